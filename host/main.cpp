@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "desktop_host.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    DesktopHost host(QCoreApplication::arguments());
+    return host.run();
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class AuthStatus { checking, signedOut, signingIn, requiresTwoFactor, authenticated };

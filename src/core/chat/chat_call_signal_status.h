@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The server's signalling status of a call.
+enum class ChatCallSignalStatus {
+    pending,
+    ringing,
+    answered,
+    declined,
+    canceled,
+    ended,
+    missed,
+    timeout,
+    failed,
+    unknown,
+};
+
+// The value's name alone ("pending"), as console lines show it.
+QString enumName(ChatCallSignalStatus value);
+// The value's text form ("ChatCallSignalStatus.pending").
+QString enumText(ChatCallSignalStatus value);

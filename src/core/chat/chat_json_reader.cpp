@@ -1,0 +1,281 @@
+#include "core/chat/chat_json_reader.h"
+
+#include <limits>
+
+#include "core/config/api_endpoints.h"
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString dumpText(const Json& value)
+{
+    return fromUtf8(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    int digit = -1;
+    if (u >= u'0' && u <= u'9')
+        digit = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        digit = 10 + (u - u'a');
+    else if (u >= u'A' && u <= u'F')
+        digit = 10 + (u - u'A');
+    return digit < base ? digit : -1;
+}
+
+std::optional<qint64> parseInteger(QStringView text, bool allowHex)
+{
+    text = ChatJsonReader::trimmedView(text);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (allowHex && i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    quint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const int digit = digitValue(text[i], base);
+        if (digit < 0 || magnitude > (limit - quint64(digit)) / quint64(base))
+            return std::nullopt;
+        magnitude = magnitude * quint64(base) + quint64(digit);
+    }
+    if (!negative)
+        return qint64(magnitude);
+    // -(2^63) has no positive counterpart; negate in unsigned arithmetic.
+    return qint64(~magnitude + 1);
+}
+
+bool isInvisibleMessageChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x200B && u <= 0x200D) || u == 0xFEFF;
+}
+
+} // namespace
+
+const Json* ChatJsonReader::find(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    // Compare in place: looking up through the map would build a std::string per key.
+    for (const auto& entry : object.get_ref<const Json::object_t&>()) {
+        if (entry.first == key)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+const Json& ChatJsonReader::emptyObject()
+{
+    static const Json empty = Json::object();
+    return empty;
+}
+
+std::optional<QString> ChatJsonReader::textOf(const Json* value)
+{
+    if (isMissing(value))
+        return std::nullopt;
+    switch (value->type()) {
+    case Json::value_t::string:
+        return fromUtf8(value->get_ref<const std::string&>());
+    case Json::value_t::number_integer:
+        return QString::number(value->get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(value->get<quint64>());
+    case Json::value_t::boolean:
+        return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        // Reals keep their point ("12.0"); objects and lists give their JSON text.
+        return dumpText(*value);
+    }
+}
+
+std::optional<QString> ChatJsonReader::text(const Json& object, std::string_view key)
+{
+    return textOf(find(object, key));
+}
+
+QString ChatJsonReader::textOrEmpty(const Json& object, std::string_view key)
+{
+    std::optional<QString> value = text(object, key);
+    return value ? std::move(*value) : QString();
+}
+
+bool ChatJsonReader::isWhiteSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= 0x20)
+        return u == 0x20 || (u >= 0x09 && u <= 0x0D);
+    if (u < 0x85)
+        return false;
+    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028
+        || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+}
+
+QStringView ChatJsonReader::trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isWhiteSpace(text[begin]))
+        ++begin;
+    while (end > begin && isWhiteSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString ChatJsonReader::trimmed(const QString& text)
+{
+    const QStringView view = trimmedView(text);
+    return view.size() == text.size() ? text : view.toString();
+}
+
+std::optional<qint64> ChatJsonReader::parseIntegerText(QStringView text)
+{
+    return parseInteger(text, true);
+}
+
+std::optional<qint64> ChatJsonReader::parseDecimalText(QStringView text)
+{
+    return parseInteger(text, false);
+}
+
+qint64 ChatJsonReader::readIntValue(const Json* value)
+{
+    return optionalInteger(value).value_or(0);
+}
+
+std::optional<qint64> ChatJsonReader::optionalInteger(const Json* value)
+{
+    if (isMissing(value))
+        return std::nullopt;
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned() && value->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return value->get<qint64>();
+    }
+    if (value->is_string())
+        return parseIntegerText(fromUtf8(value->get_ref<const std::string&>()));
+    // Reals, flags, objects and lists never read as integer text.
+    return std::nullopt;
+}
+
+bool ChatJsonReader::readApiBool(const Json* value)
+{
+    if (isMissing(value))
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number_integer())
+        return !value->is_number_unsigned() ? value->get<qint64>() == 1 : value->get<quint64>() == 1;
+    if (!value->is_string())
+        return false;
+    const QString lowered = fromUtf8(value->get_ref<const std::string&>()).toLower();
+    const QStringView word = trimmedView(lowered);
+    return word == u"1" || word == u"true" || word == u"yes";
+}
+
+const Json& ChatJsonReader::readMapValue(const Json* value)
+{
+    return value != nullptr && value->is_object() ? *value : emptyObject();
+}
+
+const Json& ChatJsonReader::strictObject(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (isMissing(value))
+        return emptyObject();
+    if (!value->is_object())
+        throw ChatRecordTypeError::unexpected(key, "object", *value);
+    return *value;
+}
+
+const Json* ChatJsonReader::listValue(const Json& object, std::string_view key, bool strict)
+{
+    const Json* value = find(object, key);
+    if (isMissing(value))
+        return nullptr;
+    if (value->is_array())
+        return value;
+    if (strict)
+        throw ChatRecordTypeError::unexpected(key, "list", *value);
+    return nullptr;
+}
+
+QString ChatJsonReader::firstStringValue(const Json& object, std::initializer_list<std::string_view> keys)
+{
+    for (std::string_view key : keys) {
+        const std::optional<QString> value = text(object, key);
+        if (!value)
+            continue;
+        const QStringView candidate = trimmedView(*value);
+        if (!candidate.isEmpty())
+            return candidate.toString();
+    }
+    return QString();
+}
+
+std::optional<QString> ChatJsonReader::readAssetUrl(const Json* value)
+{
+    QString resolved = ApiEndpoints::resolveAssetUrl(textOf(value));
+    if (resolved.isEmpty())
+        return std::nullopt;
+    return resolved;
+}
+
+ChatReactionCounts ChatJsonReader::readReactionCounts(const Json* value)
+{
+    ChatReactionCounts counts;
+    if (value == nullptr || !value->is_object())
+        return counts;
+    for (const auto& entry : value->get_ref<const Json::object_t&>()) {
+        const QString key = trimmed(fromUtf8(entry.first));
+        if (key.isEmpty())
+            continue;
+        counts.set(key, readIntValue(&entry.second));
+    }
+    return counts;
+}
+
+QString ChatJsonReader::normalizeMessageText(const std::optional<QString>& text)
+{
+    if (!text)
+        return QString();
+    const QString& source = *text;
+    qsizetype firstInvisible = 0;
+    while (firstInvisible < source.size() && !isInvisibleMessageChar(source[firstInvisible]))
+        ++firstInvisible;
+    if (firstInvisible == source.size())
+        return trimmed(source);
+    QString visible;
+    visible.reserve(source.size());
+    visible.append(QStringView(source).first(firstInvisible));
+    for (qsizetype i = firstInvisible + 1; i < source.size(); ++i) {
+        if (!isInvisibleMessageChar(source[i]))
+            visible.append(source[i]);
+    }
+    return trimmed(visible);
+}
+
+QString ChatJsonReader::messageText(const Json& object)
+{
+    std::optional<QString> decoded = text(object, "message_decoded");
+    if (decoded && !decoded->isEmpty())
+        return normalizeMessageText(decoded);
+    return normalizeMessageText(text(object, "message"));
+}

@@ -1,0 +1,131 @@
+#include "core/chat/chat_message.h"
+
+#include "core/chat/chat_json_reader.h"
+
+ChatMessage::ChatMessage(Fields fields)
+    : fields_(std::move(fields))
+{
+}
+
+ChatMessage ChatMessage::copyWith(Changes changes) const
+{
+    Fields next = fields_;
+    if (changes.conversationId)
+        next.conversationId = std::move(*changes.conversationId);
+    if (changes.message)
+        next.message = std::move(*changes.message);
+    if (changes.reactions)
+        next.reactions = std::move(*changes.reactions);
+    if (changes.reactionsTotalCount)
+        next.reactionsTotalCount = *changes.reactionsTotalCount;
+    if (changes.reactionsTotalCountFormatted)
+        next.reactionsTotalCountFormatted = std::move(*changes.reactionsTotalCountFormatted);
+    if (changes.iReact)
+        next.iReact = *changes.iReact;
+    if (changes.iReaction)
+        next.iReaction = std::move(*changes.iReaction);
+    if (changes.isEdited)
+        next.isEdited = *changes.isEdited;
+    return ChatMessage(std::move(next));
+}
+
+
+namespace {
+
+bool isPresent(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty();
+}
+
+// "user_fullname", else the first and last names that are not blank, joined by one space.
+QString readFullName(const Json& json)
+{
+    using Read = ChatJsonReader;
+    if (std::optional<QString> fullName = Read::text(json, "user_fullname"))
+        return std::move(*fullName);
+    QString first = Read::textOrEmpty(json, "user_firstname");
+    QString last = Read::textOrEmpty(json, "user_lastname");
+    if (Read::isBlank(last))
+        return Read::isBlank(first) ? QString() : first;
+    if (Read::isBlank(first))
+        return last;
+    return first + u' ' + last;
+}
+
+} // namespace
+
+ChatMessage ChatMessage::fromJson(const Json& json)
+{
+    using Read = ChatJsonReader;
+    const bool edited = Read::flag(json, "edited");
+    return ChatMessage({
+        .id = Read::idText(json, "message_id"),
+        .conversationId = Read::idText(json, "conversation_id"),
+        .userId = Read::idText(json, "user_id"),
+        .userName = Read::textOrEmpty(json, "user_name"),
+        .userFullname = readFullName(json),
+        .userPicture = Read::textOrEmpty(json, "user_picture"),
+        .message = Read::messageText(json),
+        .image = Read::text(json, "image"),
+        .video = Read::text(json, "video"),
+        .voiceNote = Read::text(json, "voice_note"),
+        .sticker = Read::assetUrl(json, "sticker"),
+        .stickerPreview = Read::assetUrl(json, "sticker_preview"),
+        .stickerTitle = Read::text(json, "sticker_title"),
+        .messageType = Read::textOrEmpty(json, "message_type"),
+        .storyAction = ChatStoryAction::readChatStoryAction(json),
+        .storyId = Read::optionalInteger(json, "story_id"),
+        .storyMediaId = Read::optionalInteger(json, "story_media_id"),
+        .storyReaction = Read::text(json, "story_reaction"),
+        .fileAttachment = ChatFileAttachment::readChatFileAttachment(json),
+        .time = Read::textOrEmpty(json, "time"),
+        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .reactions = Read::readReactionCounts(Read::find(json, "reactions")),
+        .reactionsTotalCount = Read::integer(json, "reactions_total_count"),
+        .reactionsTotalCountFormatted = Read::textOrEmpty(json, "reactions_total_count_formatted"),
+        .iReact = Read::flag(json, "i_react"),
+        .iReaction = Read::text(json, "i_reaction"),
+        .isEdited = edited || Read::flag(json, "is_edited"),
+    });
+}
+
+QString ChatMessage::displayMessage() const
+{
+    if (fields_.storyAction && fields_.storyAction->isReaction())
+        return fields_.storyAction->previewText(fields_.message);
+    if (!ChatJsonReader::isBlank(fields_.message))
+        return fields_.message;
+    if (hasImage())
+        return QStringLiteral("Photo");
+    if (hasVideo())
+        return QStringLiteral("Video");
+    if (hasVoiceNote())
+        return QStringLiteral("Voice note");
+    if (hasSticker())
+        return ChatJsonReader::isBlank(fields_.stickerTitle) ? QStringLiteral("Sticker")
+                                                             : ChatJsonReader::trimmed(*fields_.stickerTitle);
+    if (!fields_.fileAttachment)
+        return QStringLiteral("Attachment");
+    const QString& name = fields_.fileAttachment->originalName();
+    return name.isEmpty() ? QStringLiteral("File") : name;
+}
+
+bool ChatMessage::hasImage() const
+{
+    return isPresent(fields_.image);
+}
+
+bool ChatMessage::hasVideo() const
+{
+    return isPresent(fields_.video);
+}
+
+bool ChatMessage::hasVoiceNote() const
+{
+    return isPresent(fields_.voiceNote);
+}
+
+bool ChatMessage::hasSticker() const
+{
+    return isPresent(fields_.sticker);
+}

@@ -1,0 +1,21 @@
+#include "core/config/app_settings_storage.h"
+
+#include "core/storage/preferences_store.h"
+
+namespace {
+const QString key = QStringLiteral("app_settings");
+}
+
+AppSettingsStorage::AppSettingsStorage(PreferencesStore& preferences) : preferences_(preferences) {}
+
+std::optional<AppSettings> AppSettingsStorage::read() const {
+    const auto stored = preferences_.getString(key);
+    if (!stored || stored->isEmpty()) return std::nullopt;
+    const Json json = Json::parse(stored->toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    return AppSettings::fromStorageJson(json);
+}
+
+void AppSettingsStorage::save(const AppSettings& settings) {
+    preferences_.setString(key, QString::fromStdString(settings.toJson().dump()));
+}

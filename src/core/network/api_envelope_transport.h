@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/network/http_response.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class ApiHttpClient;
+
+// How one server client words its failures.
+struct ApiEnvelopeTexts {
+    QString invalidResponse;  // the body is not a JSON object
+    QString requestFailed;    // rejected without a usable "message"
+    bool trimMessageAndTryError = false;  // the story and support clients
+};
+
+// Signs, sends and logs one request of a server client and applies the envelope rule:
+// accepted only with a 2xx status and a "status" of "success" in any letter case.
+// Rejections raise AuthException; transport failures pass through unchanged.
+class ApiEnvelopeTransport {
+public:
+    ApiEnvelopeTransport(ApiHttpClient* http, ApiEnvelopeTexts texts);
+
+    QCoro::Task<Json> get(QString url, std::optional<QString> token, bool jsonContentType = false);
+    QCoro::Task<Json> post(QString url, Json body, std::optional<QString> token);
+    QCoro::Task<Json> deleteResource(QString url, std::optional<QString> token);
+    // One multipart part "file" streamed from the file, on a connection of its own.
+    QCoro::Task<Json> uploadFile(QString url, QString filePath, std::optional<QString> token);
+
+    Json decodeResponse(const HttpResponse& response) const;
+    QString messageFromPayload(const Json& envelope) const;
+
+    // "data" of an accepted envelope: null or absent is an empty object; anything else
+    // that is not an object is a JsonTypeError.
+    static Json dataObject(const Json& envelope);
+    // The strict list of objects: null or absent is empty, non-objects are skipped,
+    // a value that is not a list is a JsonTypeError.
+    static std::vector<const Json*> objectList(const Json& object, const char* key);
+
+    // The quoted file name of a multipart part; quotes and line breaks cannot break the headers.
+    static QByteArray multipartFileName(const QString& baseName);
+
+private:
+    QCoro::Task<Json> send(QByteArray method, QString url, std::optional<Json> body, std::optional<QString> token,
+                           bool jsonContentType);
+
+    QPointer<ApiHttpClient> http_;
+    ApiEnvelopeTexts texts_;
+};

@@ -1,0 +1,35 @@
+#include "core/network/http_response.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+QStringDecoder decoderFor(const QByteArray& contentType) {
+    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const QString type = QString::fromLatin1(contentType);
+    const auto match = charsetPattern.match(type);
+    if (match.hasMatch()) {
+        QStringDecoder decoder(match.captured(1).toLatin1().constData());
+        if (decoder.isValid()) return decoder;
+        return QStringDecoder(QStringDecoder::Latin1);
+    }
+    const QString mime = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (mime == QLatin1String("application/json")) return QStringDecoder(QStringDecoder::Utf8);
+    return QStringDecoder(QStringDecoder::Latin1);
+}
+
+}  // namespace
+
+std::optional<QString> HttpResponse::decodedBody() const {
+    QStringDecoder decoder = decoderFor(contentType);
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+QString HttpResponse::bodyText() const {
+    QStringDecoder decoder = decoderFor(contentType);
+    return decoder.decode(body);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// A small indeterminate circular spinner; the toolkit has none.
+class CircularProgressIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircularProgressIndicator(QWidget* parent = nullptr, int diameter = 28, qreal strokeWidth = 2.6);
+
+    void setColor(const QColor& color);
+    QSize sizeHint() const override { return {diameter_, diameter_}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    int diameter_;
+    qreal strokeWidth_;
+    QColor color_;
+    qreal phase_ = 0;
+    QVariantAnimation* animation_;
+};

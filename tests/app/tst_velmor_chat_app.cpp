@@ -1,0 +1,184 @@
+#include "app/velmor_chat_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_logger.h"
+#include "core/network/api_security_headers.h"
+#include "core/platform/desktop_method_channel.h"
+#include "core/platform/desktop_method_codec.h"
+#include "core/platform/in_process_channel_messenger.h"
+#include "core/storage/settings_preferences_store.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
+#include "translations/app_translations.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A host stand-in that answers the window channel and remembers every title.
+struct FakeHost {
+    InProcessChannelMessenger messenger;
+    QStringList titles;
+    FakeHost() {
+        messenger.setMessageHandler(QStringLiteral("velmor.desktop/window"),
+                                    [this](const QByteArray& bytes, DesktopChannelMessenger::ReplyCallback reply) {
+                                        const DesktopMethodCall call = DesktopMethodCodec::decodeMethodCall(bytes);
+                                        titles << QString::fromStdString(call.arguments.value("title", ""));
+                                        reply(DesktopMethodCodec::encodeReply(DesktopMethodReply::success()));
+                                    });
+        DesktopMethodChannel::setDefaultMessenger(&messenger);
+    }
+    ~FakeHost() { DesktopMethodChannel::setDefaultMessenger(nullptr); }
+};
+
+}  // namespace
+
+class TestVelmorChatApp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QStringList logBlocks;
+
+    QString writeConfig(LoopbackServer& server) {
+        const QString path = dir.filePath(QStringLiteral("deployment.json"));
+        server->writeClientConfig(path);
+        return path;
+    }
+    static void resetPreferences() {
+        QFile::remove(SettingsPreferencesStore::defaultPath());
+    }
+    static bool runUntilFinished(VelmorChatApp& app) {
+        return QTest::qWaitFor([&] { return app.isFinished(); }, 15000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        ApiLogger::setSink([this](const QString& block) { logBlocks << block; });
+    }
+    void init() {
+        resetPreferences();
+        logBlocks.clear();
+    }
+
+    void firstStartTakesServerSettings() {
+        LoopbackServer server;
+        FakeHost host;
+        QMainWindow window;
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), writeConfig(server)});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        QCOMPARE(host.titles, QStringList({"Velmor Chat", "Velmor Chat Demo"}));
+        QCOMPARE(app.settings().appName, QStringLiteral("Velmor Chat Demo"));
+        QCOMPARE(app.authController()->status(), AuthStatus::signedOut);
+        QCOMPARE(app.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
+        QCOMPARE(app.themeMode(), AppThemeMode::system);
+
+        // The settings request was signed and carried no token.
+        const auto requests = server->requestsFor("appSettings");
+        QCOMPARE(requests.size(), size_t(1));
+        QVERIFY(requests.front().header("x-auth-token").isEmpty());
+        QCOMPARE(requests.front().header("x-lang"), QByteArray("en_us"));
+
+        // The fetched copy is cached for the next start.
+        SettingsPreferencesStore store;
+        QVERIFY(store.getString(QStringLiteral("app_settings"))->contains(QLatin1String("Velmor Chat Demo")));
+    }
+
+    void unreachableServerStillReachesSignIn() {
+        LoopbackServer server;
+        const QString config = writeConfig(server);
+        server->close();
+        {
+            SettingsPreferencesStore store;
+            store.setString(QStringLiteral("app_settings"), QStringLiteral(R"({"appName": "Cached Name"})"));
+            store.setString(QStringLiteral("theme_mode"), QStringLiteral("Dark"));
+            store.setString(QStringLiteral("language_code"), QStringLiteral("fr"));
+        }
+        FakeHost host;
+        QMainWindow window;
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        QCOMPARE(app.authController()->status(), AuthStatus::signedOut);
+        QCOMPARE(app.settings().appName, QStringLiteral("Cached Name"));
+        QCOMPARE(host.titles, QStringList({"Cached Name"}));
+        QCOMPARE(app.themeMode(), AppThemeMode::system);  // "Dark" is not a stored mode
+        QCOMPARE(app.locale().languageCode, QStringLiteral("fr"));
+        QVERIFY(!ApiLogger::isEnabled());
+    }
+
+    void missingConfigurationShowsWhy() {
+        FakeHost host;
+        QMainWindow window;
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), dir.filePath("absent.json")});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        QCOMPARE(app.currentView()->objectName(), QStringLiteral("appConfigurationErrorView"));
+        QVERIFY(host.titles.isEmpty());
+    }
+
+    void languageChangeIsStoredAndSent() {
+        LoopbackServer server;
+        FakeHost host;
+        QMainWindow window;
+        const QString config = writeConfig(server);
+        {
+            VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+            app.start();
+            QVERIFY(runUntilFinished(app));
+            QVERIFY(awaitTask(app.setLocale(AppLocale{QStringLiteral("fr"), std::nullopt})).succeeded());
+            QVERIFY(awaitTask(app.setThemeMode(AppThemeMode::dark)).succeeded());
+            QCOMPARE(ApiSecurityHeaders::build()[1].second, QStringLiteral("fr_fr"));
+        }
+        SettingsPreferencesStore store;
+        QCOMPARE(store.getString(QStringLiteral("language_code")), std::optional<QString>(QStringLiteral("fr")));
+        QCOMPARE(store.getString(QStringLiteral("theme_mode")), std::optional<QString>(QStringLiteral("dark")));
+
+        server->clearRequests();
+        VelmorChatApp again(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+        again.start();
+        QVERIFY(runUntilFinished(again));
+        QCOMPARE(again.themeMode(), AppThemeMode::dark);
+        QCOMPARE(server->requests().front().header("x-lang"), QByteArray("fr_fr"));
+        QVERIFY(awaitTask(again.setLocale(AppLocale{QStringLiteral("en"), std::nullopt})).succeeded());
+    }
+
+    // Needs the Secret Service (the test script provides an unlocked keyring).
+    void signInSurvivesRestartAndTokenStaysOutOfPreferences() {
+        LoopbackServer server;
+        FakeHost host;
+        QMainWindow window;
+        const QString config = writeConfig(server);
+        QString token;
+        {
+            VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+            app.start();
+            QVERIFY(runUntilFinished(app));
+            auto signIn = awaitTask(app.authController()->signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")), 15000);
+            QVERIFY(signIn.finished);
+            if (!*signIn.value) QSKIP(qPrintable(QStringLiteral("no usable credential store: ") +
+                                                 app.authController()->errorMessage().value_or(QString())));
+            QCOMPARE(app.currentView()->objectName(), QStringLiteral("messengerWorkspacePage"));
+            token = app.authController()->token();
+        }
+        QFile prefs(SettingsPreferencesStore::defaultPath());
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        QVERIFY(!prefs.readAll().contains(token.toUtf8()));
+
+        VelmorChatApp again(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+        again.start();
+        QVERIFY(runUntilFinished(again));
+        QCOMPARE(again.authController()->status(), AuthStatus::authenticated);
+        QCOMPARE(again.authController()->token(), token);
+        QVERIFY(awaitTask(again.authController()->signOut()).succeeded());
+        QCOMPARE(again.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
+    }
+};
+
+QTEST_MAIN(TestVelmorChatApp)
+#include "tst_velmor_chat_app.moc"

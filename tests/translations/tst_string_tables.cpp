@@ -1,0 +1,413 @@
+// Structure of the string tables: every table whole and in order, the keys that keep the
+// English text, placeholders, the product word and the blanks the screens rely on.
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <functional>
+
+#include "translations/lang/app_strings_ar.h"
+#include "translations/lang/app_strings_base.h"
+#include "translations/lang/app_strings_de.h"
+#include "translations/lang/app_strings_el.h"
+#include "translations/lang/app_strings_en.h"
+#include "translations/lang/app_strings_es.h"
+#include "translations/lang/app_strings_fr.h"
+#include "translations/lang/app_strings_it.h"
+#include "translations/lang/app_strings_nl.h"
+#include "translations/lang/app_strings_pt.h"
+#include "translations/lang/app_strings_pt_br.h"
+#include "translations/lang/app_strings_ro.h"
+#include "translations/lang/app_strings_ru.h"
+#include "translations/lang/app_strings_tr.h"
+
+namespace {
+
+// Every key in the order the base table must keep; screens look these up by name.
+const QStringList expectedKeys{
+    "language", "choose_language", "current_language", "app_language", "language_section_subtitle", "chats",
+    "calls", "contacts", "notifications", "settings", "help_support", "online", "app_menu", "light", "system",
+    "dark", "do_not_disturb", "accounts", "sign_out", "on", "off", "settings_intro", "permissions",
+    "permissions_subtitle", "system_access", "blocked_users", "blocked_users_subtitle", "privacy_list",
+    "voice_notes", "voice_notes_subtitle", "recording_mic", "call_devices", "call_devices_subtitle",
+    "mic_speaker_camera", "microphone_permission", "camera_permission", "notification_permission",
+    "sound_settings", "notification_access_enabled", "notification_settings_opened", "open_settings",
+    "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
+    "camera_settings_opened", "close", "cancel", "clear", "retry", "refresh", "load_more", "continue_action",
+    "download", "open", "see_all", "more", "delete", "search", "profile", "call", "video", "report", "details",
+    "optional_details", "submit_report", "block", "unblock", "all", "unread", "pinned", "archive", "view_all",
+    "search_anything", "refresh_conversations", "unable_to_load_conversations", "loading_more_items",
+    "welcome_back", "sign_in_subtitle", "create_account_subtitle", "light_mode", "system_mode", "dark_mode",
+    "hero_connect_chat", "hero_share_without_limits", "hero_subtitle", "api_base_label", "two_factor_method",
+    "two_factor_authentication", "show_password", "hide_password", "email_or_username",
+    "enter_email_or_username", "password", "enter_password", "remember_me", "forgot_password", "sign_in",
+    "sign_up", "or_continue_with", "do_not_have_account", "already_have_account", "username",
+    "choose_username", "email", "enter_email_address", "first_name", "last_name", "gender", "male", "female",
+    "phone", "phone_optional_sms", "confirm_password", "create_strong_password", "repeat_password",
+    "sign_up_account", "sign_up_profile", "sign_up_secure", "username_min_length",
+    "username_allowed_characters", "valid_email_required", "name_min_length", "password_min_length",
+    "passwords_do_not_match", "terms_agreement", "terms_agreement_required", "back_to_sign_in", "back",
+    "session_stored_securely", "powered_by", "secure_connection", "secure_connection_subtitle",
+    "lightning_fast", "lightning_fast_subtitle", "built_for_everyone", "built_for_everyone_subtitle",
+    "verification_code", "enter_two_factor_code", "verify_code", "contact_info", "no_contact_selected",
+    "select_contact_details", "about", "media", "files", "links", "no_about_added_yet", "no_shared_media_yet",
+    "no_shared_files_yet", "no_shared_links_yet", "open_externally", "no_conversation_selected",
+    "workspace_no_conversation_subtitle", "no_active_conversation", "select_conversation_to_load_messages",
+    "no_messages_yet", "conversation_exists_no_messages", "back_to_chats", "search_in_chat", "audio_call",
+    "video_call", "pin_conversation", "unpin_conversation", "attach", "send_image", "send_video", "send_file",
+    "select_conversation_first", "write_message", "message_copied", "message_updated", "message_deleted",
+    "delete_message_title", "delete_message_body", "unable_to_update_reaction", "unable_to_update_pin",
+    "unable_to_update_archive", "conversation_archived", "conversation_unarchived",
+    "delete_conversation_title", "delete_conversation_body", "conversation_deleted",
+    "unable_to_delete_conversation", "more_actions", "voice_note", "tap_to_open_audio", "video_attachment",
+    "tap_to_open_video", "add_story", "stories", "my_story", "you", "close_story", "reply_to_story",
+    "reply_sent", "story_published", "add_caption", "reacted_to_story_preview", "replied_to_story_preview",
+    "replied_to_story_with_message_preview", "no_unread_conversations", "unread_conversations_empty",
+    "no_pinned_conversations", "pinned_conversations_empty", "no_archived_conversations",
+    "archived_conversations_empty", "no_conversations_yet", "conversations_empty", "start_conversation",
+    "messaging_unavailable", "unable_to_load_calls", "recent_calls", "no_calls_yet", "call_history_empty",
+    "incoming_audio_call", "incoming_video_call", "outgoing_audio_call", "outgoing_video_call", "missed",
+    "declined", "answered", "ringing", "calling", "connecting_media", "waiting_for_answer", "live_now",
+    "in_call", "call_ended", "call_failed", "voice_note_microphone", "system_default_microphone",
+    "call_microphone", "call_speaker_output", "call_camera", "system_default_speaker", "system_default_camera",
+    "unnamed_microphone", "unnamed_output_device", "unnamed_camera", "refreshing_desktop_devices",
+    "desktop_devices_available", "no_desktop_devices_detected", "refresh_devices", "no_blocked_users_yet",
+    "blocked_users_count", "blocked_user_singular", "blocked_user_plural", "support_center",
+    "support_unavailable", "refresh_tickets", "new_ticket", "search_tickets", "no_support_tickets",
+    "create_ticket_and_appear", "ticket_unavailable", "select_ticket", "ticket_replies_appear",
+    "original_message", "requester", "support_agent", "replies", "no_replies_yet", "write_reply", "send_reply",
+    "please_sign_in_again", "new_support_ticket", "subject", "message", "subject_too_short",
+    "message_too_short", "create", "ticket_created", "reply_too_short", "reply_sent_snack", "ticket_updated",
+    "opened", "in_progress", "pending", "solved", "closed", "no_message_yet", "block_user_title",
+    "block_user_confirmation", "time_just_now", "time_seconds_ago", "time_minute_ago", "time_minutes_ago",
+    "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
+    "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago",
+};
+
+// Sign-up, device and support texts that six tables keep in English.
+const QStringList keptInEnglish{
+    "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
+    "camera_settings_opened", "create_account_subtitle", "hero_connect_chat", "hero_share_without_limits",
+    "hero_subtitle", "api_base_label", "two_factor_method", "two_factor_authentication", "show_password",
+    "hide_password", "sign_up_account", "sign_up_profile", "sign_up_secure", "username_min_length",
+    "username_allowed_characters", "valid_email_required", "name_min_length", "password_min_length",
+    "passwords_do_not_match", "terms_agreement", "terms_agreement_required", "back_to_sign_in",
+    "session_stored_securely", "powered_by", "unable_to_update_reaction", "unable_to_update_pin",
+    "unable_to_update_archive", "delete_conversation_body", "unable_to_delete_conversation",
+    "call_history_empty", "connecting_media", "waiting_for_answer", "live_now", "in_call",
+    "voice_note_microphone", "system_default_microphone", "call_microphone", "call_speaker_output",
+    "call_camera", "system_default_speaker", "system_default_camera", "unnamed_microphone",
+    "unnamed_output_device", "unnamed_camera", "refreshing_desktop_devices", "desktop_devices_available",
+    "no_desktop_devices_detected", "no_blocked_users_yet", "blocked_users_count", "blocked_user_singular",
+    "blocked_user_plural", "create_ticket_and_appear", "ticket_replies_appear", "please_sign_in_again",
+    "subject_too_short", "message_too_short", "ticket_created", "reply_too_short", "reply_sent_snack",
+    "ticket_updated", "no_message_yet", "block_user_confirmation",
+};
+
+// The keys that Brazilian Portuguese leaves to the base table.
+const QStringList leftToBase{
+    "open_settings", "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
+    "camera_settings_opened", "clear", "details", "optional_details", "submit_report",
+    "create_account_subtitle", "light_mode", "system_mode", "dark_mode", "hero_connect_chat",
+    "hero_share_without_limits", "hero_subtitle", "api_base_label", "two_factor_method",
+    "two_factor_authentication", "show_password", "hide_password", "sign_up_account", "sign_up_profile",
+    "sign_up_secure", "username_min_length", "username_allowed_characters", "valid_email_required",
+    "name_min_length", "password_min_length", "passwords_do_not_match", "terms_agreement",
+    "terms_agreement_required", "back_to_sign_in", "back", "session_stored_securely", "powered_by",
+    "message_updated", "message_deleted", "delete_message_title", "delete_message_body",
+    "unable_to_update_reaction", "unable_to_update_pin", "unable_to_update_archive", "conversation_archived",
+    "conversation_unarchived", "delete_conversation_title", "delete_conversation_body", "conversation_deleted",
+    "unable_to_delete_conversation", "story_published", "unable_to_load_calls", "recent_calls", "no_calls_yet",
+    "call_history_empty", "incoming_audio_call", "incoming_video_call", "outgoing_audio_call",
+    "outgoing_video_call", "missed", "declined", "answered", "ringing", "calling", "connecting_media",
+    "waiting_for_answer", "live_now", "in_call", "call_ended", "call_failed", "voice_note_microphone",
+    "system_default_microphone", "call_microphone", "call_speaker_output", "call_camera",
+    "system_default_speaker", "system_default_camera", "unnamed_microphone", "unnamed_output_device",
+    "unnamed_camera", "refreshing_desktop_devices", "desktop_devices_available", "no_desktop_devices_detected",
+    "refresh_devices", "no_blocked_users_yet", "blocked_users_count", "blocked_user_singular",
+    "blocked_user_plural", "support_center", "support_unavailable", "refresh_tickets", "new_ticket",
+    "search_tickets", "no_support_tickets", "create_ticket_and_appear", "ticket_unavailable", "select_ticket",
+    "ticket_replies_appear", "original_message", "requester", "support_agent", "replies", "no_replies_yet",
+    "write_reply", "send_reply", "please_sign_in_again", "new_support_ticket", "subject", "message",
+    "subject_too_short", "message_too_short", "create", "ticket_created", "reply_too_short",
+    "reply_sent_snack", "ticket_updated", "opened", "in_progress", "pending", "solved", "closed",
+    "no_message_yet", "block_user_title", "block_user_confirmation",
+};
+
+struct TableCase {
+    const char* name;
+    std::function<const TranslationTable&()> table;
+    std::function<std::span<const TranslationEntry>()> ownEntries;  // empty for English
+};
+
+const QList<TableCase>& tableCases() {
+    static const QList<TableCase> cases{
+        {"en", &AppStringsEn::table, nullptr},
+        {"ar", &AppStringsAr::table, &AppStringsAr::ownEntries},
+        {"fr", &AppStringsFr::table, &AppStringsFr::ownEntries},
+        {"es", &AppStringsEs::table, &AppStringsEs::ownEntries},
+        {"pt", &AppStringsPt::table, &AppStringsPt::ownEntries},
+        {"ptBr", &AppStringsPtBr::table, &AppStringsPtBr::ownEntries},
+        {"de", &AppStringsDe::table, &AppStringsDe::ownEntries},
+        {"tr", &AppStringsTr::table, &AppStringsTr::ownEntries},
+        {"nl", &AppStringsNl::table, &AppStringsNl::ownEntries},
+        {"it", &AppStringsIt::table, &AppStringsIt::ownEntries},
+        {"ru", &AppStringsRu::table, &AppStringsRu::ownEntries},
+        {"ro", &AppStringsRo::table, &AppStringsRo::ownEntries},
+        {"el", &AppStringsEl::table, &AppStringsEl::ownEntries},
+    };
+    return cases;
+}
+
+const TableCase& tableCase(const QString& name) {
+    for (const TableCase& item : tableCases()) {
+        if (QLatin1String(item.name) == name) return item;
+    }
+    qFatal("unknown table %s", qPrintable(name));
+}
+
+const TranslationTable& tableNamed(const QString& name) { return tableCase(name).table(); }
+
+QString textIn(const QString& table, const QString& key) {
+    return tableNamed(table).value(key).value_or(QString());
+}
+
+QString englishText(const QString& key) { return AppStringsEn::table().value(key).value_or(QString()); }
+
+QStringList placeholdersOf(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("@[A-Za-z_][A-Za-z0-9_]*"));
+    QStringList found;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) found.append(it.next().captured());
+    found.sort();
+    return found;
+}
+
+void addTableRows(bool withEnglish) {
+    QTest::addColumn<QString>("table");
+    for (const TableCase& item : tableCases()) {
+        if (!withEnglish && !item.ownEntries) continue;
+        QTest::newRow(item.name) << QString::fromLatin1(item.name);
+    }
+}
+
+}  // namespace
+
+class TestStringTables : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void baseTableHoldsEveryKeyOnceInOrder();
+    void englishIsTheBaseTable();
+    void everyTableHoldsTheBaseKeysInOrder_data() { addTableRows(true); }
+    void everyTableHoldsTheBaseKeysInOrder();
+    void ownEntriesOnlyNameBaseKeys_data();
+    void ownEntriesOnlyNameBaseKeys();
+    void exactlyTheListedKeysReadEnglish_data();
+    void exactlyTheListedKeysReadEnglish();
+    void baseTextsCarryTheirParameters();
+    void everyTextCarriesTheEnglishPlaceholders_data() { addTableRows(false); }
+    void everyTextCarriesTheEnglishPlaceholders();
+    void productWordBlanksAndLineBreaksSurvive_data() { addTableRows(true); }
+    void productWordBlanksAndLineBreaksSurvive();
+    void givenTextsAreUsed();
+    void ownEntriesReplaceTextsWithoutTrimming();
+};
+
+void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
+    QCOMPARE(expectedKeys.size(), 297);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 297);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 297);
+    QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
+}
+
+void TestStringTables::englishIsTheBaseTable() {
+    QVERIFY(AppStringsEn::table() == AppStringsBase::buildBaseTranslations());
+    // Built once and shared, one object per language.
+    QCOMPARE(&AppStringsEn::table(), &AppStringsEn::table());
+    QSet<const TranslationTable*> objects;
+    for (const TableCase& item : tableCases()) objects.insert(&item.table());
+    QCOMPARE(objects.size(), tableCases().size());
+}
+
+void TestStringTables::everyTableHoldsTheBaseKeysInOrder() {
+    QFETCH(QString, table);
+    QCOMPARE(tableNamed(table).keys(), expectedKeys);
+}
+
+void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("count");
+    for (const TableCase& item : tableCases()) {
+        if (!item.ownEntries) continue;
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 174 : 297);
+    }
+}
+
+void TestStringTables::ownEntriesOnlyNameBaseKeys() {
+    QFETCH(QString, table);
+    QFETCH(int, count);
+    const auto entries = tableCase(table).ownEntries();
+    QCOMPARE(int(entries.size()), count);
+    QSet<QString> seen;
+    for (const TranslationEntry& entry : entries) {
+        const QString key = QString::fromUtf8(entry.key);
+        QVERIFY2(expectedKeys.contains(key), qPrintable(key));
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("twice: ") + key));
+        seen.insert(key);
+    }
+    if (table == QLatin1String("ptBr")) {
+        for (const QString& key : leftToBase) QVERIFY2(!seen.contains(key), qPrintable(key));
+    }
+}
+
+void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("english");
+    const auto with = [](QStringList base, const QStringList& more) { return base << more; };
+    QTest::newRow("ar") << "ar" << QStringList();
+    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links"};
+    QTest::newRow("es") << "es" << QStringList{"chats", "video"};
+    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message"};
+    QTest::newRow("tr") << "tr" << QStringList{"video"};
+    QTest::newRow("el") << "el" << with(keptInEnglish, {"email"});
+    QTest::newRow("it") << "it" << with(keptInEnglish, {"online", "video", "password", "email", "media"});
+    QTest::newRow("nl") << "nl"
+                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links"});
+    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links"});
+    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media"});
+    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email"});
+    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links"});
+}
+
+void TestStringTables::exactlyTheListedKeysReadEnglish() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, english);
+    QStringList actual;
+    for (const auto& [key, text] : tableNamed(table).entries()) {
+        if (text == englishText(key)) actual.append(key);
+    }
+    actual.sort();
+    english.sort();
+    QCOMPARE(actual, english);
+}
+
+void TestStringTables::baseTextsCarryTheirParameters() {
+    const QMap<QString, QStringList> expected{
+        {"create_account_subtitle", {"@app"}},
+        {"api_base_label", {"@url"}},
+        {"two_factor_method", {"@method"}},
+        {"unable_to_update_reaction", {"@error"}},
+        {"unable_to_update_pin", {"@error"}},
+        {"unable_to_update_archive", {"@error"}},
+        {"unable_to_delete_conversation", {"@error"}},
+        {"delete_conversation_body", {"@name"}},
+        {"block_user_confirmation", {"@name"}},
+        {"reacted_to_story_preview", {"@reaction"}},
+        {"replied_to_story_with_message_preview", {"@message"}},
+        {"live_now", {"@duration"}},
+        {"in_call", {"@duration"}},
+        {"blocked_users_count", {"@count", "@userLabel"}},
+        {"time_seconds_ago", {"@count"}},
+        {"time_minutes_ago", {"@count"}},
+        {"time_hours_ago", {"@count"}},
+        {"time_days_ago", {"@count"}},
+        {"time_weeks_ago", {"@count"}},
+        {"time_months_ago", {"@count"}},
+        {"time_years_ago", {"@count"}},
+    };
+    QMap<QString, QStringList> actual;
+    for (const auto& [key, text] : AppStringsEn::table().entries()) {
+        if (const QStringList found = placeholdersOf(text); !found.isEmpty()) actual.insert(key, found);
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestStringTables::everyTextCarriesTheEnglishPlaceholders() {
+    QFETCH(QString, table);
+    for (const auto& [key, text] : tableNamed(table).entries()) {
+        QVERIFY2(placeholdersOf(text) == placeholdersOf(englishText(key)), qPrintable(key + QStringLiteral(": ") + text));
+    }
+}
+
+void TestStringTables::productWordBlanksAndLineBreaksSurvive() {
+    QFETCH(QString, table);
+    const QStringList withProductWord{"sign_in_subtitle", "support_center", "block_user_confirmation"};
+    for (const auto& [key, text] : tableNamed(table).entries()) {
+        const QByteArray where = (key + QStringLiteral(": ") + text).toUtf8();
+        QCOMPARE_GE(text.trimmed().size(), 1);
+        QVERIFY2(text.count(QStringLiteral("Velmor")) == (withProductWord.contains(key) ? 1 : 0), where.constData());
+        QVERIFY2(!Qt::mightBeRichText(text), where.constData());
+        if (key == QLatin1String("hero_connect_chat")) {
+            QVERIFY2(text.count(QLatin1Char('\n')) == 1, where.constData());
+            QVERIFY2(text.endsWith(QLatin1Char(' ')) && !text.endsWith(QStringLiteral("  ")), where.constData());
+            QVERIFY2(!text.startsWith(QLatin1Char(' ')), where.constData());
+        } else if (key == QLatin1String("powered_by")) {
+            QVERIFY2(text.endsWith(QLatin1Char(' ')) && !text.endsWith(QStringLiteral("  ")), where.constData());
+            QVERIFY2(!text.startsWith(QLatin1Char(' ')), where.constData());
+        } else {
+            QVERIFY2(text == text.trimmed() && !text.contains(QLatin1Char('\n')), where.constData());
+        }
+    }
+}
+
+void TestStringTables::givenTextsAreUsed() {
+    const QList<std::pair<const char*, const char*>> settings{
+        {"en", "Settings"}, {"ar", "الإعدادات"}, {"fr", "Paramètres"}, {"es", "Ajustes"},
+        {"pt", "Definições"}, {"ptBr", "Configurações"}, {"de", "Einstellungen"}, {"tr", "Ayarlar"},
+        {"nl", "Instellingen"}, {"it", "Impostazioni"}, {"ru", "Настройки"}, {"ro", "Setări"},
+        {"el", "Ρυθμίσεις"},
+    };
+    for (const auto& [table, text] : settings) {
+        QCOMPARE(textIn(QString::fromLatin1(table), QStringLiteral("settings")), QString::fromUtf8(text));
+    }
+    QCOMPARE(textIn("pt", "sign_out"), QStringLiteral("Terminar sessão"));
+    QCOMPARE(textIn("ptBr", "sign_out"), QStringLiteral("Sair"));
+    QCOMPARE(textIn("de", "time_days_ago"), QStringLiteral("vor @count Tagen"));
+    QCOMPARE(textIn("tr", "time_days_ago"), QStringLiteral("@count gün önce"));
+
+    // Of the product-word texts, Brazilian Portuguese sets only the sign-in line; Portuguese
+    // sets all three (its confirmation is one of the texts it keeps in English).
+    const auto ownKeys = [](const char* table) {
+        QSet<QString> keys;
+        for (const TranslationEntry& entry : tableCase(QString::fromLatin1(table)).ownEntries()) {
+            keys.insert(QString::fromUtf8(entry.key));
+        }
+        return keys;
+    };
+    const QSet<QString> brazilian = ownKeys("ptBr");
+    const QSet<QString> portuguese = ownKeys("pt");
+    for (const char* key : {"support_center", "block_user_confirmation"}) {
+        QVERIFY(!brazilian.contains(key));
+        QCOMPARE(textIn("ptBr", key), englishText(key));
+    }
+    QVERIFY(brazilian.contains("sign_in_subtitle"));
+    QVERIFY(textIn("ptBr", "sign_in_subtitle") != englishText("sign_in_subtitle"));
+    for (const char* key : {"sign_in_subtitle", "support_center", "block_user_confirmation"}) {
+        QVERIFY(portuguese.contains(key));
+    }
+    QVERIFY(textIn("pt", "support_center") != englishText("support_center"));
+    QVERIFY(textIn("pt", "sign_in_subtitle") != textIn("ptBr", "sign_in_subtitle"));
+    for (const char* table : {"el", "it", "nl", "pt", "ro", "ru"}) {
+        QCOMPARE(textIn(table, "create_account_subtitle"), QStringLiteral("Follow the steps to join @app"));
+    }
+    QCOMPARE(englishText("hero_connect_chat"), QStringLiteral("Connect. Chat.\nShare "));
+    QCOMPARE(englishText("powered_by"), QStringLiteral("Powered by "));
+}
+
+void TestStringTables::ownEntriesReplaceTextsWithoutTrimming() {
+    const TranslationEntry base[] = {{"a", "A"}, {"b", "B"}, {"c", "C"}};
+    const TranslationEntry own[] = {{"b", " padded\n "}, {"zz", "not in base"}};
+    QTest::ignoreMessage(QtWarningMsg, "translations: dropping text for unknown key zz");
+    const TranslationTable table = TranslationTable::fromEntries(base).withOwnEntries(own);
+    QCOMPARE(table.keys(), QStringList({"a", "b", "c"}));
+    QCOMPARE(table.value("b").value_or(QString()), QStringLiteral(" padded\n "));
+    QVERIFY(!table.contains("zz"));
+    QVERIFY(!table.value("zz"));
+    // The source table is untouched.
+    QCOMPARE(TranslationTable::fromEntries(base).value("b").value_or(QString()), QStringLiteral("B"));
+}
+
+QTEST_GUILESS_MAIN(TestStringTables)
+#include "tst_string_tables.moc"
