@@ -12,7 +12,9 @@
 #include "dev_support_api.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QSaveFile>
@@ -123,6 +125,7 @@ Json DevServer::clientConfigJson() const {
 }
 
 bool DevServer::writeClientConfig(const QString& path, QString* error) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // The file holds the run's secret: readable by its owner only.
     if (!file.open(QIODevice::WriteOnly)) {
@@ -259,6 +262,7 @@ void DevServer::handle(DevHttpConnection* connection, DevServerRequest request) 
         return;
     }
     if (request.method == QLatin1String("GET") && request.path.startsWith(QLatin1String("/profile/"))) {
+        record(request);
         send(connection, request, profilePage(request));
         return;
     }

@@ -74,6 +74,10 @@ void VelmorChatApp::start() {
         stack_->addWidget(loadingView_);
         stack_->setCurrentWidget(loadingView_);
     }
+    // Qt 6.4 has no emoji-aware fallback: without this, DejaVu's monochrome glyphs win.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Color Emoji")});
+    QApplication::setFont(font);
     systemScheme_ = new SystemColorScheme(this);
     connect(systemScheme_, &SystemColorScheme::changed, this, [this] { build(); });
     applyTheme();

@@ -718,6 +718,68 @@ private slots:
         QCOMPARE(DevJson::text(reply.data()["items"][0], "key"), QStringLiteral("like"));
     }
 
+    void searchAndContacts() {
+        const QString token = server->issueToken("maya");
+        Reply reply = get("chatConversationsSearch", token, "query=hike");
+        QCOMPARE(int(reply.data()["items"].size()), 1);
+        QCOMPARE(reply.data()["items"][0]["conversation_id"], Json(103));
+        reply = get("chatContacts", token);
+        QCOMPARE(int(reply.data()["items"].size()), 10);
+        QCOMPARE(reply.data()["has_more"], Json(false));
+        reply = get("chatContacts", token, "query=lena");
+        QCOMPARE(int(reply.data()["items"].size()), 1);
+        const Json& lena = reply.data()["items"][0];
+        QCOMPARE(lena["conversation_id"], Json(101));
+        QCOMPARE(lena["can_send_messages"], Json(true));
+        reply = get("chatContacts", token, "query=viktor");
+        QCOMPARE(reply.data()["items"][0]["can_send_messages"], Json(false));
+    }
+
+    void storiesAndSupport() {
+        const QString maya = server->issueToken("maya");
+        const QString lena = server->issueToken("lena");
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, R"(form-data; name="file"; filename="story.png")");
+        part.setBody(server->store().media.find("uploads/samples/meadow.png")->bytes);
+        multipart->append(part);
+        const QString source = DevJson::text(send("POST", url("chatUploadPhoto"), signedHeaders(maya), {}, {}, multipart).data(), "source");
+        Reply reply = post("storiesPublish", Json{{"message", "Picnic"}, {"photos", Json::array({Json{{"source", DevJson::u8(source)}}})},
+                                                  {"videos", Json::array()}}, maya);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.data()["has_my_story"], Json(true));
+        const Json mine = reply.data()["items"][0]["items"][0];
+        QCOMPARE(DevJson::text(mine, "text"), QStringLiteral("Picnic"));
+        const Json ids{{"story_id", mine["story_id"]}, {"story_media_id", mine["story_media_id"]}};
+
+        reply = post("storiesView", ids, lena);
+        QCOMPARE(reply.data()["views_count"], Json(1));
+        Json replyBody = ids;
+        replyBody["message"] = "Looks lovely";
+        QCOMPARE(post("storiesReply", replyBody, lena).status, 200);
+        reply = get("chatConversation", maya, "conversation_id=101");
+        const Json& last = reply.data()["conversation"]["messages"].back();
+        QCOMPARE(DevJson::text(last, "message_type"), QStringLiteral("story_reply"));
+        QCOMPARE(last["story_id"], mine["story_id"]);
+        const QString query = QStringLiteral("story_id=%1&story_media_id=%2&offset=0")
+                                  .arg(DevJson::text(mine, "story_id"), DevJson::text(mine, "story_media_id"));
+        QCOMPARE(int(get("storiesViewers", maya, query).data()["items"].size()), 1);
+        QCOMPARE(get("storiesViewers", lena, query).status, 403);
+
+        reply = get("supportTickets", maya, "page=1&results=20");
+        QCOMPARE(int(reply.data()["items"].size()), 2);
+        reply = post("supportTicketCreate", Json{{"subject", "Help"}, {"text", "<b>bold</b> question"}}, maya);
+        const QString ticket = DevJson::text(reply.data(), "ticket_id");
+        QVERIFY(!ticket.isEmpty());
+        QCOMPARE(post("supportTicketReply", Json{{"text", "more detail"}}, maya, "/" + ticket).status, 200);
+        reply = get("supportTickets", maya, {}, "/" + ticket);
+        QCOMPARE(DevJson::text(reply.data()["ticket"], "parsed_text"), QStringLiteral("<p>&lt;b&gt;bold&lt;/b&gt; question</p>"));
+        QCOMPARE(int(reply.data()["replies"].size()), 1);
+        QCOMPARE(post("supportTicketUpdate", Json{{"status", "closed"}}, maya, "/" + ticket).status, 200);
+        QCOMPARE(post("supportTicketReply", Json{{"text", "again"}}, maya, "/" + ticket).status, 403);
+        QCOMPARE(get("supportTickets", lena, {}, "/" + ticket).status, 404);
+    }
+
     void generatedConversationForBenchmarks() {
         const qint64 id = server->generateMessages(10000);
         const QString token = server->issueToken("maya");

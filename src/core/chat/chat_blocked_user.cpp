@@ -21,7 +21,6 @@ ChatBlockedUser ChatBlockedUser::copyWith(Changes changes) const
     return ChatBlockedUser(std::move(next));
 }
 
-
 ChatBlockedUser ChatBlockedUser::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

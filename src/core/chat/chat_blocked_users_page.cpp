@@ -19,7 +19,6 @@ ChatBlockedUsersPage ChatBlockedUsersPage::copyWith(Changes changes) const
     return ChatBlockedUsersPage(std::move(next));
 }
 
-
 ChatBlockedUsersPage ChatBlockedUsersPage::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

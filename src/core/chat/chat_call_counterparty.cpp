@@ -21,7 +21,6 @@ ChatCallCounterparty ChatCallCounterparty::copyWith(Changes changes) const
     return ChatCallCounterparty(std::move(next));
 }
 
-
 ChatCallCounterparty ChatCallCounterparty::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
@@ -35,5 +34,5 @@ ChatCallCounterparty ChatCallCounterparty::fromJson(const Json& json)
 
 const QString& ChatCallCounterparty::displayName() const
 {
-    return ChatJsonReader::isBlank(fields_.userFullname) ? fields_.userName : fields_.userFullname;
+    return ChatJsonReader::nonBlankOr(fields_.userFullname, fields_.userName);
 }

@@ -29,7 +29,6 @@ ChatCallHistoryItem ChatCallHistoryItem::copyWith(Changes changes) const
     return ChatCallHistoryItem(std::move(next));
 }
 
-
 ChatCallHistoryItem ChatCallHistoryItem::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -40,7 +40,6 @@ ChatCallSessionSeed ChatCallSessionSeed::copyWith(Changes changes) const
     return ChatCallSessionSeed(std::move(next));
 }
 
-
 namespace {
 
 using Pick = ChatCallPayloadReader;
@@ -133,7 +132,7 @@ ChatCallSessionSeed ChatCallSessionSeed::fromJson(const Json& json, ChatCallDire
 
 const QString& ChatCallSessionSeed::displayName() const
 {
-    return ChatJsonReader::isBlank(fields_.remoteName) ? fields_.remoteUserId : fields_.remoteName;
+    return ChatJsonReader::nonBlankOr(fields_.remoteName, fields_.remoteUserId);
 }
 
 bool ChatCallSessionSeed::hasRtcConnectionInfo() const

@@ -16,7 +16,6 @@ ChatCallSettings ChatCallSettings::copyWith(Changes changes) const
     return ChatCallSettings(std::move(next));
 }
 
-
 ChatCallSettings ChatCallSettings::fromJson(const Json& json)
 {
     const Json map = ChatCallPayloadReader::mergeCallMaps(json);

@@ -35,7 +35,6 @@ ChatContact ChatContact::copyWith(Changes changes) const
     return ChatContact(std::move(next));
 }
 
-
 ChatContact ChatContact::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
@@ -56,5 +55,5 @@ ChatContact ChatContact::fromJson(const Json& json)
 
 const QString& ChatContact::displayName() const
 {
-    return ChatJsonReader::isBlank(fields_.userFullname) ? fields_.userName : fields_.userFullname;
+    return ChatJsonReader::nonBlankOr(fields_.userFullname, fields_.userName);
 }

@@ -40,7 +40,6 @@ ChatConversationDetails ChatConversationDetails::copyWith(Changes changes) const
     return ChatConversationDetails(std::move(next));
 }
 
-
 ChatConversationDetails ChatConversationDetails::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -17,11 +17,9 @@ ChatConversationSummary ChatConversationSummary::copyWith(Changes changes) const
     return ChatConversationSummary(std::move(next));
 }
 
-
 ChatConversationSummary ChatConversationSummary::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
-    const Json* lastMessage = Read::find(json, "last_message");
     return ChatConversationSummary({
         .conversationId = Read::idText(json, "conversation_id"),
         .userId = Read::idText(json, "user_id"),
@@ -37,9 +35,7 @@ ChatConversationSummary ChatConversationSummary::fromJson(const Json& json)
         .isPinned = readPreferenceFlag(json, "is_pinned"),
         .isMuted = readPreferenceFlag(json, "is_muted"),
         .isArchived = readPreferenceFlag(json, "is_archived", "archived"),
-        .lastMessage = lastMessage != nullptr && lastMessage->is_object()
-            ? std::optional(ChatMessageSnippet::fromJson(*lastMessage))
-            : std::nullopt,
+        .lastMessage = Read::optionalObject(json, "last_message", &ChatMessageSnippet::fromJson),
     });
 }
 

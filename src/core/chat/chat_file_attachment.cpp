@@ -27,7 +27,6 @@ ChatFileAttachment ChatFileAttachment::copyWith(Changes changes) const
     return ChatFileAttachment(std::move(next));
 }
 
-
 ChatFileAttachment ChatFileAttachment::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
@@ -58,9 +57,8 @@ Json ChatFileAttachment::toMessagePayload() const
 std::optional<ChatFileAttachment> ChatFileAttachment::readChatFileAttachment(const Json& message)
 {
     using Read = ChatJsonReader;
-    const Json* nested = Read::find(message, "file");
-    if (nested != nullptr && nested->is_object())
-        return fromJson(*nested);
+    if (std::optional<ChatFileAttachment> nested = Read::optionalObject(message, "file", &fromJson))
+        return nested;
 
     Fields flat{
         .source = Read::textOrEmpty(message, "file_source"),

@@ -83,6 +83,21 @@ public:
         return readObjects(listValue(object, key, true), read);
     }
 
+    // `read` of the value when it is a JSON object; none otherwise.
+    template <typename Reader>
+    static auto optionalObject(const Json& object, std::string_view key, Reader&& read)
+    {
+        using Record = std::decay_t<std::invoke_result_t<Reader&, const Json&>>;
+        const Json* value = find(object, key);
+        return value != nullptr && value->is_object() ? std::optional<Record>(read(*value)) : std::nullopt;
+    }
+
+    // `preferred` unless it is blank, then `fallback`.
+    static const QString& nonBlankOr(const QString& preferred, const QString& fallback)
+    {
+        return isBlank(preferred) ? fallback : preferred;
+    }
+
     // The first of the keys whose text, trimmed, is not empty; empty when none is.
     static QString firstStringValue(const Json& object, std::initializer_list<std::string_view> keys);
 

@@ -29,7 +29,6 @@ ChatMessage ChatMessage::copyWith(Changes changes) const
     return ChatMessage(std::move(next));
 }
 
-
 namespace {
 
 bool isPresent(const std::optional<QString>& value)

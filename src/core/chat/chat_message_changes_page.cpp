@@ -23,7 +23,6 @@ ChatMessageChangesPage ChatMessageChangesPage::copyWith(Changes changes) const
     return ChatMessageChangesPage(std::move(next));
 }
 
-
 ChatMessageChangesPage ChatMessageChangesPage::fromJson(const Json& envelope)
 {
     using Read = ChatJsonReader;

@@ -33,7 +33,6 @@ ChatMessageSnippet ChatMessageSnippet::copyWith(Changes changes) const
     return ChatMessageSnippet(std::move(next));
 }
 
-
 ChatMessageSnippet ChatMessageSnippet::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -23,7 +23,6 @@ ChatReactionType ChatReactionType::copyWith(Changes changes) const
     return ChatReactionType(std::move(next));
 }
 
-
 ChatReactionType ChatReactionType::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -23,7 +23,6 @@ ChatReportCategory ChatReportCategory::copyWith(Changes changes) const
     return ChatReportCategory(std::move(next));
 }
 
-
 ChatReportCategory ChatReportCategory::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -17,15 +17,11 @@ ChatSendMessageResult ChatSendMessageResult::copyWith(Changes changes) const
     return ChatSendMessageResult(std::move(next));
 }
 
-
 ChatSendMessageResult ChatSendMessageResult::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
-    const Json* lastMessage = Read::find(json, "last_message");
     return ChatSendMessageResult({
         .conversationId = Read::idText(json, "conversation_id"),
-        .lastMessage = lastMessage != nullptr && lastMessage->is_object()
-            ? std::optional(ChatMessage::fromJson(*lastMessage))
-            : std::nullopt,
+        .lastMessage = Read::optionalObject(json, "last_message", &ChatMessage::fromJson),
     });
 }

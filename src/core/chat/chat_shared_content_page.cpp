@@ -49,7 +49,6 @@ ChatSharedContentPage ChatSharedContentPage::copyWith(Changes changes) const
     return ChatSharedContentPage(std::move(next));
 }
 
-
 namespace {
 
 using Read = ChatJsonReader;
@@ -69,11 +68,6 @@ Items filtered(const Items& items, bool (ChatSharedItem::*first)() const, bool (
             result.append(item);
     }
     return result;
-}
-
-const QString& nonBlankOr(const QString& preferred, const QString& fallback)
-{
-    return Read::isBlank(preferred) ? fallback : preferred;
 }
 
 qint64 largest(qint64 a, qint64 b, qsizetype c)
@@ -120,8 +114,8 @@ ChatSharedContentPage ChatSharedContentPage::merge(const ChatSharedContentPage& 
     const Fields& a = fields_;
     const Fields& b = next.fields_;
     Fields merged{
-        .conversationId = nonBlankOr(b.conversationId, a.conversationId),
-        .category = nonBlankOr(b.category, a.category),
+        .conversationId = Read::nonBlankOr(b.conversationId, a.conversationId),
+        .category = Read::nonBlankOr(b.category, a.category),
         .items = mergeSharedItems(a.items, b.items),
         .images = mergeSharedItems(a.images, b.images),
         .videos = mergeSharedItems(a.videos, b.videos),

@@ -27,7 +27,6 @@ ChatSharedCounts ChatSharedCounts::copyWith(Changes changes) const
     return ChatSharedCounts(std::move(next));
 }
 
-
 ChatSharedCounts ChatSharedCounts::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

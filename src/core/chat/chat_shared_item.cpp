@@ -43,7 +43,6 @@ ChatSharedItem ChatSharedItem::copyWith(Changes changes) const
     return ChatSharedItem(std::move(next));
 }
 
-
 namespace {
 
 using Read = ChatJsonReader;

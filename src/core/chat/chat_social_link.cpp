@@ -19,7 +19,6 @@ ChatSocialLink ChatSocialLink::copyWith(Changes changes) const
     return ChatSocialLink(std::move(next));
 }
 
-
 ChatSocialLink ChatSocialLink::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

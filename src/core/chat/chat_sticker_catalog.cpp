@@ -19,7 +19,6 @@ ChatStickerCatalog ChatStickerCatalog::copyWith(Changes changes) const
     return ChatStickerCatalog(std::move(next));
 }
 
-
 ChatStickerCatalog ChatStickerCatalog::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

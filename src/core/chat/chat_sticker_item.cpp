@@ -25,7 +25,6 @@ ChatStickerItem ChatStickerItem::copyWith(Changes changes) const
     return ChatStickerItem(std::move(next));
 }
 
-
 ChatStickerItem ChatStickerItem::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

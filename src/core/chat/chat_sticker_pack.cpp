@@ -19,7 +19,6 @@ ChatStickerPack ChatStickerPack::copyWith(Changes changes) const
     return ChatStickerPack(std::move(next));
 }
 
-
 ChatStickerPack ChatStickerPack::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -19,7 +19,6 @@ ChatStoryAction ChatStoryAction::copyWith(Changes changes) const
     return ChatStoryAction(std::move(next));
 }
 
-
 namespace {
 
 using Read = ChatJsonReader;

@@ -19,7 +19,6 @@ ChatStoryActionAuthor ChatStoryActionAuthor::copyWith(Changes changes) const
     return ChatStoryActionAuthor(std::move(next));
 }
 
-
 ChatStoryActionAuthor ChatStoryActionAuthor::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

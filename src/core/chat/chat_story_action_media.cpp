@@ -25,7 +25,6 @@ ChatStoryActionMedia ChatStoryActionMedia::copyWith(Changes changes) const
     return ChatStoryActionMedia(std::move(next));
 }
 
-
 ChatStoryActionMedia ChatStoryActionMedia::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
@@ -41,7 +40,7 @@ ChatStoryActionMedia ChatStoryActionMedia::fromJson(const Json& json)
 
 const QString& ChatStoryActionMedia::mediaUrl() const
 {
-    return ChatJsonReader::isBlank(fields_.url) ? fields_.src : fields_.url;
+    return ChatJsonReader::nonBlankOr(fields_.url, fields_.src);
 }
 
 const QString& ChatStoryActionMedia::thumbnailUrl() const

@@ -19,7 +19,6 @@ ChatStoryActionStory ChatStoryActionStory::copyWith(Changes changes) const
     return ChatStoryActionStory(std::move(next));
 }
 
-
 ChatStoryActionStory ChatStoryActionStory::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;

@@ -19,15 +19,12 @@ ChatUploadResult ChatUploadResult::copyWith(Changes changes) const
     return ChatUploadResult(std::move(next));
 }
 
-
 ChatUploadResult ChatUploadResult::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
-    const Json* file = Read::find(json, "file");
     return ChatUploadResult({
         .source = Read::textOrEmpty(json, "source"),
         .url = Read::textOrEmpty(json, "url"),
-        .file = file != nullptr && file->is_object() ? std::optional(ChatFileAttachment::fromJson(*file))
-                                                     : std::nullopt,
+        .file = Read::optionalObject(json, "file", &ChatFileAttachment::fromJson),
     });
 }

@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(connection.agoraAppId(), QStringLiteral("b"));
         QCOMPARE(connection.localAgoraUid(), std::optional<qint64>(3));
         QVERIFY(connection.raw().contains("connection"));
-        QCOMPARE(connection.raw()["app_id"], Json("b"));
+        QVERIFY(connection.raw()["app_id"] == "b");
 
         QVERIFY(ChatCallSessionSeed::fromJson(Json::array(), ChatCallDirection::outgoing).raw().is_object());
     }
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(withApp.isVideoCall());
         QCOMPARE(withApp.conversationId(), std::optional<QString>(QStringLiteral("4")));
         QCOMPARE(withApp.localAgoraUid(), std::optional<qint64>(2));
-        QCOMPARE(withApp.raw(), seed.raw());
+        QVERIFY(withApp.raw() == seed.raw());
         QCOMPARE(withApp.copyWith({.status = ChatCallSignalStatus::answered}).status(), ChatCallSignalStatus::answered);
     }
 

@@ -1,0 +1,117 @@
+#include "core/theme/app_icon.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+// Stroked outlines on a 24 × 24 grid; "fill:" marks parts that are filled instead.
+const char* glyphShapes(AppIconGlyph glyph) {
+    switch (glyph) {
+    case AppIconGlyph::sun:
+        return R"(<circle cx="12" cy="12" r="4"/><path d="M12 2.5v2M12 19.5v2M4.6 4.6l1.4 1.4M18 18l1.4 1.4M2.5 12h2M19.5 12h2M4.6 19.4L6 18M18 6l1.4-1.4"/>)";
+    case AppIconGlyph::monitor:
+        return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4"/>)";
+    case AppIconGlyph::moon:
+        return R"(<path d="M20 14.6A8.3 8.3 0 1 1 9.4 4a6.6 6.6 0 0 0 10.6 10.6z"/>)";
+    case AppIconGlyph::globe:
+        return R"(<circle cx="12" cy="12" r="9"/><ellipse cx="12" cy="12" rx="3.8" ry="9"/><path d="M3.4 9h17.2M3.4 15h17.2"/>)";
+    case AppIconGlyph::server:
+        return R"(<rect x="3.5" y="4" width="17" height="6.5" rx="2"/><rect x="3.5" y="13.5" width="17" height="6.5" rx="2"/><path d="M7.5 7.25h.01M7.5 16.75h.01M11 7.25h5M11 16.75h5"/>)";
+    case AppIconGlyph::shield:
+        return R"(<path d="M12 3l7.5 3v5.4c0 4.6-3.2 8.4-7.5 9.6-4.3-1.2-7.5-5-7.5-9.6V6z"/><path d="M8.8 12.2l2.2 2.2 4.2-4.4"/>)";
+    case AppIconGlyph::bolt:
+        return R"(<path d="M13.5 2.5L4.8 13.6h6.6l-1 7.9 8.8-11.2h-6.7z"/>)";
+    case AppIconGlyph::people:
+        return R"(<circle cx="9" cy="8" r="3.6"/><path d="M2.5 20c0-3.7 2.9-6.2 6.5-6.2s6.5 2.5 6.5 6.2"/><circle cx="17.2" cy="8.8" r="2.7"/><path d="M16.6 14c2.8.3 4.9 2.4 4.9 5.6"/>)";
+    case AppIconGlyph::mail:
+        return R"(<rect x="3" y="5" width="18" height="14" rx="2.4"/><path d="M3.8 7.4l8.2 5.9 8.2-5.9"/>)";
+    case AppIconGlyph::lock:
+        return R"(<rect x="4.5" y="10.5" width="15" height="10.5" rx="2.4"/><path d="M8 10.5V7.6a4 4 0 0 1 8 0v2.9M12 14.6v2.6"/>)";
+    case AppIconGlyph::eye:
+        return R"(<path d="M2.2 12S5.8 5.3 12 5.3 21.8 12 21.8 12 18.2 18.7 12 18.7 2.2 12 2.2 12z"/><circle cx="12" cy="12" r="3"/>)";
+    case AppIconGlyph::eyeOff:
+        return R"(<path d="M2.2 12S5.8 5.3 12 5.3 21.8 12 21.8 12 18.2 18.7 12 18.7 2.2 12 2.2 12z"/><circle cx="12" cy="12" r="3"/><path d="M4 3.8l16 16.4"/>)";
+    case AppIconGlyph::arrowForward:
+        return R"(<path d="M4.5 12h15M13.5 6l6 6-6 6"/>)";
+    case AppIconGlyph::arrowBack:
+        return R"(<path d="M19.5 12h-15M10.5 6l-6 6 6 6"/>)";
+    case AppIconGlyph::check:
+        return R"(<path d="M5 12.6l4.6 4.6L19.2 7.4"/>)";
+    case AppIconGlyph::person:
+        return R"(<circle cx="12" cy="8" r="4"/><path d="M4.2 20.5c0-4.3 3.5-7 7.8-7s7.8 2.7 7.8 7"/>)";
+    case AppIconGlyph::badge:
+        return R"(<rect x="3" y="5" width="18" height="14" rx="2.4"/><circle cx="9" cy="10.6" r="2.1"/><path d="M5.9 15.8c.6-1.6 1.7-2.3 3.1-2.3s2.5.7 3.1 2.3M14.5 10h3.5M14.5 13.5h3.5"/>)";
+    case AppIconGlyph::phone:
+        return R"(<rect x="6.5" y="2.5" width="11" height="19" rx="2.6"/><path d="M10.5 18.2h3"/>)";
+    case AppIconGlyph::keypad:
+        return R"(<rect x="2.5" y="6" width="19" height="12" rx="2.6"/><path d="M7 12h.01M10.3 12h.01M13.7 12h.01M17 12h.01"/>)";
+    case AppIconGlyph::login:
+        return R"(<path d="M14 4h3.6A2.4 2.4 0 0 1 20 6.4v11.2a2.4 2.4 0 0 1-2.4 2.4H14M9.5 7.5L14 12l-4.5 4.5M14 12H3.5"/>)";
+    case AppIconGlyph::personAdd:
+        return R"(<circle cx="9.5" cy="8" r="3.8"/><path d="M2.5 20.5c0-4 3.1-6.8 7-6.8s7 2.8 7 6.8M19 8v6M16 11h6"/>)";
+    case AppIconGlyph::expandMore:
+        return R"(<path d="M6 9.5l6 6 6-6"/>)";
+    case AppIconGlyph::info:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M12 11v5.2M12 7.8h.01"/>)";
+    }
+    return "";
+}
+
+QByteArray documentFor(AppIconGlyph glyph, const QColor& color) {
+    const QByteArray stroke = color.name(QColor::HexRgb).toLatin1();
+    const QByteArray opacity = QByteArray::number(color.alphaF(), 'f', 3);
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                      "<g fill=\"none\" stroke=\"") +
+           stroke + "\" stroke-opacity=\"" + opacity +
+           "\" stroke-width=\"1.9\" stroke-linecap=\"round\" stroke-linejoin=\"round\">" + glyphShapes(glyph) +
+           "</g></svg>";
+}
+
+}  // namespace
+
+bool AppIcon::isDirectional(AppIconGlyph glyph) {
+    return glyph == AppIconGlyph::arrowForward || glyph == AppIconGlyph::arrowBack || glyph == AppIconGlyph::login;
+}
+
+QPixmap AppIcon::pixmap(AppIconGlyph glyph, int size, const QColor& color, qreal devicePixelRatio, bool mirrored) {
+    static QHash<QString, QPixmap> cache;
+    mirrored = mirrored && isDirectional(glyph);
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(int(glyph)).arg(pixels).arg(color.rgba()).arg(mirrored);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (mirrored) {
+            painter.translate(pixels, 0);
+            painter.scale(-1, 1);
+        }
+        QSvgRenderer renderer(documentFor(glyph, color));
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, result);
+    return result;
+}
+
+QIcon AppIcon::icon(AppIconGlyph glyph, int size, const QColor& color, bool mirrored) {
+    QIcon icon;
+    icon.addPixmap(pixmap(glyph, size, color, 1.0, mirrored));
+    icon.addPixmap(pixmap(glyph, size, color, 2.0, mirrored));
+    return icon;
+}
+
+void AppIcon::paint(QPainter& painter, const QRectF& box, AppIconGlyph glyph, const QColor& color, bool mirrored) {
+    const qreal side = qMin(box.width(), box.height());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pm = pixmap(glyph, qRound(side), color, ratio, mirrored);
+    const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter.drawPixmap(target, pm, QRectF(0, 0, pm.width(), pm.height()));
+}
