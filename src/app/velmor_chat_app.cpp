@@ -30,22 +30,6 @@
 
 namespace {
 
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException& e) {
-        return e.message();
-    } catch (const TransportException& e) {
-        return e.message();
-    } catch (const StorageException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 Json optionalText(const std::optional<QString>& value) { return value ? Json(value->toStdString()) : Json(nullptr); }
 
 }  // namespace

@@ -9,31 +9,12 @@
 
 #include <QPointer>
 
-namespace {
-
-QString describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException& e) {
-        return e.message();
-    } catch (const TransportException& e) {
-        return e.message();
-    } catch (const StorageException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
-}  // namespace
 
 AuthController::AuthController(AuthApiClient& client, AuthStorage& storage, QObject* parent)
     : QObject(parent), client_(client), storage_(storage) {}
 
 void AuthController::logUnexpected(const std::exception_ptr& failure, const QString& path) {
-    ApiLogger::logError(describe(failure), QStringLiteral("AUTH"), QString(), QStringLiteral("app://auth/") + path);
+    ApiLogger::logError(failureText(failure), QStringLiteral("AUTH"), QString(), QStringLiteral("app://auth/") + path);
 }
 
 QCoro::Task<void> AuthController::restoreSession() {

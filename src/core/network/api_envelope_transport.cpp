@@ -21,10 +21,10 @@ QString textForm(const Json& value) {
     return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-QString describe(const std::exception& error) {
-    if (const auto* auth = dynamic_cast<const AuthException*>(&error)) return auth->message();
-    if (const auto* transport = dynamic_cast<const TransportException*>(&error)) return transport->message();
-    return QString::fromUtf8(error.what());
+
+// Decoding a large body for the log is wasted while the logger is off.
+void logResponse(const HttpResponse& response, const QString& method, const QString& url) {
+    if (ApiLogger::isEnabled()) ApiLogger::logResponse(response.bodyText(), method, response.statusCode, url);
 }
 
 }  // namespace
@@ -52,14 +52,15 @@ QCoro::Task<Json> ApiEnvelopeTransport::send(QByteArray method, QString url, std
     const QString methodText = QString::fromLatin1(method);
     ApiLogger::logRequest(methodText, url, headers, body);
     if (!http_) throw TransportException(QStringLiteral("The HTTP client is gone."));
+    const ApiEnvelopeTexts texts = texts_;
     try {
         const QByteArray payload = body ? QByteArray::fromStdString(body->dump(-1, ' ', false, Json::error_handler_t::replace))
                                         : QByteArray();
         HttpResponse response = co_await http_->send(method, parsed, headers, payload);
-        ApiLogger::logResponse(response.bodyText(), methodText, response.statusCode, url);
-        co_return decodeResponse(response);
-    } catch (const std::exception& error) {
-        ApiLogger::logError(describe(error), methodText, QString(), url);
+        logResponse(response, methodText, url);
+        co_return decode(response, texts);
+    } catch (...) {
+        ApiLogger::logError(failureText(std::current_exception()), methodText, QString(), url);
         throw;
     }
 }
@@ -86,45 +87,47 @@ QCoro::Task<Json> ApiEnvelopeTransport::uploadFile(QString url, QString filePath
 
     const ApiHeaders headers = ApiSecurityHeaders::build(token, false);
     ApiLogger::logRequest(QStringLiteral("POST"), url, headers, Json(("multipart file=" + baseName).toStdString()));
+    const ApiEnvelopeTexts texts = texts_;
     try {
         ApiHttpClient oneShot;  // its own connection, closed once the reply is read
         HttpResponse response = co_await oneShot.sendMultipart(parsed, headers, multipart);
-        ApiLogger::logResponse(response.bodyText(), QStringLiteral("POST"), response.statusCode, url);
-        co_return decodeResponse(response);
-    } catch (const std::exception& error) {
-        ApiLogger::logError(describe(error), QStringLiteral("POST"), QString(), url);
+        logResponse(response, QStringLiteral("POST"), url);
+        co_return decode(response, texts);
+    } catch (...) {
+        ApiLogger::logError(failureText(std::current_exception()), QStringLiteral("POST"), QString(), url);
         throw;
     }
 }
 
-Json ApiEnvelopeTransport::decodeResponse(const HttpResponse& response) const {
+Json ApiEnvelopeTransport::decode(const HttpResponse& response, const ApiEnvelopeTexts& texts) {
     const std::optional<QString> text = response.decodedBody();
     Json envelope = text ? Json::parse(text->toStdString(), nullptr, false) : Json(Json::value_t::discarded);
-    if (envelope.is_discarded() || !envelope.is_object()) throw AuthException(texts_.invalidResponse);
+    if (envelope.is_discarded() || !envelope.is_object()) throw AuthException(texts.invalidResponse);
 
     auto status = envelope.find("status");
     const bool success = status != envelope.end() && !status->is_null() &&
                          textForm(*status).toLower() == QLatin1String("success");
     if (response.isSuccessStatus() && success) return envelope;
-    throw AuthException(messageFromPayload(envelope));
+    throw AuthException(messageFrom(envelope, texts));
 }
 
-QString ApiEnvelopeTransport::messageFromPayload(const Json& envelope) const {
+QString ApiEnvelopeTransport::messageFrom(const Json& envelope, const ApiEnvelopeTexts& texts) {
     const char* keys[] = {"message", "error"};
-    const int count = texts_.trimMessageAndTryError ? 2 : 1;
+    const int count = texts.trimMessageAndTryError ? 2 : 1;
     for (int i = 0; i < count; ++i) {
         auto it = envelope.find(keys[i]);
         if (it == envelope.end() || it->is_null()) continue;
         const QString text = textForm(*it);
-        const QString tested = texts_.trimMessageAndTryError ? text.trimmed() : text;
+        const QString tested = texts.trimMessageAndTryError ? text.trimmed() : text;
         if (!tested.isEmpty()) return tested;
     }
-    return texts_.requestFailed;
+    return texts.requestFailed;
 }
 
-Json ApiEnvelopeTransport::dataObject(const Json& envelope) {
+const Json& ApiEnvelopeTransport::dataView(const Json& envelope) {
+    static const Json empty = Json::object();
     auto it = envelope.find("data");
-    if (it == envelope.end() || it->is_null()) return Json::object();
+    if (it == envelope.end() || it->is_null()) return empty;
     if (!it->is_object()) throw JsonTypeError("the reply's \"data\" is not an object");
     return *it;
 }

@@ -31,12 +31,14 @@ public:
     // One multipart part "file" streamed from the file, on a connection of its own.
     QCoro::Task<Json> uploadFile(QString url, QString filePath, std::optional<QString> token);
 
-    Json decodeResponse(const HttpResponse& response) const;
-    QString messageFromPayload(const Json& envelope) const;
+    Json decodeResponse(const HttpResponse& response) const { return decode(response, texts_); }
+    QString messageFromPayload(const Json& envelope) const { return messageFrom(envelope, texts_); }
 
     // "data" of an accepted envelope: null or absent is an empty object; anything else
     // that is not an object is a JsonTypeError.
-    static Json dataObject(const Json& envelope);
+    static Json dataObject(const Json& envelope) { return dataView(envelope); }
+    // The same without a copy; the reference lives as long as the envelope.
+    static const Json& dataView(const Json& envelope);
     // The strict list of objects: null or absent is empty, non-objects are skipped,
     // a value that is not a list is a JsonTypeError.
     static std::vector<const Json*> objectList(const Json& object, const char* key);
@@ -45,6 +47,10 @@ public:
     static QByteArray multipartFileName(const QString& baseName);
 
 private:
+    // Static so that a reply arriving after the client is gone touches nothing of it.
+    static Json decode(const HttpResponse& response, const ApiEnvelopeTexts& texts);
+    static QString messageFrom(const Json& envelope, const ApiEnvelopeTexts& texts);
+
     QCoro::Task<Json> send(QByteArray method, QString url, std::optional<Json> body, std::optional<QString> token,
                            bool jsonContentType);
 

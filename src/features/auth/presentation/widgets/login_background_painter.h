@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+
+class QPainter;
+
+// The sign-in page's backdrop: the corner-to-corner gradient, a soft fade at the bottom, a
+// glow of the primary colour and two fading dot grids.
+class LoginBackgroundPainter {
+public:
+    explicit LoginBackgroundPainter(bool dark) : dark_(dark) {}
+
+    bool isDark() const { return dark_; }
+    // Only a change of look needs a new paint; a new size always repaints anyway.
+    bool shouldRepaint(const LoginBackgroundPainter& previous) const { return previous.dark_ != dark_; }
+
+    void paint(QPainter& painter, QSizeF size) const;
+    // Dot (i, j) at origin + 13 (i, j), radius 1.6, fading from the first dot to the far corner.
+    static void drawDots(QPainter& painter, QPointF origin, int columns, int rows, const QColor& color,
+                         qreal topOpacity);
+    static qreal dotOpacity(int column, int row, int columns, int rows, qreal topOpacity);
+
+private:
+    bool dark_;
+};
