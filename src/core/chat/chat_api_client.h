@@ -54,7 +54,7 @@ public:
 
     explicit ChatApiClient(ApiHttpClient* httpClient, QObject* parent = nullptr);
 
-    ApiHttpClient* httpClient() const { return httpClient_; }
+    ApiHttpClient* httpClient() const;
 
     // Conversations, contacts and messages.
     QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString searchText, QString token,
@@ -130,7 +130,7 @@ private:
     QCoro::Task<Json> remove(QString url, QString token);
     QCoro::Task<ChatUploadResult> upload(QString url, QString filePath, QString token);
     QCoro::Task<void> postCallId(QString url, QString callId, QString token);
-    QCoro::Task<QString> changeBlock(QString url, QString userId, QString token, QString confirmation);
+    QCoro::Task<QString> changeBlock(QString url, QString userId, QString token, QString fallback);
 
     QPointer<ApiHttpClient> httpClient_;
     ApiEnvelopeTransport transport_;

@@ -78,8 +78,13 @@ QSize AdaptiveRow::sizeHint() const {
 
 QSize AdaptiveRow::minimumSizeHint() const {
     int width = 0;
-    for (QWidget* widget : shown()) width = qMax(width, widget->minimumSizeHint().width());
-    return {width, heightForWidth(width)};
+    int height = 0;
+    for (QWidget* widget : shown()) {
+        width = qMax(width, widget->minimumSizeHint().width());
+        height = qMax(height, widget->sizeHint().height());
+    }
+    // The real height comes from heightForWidth; the minimum is that of one line.
+    return {width, height};
 }
 
 bool AdaptiveRow::event(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
+#include "core/theme/color_mix.h"
 #include "core/theme/hover_animation.h"
 #include "core/theme/soft_shadow.h"
 #include "translations/app_translations.h"
@@ -11,13 +12,9 @@
 
 namespace {
 // Room above the face for the lift and below it for the shadow.
-constexpr int topRoom = 3;
-constexpr int bottomRoom = 10;
+constexpr int topRoom = 2;
+constexpr int bottomRoom = 6;
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
 }  // namespace
 
 PrimaryAuthButton::PrimaryAuthButton(QWidget* parent)
@@ -84,9 +81,9 @@ void PrimaryAuthButton::paintEvent(QPaintEvent*) {
     SoftShadow::paint(painter, face.adjusted(8, 6, -8, 0), radius, shadow, 14 + 8 * h, 4 + 3 * h);
 
     QLinearGradient gradient(face.topLeft(), face.topRight());
-    gradient.setColorAt(0.0, mix(QColor(0x5B, 0x4B, 0xFF), QColor(0x4F, 0x46, 0xE5), h));
-    gradient.setColorAt(0.5, mix(QColor(0x6C, 0x63, 0xFF), QColor(0x7C, 0x3A, 0xED), h));
-    gradient.setColorAt(1.0, mix(QColor(0x84, 0x73, 0xFF), QColor(0x9B, 0x8C, 0xFF), h));
+    gradient.setColorAt(0.0, ColorMix::between(QColor(0x5B, 0x4B, 0xFF), QColor(0x4F, 0x46, 0xE5), h));
+    gradient.setColorAt(0.5, ColorMix::between(QColor(0x6C, 0x63, 0xFF), QColor(0x7C, 0x3A, 0xED), h));
+    gradient.setColorAt(1.0, ColorMix::between(QColor(0x84, 0x73, 0xFF), QColor(0x9B, 0x8C, 0xFF), h));
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(face, radius, radius);

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/color_mix.h"
 #include "core/theme/hover_animation.h"
 
 #include <QPainter>
@@ -55,9 +56,7 @@ void ThemeIconButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
     }
     const QColor muted = AppNeutralColors::mutedText(dark_);
-    const QColor icon = QColor::fromRgbF(muted.redF() + (primary.redF() - muted.redF()) * t,
-                                         muted.greenF() + (primary.greenF() - muted.greenF()) * t,
-                                         muted.blueF() + (primary.blueF() - muted.blueF()) * t);
+    const QColor icon = ColorMix::between(muted, primary, t);
     const qreal iconSize = side_ >= 44 ? 20 : 18;
     AppIcon::paint(painter, QRectF(box.center().x() - iconSize / 2, box.center().y() - iconSize / 2, iconSize, iconSize),
                    glyph_, icon);

@@ -85,8 +85,10 @@ qreal TwoToneLabel::layOut(QTextLayout& layout, qreal width) const {
 }
 
 int TwoToneLabel::heightForWidth(int width) const {
+    // A layout that aligns the label gives it no more than its maximum width, whatever width
+    // it asks about.
     QTextLayout layout;
-    return int(std::ceil(layOut(layout, qMax(1, width))));
+    return int(std::ceil(layOut(layout, qMax(1, qMin(width, maximumWidth())))));
 }
 
 QSize TwoToneLabel::sizeHint() const {
@@ -99,7 +101,9 @@ QSize TwoToneLabel::sizeHint() const {
     return {w, heightForWidth(w)};
 }
 
-QSize TwoToneLabel::minimumSizeHint() const { return {40, heightForWidth(40)}; }
+// The height comes from heightForWidth once the width is known; the minimum only keeps
+// one line so that it does not inflate the layouts' minimum heights.
+QSize TwoToneLabel::minimumSizeHint() const { return {40, QFontMetrics(leadFont_).height()}; }
 
 void TwoToneLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -12,7 +12,7 @@ LoginLook LoginLook::forDark(bool dark) {
     look.border = AppNeutralColors::border(dark);
     look.raisedSurface = AppNeutralColors::raisedSurface(dark);
     // Nearly opaque, so the painted background shows through only faintly.
-    look.cardSurface = dark ? QColor(0x0F, 0x17, 0x26, 246) : QColor(255, 255, 255, 248);
+    look.cardSurface = dark ? QColor(0x13, 0x1C, 0x2C, 246) : QColor(255, 255, 255, 248);
     look.inputFill = dark ? QColor::fromRgba(0xFF0B1422) : QColor::fromRgba(0xFFF8F9FD);
     look.error = AppNeutralColors::error(dark);
     return look;

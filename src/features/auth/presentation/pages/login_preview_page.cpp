@@ -1,92 +1,404 @@
 #include "features/auth/presentation/pages/login_preview_page.h"
 
 #include "core/auth/auth_controller.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/primary_auth_button.h"
+#include "core/theme/theme_mode_switcher.h"
+#include "features/auth/presentation/auth_form_validators.h"
+#include "features/auth/presentation/widgets/api_base_pill.h"
+#include "features/auth/presentation/widgets/auth_check_box.h"
+#include "features/auth/presentation/widgets/feature_strip.h"
+#include "features/auth/presentation/widgets/form_options_row.h"
+#include "features/auth/presentation/widgets/glass_login_area.h"
+#include "features/auth/presentation/widgets/input_field.h"
+#include "features/auth/presentation/widgets/language_selector.h"
+#include "features/auth/presentation/widgets/page_header.h"
+#include "features/auth/presentation/widgets/showcase_section.h"
+#include "features/auth/presentation/widgets/sign_in_form.h"
+#include "features/auth/presentation/widgets/sign_up_form.h"
+#include "features/auth/presentation/widgets/two_factor_form.h"
+#include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
-#include <QFormLayout>
-#include <QLabel>
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
+#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+QString slimScrollBars(const LoginLook& look) {
+    QColor handle = look.mutedText;
+    handle.setAlphaF(0.45);
+    return QStringLiteral("#qt_scrollarea_vcontainer { background: transparent; }"
+                          "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 36px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(handle.name(QColor::HexArgb));
+}
+
+}  // namespace
 
 LoginPreviewPage::LoginPreviewPage(AuthController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("loginPreviewPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->addStretch();
-    auto* card = new QWidget(this);
-    card->setMaximumWidth(420);
-    auto* layout = new QVBoxLayout(card);
-    title_ = new QLabel(card);
-    title_->setTextFormat(Qt::PlainText);
-    layout->addWidget(title_);
-    error_ = new QLabel(card);
-    error_->setObjectName(QStringLiteral("errorBanner"));
-    error_->setTextFormat(Qt::PlainText);
-    error_->setWordWrap(true);
-    layout->addWidget(error_);
-
-    forms_ = new QStackedWidget(card);
-    auto* signInForm = new QWidget(forms_);
-    auto* signInLayout = new QFormLayout(signInForm);
-    username_ = new QLineEdit(signInForm);
-    username_->setObjectName(QStringLiteral("usernameField"));
-    password_ = new QLineEdit(signInForm);
-    password_->setObjectName(QStringLiteral("passwordField"));
-    password_->setEchoMode(QLineEdit::Password);
-    signIn_ = new QPushButton(QStringLiteral("Sign in"), signInForm);
-    signIn_->setObjectName(QStringLiteral("signInButton"));
-    signIn_->setProperty("variant", QStringLiteral("filled"));
-    signInLayout->addRow(QStringLiteral("Username or email"), username_);
-    signInLayout->addRow(QStringLiteral("Password"), password_);
-    signInLayout->addRow(signIn_);
-    forms_->addWidget(signInForm);
-
-    auto* codeForm = new QWidget(forms_);
-    auto* codeLayout = new QFormLayout(codeForm);
-    code_ = new QLineEdit(codeForm);
-    code_->setObjectName(QStringLiteral("twoFactorField"));
-    verify_ = new QPushButton(QStringLiteral("Verify"), codeForm);
-    verify_->setObjectName(QStringLiteral("verifyButton"));
-    verify_->setProperty("variant", QStringLiteral("filled"));
-    codeLayout->addRow(QStringLiteral("Code"), code_);
-    codeLayout->addRow(verify_);
-    forms_->addWidget(codeForm);
-    layout->addWidget(forms_);
-
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addStretch();
-
-    connect(signIn_, &QPushButton::clicked, this, &LoginPreviewPage::submitSignIn);
-    connect(password_, &QLineEdit::returnPressed, this, &LoginPreviewPage::submitSignIn);
-    connect(verify_, &QPushButton::clicked, this, &LoginPreviewPage::submitTwoFactor);
-    connect(code_, &QLineEdit::returnPressed, this, &LoginPreviewPage::submitTwoFactor);
+    buildLayout();
+    connectCard();
     if (controller_) connect(controller_, &AuthController::changed, this, &LoginPreviewPage::refresh);
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this,
+            &LoginPreviewPage::retranslate);
+    if (const std::optional<AppLocale> current = AppTranslations::currentLocale())
+        languageCode_ = AppTranslations::languageForLocale(*current).code;
+    header_->languageSelector()->setLanguageCode(languageCode_);
+    look_ = LoginLook::forDark(false);
+    applyLook(look_);
+    retranslate();
+    applyMetrics();
     refresh();
 }
 
-void LoginPreviewPage::setValues(AppThemeMode, const AppLocale&, const AppSettings& settings, bool) {
-    title_->setText(settings.appName);
+void LoginPreviewPage::buildLayout() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("loginScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
+
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setSpacing(0);
+    header_ = new PageHeader;
+    showcase_ = new ShowcaseSection;
+    card_ = new AuthCard;
+    cardArea_ = new GlassLoginArea(card_);
+    featureStrip_ = new FeatureStrip;
+
+    mainRegion_ = new QWidget;
+    mainRegion_->setObjectName(QStringLiteral("loginMainRegion"));
+    mainLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, mainRegion_);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
+    showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    mainLayout_->addWidget(showcase_);
+    mainLayout_->addWidget(cardArea_);
+
+    headerGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    featureGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    bottomGap_ = new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // Extra height is shared above and below, which keeps the column centred.
+    contentLayout_->addStretch(1);
+    contentLayout_->addWidget(header_);
+    contentLayout_->addItem(headerGap_);
+    contentLayout_->addWidget(mainRegion_);
+    contentLayout_->addItem(featureGap_);
+    contentLayout_->addWidget(featureStrip_);
+    contentLayout_->addItem(bottomGap_);
+    contentLayout_->addStretch(1);
+    scroll_->setWidget(content_);
+}
+
+void LoginPreviewPage::connectCard() {
+    PageHeader* header = header_;
+    connect(header->themeSwitcher(), &ThemeModeSwitcher::modeRequested, this,
+            &LoginPreviewPage::themeModeChangeRequested);
+    connect(header->languageSelector(), &LanguageSelector::languageChosen, this, &LoginPreviewPage::chooseLanguage);
+
+    SignInForm* signIn = card_->signInForm();
+    connect(signIn, &SignInForm::submitRequested, this, [this] { submitSignIn(); });
+    connect(signIn, &SignInForm::signUpRequested, this, [this] { setAuthMode(AuthPanelMode::signUp); });
+    connect(signIn->passwordField(), &InputField::toggleRequested, this, [this] {
+        hideSignInPassword_ = !hideSignInPassword_;
+        refresh();
+    });
+    connect(signIn->options()->rememberMe(), &QAbstractButton::toggled, this, [this](bool checked) {
+        rememberMe_ = checked;
+        refresh();
+    });
+
+    connect(card_->twoFactorForm(), &TwoFactorForm::submitRequested, this, [this] { submitTwoFactor(); });
+
+    SignUpForm* signUp = card_->signUpForm();
+    connect(signUp, &SignUpForm::forwardRequested, this, &LoginPreviewPage::forwardFromSignUp);
+    connect(signUp, &SignUpForm::backRequested, this, &LoginPreviewPage::backFromSignUp);
+    connect(signUp, &SignUpForm::signInRequested, this, [this] { setAuthMode(AuthPanelMode::signIn); });
+    connect(signUp, &SignUpForm::passwordsToggleRequested, this, [this] {
+        hideSignUpPasswords_ = !hideSignUpPasswords_;
+        refresh();
+    });
+    connect(signUp, &SignUpForm::termsChanged, this, [this](bool accepted) {
+        acceptTerms_ = accepted;
+        refresh();
+    });
+    connect(signUp, &SignUpForm::genderChosen, this, [this](const QString& value) {
+        gender_ = value;
+        refresh();
+    });
+}
+
+void LoginPreviewPage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,
+                                 bool isDark) {
+    themeMode_ = themeMode;
+    header_->themeSwitcher()->setMode(themeMode);
+    if (!locale_ || !(*locale_ == locale)) {
+        locale_ = locale;
+        languageCode_ = AppTranslations::languageForLocale(locale).code;
+        header_->languageSelector()->setLanguageCode(languageCode_);
+    }
+    const bool nameChanged = settings.appName != settings_.appName;
+    settings_ = settings;
+    header_->setSettings(settings);
+    card_->setSettings(settings);
+
+    const LoginBackgroundPainter painter(isDark);
+    if (painter.shouldRepaint(background_)) {
+        background_ = painter;
+        update();
+    }
+    look_ = LoginLook::forDark(isDark);
+    applyLook(look_);
+    if (nameChanged) translatedFor_.clear();
+    retranslate();
+    // The server address is read again at every rebuild.
+    showcase_->apiBasePill()->refresh();
     refresh();
+}
+
+void LoginPreviewPage::applyLook(const LoginLook& look) {
+    // Restyling every piece is not free; only a new look or direction needs it.
+    if (appliedLook_ && appliedLook_->dark == look.dark && appliedLook_->primary == look.primary &&
+        appliedDirection_ == layoutDirection())
+        return;
+    appliedLook_ = look;
+    appliedDirection_ = layoutDirection();
+    setStyleSheet(slimScrollBars(look));
+    header_->applyLook(look);
+    showcase_->applyLook(look);
+    card_->applyLook(look);
+    featureStrip_->applyLook(look);
+}
+
+void LoginPreviewPage::retranslate() {
+    const std::optional<AppLocale> current = AppTranslations::currentLocale();
+    const QString key = (current ? current->canonicalKey() : QStringLiteral("-")) + QLatin1Char('/') + appName();
+    if (key == translatedFor_) return;
+    translatedFor_ = key;
+    header_->retranslate();
+    showcase_->retranslate();
+    card_->signInForm()->retranslate();
+    card_->twoFactorForm()->retranslate();
+    card_->signUpForm()->retranslate();
+    featureStrip_->setAppName(appName());
+    refresh();
+}
+
+AuthCard::Form LoginPreviewPage::shownForm() const { return card_->form(); }
+
+bool LoginPreviewPage::isBusy() const {
+    if (!controller_) return false;
+    const AuthStatus status = controller_->status();
+    return status == AuthStatus::checking || status == AuthStatus::signingIn;
 }
 
 void LoginPreviewPage::refresh() {
-    if (!controller_) return;
-    const bool busy = controller_->status() == AuthStatus::checking || controller_->status() == AuthStatus::signingIn;
-    const bool twoFactor = controller_->pendingTwoFactor().has_value();
-    forms_->setCurrentIndex(twoFactor ? 1 : 0);
-    signIn_->setEnabled(!busy);
-    verify_->setEnabled(!busy);
-    error_->setText(controller_->errorMessage().value_or(QString()));
-    error_->setVisible(controller_->errorMessage().has_value());
+    const AuthStatus status = controller_ ? controller_->status() : AuthStatus::signedOut;
+    const bool twoFactor = status == AuthStatus::requiresTwoFactor;
+    const bool signUp = authMode_ == AuthPanelMode::signUp && !twoFactor;
+    const bool busy = isBusy();
+    const bool challenge = controller_ && controller_->pendingTwoFactor().has_value();
+
+    AuthCard::Form form = AuthCard::Form::signIn;
+    if (twoFactor && challenge) form = AuthCard::Form::twoFactor;
+    else if (signUp) form = AuthCard::Form::signUp;
+    const AuthCard::Form previous = card_->form();
+    card_->showForm(form);
+    // The code is the only thing to type once the server asks for it.
+    if (form == AuthCard::Form::twoFactor && previous != form && isVisible())
+        card_->twoFactorForm()->codeField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+
+    switch (form) {
+    case AuthCard::Form::twoFactor:
+        card_->setTitles(AppTranslations::text(QStringLiteral("verification_code")),
+                         AppTranslations::text(QStringLiteral("enter_two_factor_code")));
+        card_->twoFactorForm()->setMethod(controller_->pendingTwoFactor()->method);
+        break;
+    case AuthCard::Form::signUp:
+        card_->setTitles(AppTranslations::text(QStringLiteral("sign_up")),
+                         AppTranslations::text(QStringLiteral("create_account_subtitle"),
+                                               {{QStringLiteral("app"), appName()}}));
+        break;
+    case AuthCard::Form::signIn: {
+        // Only the product word's first occurrence becomes the site's app name.
+        QString subtitle = AppTranslations::text(QStringLiteral("sign_in_subtitle"));
+        const qsizetype at = subtitle.indexOf(QLatin1String("Velmor"));
+        if (at >= 0) subtitle.replace(at, 6, appName());
+        card_->setTitles(AppTranslations::text(QStringLiteral("welcome_back")), subtitle);
+        break;
+    }
+    }
+    card_->setError(controller_ ? controller_->errorMessage() : std::nullopt);
+
+    SignInForm* signInForm = card_->signInForm();
+    signInForm->setBusy(busy);
+    signInForm->passwordField()->setObscured(hideSignInPassword_);
+    if (signInForm->options()->rememberMe()->isChecked() != rememberMe_)
+        signInForm->options()->rememberMe()->setChecked(rememberMe_);
+    card_->twoFactorForm()->setBusy(busy);
+
+    SignUpForm* signUpForm = card_->signUpForm();
+    signUpForm->setStep(signUpStep_);
+    signUpForm->setBusy(busy);
+    signUpForm->setPasswordsHidden(hideSignUpPasswords_);
+    signUpForm->setAcceptTerms(acceptTerms_);
+    signUpForm->setGender(gender_);
 }
 
-void LoginPreviewPage::submitSignIn() {
-    if (!controller_ || !signIn_->isEnabled()) return;
-    controller_->signIn(username_->text().trimmed(), password_->text());
+void LoginPreviewPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyMetrics();
 }
 
-void LoginPreviewPage::submitTwoFactor() {
-    if (!controller_ || !verify_->isEnabled()) return;
-    controller_->verifyTwoFactor(code_->text().trimmed());
+void LoginPreviewPage::applyMetrics() {
+    const LoginLayoutMetrics m = LoginLayoutMetrics::forSize(size());
+    if (metricsApplied_ && m == metrics_) return;
+    metricsApplied_ = true;
+    metrics_ = m;
+    contentLayout_->setContentsMargins(m.contentMargin, m.verticalInset, m.contentMargin, m.verticalInset);
+    header_->setCompact(m.compactHeader);
+    headerGap_->changeSize(0, m.headerGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    mainLayout_->setDirection(m.wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    mainLayout_->setSpacing(m.wide ? LoginLayoutMetrics::rowGap : LoginLayoutMetrics::stackGap);
+    mainLayout_->setStretch(0, m.wide ? LoginLayoutMetrics::showcaseShares : 0);
+    mainLayout_->setStretch(1, m.wide ? LoginLayoutMetrics::cardShares : 0);
+    if (m.wide) {
+        mainRegion_->setFixedHeight(m.rowHeight);
+    } else {
+        mainRegion_->setMinimumHeight(0);
+        mainRegion_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    showcase_->setLayoutValues(m.compactShowcase, m.showPreview, m.previewHeight);
+    cardArea_->setBounded(m.wide, m.cardAreaInset);
+    card_->setCompact(m.compactCard);
+    featureGap_->changeSize(0, m.featureGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    bottomGap_->changeSize(0, m.bottomGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    mainLayout_->invalidate();
+    contentLayout_->invalidate();
+}
+
+void LoginPreviewPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        applyLook(look_);
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void LoginPreviewPage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (layoutDirection() == Qt::RightToLeft) {
+        // The glow sits behind the card, which is on the left in right-to-left layouts.
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+    }
+    background_.paint(painter, size());
+}
+
+void LoginPreviewPage::chooseLanguage(const QString& code) {
+    const AppLanguageOption option = AppTranslations::languageForCode(code);
+    languageCode_ = option.code;
+    header_->languageSelector()->setLanguageCode(languageCode_);
+    Q_EMIT localeChangeRequested(option.locale);
+}
+
+void LoginPreviewPage::setAuthMode(AuthPanelMode mode) {
+    if (mode == authMode_) return;
+    if (controller_) controller_->clearError();
+    authMode_ = mode;
+    signUpStep_ = 0;
+    refresh();
+}
+
+void LoginPreviewPage::clearFieldFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) focused->clearFocus();
+}
+
+bool LoginPreviewPage::validateFields(const QList<InputField*>& fields) {
+    bool valid = true;
+    // Every field shows its own message, not only the first that fails.
+    for (InputField* field : fields) valid = field->validate() && valid;
+    return valid;
+}
+
+void LoginPreviewPage::goToNextSignUpStep() {
+    if (controller_) controller_->clearError();
+    if (!validateFields(card_->signUpForm()->fieldsOfStep(signUpStep_))) return;
+    signUpStep_ = qMin(signUpStep_ + 1, 2);
+    refresh();
+}
+
+void LoginPreviewPage::goToPreviousSignUpStep() {
+    if (controller_) controller_->clearError();
+    signUpStep_ = qMax(signUpStep_ - 1, 0);
+    refresh();
+}
+
+void LoginPreviewPage::forwardFromSignUp() {
+    if (isBusy()) return;
+    if (signUpStep_ >= 2) submitSignUp();
+    else goToNextSignUpStep();
+}
+
+void LoginPreviewPage::backFromSignUp() {
+    if (isBusy()) return;
+    if (signUpStep_ == 0) setAuthMode(AuthPanelMode::signIn);
+    else goToPreviousSignUpStep();
+}
+
+QCoro::Task<void> LoginPreviewPage::submitSignIn() {
+    const QPointer<AuthController> controller = controller_;
+    // Enter in the password field must not start a second request while one runs.
+    if (!controller || isBusy()) co_return;
+    clearFieldFocus();
+    controller->clearError();
+    SignInForm* form = card_->signInForm();
+    if (!validateFields(form->fields())) co_return;
+    const QString identifier = AuthFormValidators::trimmed(form->identifierField()->text());
+    const QString password = form->passwordField()->text();
+    // The controller's notifications drive the screen from here; the page may be gone
+    // when the request ends, so nothing of it is touched afterwards.
+    co_await controller->signIn(identifier, password);
+}
+
+QCoro::Task<void> LoginPreviewPage::submitTwoFactor() {
+    const QPointer<AuthController> controller = controller_;
+    if (!controller || isBusy()) co_return;
+    clearFieldFocus();
+    controller->clearError();
+    const QString code = AuthFormValidators::trimmed(card_->twoFactorForm()->codeField()->text());
+    if (code.isEmpty()) co_return;
+    co_await controller->verifyTwoFactor(code);
+}
+
+QCoro::Task<void> LoginPreviewPage::submitSignUp() {
+    const QPointer<AuthController> controller = controller_;
+    if (!controller || isBusy()) co_return;
+    clearFieldFocus();
+    controller->clearError();
+    SignUpForm* form = card_->signUpForm();
+    if (!validateFields(form->fieldsOfStep(2))) co_return;
+    if (!acceptTerms_) {
+        refresh();
+        co_return;
+    }
+    auto trimmed = [](InputField* field) { return AuthFormValidators::trimmed(field->text()); };
+    co_await controller->signUp(trimmed(form->usernameField()), trimmed(form->emailField()),
+                                trimmed(form->firstNameField()), trimmed(form->lastNameField()),
+                                form->passwordField()->text(), gender_, trimmed(form->phoneField()));
 }

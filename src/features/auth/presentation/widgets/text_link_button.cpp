@@ -16,7 +16,7 @@ void TextLinkButton::setLabel(const QString& label) {
 }
 
 void TextLinkButton::applyLook(const LoginLook& look) {
-    setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; padding: 4px 6px;"
+    setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; padding: 1px 6px;"
                                  " font-size: 14px; font-weight: 700; }"
                                  "QToolButton:hover { color: %2; }"
                                  "QToolButton:focus { border: 1px solid %1; border-radius: 8px; }")

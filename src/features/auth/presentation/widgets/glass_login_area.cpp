@@ -1,0 +1,72 @@
+#include "features/auth/presentation/widgets/glass_login_area.h"
+
+#include "features/auth/presentation/widgets/auth_card.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+GlassLoginArea::GlassLoginArea(AuthCard* card, QWidget* parent)
+    : QScrollArea(parent), holder_(new QWidget), holderLayout_(new QVBoxLayout(holder_)), card_(card) {
+    setObjectName(QStringLiteral("glassLoginArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    holder_->setAutoFillBackground(false);
+    holderLayout_->setContentsMargins(0, 0, 0, 0);
+    holderLayout_->addWidget(card_);
+    setWidget(holder_);
+    holder_->installEventFilter(this);
+    setBounded(false, 0);
+}
+
+void GlassLoginArea::setBounded(bool bounded, int sideInset) {
+    bounded_ = bounded;
+    holderLayout_->setContentsMargins(sideInset, 0, sideInset, 0);
+    holderLayout_->setAlignment(card_, bounded ? (Qt::AlignTrailing | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignTop));
+    QSizePolicy policy(QSizePolicy::Ignored, bounded ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    policy.setHeightForWidth(!bounded);
+    setSizePolicy(policy);
+    updateGeometry();
+    updateScrollBar();
+}
+
+void GlassLoginArea::updateScrollBar() {
+    bool needed = false;
+    if (bounded_) {
+        const int full = width();
+        const int content = holder_->layout()->hasHeightForWidth() ? holder_->layout()->totalHeightForWidth(full)
+                                                                   : holder_->sizeHint().height();
+        needed = content > height();
+    }
+    const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+}
+
+void GlassLoginArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    updateScrollBar();
+}
+
+QSize GlassLoginArea::sizeHint() const {
+    const QSize hint = holder_->sizeHint();
+    return {hint.width(), bounded_ ? qMin(hint.height(), 600) : hint.height()};
+}
+
+QSize GlassLoginArea::minimumSizeHint() const {
+    if (bounded_) return {120, 120};
+    return sizeHint();
+}
+
+int GlassLoginArea::heightForWidth(int width) const {
+    if (holder_->layout()->hasHeightForWidth()) return holder_->layout()->totalHeightForWidth(width);
+    return holder_->sizeHint().height();
+}
+
+bool GlassLoginArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        updateScrollBar();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "features/auth/presentation/login_look.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+// One step of the sign-up header: a numbered circle (a tick once done) and the step's name.
+class SignUpStepPill : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { later, active, completed };
+
+    SignUpStepPill(int number, QWidget* parent = nullptr);
+    void setLabel(const QString& label);
+    void setState(State state);
+    State state() const { return state_; }
+    void applyLook(const LoginLook& look);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Colors {
+        QColor circleFill, circleOutline, number, label, background, border;
+    };
+    Colors colorsFor(State state) const;
+    void startTransition();
+
+    int number_;
+    QString label_;
+    State state_ = State::later;
+    LoginLook look_;
+    Colors from_, to_;
+    qreal progress_ = 1;
+    QVariantAnimation* animation_;
+};

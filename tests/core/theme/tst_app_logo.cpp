@@ -1,0 +1,127 @@
+#include "core/theme/app_logo.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// Serves one fixed reply to every request on 127.0.0.1 and keeps the requests' heads.
+class TinyHttpServer : public QObject {
+public:
+    explicit TinyHttpServer(QByteArray reply) : reply_(std::move(reply)) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                heads_ << socket->readAll();
+                socket->write(reply_);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    QList<QByteArray> heads_;
+
+private:
+    QTcpServer server_;
+    QByteArray reply_;
+};
+
+QByteArray pngBytes(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray okReply(const QByteArray& body, const QByteArray& type) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+AppSettings withLogo(const QString& url) {
+    AppSettings settings;
+    settings.appLogoUrl = url;
+    return settings;
+}
+
+}  // namespace
+
+class TestAppLogo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bundledWithoutAddress() {
+        AppLogo logo(nullptr, QSize(132, 44));
+        logo.setSettings(AppSettings{});
+        QCOMPARE(logo.source(), AppLogo::Source::bundled);
+        QCOMPARE(logo.size(), QSize(132, 44));
+        QVERIFY(!QImage(QStringLiteral(":/assets/logo.png")).isNull());
+    }
+
+    void onlyWebAddressesAreFetched_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("resource") << "qrc:/assets/logo.png";
+        QTest::newRow("no scheme") << "logo.png";
+        QTest::newRow("data") << "data:image/png;base64,AAAA";
+    }
+    void onlyWebAddressesAreFetched() {
+        QFETCH(QString, url);
+        AppLogo logo;
+        logo.setSettings(withLogo(url));
+        QCOMPARE(logo.source(), AppLogo::Source::bundled);
+    }
+
+    void networkPictureIsFetchedPlainly() {
+        TinyHttpServer server(okReply(pngBytes(QSize(300, 100)), "image/png"));
+        AppLogo logo(nullptr, QSize(36, 36));
+        logo.setSettings(withLogo(server.url("/brand.png")));
+        QCOMPARE(logo.source(), AppLogo::Source::loading);
+        QTRY_COMPARE(logo.source(), AppLogo::Source::network);
+        QCOMPARE(server.heads_.size(), 1);
+        // A logo request carries none of the signed request headers.
+        QVERIFY(!server.heads_.first().toLower().contains("x-api-key"));
+        QVERIFY(!server.heads_.first().toLower().contains("x-signature"));
+        QVERIFY(!server.heads_.first().toLower().contains("x-auth-token"));
+
+        // A second view of the same address takes the picture already fetched.
+        AppLogo again;
+        again.setSettings(withLogo(server.url("/brand.png")));
+        QCOMPARE(again.source(), AppLogo::Source::network);
+        QCOMPARE(server.heads_.size(), 1);
+    }
+
+    void failuresFallBackToTheBundledLogo_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        QTest::newRow("not a picture") << okReply("<html>nope</html>", "text/html");
+        QTest::newRow("dropped") << QByteArray();
+    }
+    void failuresFallBackToTheBundledLogo() {
+        QFETCH(QByteArray, reply);
+        TinyHttpServer server(reply);
+        AppLogo logo(nullptr, QSize(132, 44));
+        logo.setSettings(withLogo(server.url("/missing.png")));
+        QTRY_COMPARE(logo.source(), AppLogo::Source::bundled);
+        QCOMPARE(logo.size(), QSize(132, 44));
+    }
+
+    void fittedRectKeepsProportions() {
+        const QRectF box(0, 0, 132, 44);
+        QCOMPARE(AppLogo::fittedRect(QSizeF(300, 100), box, false), QRectF(0, 0, 132, 44));
+        QCOMPARE(AppLogo::fittedRect(QSizeF(20, 10), box, false), QRectF(56, 17, 20, 10));
+        QCOMPARE(AppLogo::fittedRect(QSizeF(20, 10), box, true), QRectF(22, 0, 88, 44));
+    }
+};
+
+QTEST_MAIN(TestAppLogo)
+#include "tst_app_logo.moc"

@@ -1,0 +1,504 @@
+#include "core/auth/auth_api_client.h"
+#include "core/auth/auth_controller.h"
+#include "core/auth/auth_storage.h"
+#include "core/network/api_http_client.h"
+#include "core/network/api_logger.h"
+#include "core/theme/primary_auth_button.h"
+#include "core/theme/theme_icon_button.h"
+#include "core/theme/theme_mode_switcher.h"
+#include "features/auth/presentation/auth_form_validators.h"
+#include "features/auth/presentation/login_layout_metrics.h"
+#include "features/auth/presentation/pages/login_preview_page.h"
+#include "features/auth/presentation/widgets/auth_check_box.h"
+#include "features/auth/presentation/widgets/auth_prompt.h"
+#include "features/auth/presentation/widgets/form_options_row.h"
+#include "features/auth/presentation/widgets/sign_up_gender_selector.h"
+#include "features/auth/presentation/widgets/text_link_button.h"
+#include "features/auth/presentation/widgets/auth_message_banner.h"
+#include "features/auth/presentation/widgets/glass_login_area.h"
+#include "features/auth/presentation/widgets/input_field.h"
+#include "features/auth/presentation/widgets/language_selector.h"
+#include "features/auth/presentation/widgets/page_header.h"
+#include "features/auth/presentation/widgets/showcase_section.h"
+#include "features/auth/presentation/widgets/login_preview_image.h"
+#include "features/auth/presentation/widgets/sign_in_form.h"
+#include "features/auth/presentation/widgets/sign_up_form.h"
+#include "features/auth/presentation/widgets/sign_up_step_pill.h"
+#include "features/auth/presentation/widgets/sign_up_step_header.h"
+#include "features/auth/presentation/widgets/two_factor_form.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
+#include "support/memory_credential_store.h"
+#include "support/memory_preferences_store.h"
+#include "translations/app_translations.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString demoPassword = QStringLiteral("velmor-demo");
+
+// A signed-out page over the loopback server and in-memory stores.
+struct Rig {
+    LoopbackServer server;
+    ApiHttpClient http;
+    AuthApiClient client{&http};
+    MemoryPreferencesStore preferences;
+    MemoryCredentialStore credentials;
+    AuthStorage storage{preferences, credentials};
+    AuthController controller{client, storage};
+    LoginPreviewPage page{&controller};
+
+    Rig() {
+        (void)awaitTask(controller.restoreSession());
+        page.setValues(AppThemeMode::system, AppLocale{}, AppSettings{}, false);
+        page.resize(1440, 900);
+        page.show();
+    }
+    SignInForm* signIn() const { return page.card()->signInForm(); }
+    SignUpForm* signUp() const { return page.card()->signUpForm(); }
+    TwoFactorForm* twoFactor() const { return page.card()->twoFactorForm(); }
+    bool bannerShown() const { return page.card()->errorBanner()->isVisibleTo(&page); }
+    QString bannerText() const { return page.card()->errorBanner()->text(); }
+    static void type(InputField* field, const QString& text) {
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+    static bool messageShown(InputField* field, const QString& key) {
+        auto* label = field->findChild<QLabel*>(QStringLiteral("fieldError"));
+        return field->messageKey() == key && label && !label->isHidden() && label->text() == AppTranslations::text(key);
+    }
+    static bool noMessage(InputField* field) { return !field->messageKey().has_value(); }
+    size_t requests(const QString& key) { return server->requestsFor(key).size(); }
+    DevServer* operator->() { return &server.server(); }
+    bool settled() const {
+        return controller.status() != AuthStatus::signingIn && controller.status() != AuthStatus::checking;
+    }
+};
+
+}  // namespace
+
+class TestLoginPreviewPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
+    }
+
+    void layoutThresholds_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("compactHeader");
+        QTest::addColumn<bool>("showPreview");
+        QTest::addColumn<int>("horizontalInset");
+        QTest::addColumn<int>("verticalInset");
+        QTest::addColumn<int>("rowHeight");
+        QTest::addColumn<int>("previewHeight");
+        QTest::newRow("1179 stacks, compact card") << QSize(1179, 900) << false << false << true << 28 << 18 << 0 << 440;
+        QTest::newRow("1180 side by side") << QSize(1180, 900) << true << false << true << 48 << 18 << 690 << 428;
+        QTest::newRow("759 compact header, no preview") << QSize(759, 700) << false << true << false << 18 << 14 << 0 << 0;
+        QTest::newRow("760 full header, preview back") << QSize(760, 700) << false << false << true << 28 << 18 << 0 << 440;
+        QTest::newRow("short wide window keeps 660") << QSize(1440, 700) << true << false << true << 48 << 18 << 660 << 410;
+        QTest::newRow("tall wide window, preview stops at 610") << QSize(1440, 1400) << true << false << true << 48 << 18
+                                                               << 1190 << 610;
+    }
+    void layoutThresholds() {
+        QFETCH(QSize, window);
+        QFETCH(bool, wide);
+        QFETCH(bool, compactHeader);
+        QFETCH(bool, showPreview);
+        QFETCH(int, horizontalInset);
+        QFETCH(int, verticalInset);
+        QFETCH(int, rowHeight);
+        QFETCH(int, previewHeight);
+        const LoginLayoutMetrics m = LoginLayoutMetrics::forSize(window);
+        QCOMPARE(m.wide, wide);
+        QCOMPARE(m.compactCard, !wide);
+        QCOMPARE(m.compactShowcase, !wide);
+        QCOMPARE(m.compactHeader, compactHeader);
+        QCOMPARE(m.showPreview, showPreview);
+        QCOMPARE(m.horizontalInset, horizontalInset);
+        QCOMPARE(m.verticalInset, verticalInset);
+        QCOMPARE(m.rowHeight, rowHeight);
+        QCOMPARE(m.previewHeight, previewHeight);
+        QCOMPARE(m.headerGap, wide ? 14 : 28);
+        QCOMPARE(m.featureGap, wide ? 30 : (window.width() >= 760 ? 38 : 28));
+        QCOMPARE(m.logoBox, compactHeader ? QSize(112, 38) : QSize(132, 44));
+        if (wide) {
+            // 12 shares for the showcase and 9 for the card, after the 30 between them.
+            QCOMPARE(m.showcaseWidth + m.cardColumnWidth, m.contentWidth - 30);
+            QVERIFY(qAbs(m.showcaseWidth * 9 - m.cardColumnWidth * 12) <= 21);
+        }
+    }
+
+    void contentColumnStopsAt1380() {
+        const LoginLayoutMetrics m = LoginLayoutMetrics::forSize(QSize(2000, 1000));
+        QCOMPARE(m.contentWidth, 1380);
+        QCOMPARE(m.contentMargin, (2000 - 1380) / 2);
+        QCOMPARE(LoginLayoutMetrics::forSize(QSize(100, 10)).minimumContentHeight, 0);
+    }
+
+    void pageFollowsTheThresholds() {
+        Rig rig;
+        rig.page.resize(1179, 800);
+        QVERIFY(!rig.page.cardArea()->isBounded());
+        QVERIFY(rig.page.card()->isCompact());
+        QVERIFY(rig.page.showcase()->isCompact());
+        rig.page.resize(1180, 800);
+        QVERIFY(rig.page.cardArea()->isBounded());
+        QVERIFY(!rig.page.card()->isCompact());
+        rig.page.resize(759, 700);
+        QVERIFY(rig.page.header()->isCompact());
+        QVERIFY(rig.page.showcase()->preview()->isHidden());
+        rig.page.resize(760, 700);
+        QVERIFY(!rig.page.header()->isCompact());
+        QVERIFY(!rig.page.showcase()->preview()->isHidden());
+        QCOMPARE(rig.page.showcase()->preview()->height(), 440);
+    }
+
+    void validators_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");  // empty: valid
+        QTest::newRow("identifier blank") << "identifier" << " \u3000\t" << "enter_email_or_username";
+        QTest::newRow("identifier with spaces") << "identifier" << "  maya " << "";
+        QTest::newRow("password empty") << "password" << "" << "enter_password";
+        QTest::newRow("password of spaces") << "password" << "   " << "";
+        QTest::newRow("username two letters") << "username" << " ab " << "username_min_length";
+        QTest::newRow("username hyphen") << "username" << "ab-c" << "username_allowed_characters";
+        QTest::newRow("username inner space") << "username" << "ab c" << "username_allowed_characters";
+        QTest::newRow("username non-latin letter") << "username" << "abé" << "username_allowed_characters";
+        QTest::newRow("username three dots") << "username" << "..." << "";
+        QTest::newRow("username spaced") << "username" << "  new_user.1  " << "";
+        QTest::newRow("email no dot after at") << "email" << "a@b" << "valid_email_required";
+        QTest::newRow("email shortest") << "email" << "a@b.c" << "";
+        QTest::newRow("email spaced") << "email" << "  a@b.co \u00A0" << "";
+        QTest::newRow("email two ats") << "email" << "a@b@c.d" << "valid_email_required";
+        QTest::newRow("email unicode space inside") << "email" << "a\u2003b@c.d" << "valid_email_required";
+        QTest::newRow("email bom inside") << "email" << "a\uFEFFb@c.d" << "valid_email_required";
+        QTest::newRow("email dot last") << "email" << "a@b." << "valid_email_required";
+        QTest::newRow("email newline inside") << "email" << "a@b.c\nd" << "valid_email_required";
+        QTest::newRow("name one letter") << "name" << " J " << "name_min_length";
+        QTest::newRow("name two letters spaced") << "name" << "  Jo " << "";
+        QTest::newRow("sign-up password five") << "signUpPassword" << "12345" << "password_min_length";
+        QTest::newRow("sign-up password six spaces") << "signUpPassword" << "      " << "";
+    }
+    void validators() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        AuthFormValidators::Result result;
+        if (field == "identifier") result = AuthFormValidators::identifier(text);
+        else if (field == "password") result = AuthFormValidators::signInPassword(text);
+        else if (field == "username") result = AuthFormValidators::username(text);
+        else if (field == "email") result = AuthFormValidators::email(text);
+        else if (field == "name") result = AuthFormValidators::name(text);
+        else result = AuthFormValidators::signUpPassword(text);
+        QCOMPARE(result.value_or(QString()), expected);
+        // An absent text counts as empty.
+        QCOMPARE(AuthFormValidators::identifier(std::nullopt), std::optional<QString>("enter_email_or_username"));
+        QCOMPARE(AuthFormValidators::confirmPassword(QStringLiteral("secret "), QStringLiteral("secret")),
+                 std::optional<QString>("passwords_do_not_match"));
+        QCOMPARE(AuthFormValidators::confirmPassword(QStringLiteral("secret"), QStringLiteral("secret")), std::nullopt);
+    }
+
+    void signInIsCheckedBeforeSending() {
+        Rig rig;
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signIn);
+        Rig::type(rig.signIn()->passwordField(), QStringLiteral("typed"));
+        rig.signIn()->submitButton()->click();
+        QVERIFY(Rig::messageShown(rig.signIn()->identifierField(), "enter_email_or_username"));
+        QVERIFY(Rig::noMessage(rig.signIn()->passwordField()));
+        QCOMPARE(rig.requests("authSignIn"), size_t(0));
+        QCOMPARE(rig.signIn()->passwordField()->text(), QStringLiteral("typed"));
+
+        // Enter in the identifier moves on to the password; Enter there submits.
+        Rig::type(rig.signIn()->identifierField(), QStringLiteral("  maya "));
+        rig.signIn()->identifierField()->lineEdit()->setFocus();
+        rig.page.activateWindow();
+        QTest::keyClick(rig.signIn()->identifierField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.requests("authSignIn"), size_t(0));
+        QTest::keyClick(rig.signIn()->passwordField()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(rig.settled());
+        // The wrong password comes back as the server's sentence; every text stays.
+        QCOMPARE(rig.controller.status(), AuthStatus::signedOut);
+        QVERIFY(rig.bannerShown());
+        QCOMPARE(rig.bannerText(), QStringLiteral("The username/email or password you entered is incorrect."));
+        QCOMPARE(rig.signIn()->identifierField()->text(), QStringLiteral("  maya "));
+        QCOMPARE(rig.signIn()->passwordField()->text(), QStringLiteral("typed"));
+        QVERIFY(Rig::noMessage(rig.signIn()->identifierField()));
+        const Json body = LoopbackServer::bodyOf(rig->requestsFor("authSignIn").back());
+        QCOMPARE(QString::fromStdString(body.value("username_email", "")), QStringLiteral("maya"));
+
+        // Unticking remember-me changes nothing about storing the session.
+        rig.signIn()->options()->rememberMe()->click();
+        QVERIFY(!rig.page.rememberMe());
+        Rig::type(rig.signIn()->passwordField(), demoPassword);
+        rig.signIn()->submitButton()->click();
+        QVERIFY(rig.page.isBusy());
+        QVERIFY(rig.signIn()->submitButton()->isBusy());
+        QVERIFY(!rig.signIn()->submitButton()->isEnabled());
+        rig.signIn()->submitButton()->click();  // ignored while busy
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.controller.status(), AuthStatus::authenticated);
+        QCOMPARE(rig.requests("authSignIn"), size_t(2));
+        QVERIFY(!rig.credentials.values.value(QStringLiteral("auth_token")).isEmpty());
+    }
+
+    void passwordVisibilityToggles() {
+        Rig rig;
+        InputField* password = rig.signIn()->passwordField();
+        QVERIFY(password->isObscured());
+        QCOMPARE(password->visibilityToggle()->toolTip(), QStringLiteral("Show password"));
+        password->visibilityToggle()->click();
+        QVERIFY(!password->isObscured());
+        QCOMPARE(password->visibilityToggle()->toolTip(), QStringLiteral("Hide password"));
+    }
+
+    void twoFactorWrongThenRightCode() {
+        Rig rig;
+        Rig::type(rig.signIn()->identifierField(), QStringLiteral("omar"));
+        Rig::type(rig.signIn()->passwordField(), demoPassword);
+        rig.signIn()->submitButton()->click();
+        QTRY_COMPARE(rig.controller.status(), AuthStatus::requiresTwoFactor);
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
+        QVERIFY(!rig.bannerShown());
+        QCOMPARE(rig.page.card()->title()->text(), QStringLiteral("Verification Code"));
+        QCOMPARE(rig.twoFactor()->methodBanner()->text(), QStringLiteral("Method: Authenticator app"));
+
+        // A blank code sends nothing.
+        Rig::type(rig.twoFactor()->codeField(), QStringLiteral("   "));
+        QTest::keyClick(rig.twoFactor()->codeField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.requests("authTwoFactorVerify"), size_t(0));
+
+        Rig::type(rig.twoFactor()->codeField(), QStringLiteral("000000"));
+        rig.twoFactor()->submitButton()->click();
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signIn);  // signingIn: the sign-in form, busy
+        QVERIFY(rig.signIn()->submitButton()->isBusy());
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.controller.status(), AuthStatus::requiresTwoFactor);
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
+        QVERIFY(rig.bannerShown());
+        QCOMPARE(rig.bannerText(), QStringLiteral("The verification code is incorrect."));
+        QCOMPARE(rig.twoFactor()->codeField()->text(), QStringLiteral("000000"));
+        QCOMPARE(rig.signIn()->identifierField()->text(), QStringLiteral("omar"));
+
+        // A blank code after a failure clears the banner and still sends nothing.
+        Rig::type(rig.twoFactor()->codeField(), QString());
+        const size_t before = rig->requests().size();
+        QTest::keyClick(rig.twoFactor()->codeField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(!rig.bannerShown());
+        QCOMPARE(rig->requests().size(), before);
+
+        Rig::type(rig.twoFactor()->codeField(), QStringLiteral(" ") + rig->twoFactorCode() + QStringLiteral(" "));
+        rig.twoFactor()->submitButton()->click();
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.controller.status(), AuthStatus::authenticated);
+    }
+
+    void signUpStepsCheckEachStep() {
+        Rig rig;
+        rig.controller.clearError();
+        rig.signIn()->signUpPrompt()->link()->click();
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signUp);
+        QCOMPARE(rig.page.signUpStep(), 0);
+        QCOMPARE(rig.page.card()->title()->text(), QStringLiteral("Sign up"));
+        QToolButton* back = rig.signUp()->backButton();
+        PrimaryAuthButton* forward = rig.signUp()->forwardButton();
+        QCOMPARE(back->text(), QStringLiteral("Back to sign in"));
+        QCOMPARE(forward->label(), QStringLiteral("Continue"));
+
+        // Step 0: only the user name and e-mail are checked.
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("ab"));
+        Rig::type(rig.signUp()->emailField(), QStringLiteral("new@velmor"));
+        forward->click();
+        QCOMPARE(rig.page.signUpStep(), 0);
+        QVERIFY(Rig::messageShown(rig.signUp()->usernameField(), "username_min_length"));
+        QVERIFY(Rig::messageShown(rig.signUp()->emailField(), "valid_email_required"));
+        QVERIFY(Rig::noMessage(rig.signUp()->firstNameField()));
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("new-user"));
+        forward->click();
+        QVERIFY(Rig::messageShown(rig.signUp()->usernameField(), "username_allowed_characters"));
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("  new_user "));
+        Rig::type(rig.signUp()->emailField(), QStringLiteral(" new@velmor.test "));
+        QTest::keyClick(rig.signUp()->emailField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.page.signUpStep(), 1);
+        QCOMPARE(rig.signUp()->stepHeader()->pills()[0]->state(), SignUpStepPill::State::completed);
+        QCOMPARE(rig.signUp()->stepHeader()->pills()[1]->state(), SignUpStepPill::State::active);
+        QCOMPARE(back->text(), QStringLiteral("Back"));
+
+        // Step 1: names of two characters at least; the phone may stay empty.
+        Rig::type(rig.signUp()->firstNameField(), QStringLiteral(" N "));
+        Rig::type(rig.signUp()->lastNameField(), QStringLiteral("  Ew "));
+        forward->click();
+        QCOMPARE(rig.page.signUpStep(), 1);
+        QVERIFY(Rig::messageShown(rig.signUp()->firstNameField(), "name_min_length"));
+        QVERIFY(Rig::noMessage(rig.signUp()->lastNameField()));
+        Rig::type(rig.signUp()->firstNameField(), QStringLiteral(" Nia "));
+        rig.signUp()->genderSelector()->comboBox()->setCurrentIndex(1);
+        Q_EMIT rig.signUp()->genderSelector()->comboBox()->activated(1);
+        QCOMPARE(rig.page.gender(), QStringLiteral("2"));
+        forward->click();
+        QCOMPARE(rig.page.signUpStep(), 2);
+        QCOMPARE(forward->label(), QStringLiteral("Sign up"));
+
+        // Back to step 1 and forward again checks step 1 once more.
+        back->click();
+        QCOMPARE(rig.page.signUpStep(), 1);
+        Rig::type(rig.signUp()->lastNameField(), QStringLiteral("E"));
+        forward->click();
+        QCOMPARE(rig.page.signUpStep(), 1);
+        Rig::type(rig.signUp()->lastNameField(), QStringLiteral("Ew"));
+        forward->click();
+        QCOMPARE(rig.page.signUpStep(), 2);
+
+        // Step 2: length, confirmation and the terms box.
+        Rig::type(rig.signUp()->passwordField(), QStringLiteral("12345"));
+        Rig::type(rig.signUp()->confirmPasswordField(), QStringLiteral("12345"));
+        forward->click();
+        QVERIFY(Rig::messageShown(rig.signUp()->passwordField(), "password_min_length"));
+        Rig::type(rig.signUp()->passwordField(), QStringLiteral("secret1"));
+        Rig::type(rig.signUp()->confirmPasswordField(), QStringLiteral("secret1 "));
+        forward->click();
+        QVERIFY(Rig::noMessage(rig.signUp()->passwordField()));
+        QVERIFY(Rig::messageShown(rig.signUp()->confirmPasswordField(), "passwords_do_not_match"));
+        Rig::type(rig.signUp()->confirmPasswordField(), QStringLiteral("secret1"));
+        QVERIFY(!rig.signUp()->termsRequiredLine()->isVisibleTo(&rig.page));
+        rig.signUp()->termsBox()->click();
+        QVERIFY(!rig.page.acceptTerms());
+        QVERIFY(rig.signUp()->termsRequiredLine()->isVisibleTo(&rig.page));
+        QTest::keyClick(rig.signUp()->confirmPasswordField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(rig.requests("authSignUp"), size_t(0));
+        QCOMPARE(rig.page.signUpStep(), 2);
+        rig.signUp()->termsBox()->click();
+        QVERIFY(!rig.signUp()->termsRequiredLine()->isVisibleTo(&rig.page));
+
+        forward->click();
+        QVERIFY(forward->isBusy());
+        QVERIFY(!back->isEnabled());
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.controller.status(), AuthStatus::authenticated);
+        const Json body = LoopbackServer::bodyOf(rig->requestsFor("authSignUp").back());
+        QCOMPARE(QString::fromStdString(body.value("username", "")), QStringLiteral("new_user"));
+        QCOMPARE(QString::fromStdString(body.value("email", "")), QStringLiteral("new@velmor.test"));
+        QCOMPARE(QString::fromStdString(body.value("first_name", "")), QStringLiteral("Nia"));
+        QCOMPARE(QString::fromStdString(body.value("last_name", "")), QStringLiteral("Ew"));
+        QCOMPARE(QString::fromStdString(body.value("password", "")), QStringLiteral("secret1"));
+        QCOMPARE(QString::fromStdString(body.value("gender", "")), QStringLiteral("2"));
+        QCOMPARE(QString::fromStdString(body.value("phone", "x")), QString());
+    }
+
+    void failedSignUpStaysOnTheLastStep() {
+        Rig rig;
+        rig.page.setAuthMode(AuthPanelMode::signUp);
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("maya"));  // taken
+        Rig::type(rig.signUp()->emailField(), QStringLiteral("maya2@velmor.test"));
+        rig.page.goToNextSignUpStep();
+        Rig::type(rig.signUp()->firstNameField(), QStringLiteral("Maya"));
+        Rig::type(rig.signUp()->lastNameField(), QStringLiteral("Two"));
+        rig.page.goToNextSignUpStep();
+        Rig::type(rig.signUp()->passwordField(), QStringLiteral("secret1"));
+        Rig::type(rig.signUp()->confirmPasswordField(), QStringLiteral("secret1"));
+        QVERIFY(awaitTask(rig.page.submitSignUp()).succeeded());
+        QCOMPARE(rig.controller.status(), AuthStatus::signedOut);
+        QCOMPARE(rig.page.signUpStep(), 2);
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signUp);
+        QVERIFY(rig.bannerShown());
+        QVERIFY(rig.bannerText().contains(QLatin1String("already taken")));
+        QCOMPARE(rig.signUp()->passwordField()->text(), QStringLiteral("secret1"));
+    }
+
+    void switchingFormsClearsTheErrorAndKeepsTexts() {
+        Rig rig;
+        Rig::type(rig.signIn()->identifierField(), QStringLiteral("maya"));
+        Rig::type(rig.signIn()->passwordField(), QStringLiteral("wrong"));
+        QVERIFY(awaitTask(rig.page.submitSignIn()).succeeded());
+        QVERIFY(rig.bannerShown());
+        // Asking for the mode already shown changes nothing, the error included.
+        rig.page.setAuthMode(AuthPanelMode::signIn);
+        QVERIFY(rig.bannerShown());
+
+        rig.page.setAuthMode(AuthPanelMode::signUp);
+        QVERIFY(!rig.bannerShown());
+        QVERIFY(!rig.controller.errorMessage());
+        QCOMPARE(rig.page.card()->subtitle()->text(), QStringLiteral("Follow the steps to join Velmor Chat"));
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("someone"));
+        Rig::type(rig.signUp()->emailField(), QStringLiteral("someone@velmor.test"));
+        rig.page.goToNextSignUpStep();
+        rig.page.goToNextSignUpStep();  // names missing: stays
+        QCOMPARE(rig.page.signUpStep(), 1);
+        rig.page.goToPreviousSignUpStep();
+        rig.page.goToPreviousSignUpStep();
+        QCOMPARE(rig.page.signUpStep(), 0);
+        rig.signUp()->backButton()->click();  // back to sign in on step 0
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signIn);
+        QCOMPARE(rig.signIn()->identifierField()->text(), QStringLiteral("maya"));
+        rig.page.setAuthMode(AuthPanelMode::signUp);
+        QCOMPARE(rig.page.signUpStep(), 0);
+        QCOMPARE(rig.signUp()->usernameField()->text(), QStringLiteral("someone"));
+    }
+
+    void subtitleNamesTheApp() {
+        Rig rig;
+        AppSettings settings;
+        settings.appName = QStringLiteral("Site & Co");
+        rig.page.setValues(AppThemeMode::system, AppLocale{}, settings, false);
+        QCOMPARE(rig.page.card()->subtitle()->text(), QStringLiteral("Sign in to continue to Site & Co"));
+        QCOMPARE(rig.page.card()->title()->textFormat(), Qt::PlainText);
+    }
+
+    void headerControlsAskTheRoot() {
+        Rig rig;
+        QSignalSpy themes(&rig.page, &LoginPreviewPage::themeModeChangeRequested);
+        QSignalSpy locales(&rig.page, &LoginPreviewPage::localeChangeRequested);
+        ThemeModeSwitcher* switcher = rig.page.header()->themeSwitcher();
+        QVERIFY(switcher->buttonFor(AppThemeMode::system)->isSelected());
+        switcher->buttonFor(AppThemeMode::system)->click();  // already current: still asked
+        switcher->buttonFor(AppThemeMode::dark)->click();
+        QCOMPARE(themes.count(), 2);
+        QCOMPARE(themes[0][0].value<AppThemeMode>(), AppThemeMode::system);
+        QCOMPARE(themes[1][0].value<AppThemeMode>(), AppThemeMode::dark);
+        QCOMPARE(switcher->buttonFor(AppThemeMode::dark)->toolTip(), QStringLiteral("Dark mode"));
+
+        LanguageSelector* language = rig.page.header()->languageSelector();
+        const QList<QAction*> entries = language->menu()->actions();
+        QCOMPARE(entries.size(), 13);
+        QCOMPARE(entries.first()->text(), AppTranslations::supportedLanguages().first().nativeName);
+        QVERIFY(entries.first()->isChecked());
+        QAction* brazilian = nullptr;
+        for (QAction* entry : entries)
+            if (entry->data().toString() == QLatin1String("pt_BR")) brazilian = entry;
+        QVERIFY(brazilian);
+        brazilian->trigger();
+        QCOMPARE(language->shownText(), QStringLiteral("PT_BR"));
+        QCOMPARE(locales.count(), 1);
+        const AppLocale chosen = locales[0][0].value<AppLocale>();
+        QCOMPARE(chosen.languageCode, QStringLiteral("pt"));
+        QCOMPARE(chosen.countryCode, std::optional<QString>(QStringLiteral("BR")));
+        rig.page.setValues(AppThemeMode::dark, chosen, AppSettings{}, true);
+        QCOMPARE(language->shownText(), QStringLiteral("PT_BR"));
+        QVERIFY(brazilian->isChecked());
+        QVERIFY(switcher->buttonFor(AppThemeMode::dark)->isSelected());
+    }
+
+    void previewFloatsWhileShown() {
+        Rig rig;
+        LoginPreviewImage* preview = rig.page.showcase()->preview();
+        QVERIFY(preview->isAnimating());
+        QCOMPARE(LoginPreviewImage::offsetFor(0), 5.0);
+        QCOMPARE(LoginPreviewImage::offsetFor(1), -7.0);
+        rig.page.hide();
+        QVERIFY(!preview->isAnimating());
+    }
+};
+
+QTEST_MAIN(TestLoginPreviewPage)
+#include "tst_login_preview_page.moc"
