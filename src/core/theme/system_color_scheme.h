@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -9,7 +10,10 @@ class SystemColorScheme : public QObject {
     Q_OBJECT
 public:
     explicit SystemColorScheme(QObject* parent = nullptr);
+    SystemColorScheme(QDBusConnection connection, QObject* parent);
     bool prefersDark() const { return prefersDark_; }
+    // False when the bus refused the change signal's subscription: only the first read counts then.
+    bool isFollowingChanges() const { return following_; }
 
 Q_SIGNALS:
     void changed(bool prefersDark);
@@ -23,4 +27,7 @@ private:
     // Read before the application applies a palette of its own.
     bool paletteDark_ = false;
     bool prefersDark_ = false;
+    bool following_ = false;
+    // A change that arrived before the answer to the first read is newer than that answer.
+    bool changeSeen_ = false;
 };
