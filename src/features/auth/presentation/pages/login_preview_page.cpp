@@ -159,6 +159,7 @@ void LoginPreviewPage::setValues(AppThemeMode themeMode, const AppLocale& locale
     const LoginBackgroundPainter painter(isDark);
     if (painter.shouldRepaint(background_)) {
         background_ = painter;
+        backgroundCache_ = QPixmap();
         update();
     }
     look_ = LoginLook::forDark(isDark);
@@ -294,19 +295,31 @@ void LoginPreviewPage::applyMetrics() {
 void LoginPreviewPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange) {
         applyLook(look_);
+        backgroundCache_ = QPixmap();
         update();
     }
     QWidget::changeEvent(event);
 }
 
 void LoginPreviewPage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (layoutDirection() == Qt::RightToLeft) {
-        // The glow sits behind the card, which is on the left in right-to-left layouts.
-        painter.translate(width(), 0);
-        painter.scale(-1, 1);
+    // Painted once per size and look: the preview's motion repaints small parts of the page
+    // many times a second, and those must cost a copy, not gradients.
+    if (backgroundCache_.isNull() || backgroundCache_.deviceIndependentSize().toSize() != size() ||
+        backgroundPrimary_ != AppColors::brandPrimary()) {
+        const qreal ratio = devicePixelRatioF();
+        backgroundCache_ = QPixmap(size() * ratio);
+        backgroundCache_.setDevicePixelRatio(ratio);
+        backgroundPrimary_ = AppColors::brandPrimary();
+        QPainter cache(&backgroundCache_);
+        if (layoutDirection() == Qt::RightToLeft) {
+            // The glow sits behind the card, which is on the left in right-to-left layouts.
+            cache.translate(width(), 0);
+            cache.scale(-1, 1);
+        }
+        background_.paint(cache, size());
     }
-    background_.paint(painter, size());
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, backgroundCache_);
 }
 
 void LoginPreviewPage::chooseLanguage(const QString& code) {

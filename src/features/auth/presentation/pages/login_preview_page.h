@@ -10,6 +10,7 @@
 #include "translations/app_locale.h"
 
 #include <QCoroTask>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -102,6 +103,8 @@ private:
     Qt::LayoutDirection appliedDirection_ = Qt::LeftToRight;
     QString translatedFor_;
     LoginBackgroundPainter background_{false};
+    QPixmap backgroundCache_;
+    QColor backgroundPrimary_;
     LoginLayoutMetrics metrics_;
     bool metricsApplied_ = false;
 

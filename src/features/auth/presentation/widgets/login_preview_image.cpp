@@ -2,34 +2,56 @@
 
 #include "core/theme/app_colors.h"
 
-#include <QEasingCurve>
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QVariantAnimation>
+#include <QTimer>
+
+namespace {
+// One loop is there and back: 0 to 1 in 4200 ms, then 1 to 0.
+constexpr qint64 loopMs = 8400;
+// The motion is looked ahead at this step for the next whole-pixel change...
+constexpr int lookAheadStepMs = 4;
+// ...but never further than this, so a widget without a size yet is looked at again soon.
+constexpr int longestWaitMs = 500;
+}  // namespace
 
 LoginPreviewImage::LoginPreviewImage(QWidget* parent)
-    : QWidget(parent), picture_(QStringLiteral(":/assets/privew.png")), controller_(new QVariantAnimation(this)) {
+    : QWidget(parent), picture_(QStringLiteral(":/assets/privew.png")), easeInOut_(QEasingCurve::BezierSpline),
+      ticker_(new QTimer(this)) {
     setObjectName(QStringLiteral("loginPreviewImage"));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(height_);
-    // One loop is there and back: 0 to 1 in 4200 ms, then 1 to 0.
-    controller_->setStartValue(0.0);
-    controller_->setKeyValueAt(0.5, 1.0);
-    controller_->setEndValue(0.0);
-    controller_->setDuration(8400);
-    controller_->setLoopCount(-1);
-    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
-    easeInOut.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    connect(controller_, &QVariantAnimation::valueChanged, this, [this, easeInOut](const QVariant& v) {
-        float_ = easeInOut.valueForProgress(v.toReal());
-        update();
-    });
+    easeInOut_.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    ticker_->setSingleShot(true);
+    ticker_->setTimerType(Qt::PreciseTimer);
+    connect(ticker_, &QTimer::timeout, this, &LoginPreviewImage::tick);
+}
+
+qreal LoginPreviewImage::floatAt(qint64 ms) const {
+    const qreal progress = qreal(ms % loopMs) / loopMs;
+    return easeInOut_.valueForProgress(progress < 0.5 ? 2 * progress : 2 - 2 * progress);
+}
+
+qint64 LoginPreviewImage::elapsedMs() const { return elapsedBefore_ + (clock_.isValid() ? clock_.elapsed() : 0); }
+
+// Wakes only when the drawn picture will have moved by a pixel: sampling the motion at a
+// display's rate would wake the process sixty times a second to draw the same picture.
+void LoginPreviewImage::tick() {
+    if (!clock_.isValid()) return;
+    const qint64 now = elapsedMs();
+    setFloatValue(floatAt(now));
+    int wait = lookAheadStepMs;
+    while (wait < longestWaitMs && pictureRectFor(floatAt(now + wait)) == drawn_) wait += lookAheadStepMs;
+    ticker_->start(wait);
 }
 
 void LoginPreviewImage::setCompact(bool compact) {
+    if (compact == compact_) return;
     compact_ = compact;
-    update();
+    relayout();
 }
 
 void LoginPreviewImage::setPictureHeight(int height) {
@@ -40,54 +62,122 @@ void LoginPreviewImage::setPictureHeight(int height) {
 
 void LoginPreviewImage::setDark(bool dark) {
     dark_ = dark;
+    // The primary colour may have changed with the look as well.
+    glow_ = QImage();
     update();
 }
 
-bool LoginPreviewImage::isAnimating() const { return controller_->state() == QAbstractAnimation::Running; }
+bool LoginPreviewImage::isAnimating() const { return clock_.isValid(); }
 
+void LoginPreviewImage::setFloatValue(qreal t) {
+    float_ = t;
+    const QRect next = pictureRectFor(t);
+    if (next == drawn_) return;
+    update(drawn_.united(next));
+    drawn_ = next;
+}
+
+QRect LoginPreviewImage::pictureRectFor(qreal t) const {
+    if (picture_.isNull()) return {};
+    const qreal w = width(), h = height();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QSizeF fitted = QSizeF(picture_.size()).scaled(QSizeF(qMin(1.62 * h, w), 0.96 * h), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, (h - fitted.height()) / 2), fitted);
+    // Start-side placement mirrors in right-to-left layouts.
+    if (compact_) target.moveLeft((w - fitted.width()) / 2);
+    else if (rtl) target.moveRight(w);
+    const QPointF pivot = compact_ ? target.center() : QPointF(rtl ? target.right() : target.left(), target.center().y());
+    const qreal scale = scaleFor(t);
+    const QPointF topLeft = pivot + (target.topLeft() - pivot) * scale + QPointF(0, offsetFor(t));
+    // Left and top, width and height are rounded apart, so a move alone never changes the size.
+    return QRect(qRound(topLeft.x()), qRound(topLeft.y()), qRound(fitted.width() * scale),
+                 qRound(fitted.height() * scale));
+}
+
+void LoginPreviewImage::relayout() {
+    glow_ = QImage();
+    base_ = QImage();
+    drawn_ = pictureRectFor(float_);
+    update();
+    // The next change may now come sooner.
+    tick();
+}
+
+void LoginPreviewImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void LoginPreviewImage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) relayout();
+    QWidget::changeEvent(event);
+}
+
+// The motion runs only while the picture is on screen and goes on from where it stopped.
 void LoginPreviewImage::showEvent(QShowEvent*) {
-    if (controller_->state() == QAbstractAnimation::Paused) controller_->resume();
-    else if (controller_->state() == QAbstractAnimation::Stopped) controller_->start();
+    if (clock_.isValid()) return;
+    clock_.start();
+    tick();
 }
 
 void LoginPreviewImage::hideEvent(QHideEvent*) {
-    if (controller_->state() == QAbstractAnimation::Running) controller_->pause();
+    if (!clock_.isValid()) return;
+    elapsedBefore_ = elapsedMs();
+    clock_.invalidate();
+    ticker_->stop();
+}
+
+void LoginPreviewImage::renderGlow() {
+    const qreal ratio = devicePixelRatioF();
+    glow_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    glow_.setDevicePixelRatio(ratio);
+    glow_.fill(Qt::transparent);
+    glowColor_ = AppColors::brandPrimary();
+    const qreal w = width(), h = height();
+    const qreal radius = 0.72 * qMin(w, h);
+    if (radius <= 0) return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QPointF centre = compact_ ? QPointF(w / 2, h / 2) : QPointF(rtl ? w - 0.37 * w : 0.37 * w, 0.56 * h);
+    QColor inner = glowColor_;
+    inner.setAlphaF(dark_ ? 0.20 : 0.12);
+    QColor outer = inner;
+    outer.setAlpha(0);
+    QRadialGradient glow(centre, radius);
+    glow.setColorAt(0, inner);
+    glow.setColorAt(1, outer);
+    QPainter painter(&glow_);
+    painter.fillRect(rect(), glow);
+}
+
+void LoginPreviewImage::renderPicture(QSize size) {
+    const qreal ratio = devicePixelRatioF();
+    // The picture only ever shrinks or grows a little below the largest size it is drawn at:
+    // the big asset is scaled down to that size once, and each smaller size is drawn from it
+    // into the same buffer, so a new size costs one filtered copy and no allocation.
+    if (base_.isNull()) {
+        const QSize largest = pictureRectFor(1).size().expandedTo(size) * ratio;
+        base_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    const QRect target(QPoint(0, 0), size * ratio);
+    QPainter painter(&scaled_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(scaled_.rect(), Qt::transparent);
+    painter.drawImage(target, base_);
+    scaledSize_ = size;
 }
 
 void LoginPreviewImage::paintEvent(QPaintEvent*) {
+    if (glow_.isNull() || glow_.deviceIndependentSize().toSize() != size() || glowColor_ != AppColors::brandPrimary())
+        renderGlow();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal w = width(), h = height();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // Start-side placement mirrors in right-to-left layouts.
-    auto fromStart = [&](qreal x) { return rtl ? w - x : x; };
-
-    const QPointF glowCentre = compact_ ? QPointF(w / 2, h / 2) : QPointF(fromStart(0.37 * w), 0.56 * h);
-    const qreal radius = 0.72 * qMin(w, h);
-    if (radius > 0) {
-        QColor inner = AppColors::brandPrimary();
-        inner.setAlphaF(dark_ ? 0.20 : 0.12);
-        QColor outer = inner;
-        outer.setAlpha(0);
-        QRadialGradient glow(glowCentre, radius);
-        glow.setColorAt(0, inner);
-        glow.setColorAt(1, outer);
-        painter.fillRect(rect(), glow);
-    }
-    if (picture_.isNull()) return;
-
-    const QSizeF fitted = QSizeF(picture_.size()).scaled(QSizeF(1.62 * h, 0.96 * h).boundedTo(QSizeF(w, 0.96 * h)),
-                                                         Qt::KeepAspectRatio);
-    QRectF target(QPointF(0, (h - fitted.height()) / 2), fitted);
-    if (compact_) target.moveLeft((w - fitted.width()) / 2);
-    else if (rtl) target.moveRight(w);
-    const qreal t = float_;
-    const QPointF pivot = compact_ ? target.center() : QPointF(rtl ? target.right() : target.left(), target.center().y());
-    painter.translate(0, offsetFor(t));
-    painter.translate(pivot);
-    painter.scale(scaleFor(t), scaleFor(t));
-    painter.translate(-pivot);
+    // The paint event's clip keeps both copies to the part that changed.
+    painter.drawImage(0, 0, glow_);
+    if (drawn_.isEmpty()) return;
+    if (base_.isNull() || scaledSize_ != drawn_.size()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);
-    painter.drawImage(target, picture_);
+    const qreal ratio = devicePixelRatioF();
+    painter.drawImage(QRectF(drawn_), scaled_, QRectF(QPointF(0, 0), QSizeF(drawn_.size()) * ratio));
 }
