@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 AppLibraryLoader::AppLibraryLoader(QString path) : path_(std::move(path)), library_(path_)
 {
@@ -12,7 +13,32 @@ AppLibraryLoader::AppLibraryLoader(QString path) : path_(std::move(path)), libra
 
 QString AppLibraryLoader::defaultPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmor_app"));
+    return pathFor(QCoreApplication::applicationDirPath());
+}
+
+QString AppLibraryLoader::pathFor(const QString& programDir)
+{
+    const QString name = QStringLiteral("velmor_app");
+    const QString beside = QDir(programDir).filePath(name);
+    const QString installed = QDir(QDir(programDir).filePath(QStringLiteral(VELMOR_APP_LIBRARY_DIR))).filePath(name);
+    for (const QString& candidate : {beside, installed}) {
+        if (QFileInfo::exists(fileNameFor(candidate)))
+            return QDir::cleanPath(candidate);
+    }
+    // Neither is there: the error names the first place looked at.
+    return beside;
+}
+
+QString AppLibraryLoader::fileNameFor(const QString& path)
+{
+    const QFileInfo info(path);
+#if defined(Q_OS_WIN)
+    return info.filePath() + QStringLiteral(".dll");
+#elif defined(Q_OS_MACOS)
+    return info.dir().filePath(QStringLiteral("lib") + info.fileName() + QStringLiteral(".dylib"));
+#else
+    return info.dir().filePath(QStringLiteral("lib") + info.fileName() + QStringLiteral(".so"));
+#endif
 }
 
 VelmorAppStartFunction AppLibraryLoader::load(QString* error)

@@ -1,12 +1,15 @@
 #include "desktop_host.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app_library_loader.h"
+#include "core/platform/app_identity.h"
 #include "core/platform/desktop_channels.h"
 #include "core/platform/in_process_channel_messenger.h"
 #include "host_method_channel.h"
@@ -16,6 +19,8 @@
 namespace {
 
 const QString quitAfterOption = QStringLiteral("--quit-after");
+const QSize wantedWindowSize(1280, 800);
+const QSize smallestWindowSize(800, 560);
 
 std::optional<int> milliseconds(const QString& text)
 {
@@ -41,9 +46,11 @@ int DesktopHost::run()
     // Declared first so that it outlives the window and everything the application hangs on it.
     InProcessChannelMessenger messenger;
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmor Chat"));
-    window.setMinimumSize(800, 560);
-    window.resize(1280, 800);
+    window.setWindowTitle(AppIdentity::displayName);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize();
+    window.setMinimumSize(windowSizeFor(smallestWindowSize, available));
+    window.resize(windowSizeFor(wantedWindowSize, available));
     registerChannels(messenger, &window);
 
     AppLibraryLoader loader(libraryPath_);
@@ -65,6 +72,20 @@ int DesktopHost::run()
     if (const std::optional<int> quitAfter = quitAfterMilliseconds(arguments_))
         QTimer::singleShot(*quitAfter, qApp, &QCoreApplication::quit);
     return QApplication::exec();
+}
+
+void DesktopHost::applyIdentity()
+{
+    Q_INIT_RESOURCE(host);
+    // The desktop file name must be set before the first window is made: it names the window.
+    QGuiApplication::setDesktopFileName(AppIdentity::desktopId);
+    QGuiApplication::setApplicationDisplayName(AppIdentity::displayName);
+    QApplication::setWindowIcon(QIcon(AppIdentity::iconResource));
+}
+
+QSize DesktopHost::windowSizeFor(QSize wanted, QSize available)
+{
+    return available.isValid() && !available.isEmpty() ? wanted.boundedTo(available) : wanted;
 }
 
 void DesktopHost::registerChannels(DesktopChannelMessenger& messenger, QWidget* window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ public:
     // when the application library cannot be loaded or started.
     int run();
 
+    // The names and icon by which the desktop shows the program; needs a QApplication and runs
+    // before any window exists.
+    static void applyIdentity();
+    // A window size that fits on the screen: `wanted`, cut to the screen's available size.
+    static QSize windowSizeFor(QSize wanted, QSize available);
     static void registerChannels(DesktopChannelMessenger& messenger, QWidget* window);
     // "--quit-after MS" or "--quit-after=MS": end the event loop after MS milliseconds (smoke tests).
     static std::optional<int> quitAfterMilliseconds(const QStringList& arguments);

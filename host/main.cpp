@@ -5,6 +5,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    DesktopHost::applyIdentity();
     DesktopHost host(QCoreApplication::arguments());
     return host.run();
 }

@@ -1,36 +1,16 @@
 #include <QtTest>
+#include <QApplication>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app_library_loader.h"
+#include "core/platform/app_identity.h"
+#include "desktop_host.h"
+#include "support/program_run.h"
 
 namespace {
 
 const QString binDir = QStringLiteral(VELMOR_BIN_DIR);
-
-struct RunResult {
-    bool finished = false;
-    int exitCode = -1;
-    QString standardError;
-};
-
-RunResult runVelmor(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains("QT_QPA_PLATFORM"))
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    RunResult result;
-    result.finished = process.waitForFinished(60000);
-    if (!result.finished)
-        process.kill();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
 
 // A copy of the program alone in a directory of its own, where its library can be left out or spoiled.
 QString copyProgramTo(const QTemporaryDir& dir)
@@ -51,6 +31,9 @@ private slots:
     void programStartsAndQuits();
     void programWithoutLibraryFails();
     void programWithBrokenLibraryFails();
+    void identityNamesTheProduct();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
 };
 
 void TestVelmorProgram::loaderFindsTheEntryPoint()
@@ -81,9 +64,9 @@ void TestVelmorProgram::loaderReportsMissingEntryPoint()
 
 void TestVelmorProgram::programStartsAndQuits()
 {
-    const RunResult result = runVelmor(binDir + "/velmor", {"--quit-after", "300"});
+    const ProgramRun result = ProgramRun::of(binDir + "/velmor", {"--quit-after", "300"});
     QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
 }
 
 void TestVelmorProgram::programWithoutLibraryFails()
@@ -91,11 +74,11 @@ void TestVelmorProgram::programWithoutLibraryFails()
     QTemporaryDir dir;
     const QString program = copyProgramTo(dir);
     QVERIFY(!program.isEmpty());
-    const RunResult result = runVelmor(program, {"--quit-after", "300"});
+    const ProgramRun result = ProgramRun::of(program, {"--quit-after", "300"});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.standardError.contains("velmor: cannot load the application library " + dir.filePath("velmor_app")),
-             qPrintable(result.standardError));
+    QVERIFY2(result.output.contains("velmor: cannot load the application library " + dir.filePath("velmor_app")),
+             qPrintable(result.output));
 }
 
 void TestVelmorProgram::programWithBrokenLibraryFails()
@@ -108,11 +91,38 @@ void TestVelmorProgram::programWithBrokenLibraryFails()
     library.write("not a shared library");
     library.close();
 
-    const RunResult result = runVelmor(program, {"--quit-after", "300"});
+    const ProgramRun result = ProgramRun::of(program, {"--quit-after", "300"});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.standardError.contains("velmor: cannot load the application library"), qPrintable(result.standardError));
+    QVERIFY2(result.output.contains("velmor: cannot load the application library"), qPrintable(result.output));
 }
 
-QTEST_GUILESS_MAIN(TestVelmorProgram)
+void TestVelmorProgram::identityNamesTheProduct()
+{
+    DesktopHost::applyIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("chat.velmor.Velmor"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Velmor Chat"));
+    // The icon is compiled into the program, so it shows before anything is installed.
+    QVERIFY(!QApplication::windowIcon().pixmap(64, 64).isNull());
+    QCOMPARE(AppIdentity::desktopId, QGuiApplication::desktopFileName());
+}
+
+void TestVelmorProgram::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("roomy screen") << QSize(1440, 876) << QSize(1280, 800);
+    QTest::newRow("900 by 700") << QSize(900, 700) << QSize(900, 700);
+    QTest::newRow("short screen") << QSize(1366, 728) << QSize(1280, 728);
+    QTest::newRow("no screen known") << QSize() << QSize(1280, 800);
+}
+
+void TestVelmorProgram::windowFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+    QCOMPARE(DesktopHost::windowSizeFor(QSize(1280, 800), available), expected);
+}
+
+QTEST_MAIN(TestVelmorProgram)
 #include "tst_velmor_program.moc"

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QVariantMap>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/chat/chat_json_reader.h"
+#include "core/platform/app_identity.h"
 
 namespace {
 
@@ -127,12 +127,14 @@ QCoro::Task<void> DesktopNotificationService::showMessage(QString title, QString
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
         {QStringLiteral("category"), QStringLiteral("im.received")},
         {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
+        // Lets the server show the product's name and icon and group by it.
+        {QStringLiteral("desktop-entry"), AppIdentity::desktopId},
     };
     // The same message replaces its notification while the server still shows it.
     const uint replacesId = serverIdByNotificationId_.value(notificationId, 0);
-    const QVariantList arguments{QGuiApplication::applicationDisplayName(),
+    const QVariantList arguments{AppIdentity::displayName,
                                  replacesId,
-                                 QString(),
+                                 AppIdentity::desktopId,
                                  summary,
                                  text,
                                  QStringList{defaultAction, QStringLiteral("Open")},

@@ -13,6 +13,7 @@ const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 
 struct NotifyCall {
     QString appName;
+    QString appIcon;
     uint replacesId = 0;
     QString summary;
     QString body;
@@ -37,8 +38,7 @@ public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
     {
-        Q_UNUSED(appIcon);
-        notifyCalls.append({appName, replacesId, summary, body, actions, hints, expireTimeout});
+        notifyCalls.append({appName, appIcon, replacesId, summary, body, actions, hints, expireTimeout});
         returnedIds.append(replacesId != 0 ? replacesId : ++lastId_);
         return returnedIds.last();
     }
@@ -187,6 +187,10 @@ void TestDesktopNotificationService::showMessageSendsNotification()
     QCOMPARE(call.actions, QStringList({"default", "Open"}));
     QCOMPARE(call.hints.value("urgency").toInt(), 1);
     QCOMPARE(call.expireTimeout, -1);
+    // Shown as the product, with the installed icon and desktop entry.
+    QCOMPARE(call.appName, QStringLiteral("Velmor Chat"));
+    QCOMPARE(call.appIcon, QStringLiteral("chat.velmor.Velmor"));
+    QCOMPARE(call.hints.value("desktop-entry").toString(), QStringLiteral("chat.velmor.Velmor"));
 }
 
 void TestDesktopNotificationService::blankTitleAndBodyGetDefaults()
