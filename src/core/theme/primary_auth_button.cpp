@@ -12,7 +12,7 @@
 
 namespace {
 // Room above the face for the lift and below it for the shadow.
-constexpr int topRoom = 2;
+constexpr int topRoom = PrimaryAuthButton::faceTop;
 constexpr int bottomRoom = 6;
 
 }  // namespace

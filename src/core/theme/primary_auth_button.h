@@ -22,6 +22,8 @@ public:
     QSize minimumSizeHint() const override;
 
     static constexpr int faceHeight = 56;
+    // Where the face starts: above it is room for the lift.
+    static constexpr int faceTop = 2;
 
 protected:
     void paintEvent(QPaintEvent*) override;

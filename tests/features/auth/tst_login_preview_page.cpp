@@ -11,6 +11,9 @@
 #include "features/auth/presentation/pages/login_preview_page.h"
 #include "features/auth/presentation/widgets/auth_check_box.h"
 #include "features/auth/presentation/widgets/auth_prompt.h"
+#include "core/theme/two_tone_label.h"
+#include "features/auth/presentation/widgets/api_base_pill.h"
+#include "features/auth/presentation/widgets/feature_strip.h"
 #include "features/auth/presentation/widgets/form_options_row.h"
 #include "features/auth/presentation/widgets/sign_up_gender_selector.h"
 #include "features/auth/presentation/widgets/text_link_button.h"
@@ -23,6 +26,7 @@
 #include "features/auth/presentation/widgets/login_preview_image.h"
 #include "features/auth/presentation/widgets/sign_in_form.h"
 #include "features/auth/presentation/widgets/sign_up_form.h"
+#include "features/auth/presentation/widgets/sign_up_navigation_row.h"
 #include "features/auth/presentation/widgets/sign_up_step_pill.h"
 #include "features/auth/presentation/widgets/sign_up_step_header.h"
 #include "features/auth/presentation/widgets/two_factor_form.h"
@@ -32,8 +36,11 @@
 #include "support/memory_preferences_store.h"
 #include "translations/app_translations.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +51,19 @@
 namespace {
 
 const QString demoPassword = QStringLiteral("velmor-demo");
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    QRect lastRect;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastRect = static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+};
 
 // A signed-out page over the loopback server and in-memory stores.
 struct Rig {
@@ -487,6 +507,180 @@ private Q_SLOTS:
         QCOMPARE(language->shownText(), QStringLiteral("PT_BR"));
         QVERIFY(brazilian->isChecked());
         QVERIFY(switcher->buttonFor(AppThemeMode::dark)->isSelected());
+    }
+
+    void navigationRowShares_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("backNeeds");
+        QTest::addColumn<int>("forwardNeeds");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<int>("backWidth");
+        QTest::addColumn<int>("forwardWidth");
+        QTest::newRow("one share and two") << 614 << 150 << 180 << false << 200 << 400;
+        QTest::newRow("back takes what its label needs") << 390 << 168 << 180 << false << 168 << 208;
+        QTest::newRow("both cut side by side: stacked") << 300 << 168 << 180 << true << 300 << 300;
+    }
+    void navigationRowShares() {
+        QFETCH(int, width);
+        QFETCH(int, backNeeds);
+        QFETCH(int, forwardNeeds);
+        QFETCH(bool, stacked);
+        QFETCH(int, backWidth);
+        QFETCH(int, forwardWidth);
+        const SignUpNavigationRow::Arrangement a = SignUpNavigationRow::arrangementFor(width, backNeeds, forwardNeeds);
+        QCOMPARE(a, (SignUpNavigationRow::Arrangement{stacked, backWidth, forwardWidth}));
+    }
+
+    // Every text of the card shows whole at the sizes the window opens at and in long languages.
+    void cardLabelsAreWhole_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("language");
+        for (const QSize size : {QSize(1280, 800), QSize(1180, 800), QSize(900, 700), QSize(800, 560)})
+            for (const char* language : {"en", "de", "ru", "ar"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), language) << size << QString::fromLatin1(language);
+    }
+    void cardLabelsAreWhole() {
+        QFETCH(QSize, window);
+        QFETCH(QString, language);
+        AppTranslations::setCurrentLocale(AppTranslations::languageForCode(language).locale);
+        Rig rig;
+        rig.page.setLayoutDirection(language == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        rig.page.resize(window);
+        for (const AuthPanelMode mode : {AuthPanelMode::signIn, AuthPanelMode::signUp}) {
+            rig.page.setAuthMode(mode);
+            QTest::qWait(50);
+            for (QWidget* widget : rig.page.card()->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(&rig.page)) continue;
+                auto* label = qobject_cast<QLabel*>(widget);
+                const bool singleLine = (label && !label->wordWrap()) || qobject_cast<QAbstractButton*>(widget);
+                // Step pills cut their labels by design.
+                if (!singleLine || qobject_cast<SignUpStepPill*>(widget->parentWidget())) continue;
+                QVERIFY2(widget->width() >= widget->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1 \"%2\" is %3 wide, needs %4")
+                                        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName())
+                                        .arg(widget->width())
+                                        .arg(widget->sizeHint().width())));
+            }
+        }
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
+    }
+
+    void firstFieldTakesTheFocus() {
+        Rig rig;
+        QCOMPARE(rig.page.focusWidget(), rig.signIn()->identifierField()->lineEdit());
+        rig.page.setAuthMode(AuthPanelMode::signUp);
+        QCOMPARE(rig.page.focusWidget(), rig.signUp()->usernameField()->lineEdit());
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("someone"));
+        Rig::type(rig.signUp()->emailField(), QStringLiteral("someone@velmor.test"));
+        rig.page.goToNextSignUpStep();
+        QCOMPARE(rig.page.focusWidget(), rig.signUp()->firstNameField()->lineEdit());
+        rig.page.setAuthMode(AuthPanelMode::signIn);
+        QCOMPARE(rig.page.focusWidget(), rig.signIn()->identifierField()->lineEdit());
+    }
+
+    void tabGoesFromControlToControl() {
+        Rig rig;
+        QList<QWidget*> stops;
+        QWidget* widget = rig.signIn()->identifierField()->lineEdit();
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&rig.page)) stops << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget != rig.signIn()->identifierField()->lineEdit());
+        QVERIFY(stops.contains(rig.signIn()->passwordField()->lineEdit()));
+        for (QWidget* stop : stops)
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(stop), qPrintable(stop->objectName()));
+    }
+
+    void fieldsAreNamedByTheirLabels() {
+        Rig rig;
+        auto name = [](InputField* field) { return field->lineEdit()->accessibleName(); };
+        QCOMPARE(name(rig.signIn()->identifierField()), QStringLiteral("Email or Username"));
+        QCOMPARE(name(rig.signIn()->passwordField()), QStringLiteral("Password"));
+        QCOMPARE(rig.signIn()->identifierField()->lineEdit()->accessibleDescription(),
+                 QStringLiteral("Enter your email or username"));
+        QCOMPARE(name(rig.twoFactor()->codeField()), QStringLiteral("Verification Code"));
+        QCOMPARE(name(rig.signUp()->usernameField()), QStringLiteral("Username"));
+        QCOMPARE(name(rig.signUp()->emailField()), QStringLiteral("Email"));
+        QCOMPARE(name(rig.signUp()->firstNameField()), QStringLiteral("First Name"));
+        QCOMPARE(rig.signUp()->firstNameField()->lineEdit()->accessibleDescription(), QString());
+        QCOMPARE(name(rig.signUp()->phoneField()), QStringLiteral("Phone"));
+        QCOMPARE(name(rig.signUp()->confirmPasswordField()), QStringLiteral("Confirm Password"));
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("fr"), std::nullopt});
+        QCOMPARE(name(rig.signIn()->passwordField()), AppTranslations::text(QStringLiteral("password")));
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
+    }
+
+    // What assistive technology reads is what the screen shows, never markup; and every control
+    // has a name.
+    void accessibleTextsArePlain() {
+        Rig rig;
+        const QRegularExpression markup(QStringLiteral("<[a-zA-Z/!][^>]*>|&[a-zA-Z]+;|&#"));
+        for (QWidget* widget : rig.page.findChildren<QWidget*>()) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible) continue;
+            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+                const QString text = accessible->text(kind);
+                QVERIFY2(!text.contains(markup), qPrintable(QStringLiteral("%1: %2").arg(widget->objectName(), text)));
+            }
+            if ((widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractScrollArea*>(widget))
+                QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                         qPrintable(QString::fromLatin1(widget->metaObject()->className()) + widget->objectName()));
+        }
+    }
+
+    void previewMotion() {
+        Rig rig;
+        LoginPreviewImage* preview = rig.page.showcase()->preview();
+        const QRect low = preview->pictureRectFor(0);
+        const QRect high = preview->pictureRectFor(1);
+        // Scaled about the middle of its leading edge: 5 below rest, then 7 above it.
+        QCOMPARE(high.left(), low.left());
+        QVERIFY(qAbs((low.center().y() - high.center().y()) - 12) <= 1);
+        QVERIFY(qAbs(high.width() - qRound(low.width() / 0.99 * 1.015)) <= 1);
+        // There and back in 8400 ms, eased at both ends.
+        QCOMPARE(preview->floatAt(0), 0.0);
+        QCOMPARE(preview->floatAt(4200), 1.0);
+        QCOMPARE(preview->floatAt(8400), 0.0);
+        QVERIFY(preview->floatAt(420) < 0.1);
+        QVERIFY(qAbs(preview->floatAt(2100) - 0.5) < 0.01);
+    }
+
+    // The preview repaints only when its picture moves by a whole pixel, and only its picture:
+    // the rest of the page stays as it is while the sign-in screen idles.
+    void previewRepaintsOnlyWhereItMoves() {
+        Rig rig;
+        rig.page.resize(1280, 800);
+        QTest::qWait(100);
+        LoginPreviewImage* preview = rig.page.showcase()->preview();
+        PaintCounter previewPaints, others;
+        preview->installEventFilter(&previewPaints);
+        for (QWidget* widget : {static_cast<QWidget*>(rig.page.header()), static_cast<QWidget*>(rig.page.showcase()->headline()),
+                                static_cast<QWidget*>(rig.page.showcase()->apiBasePill()),
+                                static_cast<QWidget*>(rig.page.card()->title()), static_cast<QWidget*>(rig.signIn()->submitButton()),
+                                static_cast<QWidget*>(rig.page.featureStrip())})
+            widget->installEventFilter(&others);
+        QTest::qWait(1500);
+        QCOMPARE(others.paints, 0);
+        // About 40 pixel steps per 4200 ms: far fewer paints than frames at a display's rate.
+        QVERIFY2(previewPaints.paints > 0 && previewPaints.paints < 30, qPrintable(QString::number(previewPaints.paints)));
+
+        // Within one pixel step nothing is painted; a step paints where the picture was and is.
+        // Posted paints are delivered at once, without running the preview's own timer.
+        preview->removeEventFilter(&previewPaints);
+        preview->setFloatValue(0);
+        QCoreApplication::sendPostedEvents();
+        const QRect before = preview->drawnRect();
+        PaintCounter steps;
+        preview->installEventFilter(&steps);
+        preview->setFloatValue(0.001);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(preview->drawnRect(), before);
+        QCOMPARE(steps.paints, 0);
+        preview->setFloatValue(0.5);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(steps.paints, 1);
+        QVERIFY(before.united(preview->drawnRect()).contains(steps.lastRect));
+        QVERIFY(steps.lastRect.height() < preview->height());
     }
 
     void previewFloatsWhileShown() {

@@ -66,6 +66,8 @@ void LoginPreviewPage::buildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("loginScrollArea"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop: Tab goes from control to control, and the page follows the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -217,11 +219,7 @@ void LoginPreviewPage::refresh() {
     AuthCard::Form form = AuthCard::Form::signIn;
     if (twoFactor && challenge) form = AuthCard::Form::twoFactor;
     else if (signUp) form = AuthCard::Form::signUp;
-    const AuthCard::Form previous = card_->form();
     card_->showForm(form);
-    // The code is the only thing to type once the server asks for it.
-    if (form == AuthCard::Form::twoFactor && previous != form && isVisible())
-        card_->twoFactorForm()->codeField()->lineEdit()->setFocus(Qt::OtherFocusReason);
 
     switch (form) {
     case AuthCard::Form::twoFactor:
@@ -258,6 +256,32 @@ void LoginPreviewPage::refresh() {
     signUpForm->setPasswordsHidden(hideSignUpPasswords_);
     signUpForm->setAcceptTerms(acceptTerms_);
     signUpForm->setGender(gender_);
+    focusFirstField(false);
+}
+
+InputField* LoginPreviewPage::firstField() const {
+    switch (card_->form()) {
+    case AuthCard::Form::twoFactor: return card_->twoFactorForm()->codeField();
+    case AuthCard::Form::signUp: return card_->signUpForm()->fieldsOfStep(signUpStep_).value(0);
+    case AuthCard::Form::signIn: break;
+    }
+    return card_->signInForm()->identifierField();
+}
+
+// Whenever the card shows another form or step, and when the screen opens, its first field takes
+// the focus: the code, say, is the only thing to type once the server asks for it. Not while a
+// request runs, and not after one failed: the submission took the focus away on purpose.
+void LoginPreviewPage::focusFirstField(bool opening) {
+    if (!isVisible() || isBusy()) return;
+    const std::pair<AuthCard::Form, int> view{card_->form(), card_->form() == AuthCard::Form::signUp ? signUpStep_ : 0};
+    if (!opening && view == focusedView_) return;
+    focusedView_ = view;
+    if (InputField* field = firstField()) field->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginPreviewPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    focusFirstField(true);
 }
 
 void LoginPreviewPage::resizeEvent(QResizeEvent* event) {

@@ -70,6 +70,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -83,6 +84,8 @@ private:
     void forwardFromSignUp();
     void backFromSignUp();
     void clearFieldFocus();
+    InputField* firstField() const;
+    void focusFirstField(bool opening);
     static bool validateFields(const QList<InputField*>& fields);
     QString appName() const { return settings_.appName; }
 
@@ -107,6 +110,8 @@ private:
     QColor backgroundPrimary_;
     LoginLayoutMetrics metrics_;
     bool metricsApplied_ = false;
+    // The form and sign-up step whose first field last took the focus.
+    std::optional<std::pair<AuthCard::Form, int>> focusedView_;
 
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;

@@ -5,6 +5,7 @@
 #include "translations/app_translations.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 constexpr int widestPill = 430;
@@ -27,8 +28,10 @@ ApiBasePill::ApiBasePill(QWidget* parent) : QWidget(parent) {
 void ApiBasePill::refresh() {
     text_ = AppTranslations::text(QStringLiteral("api_base_label"), {{QStringLiteral("url"), ApiRuntimeStore::readOrigin()}});
     setAccessibleName(text_);
-    // Tool tips guess at markup; an escaped one always shows the address as written.
-    setToolTip(QStringLiteral("<span>%1</span>").arg(text_.toHtmlEscaped()));
+    // Tool tips guess at markup; an escaped one always shows the address as written. The guess
+    // only looks at the start, so plain text is kept plain whenever it cannot be taken for markup:
+    // assistive technology reads the tool tip as it stands.
+    setToolTip(Qt::mightBeRichText(text_) ? QStringLiteral("<span>%1</span>").arg(text_.toHtmlEscaped()) : text_);
     updateGeometry();
     update();
 }

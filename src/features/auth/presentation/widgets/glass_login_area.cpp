@@ -9,6 +9,8 @@ GlassLoginArea::GlassLoginArea(AuthCard* card, QWidget* parent)
     : QScrollArea(parent), holder_(new QWidget), holderLayout_(new QVBoxLayout(holder_)), card_(card) {
     setObjectName(QStringLiteral("glassLoginArea"));
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field; the scroll area follows the focus by itself.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);

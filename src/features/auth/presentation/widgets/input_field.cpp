@@ -42,6 +42,11 @@ void InputField::setHintKey(const QString& key) {
     retranslate();
 }
 
+void InputField::setLabelKey(const QString& key) {
+    labelKey_ = key;
+    retranslate();
+}
+
 void InputField::setKeyboard(Keyboard keyboard) {
     switch (keyboard) {
     case Keyboard::text: edit_->setInputMethodHints(Qt::ImhNone); break;
@@ -95,7 +100,10 @@ QString InputField::messageText() const { return messageKey_ ? AppTranslations::
 
 void InputField::retranslate() {
     edit_->setPlaceholderText(hintKey_.isEmpty() ? QString() : AppTranslations::text(hintKey_));
-    edit_->setAccessibleName(edit_->placeholderText());
+    // Named like its visible label; the hint, when it says something else, describes it.
+    const QString label = labelKey_.isEmpty() ? edit_->placeholderText() : AppTranslations::text(labelKey_);
+    edit_->setAccessibleName(label);
+    edit_->setAccessibleDescription(edit_->placeholderText() == label ? QString() : edit_->placeholderText());
     message_->setText(messageText());
     updateToggle();
 }

@@ -29,6 +29,8 @@ public:
     QLineEdit* lineEdit() const { return edit_; }
     QString text() const;
     void setHintKey(const QString& key);
+    // The key of the visible label above the field, which names it to assistive technology.
+    void setLabelKey(const QString& key);
     void setKeyboard(Keyboard keyboard);
     void setAction(Action action) { action_ = action; }
     void setValidator(Validator validator) { validator_ = std::move(validator); }
@@ -62,6 +64,7 @@ private:
     QLabel* message_;
     QToolButton* toggle_ = nullptr;
     QString hintKey_;
+    QString labelKey_;
     std::optional<QString> messageKey_;
     Validator validator_;
     Action action_ = Action::next;

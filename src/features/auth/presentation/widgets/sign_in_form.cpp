@@ -48,6 +48,10 @@ SignInForm::SignInForm(QWidget* parent)
     auto* identifierLabel = new FieldLabel(QStringLiteral("email_or_username"));
     auto* passwordLabel = new FieldLabel(QStringLiteral("password"));
     labels_ = {identifierLabel, passwordLabel};
+    identifier_->setLabelKey(QStringLiteral("email_or_username"));
+    password_->setLabelKey(QStringLiteral("password"));
+    identifierLabel->setBuddy(identifier_->lineEdit());
+    passwordLabel->setBuddy(password_->lineEdit());
     layout->addWidget(identifierLabel);
     layout->addSpacing(6);
     layout->addWidget(identifier_);

@@ -10,11 +10,13 @@
 #include "features/auth/presentation/widgets/input_field.h"
 #include "features/auth/presentation/widgets/security_note.h"
 #include "features/auth/presentation/widgets/sign_up_gender_selector.h"
+#include "features/auth/presentation/widgets/sign_up_navigation_row.h"
 #include "features/auth/presentation/widgets/sign_up_step_header.h"
 #include "features/auth/presentation/widgets/sign_up_step_panel.h"
 #include "features/auth/presentation/widgets/text_link_button.h"
 #include "translations/app_translations.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,24 +63,8 @@ SignUpForm::SignUpForm(QWidget* parent)
     back_->setCursor(Qt::PointingHandCursor);
     // A tool button keeps the icon on the leading side in both directions.
     back_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_->setFixedHeight(54);
     back_->setIconSize(QSize(20, 20));
-    back_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    forward_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    // The back button lines up with the face of the forward button, which keeps room for
-    // its lift above and its shadow below.
-    auto* backHolder = new QWidget;
-    backHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* backLayout = new QVBoxLayout(backHolder);
-    backLayout->setContentsMargins(0, 0, 0, 0);
-    backLayout->addWidget(back_);
-    backLayout->addStretch();
-    auto* navigation = new QWidget;
-    auto* navigationLayout = new QHBoxLayout(navigation);
-    navigationLayout->setContentsMargins(0, 0, 0, 0);
-    navigationLayout->setSpacing(14);
-    navigationLayout->addWidget(backHolder, 1);
-    navigationLayout->addWidget(forward_, 2);
+    auto* navigation = new SignUpNavigationRow(back_, forward_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +102,10 @@ QWidget* SignUpForm::namedField(const QString& key, InputField* field) {
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(label(key));
+    FieldLabel* caption = label(key);
+    caption->setBuddy(field->lineEdit());
+    field->setLabelKey(key);
+    layout->addWidget(caption);
     layout->addSpacing(10);
     layout->addWidget(field);
     layout->addStretch();
@@ -168,7 +157,9 @@ QWidget* SignUpForm::buildProfileStep() {
     layout->setSpacing(0);
     layout->addWidget(names);
     layout->addSpacing(18);
-    layout->addWidget(label(QStringLiteral("gender")));
+    FieldLabel* genderLabel = label(QStringLiteral("gender"));
+    genderLabel->setBuddy(gender_->comboBox());
+    layout->addWidget(genderLabel);
     layout->addSpacing(10);
     layout->addWidget(gender_);
     layout->addSpacing(18);

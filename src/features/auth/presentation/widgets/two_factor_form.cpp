@@ -19,6 +19,8 @@ TwoFactorForm::TwoFactorForm(QWidget* parent)
     method_->setObjectName(QStringLiteral("twoFactorMethodBanner"));
     code_->lineEdit()->setObjectName(QStringLiteral("twoFactorCodeField"));
     code_->setHintKey(QStringLiteral("enter_two_factor_code"));
+    code_->setLabelKey(QStringLiteral("verification_code"));
+    label_->setBuddy(code_->lineEdit());
     code_->setKeyboard(InputField::Keyboard::number);
     code_->setAction(InputField::Action::done);
     submit_->setObjectName(QStringLiteral("verifyButton"));
