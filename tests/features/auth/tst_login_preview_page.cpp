@@ -41,6 +41,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -531,6 +533,22 @@ private Q_SLOTS:
         QCOMPARE(a, (SignUpNavigationRow::Arrangement{stacked, backWidth, forwardWidth}));
     }
 
+    void stepPillWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("needs");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("all fit: equal") << 388 << QList<int>{100, 110, 100} << QList<int>{122, 122, 122};
+        QTest::newRow("a long label takes room from the others") << 388 << QList<int>{105, 145, 100}
+                                                                 << QList<int>{111, 151, 106};
+        QTest::newRow("no room for all: equal and cut") << 300 << QList<int>{105, 145, 100} << QList<int>{93, 93, 93};
+    }
+    void stepPillWidths() {
+        QFETCH(int, width);
+        QFETCH(QList<int>, needs);
+        QFETCH(QList<int>, widths);
+        QCOMPARE(SignUpStepHeader::widthsFor(width, needs), widths);
+    }
+
     // Every text of the card shows whole at the sizes the window opens at and in long languages.
     void cardLabelsAreWhole_data() {
         QTest::addColumn<QSize>("window");
@@ -553,8 +571,11 @@ private Q_SLOTS:
                 if (!widget->isVisibleTo(&rig.page)) continue;
                 auto* label = qobject_cast<QLabel*>(widget);
                 const bool singleLine = (label && !label->wordWrap()) || qobject_cast<QAbstractButton*>(widget);
-                // Step pills cut their labels by design.
-                if (!singleLine || qobject_cast<SignUpStepPill*>(widget->parentWidget())) continue;
+                if (auto* pill = qobject_cast<SignUpStepPill*>(widget)) {
+                    QVERIFY2(pill->showsWholeLabel(), qPrintable(pill->accessibleName()));
+                    continue;
+                }
+                if (!singleLine) continue;
                 QVERIFY2(widget->width() >= widget->sizeHint().width(),
                          qPrintable(QStringLiteral("%1 \"%2\" is %3 wide, needs %4")
                                         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName())
@@ -576,6 +597,19 @@ private Q_SLOTS:
         QCOMPARE(rig.page.focusWidget(), rig.signUp()->firstNameField()->lineEdit());
         rig.page.setAuthMode(AuthPanelMode::signIn);
         QCOMPARE(rig.page.focusWidget(), rig.signIn()->identifierField()->lineEdit());
+
+        // Where the card stands below the showcase, the page scrolls the focused field into sight.
+        rig.page.hide();
+        rig.page.resize(900, 700);
+        rig.page.show();
+        auto* scroll = rig.page.findChild<QScrollArea*>(QStringLiteral("loginScrollArea"));
+        QWidget* identifier = rig.signIn()->identifierField();
+        auto inSight = [&] {
+            const QRect field(identifier->mapTo(scroll->viewport(), QPoint(0, 0)), identifier->size());
+            return scroll->viewport()->rect().contains(field);
+        };
+        QTRY_VERIFY(inSight());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
 
     void tabGoesFromControlToControl() {

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -276,7 +278,29 @@ void LoginPreviewPage::focusFirstField(bool opening) {
     const std::pair<AuthCard::Form, int> view{card_->form(), card_->form() == AuthCard::Form::signUp ? signUpStep_ : 0};
     if (!opening && view == focusedView_) return;
     focusedView_ = view;
-    if (InputField* field = firstField()) field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    InputField* field = firstField();
+    if (!field) return;
+    field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    // Once the layouts have settled: the page may not have its final geometry yet.
+    QTimer::singleShot(0, field, [this, field] { reveal(field); });
+}
+
+// Typing into a field out of sight helps no one. Where the card stands below the showcase, the
+// page scrolls to the card's top, or further when that still leaves the field out of sight.
+void LoginPreviewPage::reveal(QWidget* field) {
+    // Only while the focus is still there.
+    if (!field->isAncestorOf(window()->focusWidget())) return;
+    if (cardArea_->isBounded()) {
+        // Another form or step is read from its top.
+        cardArea_->verticalScrollBar()->setValue(0);
+        cardArea_->ensureWidgetVisible(field, 0, 24);
+    }
+    const QRect visible(-content_->pos(), scroll_->viewport()->size());
+    const QRect inContent(field->mapTo(content_, QPoint(0, 0)), field->size());
+    if (visible.contains(inContent)) return;
+    const int cardTop = cardArea_->mapTo(content_, QPoint(0, 0)).y();
+    if (inContent.bottom() < cardTop + visible.height()) scroll_->verticalScrollBar()->setValue(cardTop);
+    else scroll_->ensureWidgetVisible(field, 0, 24);
 }
 
 void LoginPreviewPage::showEvent(QShowEvent* event) {

@@ -86,6 +86,7 @@ private:
     void clearFieldFocus();
     InputField* firstField() const;
     void focusFirstField(bool opening);
+    void reveal(QWidget* field);
     static bool validateFields(const QList<InputField*>& fields);
     QString appName() const { return settings_.appName; }
 

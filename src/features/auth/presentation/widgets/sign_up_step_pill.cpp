@@ -4,6 +4,13 @@
 #include "core/theme/color_mix.h"
 
 #include <QPainter>
+#include <QtMath>
+
+namespace {
+constexpr qreal circleSize = 24;
+constexpr qreal gap = 8;
+constexpr qreal sideInset = 8;
+}  // namespace
 #include <QVariantAnimation>
 
 SignUpStepPill::SignUpStepPill(int number, QWidget* parent)
@@ -22,8 +29,28 @@ SignUpStepPill::SignUpStepPill(int number, QWidget* parent)
     });
 }
 
-QSize SignUpStepPill::sizeHint() const { return {24 + 8 + QFontMetrics(font()).horizontalAdvance(label_) + 28, 44}; }
+// Just room for the whole label beside the circle, within the insets.
+QSize SignUpStepPill::sizeHint() const {
+    return {int(sideInset * 2 + circleSize + gap) + qCeil(QFontMetricsF(font()).horizontalAdvance(label_)) + 1, 44};
+}
 QSize SignUpStepPill::minimumSizeHint() const { return {60, 44}; }
+
+QRectF SignUpStepPill::labelRect() const {
+    const qreal room = qMax<qreal>(0, width() - sideInset * 2 - circleSize - gap);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRectF(rtl ? sideInset : sideInset + circleSize + gap, 0, room, height());
+}
+
+int SignUpStepPill::twoLineFlags() const { return Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap; }
+
+bool SignUpStepPill::showsWholeLabel() const {
+    const QRectF room = labelRect();
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(label_) <= room.width()) return true;
+    if (!label_.contains(QLatin1Char(' '))) return false;
+    const QRectF needed = metrics.boundingRect(room, twoLineFlags(), label_);
+    return needed.width() <= room.width() && needed.height() <= room.height() - 4;
+}
 
 void SignUpStepPill::setLabel(const QString& label) {
     label_ = label;
@@ -92,7 +119,6 @@ void SignUpStepPill::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal circleSize = 24, gap = 8, sideInset = 8;
     const QRectF circle(rtl ? width() - sideInset - circleSize : sideInset, (height() - circleSize) / 2, circleSize,
                         circleSize);
     painter.setPen(QPen(c.circleOutline, 1.4));
@@ -110,8 +136,12 @@ void SignUpStepPill::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font());
     painter.setPen(c.label);
-    const qreal room = width() - sideInset * 2 - circleSize - gap;
-    const QString shown = QFontMetricsF(font()).elidedText(label_, Qt::ElideRight, qMax<qreal>(0, room));
-    const QRectF text(rtl ? sideInset : sideInset + circleSize + gap, 0, room, height());
+    const QRectF text = labelRect();
+    const QFontMetricsF metrics(font());
+    if (metrics.horizontalAdvance(label_) > text.width() && showsWholeLabel()) {
+        painter.drawText(text, twoLineFlags(), label_);
+        return;
+    }
+    const QString shown = metrics.elidedText(label_, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
 }

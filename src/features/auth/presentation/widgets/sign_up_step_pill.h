@@ -18,6 +18,9 @@ public:
     State state() const { return state_; }
     void applyLook(const LoginLook& look);
     QSize sizeHint() const override;
+    // Whether the label shows whole at the pill's width: on one line, or on two where it has a
+    // space and one line has no room. Only when neither fits is it cut with an ellipsis.
+    bool showsWholeLabel() const;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -31,6 +34,9 @@ private:
     void startTransition();
 
     int number_;
+    QRectF labelRect() const;
+    int twoLineFlags() const;
+
     QString label_;
     State state_ = State::later;
     LoginLook look_;
