@@ -2,6 +2,8 @@
 
 #include "core/platform/desktop_channels.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 DesktopMethodReply badArgs()
@@ -26,6 +28,9 @@ DesktopMethodReply WindowChannelHandler::handle(const DesktopMethodCall& call) c
     const QString trimmed = QString::fromStdString(title->get_ref<const std::string&>()).trimmed();
     if (trimmed.isEmpty())
         return badArgs();
+    // The server's name is the product's name from here on; as display name it also keeps the
+    // window manager from showing "<title> — <display name>".
+    QGuiApplication::setApplicationDisplayName(trimmed);
     if (window_)
         window_->setWindowTitle(trimmed);
     return DesktopMethodReply::success();
