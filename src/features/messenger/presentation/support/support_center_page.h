@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/messenger/presentation/support/support_center_props.h"
+#include "features/messenger/presentation/support/support_center_layout.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class ApiHttpClient;
+class QBoxLayout;
+class RemoteImageProvider;
+class SupportApiClient;
+class SupportCenterHeader;
+class SupportCenterState;
+class SupportNewTicketDialog;
+class SupportSnackBar;
+class SupportTicketListPane;
+class SupportTicketPane;
+class CircularProgressIndicator;
+class SupportEmptyState;
+class QStackedWidget;
+
+// The help-and-support section's panel. Given only the dark flag and the session token, it
+// runs its own support client over an HTTP client of its own: it lists the member's tickets
+// when first shown and again whenever the token's text changes, and hands nothing back.
+class SupportCenterPage : public QWidget {
+    Q_OBJECT
+public:
+    // Pictures come from `images` (the shared process-wide loader when none is given).
+    explicit SupportCenterPage(QWidget* parent = nullptr, RemoteImageProvider* images = nullptr);
+    ~SupportCenterPage() override;
+
+    void setProps(const SupportCenterProps& props);
+    const SupportCenterProps& props() const { return props_; }
+
+    SupportCenterState* state() const { return state_; }
+    SupportCenterHeader* header() const { return header_; }
+    SupportTicketListPane* listPane() const { return list_; }
+    SupportTicketPane* ticketPane() const { return ticket_; }
+    SupportEmptyState* unavailableState() const { return unavailable_; }
+    SupportSnackBar* snackBar() const { return snack_; }
+    // The new-ticket dialog while it is open.
+    SupportNewTicketDialog* newTicketDialog() const { return dialog_; }
+    const SupportCenterLayout& arrangement() const { return arrangement_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyState();
+    void applyLook();
+    void retranslate();
+    void arrange();
+    QCoro::Task<void> openNewTicketDialog();
+
+    SupportCenterProps props_;
+    bool lookApplied_ = false;
+    ApiHttpClient* http_;
+    SupportApiClient* client_;
+    SupportCenterState* state_;
+    SupportCenterHeader* header_;
+    QStackedWidget* body_;
+    CircularProgressIndicator* spinner_;
+    SupportEmptyState* unavailable_;
+    QWidget* panes_;
+    QBoxLayout* panesLayout_;
+    SupportTicketListPane* list_;
+    SupportTicketPane* ticket_;
+    SupportSnackBar* snack_;
+    QPointer<SupportNewTicketDialog> dialog_;
+    SupportCenterLayout arrangement_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+// Paints one ticket tile: the requester's avatar, the subject with its time, two lines of
+// preview, and the status and reply-count pills. The chosen tile is outlined and faintly
+// filled with the accent; the highlight moves over a short animation.
+class SupportTicketDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit SupportTicketDelegate(QObject* parent = nullptr);
+
+    void setDark(bool dark) { dark_ = dark; }
+    // The highlight moving from `previousId` (fading out) to the selected row (fading in).
+    void setHighlight(std::optional<qint64> previousId, qreal progress);
+
+    static constexpr int tileHeight = 116;
+    static constexpr int gap = 8;
+    static constexpr int avatarSize = 42;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The accent of a name and its initials, as every avatar of the workspace draws them.
+    static QColor accentFromSeed(const QString& seed);
+    static QString initials(const QString& name);
+
+private:
+    void paintAvatar(QPainter* p, const QRect& box, const QString& name, const QColor& accent, const QImage& picture) const;
+    void paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill, const QColor& border,
+                   const QColor& ink, int glyph) const;
+
+    bool dark_ = false;
+    std::optional<qint64> previousId_;
+    qreal progress_ = 1;
+};
