@@ -1,5 +1,7 @@
 #include "dev_support_api.h"
 
+#include <algorithm>
+
 using U = DevJson;
 
 namespace {
@@ -48,8 +50,6 @@ void DevSupportApi::loadSeed(const Json& seed) {
                 QString text = U::text(reply, "html");
                 const bool html = !text.isEmpty();
                 if (!html) text = U::text(reply, "text");
-                // Seeded HTML names the sample pictures by a placeholder: the port is known only now.
-                text.replace(QLatin1String("{samples}"), store.assetUrl(QStringLiteral("uploads/samples")));
                 t.replies.push_back(Reply{agent ? agentId : owner, text, at, agent, html});
                 t.updatedAt = at;
             }
@@ -165,7 +165,10 @@ DevApiReply DevSupportApi::details(const QString& idText, qint64 viewerId) const
     if (!t) return DevApiReply::error(404, QStringLiteral("This ticket does not exist."));
     Json replies = Json::array();
     for (const Reply& r : t->replies) {
-        replies.push_back(Json{{"parsed_text", U::u8(r.html ? r.text : asHtml(r.text))},
+        // Seeded HTML names the sample pictures by a placeholder: the address is known once listening.
+        const QString html = r.html ? QString(r.text).replace(QLatin1String("{samples}"), store.assetUrl(QStringLiteral("uploads/samples")))
+                                    : asHtml(r.text);
+        replies.push_back(Json{{"parsed_text", U::u8(html)},
                                {"time_ago", U::u8(store.timeAgo(r.at))},
                                {"created_at", U::u8(DevServerStore::timeText(r.at))},
                                {"author", userJson(r.authorId)},

@@ -145,6 +145,7 @@ void SupportCenterPage::arrange() {
         list_->setMaximumWidth(QWIDGETSIZE_MAX);
         list_->setFixedHeight(next.listHeight);
     }
+    list_->setCompact(!next.sideBySide);
     arrangement_ = next;
 }
 

@@ -52,8 +52,9 @@ void SupportTicketDelegate::setHighlight(std::optional<qint64> previousId, qreal
     progress_ = progress;
 }
 
-QSize SupportTicketDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {qMax(200, option.rect.width()), tileHeight + gap};
+QSize SupportTicketDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool footer = index.data(SupportTicketListModel::FooterRole).toBool();
+    return {qMax(200, option.rect.width()), footer ? footerHeight : tileHeight + gap};
 }
 
 QColor SupportTicketDelegate::accentFromSeed(const QString& seed) {
@@ -129,7 +130,8 @@ void SupportTicketDelegate::paintPill(QPainter* p, QRect& cursor, bool rtl, cons
 
 void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const SupportTicketListModel*>(index.model());
-    if (!model) return;
+    // The footer row is the Load more button's place; the button draws itself.
+    if (!model || model->isFooter(index)) return;
     const SupportTicket& ticket = model->ticketAt(index.row());
     const SupportLook look = SupportLook::forDark(dark_);
     const bool rtl = option.direction == Qt::RightToLeft;
@@ -174,7 +176,7 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     // Subject and time on one line.
     const QFont timeFont = sized(option.font, 12, QFont::DemiBold);
     const QString time = ticket.timeLabel();
-    const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time), content.width() / 2);
+    const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time) + 2, content.width() / 2);
     const int lineHeight = 20;
     const QRect subjectBox = rtl ? QRect(content.left() + (timeWidth ? timeWidth + 8 : 0), content.top(),
                                          content.width() - (timeWidth ? timeWidth + 8 : 0), lineHeight)

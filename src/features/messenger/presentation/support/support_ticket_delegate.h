@@ -19,6 +19,7 @@ public:
     static constexpr int tileHeight = 116;
     static constexpr int gap = 8;
     static constexpr int avatarSize = 42;
+    static constexpr int footerHeight = 52;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

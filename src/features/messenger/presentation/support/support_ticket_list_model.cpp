@@ -79,7 +79,23 @@ void SupportTicketListModel::setSelectedTicketId(std::optional<qint64> id) {
     }
 }
 
-int SupportTicketListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int SupportTicketListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size()) + (footer_ ? 1 : 0);
+}
+
+void SupportTicketListModel::setFooterShown(bool shown) {
+    if (shown == footer_) return;
+    const int row = int(rows_.size());
+    if (shown) {
+        beginInsertRows({}, row, row);
+        footer_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        footer_ = false;
+        endRemoveRows();
+    }
+}
 
 QImage SupportTicketListModel::pictureFor(const SupportTicket& ticket) const {
     if (!ticket.requester() || !images_) return {};
@@ -104,6 +120,10 @@ void SupportTicketListModel::pictureArrived(const QString& url) {
 }
 
 QVariant SupportTicketListModel::data(const QModelIndex& index, int role) const {
+    if (isFooter(index)) {
+        if (role == FooterRole) return true;
+        return {};
+    }
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const Row& row = rows_.at(index.row());
     switch (role) {

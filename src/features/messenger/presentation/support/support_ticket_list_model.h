@@ -13,17 +13,23 @@
 
 class RemoteImageProvider;
 
-// The ticket list, one row per ticket, diffed by id so that a reload repaints only the
+// The ticket list, one row per ticket (and a footer row while more can be loaded), diffed by id so that a reload repaints only the
 // tiles that changed. Also holds the requesters' pictures as they arrive.
 class SupportTicketListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TicketRole = Qt::UserRole + 1, SelectedRole, PictureRole, PreviewRole };
+    enum Role { TicketRole = Qt::UserRole + 1, SelectedRole, PictureRole, PreviewRole, FooterRole };
 
     explicit SupportTicketListModel(RemoteImageProvider* images, QObject* parent = nullptr);
 
     void setTickets(const QList<SupportTicket>& tickets);
     void setSelectedTicketId(std::optional<qint64> id);
+    // One more row after the tickets, for the Load more button.
+    void setFooterShown(bool shown);
+    bool isFooterShown() const { return footer_; }
+    QModelIndex footerIndex() const { return footer_ ? index(int(rows_.size())) : QModelIndex(); }
+    bool isFooter(const QModelIndex& index) const { return footer_ && index.row() == rows_.size(); }
+    int ticketCount() const { return int(rows_.size()); }
     std::optional<qint64> selectedTicketId() const { return selected_; }
     const SupportTicket& ticketAt(int row) const { return rows_.at(row).ticket; }
 
@@ -48,4 +54,5 @@ private:
     std::optional<qint64> selected_;
     mutable QSet<QString> requested_;
     int changedRows_ = 0;
+    bool footer_ = false;
 };

@@ -65,33 +65,23 @@ SupportTicketListPane::SupportTicketListPane(RemoteImageProvider* images, QWidge
     connect(empty_, &SupportEmptyState::actionTriggered, this, &SupportTicketListPane::newTicketRequested);
     stack_->addWidget(empty_);
 
-    auto* listPage = new QWidget(stack_);
-    auto* listLayout = new QVBoxLayout(listPage);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(8);
     model_ = new SupportTicketListModel(images, this);
     delegate_ = new SupportTicketDelegate(this);
-    list_ = new QListView(listPage);
+    list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("supportTicketList"));
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
-    list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setMouseTracking(true);
     list_->setAttribute(Qt::WA_Hover);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listLayout->addWidget(list_, 1);
     auto activate = [this](const QModelIndex& index) {
-        if (index.isValid()) Q_EMIT ticketActivated(model_->ticketAt(index.row()).id());
+        if (index.isValid() && !model_->isFooter(index)) Q_EMIT ticketActivated(model_->ticketAt(index.row()).id());
     };
     connect(list_, &QListView::clicked, this, activate);
     connect(list_, &QListView::activated, this, activate);
-    loadMore_ = new SupportBusyButton(AppIconGlyph::refresh, QStringLiteral("outlined"), listPage);
-    loadMore_->setObjectName(QStringLiteral("supportLoadMore"));
-    listLayout->addWidget(loadMore_);
-    connect(loadMore_, &QPushButton::clicked, this, &SupportTicketListPane::loadMoreRequested);
-    stack_->addWidget(listPage);
+    stack_->addWidget(list_);
     layout->addWidget(stack_, 1);
 
     highlight_ = new QVariantAnimation(this);
@@ -111,11 +101,20 @@ void SupportTicketListPane::retranslate() {
     search_->setAccessibleName(supportText("search_tickets"));
     leadingIcon_->setToolTip(supportText("search_tickets"));
     list_->setAccessibleName(supportText("help_support"));
-    loadMore_->setText(AppTranslations::forMnemonic(supportText("load_more")));
-    loadMore_->setAccessibleName(supportText("load_more"));
+    if (loadMore_) {
+        loadMore_->setText(AppTranslations::forMnemonic(supportText("load_more")));
+        loadMore_->setAccessibleName(supportText("load_more"));
+    }
     empty_->setContent(AppIconGlyph::ticket, supportText("no_support_tickets"), supportText("create_ticket_and_appear"), supportText("new_ticket"));
     updateSearchAction();
     rebuildChips(chipOptions_, chipFilter_);
+}
+
+void SupportTicketListPane::setCompact(bool compact) {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    const int margin = compact ? 10 : 14;
+    box->setContentsMargins(margin, margin, margin, compact ? 8 : 12);
+    box->setSpacing(compact ? 8 : 12);
 }
 
 void SupportTicketListPane::setDark(bool dark) {
@@ -124,7 +123,7 @@ void SupportTicketListPane::setDark(bool dark) {
     leadingIcon_->setIcon(AppIcon::icon(AppIconGlyph::search, 18, look.mutedText));
     delegate_->setDark(dark);
     empty_->setDark(dark);
-    loadMore_->setInk(look.accent, look.accent);
+    if (loadMore_) loadMore_->setInk(look.accent, look.accent);
     updateSearchAction();
     list_->viewport()->update();
 }
@@ -201,6 +200,24 @@ void SupportTicketListPane::showState(const SupportCenterState& state) {
         animateHighlight(before);
     }
     stack_->setCurrentIndex(state.tickets().isEmpty() ? 0 : 1);
-    loadMore_->setVisible(state.hasMore());
-    loadMore_->setBusy(state.isLoadingMore());
+    showLoadMore(state.hasMore(), state.isLoadingMore());
+}
+
+void SupportTicketListPane::showLoadMore(bool shown, bool busy) {
+    // The button scrolls with the list as its last item; the view deletes it with its row.
+    model_->setFooterShown(shown && model_->ticketCount() > 0);
+    if (!model_->isFooterShown()) return;
+    if (!loadMore_) {
+        auto* holder = new QWidget;
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(2, 6, 2, 4);
+        loadMore_ = new SupportBusyButton(AppIconGlyph::refresh, QStringLiteral("outlined"), holder);
+        loadMore_->setObjectName(QStringLiteral("supportLoadMore"));
+        layout->addWidget(loadMore_);
+        connect(loadMore_, &QPushButton::clicked, this, &SupportTicketListPane::loadMoreRequested);
+        list_->setIndexWidget(model_->footerIndex(), holder);
+        retranslate();
+        setDark(dark_);
+    }
+    loadMore_->setBusy(busy);
 }

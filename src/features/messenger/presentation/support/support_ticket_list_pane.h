@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/support/support_status_option.h"
+#include "features/messenger/presentation/support/support_busy_button.h"
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 #include <optional>
 
@@ -14,7 +16,6 @@ class QPushButton;
 class QStackedWidget;
 class QVariantAnimation;
 class RemoteImageProvider;
-class SupportBusyButton;
 class SupportCenterState;
 class SupportEmptyState;
 class SupportTicketDelegate;
@@ -30,11 +31,14 @@ public:
     void showState(const SupportCenterState& state);
     void setDark(bool dark);
     void retranslate();
+    // Tighter spacing when the pane sits above the ticket.
+    void setCompact(bool compact);
 
     QLineEdit* searchField() const { return search_; }
     QAction* searchAction() const { return searchAction_; }
     QListView* listView() const { return list_; }
     SupportTicketListModel* model() const { return model_; }
+    // None while there is nothing more to load.
     SupportBusyButton* loadMoreButton() const { return loadMore_; }
     SupportEmptyState* emptyState() const { return empty_; }
     QList<QPushButton*> statusChips() const { return chips_; }
@@ -52,6 +56,7 @@ private:
     void rebuildChips(const QList<SupportStatusOption>& options, const std::optional<QString>& filter);
     void updateSearchAction();
     void animateHighlight(std::optional<qint64> before);
+    void showLoadMore(bool shown, bool busy);
 
     bool dark_ = false;
     QLineEdit* search_;
@@ -66,7 +71,7 @@ private:
     QListView* list_;
     SupportTicketListModel* model_;
     SupportTicketDelegate* delegate_;
-    SupportBusyButton* loadMore_;
+    QPointer<SupportBusyButton> loadMore_;
     QVariantAnimation* highlight_;
     std::optional<qint64> highlightFrom_;
 };

@@ -192,8 +192,9 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.waitSettled());
         QCOMPARE(rig.page.header()->countChip()->text(), QStringLiteral("24"));
-        QCOMPARE(rig.page.listPane()->model()->rowCount(), 20);
-        QVERIFY(rig.page.listPane()->loadMoreButton()->isVisible());
+        QCOMPARE(rig.page.listPane()->model()->ticketCount(), 20);
+        QVERIFY(rig.page.listPane()->model()->isFooterShown());
+        QVERIFY(rig.page.listPane()->loadMoreButton());
         SupportTicketListModel* model = rig.page.listPane()->model();
         model->takeChangedRowCount();
         // A status change refetches one ticket: only its tile is repainted.
@@ -202,10 +203,13 @@ private Q_SLOTS:
         QVERIFY(rig.waitSettled());
         QCOMPARE(model->takeChangedRowCount(), 1);
 
+        rig.page.listPane()->listView()->scrollToBottom();
+        QTRY_VERIFY(rig.page.listPane()->loadMoreButton()->isVisible());  // the list's last item
         QTest::mouseClick(rig.page.listPane()->loadMoreButton(), Qt::LeftButton);
         QVERIFY(rig.waitSettled());
+        QCOMPARE(model->ticketCount(), 24);
         QCOMPARE(model->rowCount(), 24);
-        QVERIFY(!rig.page.listPane()->loadMoreButton()->isVisible());
+        QTRY_VERIFY(!rig.page.listPane()->loadMoreButton());
     }
 
     void searchAndFilters() {
