@@ -241,6 +241,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadSharedContent(std::optional<QString
         f.isLoadingSharedCategory = false;
         f.sharedContentErrorMessage.reset();
     });
+    sharedContentInFlight_.insert(id, request);
     std::optional<ChatSharedContentPage> page;
     std::optional<QString> failure;
     try {
@@ -248,16 +249,22 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadSharedContent(std::optional<QString
     } catch (...) {
         failure = currentFailureText();
     }
-    // Only the newest load ends the spinner, even when its conversation is no longer open; an
-    // overtaken one changes nothing.
-    if (!guard.isCurrent() || request != sharedContentRequest_)
+    if (!guard.isShown())
+        co_return;
+    // A newer load for the same conversation answers for both; this one changes nothing.
+    if (sharedContentInFlight_.value(id) != request)
+        co_return;
+    sharedContentInFlight_.remove(id);
+    if (!guard.isCurrent())
         co_return;
     const bool stillOpen = guard.isCurrentFor(id);
+    // The spinner ends with the last load for the open conversation, whichever answered last.
+    const bool openStillLoading = sharedContentInFlight_.contains(trimmedOrEmpty(ws.fields().activeConversationId));
     ws.update([&](WorkspaceFields& f) {
-        f.isLoadingSharedContent = false;
-        f.isLoadingSharedCategory = false;
+        f.isLoadingSharedContent = openStillLoading;
         if (!stillOpen)
             return;
+        f.isLoadingSharedCategory = false;
         if (page)
             f.sharedContent = std::move(page);
         else
@@ -311,8 +318,9 @@ QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConver
     if (!guard.isShown())
         co_return QList<ChatConversationSummary>();
     WorkspaceFields& f = ws.quietFields();
+    // A copy: QCoro moves from any non-const lvalue that is co_returned.
     if (!guard.isCurrent())
-        co_return f.conversations;
+        co_return QList<ChatConversationSummary>(f.conversations);
     if (preserveLoadedConversations && page.items().size() < f.conversations.size()) {
         QList<ChatConversationSummary> merged;
         merged.reserve(f.conversations.size() + page.items().size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -32,7 +33,8 @@ public:
     QCoro::Task<void> loadConversation(std::optional<QString> conversationId, std::optional<QString> recipientUserId,
                                        bool silent = false);
     QCoro::Task<void> primeActiveConversationChanges();
-    // Blank or none: the open conversation. The newest load owns the loading flags.
+    // Blank or none: the open conversation. Of several loads for one conversation the newest
+    // answers; the spinner stays while a load for the open conversation is under way.
     QCoro::Task<void> loadSharedContent(std::optional<QString> conversationId = std::nullopt);
 
     // One poll; does nothing while the workspace loads or another poll runs.
@@ -74,5 +76,7 @@ public:
 private:
     quint64 conversationRequest_ = 0;
     quint64 sharedContentRequest_ = 0;
+    // Conversation id to its newest overview load still under way.
+    QHash<QString, quint64> sharedContentInFlight_;
     quint64 sharedCategoryRequest_ = 0;
 };
