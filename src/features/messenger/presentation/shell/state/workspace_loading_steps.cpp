@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
@@ -23,6 +25,8 @@ using Read = ChatJsonReader;
 using Messages = ConversationMessageController;
 
 constexpr int callsSection = 1;
+constexpr qint64 firstPagingRetryMs = 2000;
+constexpr qint64 longestPagingRetryMs = 60'000;
 
 QString currentFailureText()
 {
@@ -73,6 +77,18 @@ WorkspaceLoadingSteps::WorkspaceLoadingSteps(WorkspaceState& state)
 {
 }
 
+void WorkspaceLoadingSteps::PagingBackoff::failed(qint64 nowMs)
+{
+    delayMs = delayMs == 0 ? firstPagingRetryMs : std::min(delayMs * 2, longestPagingRetryMs);
+    notBeforeMs = nowMs + delayMs;
+}
+
+qint64 WorkspaceLoadingSteps::nowMs() const
+{
+    const WorkspaceClock* clock = state().services().clock;
+    return clock ? clock->currentMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 bool WorkspaceLoadingSteps::isOpenConversationLoaded(const QString& conversationId) const
 {
     const WorkspaceFields& f = state().fields();
@@ -106,6 +122,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = sortConversationsForDisplay(std::move(result.conversations));
+        conversationsBackoff_.succeeded();
+        contactsBackoff_.succeeded();
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.conversationsNextOffset = result.nextOffset;
@@ -575,7 +593,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreConversations || !f.conversationsHasMore || !f.conversationsNextOffset || guard.token().isEmpty())
+    if (f.isLoadingMoreConversations || !f.conversationsHasMore || !f.conversationsNextOffset || guard.token().isEmpty()
+        || !conversationsBackoff_.allows(nowMs()))
         co_return;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreConversations = true; });
     try {
@@ -600,6 +619,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
             }
         }
         rows = sortConversationsForDisplay(std::move(rows));
+        conversationsBackoff_.succeeded();
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.conversationsNextOffset = page.nextOffset();
@@ -610,6 +630,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
+        conversationsBackoff_.failed(nowMs());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
             f.errorMessage = text;
@@ -622,7 +643,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreContacts || !f.contactsHasMore || !f.contactsNextOffset || guard.token().isEmpty())
+    if (f.isLoadingMoreContacts || !f.contactsHasMore || !f.contactsNextOffset || guard.token().isEmpty()
+        || !contactsBackoff_.allows(nowMs()))
         co_return;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreContacts = true; });
     try {
@@ -640,6 +662,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
                 contacts.append(contact);
             }
         }
+        contactsBackoff_.succeeded();
         ws.update([&](WorkspaceFields& f) {
             f.contacts = std::move(contacts);
             f.contactsNextOffset = page.nextOffset();
@@ -650,6 +673,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
+        contactsBackoff_.failed(nowMs());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
             f.errorMessage = text;

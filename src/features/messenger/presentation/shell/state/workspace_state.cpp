@@ -322,6 +322,11 @@ void WorkspaceState::chooseThemeMode(AppThemeMode mode)
     Q_EMIT themeModeChangeRequested(mode);
 }
 
+void WorkspaceState::chooseLocale(AppLocale locale)
+{
+    Q_EMIT localeChangeRequested(std::move(locale));
+}
+
 void WorkspaceState::setDoNotDisturb(bool enabled)
 {
     update([enabled](WorkspaceFields& f) { f.doNotDisturb = enabled; });

@@ -140,6 +140,8 @@ public:
     void chooseThemeMode(AppThemeMode mode);
     void setDoNotDisturb(bool enabled);
     QCoro::Task<void> signOut();
+    // The settings section's language choice; the root applies it.
+    void chooseLocale(AppLocale locale);
 
 Q_SIGNALS:
     // Once per event-loop turn in which anything views show has changed.

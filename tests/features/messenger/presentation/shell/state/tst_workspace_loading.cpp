@@ -213,6 +213,16 @@ private slots:
         QCOMPARE(rig.fields().contacts.size(), 21);
         QVERIFY(rig.fields().errorMessage);
         QVERIFY(!rig.fields().isLoadingMoreContacts);
+
+        // A failed page is not asked for again at once, however often the list asks.
+        const size_t asked = rig.dev().requestsFor(QStringLiteral("chatContacts")).size();
+        QVERIFY(awaitTask(rig.loading().loadMoreContacts()).succeeded());
+        QCOMPARE(rig.dev().requestsFor(QStringLiteral("chatContacts")).size(), asked);
+        rig.clock.now += 2000;
+        QVERIFY(awaitTask(rig.loading().loadMoreContacts()).succeeded());
+        QCOMPARE(rig.dev().requestsFor(QStringLiteral("chatContacts")).size(), asked + 1);
+        QVERIFY(rig.fields().contacts.size() > 21);
+        QVERIFY(!rig.fields().contactsHasMore);
     }
 
     // A poll fetches only the first page and keeps the rows the user paged in.
