@@ -4,6 +4,7 @@
 // sync and applying them. The replies are answered from memory, so no network time is counted.
 // Prints the median of many runs.
 
+#include "bench_support.h"
 #include "core/auth/auth_api_client.h"
 #include "core/auth/auth_controller.h"
 #include "core/auth/auth_storage.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::fetch;
 
 class MemoryPreferences : public PreferencesStore {
 public:
@@ -107,11 +108,6 @@ private:
     ApiEnvelopeTransport transport{nullptr, {QStringLiteral("invalid"), QStringLiteral("failed")}};
 };
 
-HttpResponse fetch(ApiHttpClient& http, const QString& url, const QString& token)
-{
-    return QCoro::waitFor(http.send("GET", QUrl(url), ApiSecurityHeaders::build(token, false)));
-}
-
 HttpResponse replyWith(const Json& envelope)
 {
     HttpResponse response;
@@ -124,20 +120,6 @@ HttpResponse replyWith(const Json& envelope)
 Json envelopeOf(const HttpResponse& response)
 {
     return Json::parse(response.body.toStdString());
-}
-
-double medianMs(int runs, const std::function<void()>& work, const std::function<void()>& prepare)
-{
-    std::vector<double> times;
-    times.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace
@@ -244,7 +226,7 @@ int main(int argc, char** argv)
             f.isPolling = false;
         });
     };
-    const double ms = medianMs(
+    const double ms = bench::medianMs(
         runs,
         [&] {
             state.loading().pollChats();
@@ -259,8 +241,7 @@ int main(int argc, char** argv)
     std::printf("conversations page: %lld bytes; change feed: 3 new and 2 edited messages, %lld bytes; "
                 "%lld loaded messages\n\n",
                 qint64(chat.conversations.body.size()), qint64(chat.changes.body.size()), qint64(loaded.size()));
-    std::printf("%-58s %8.3f ms  (goal < 2 ms: %s)\n", "poll tick: page, merge into 60 rows, sort, notes, changes", ms,
-                ms < 2 ? "ok" : "MISSED");
+    bench::report("poll tick: page, merge into 60 rows, sort, notes, changes", ms, 2);
     if (!complete) {
         std::fprintf(stderr, "bench_workspace_poll: the tick did not run to its end\n");
         return 1;
