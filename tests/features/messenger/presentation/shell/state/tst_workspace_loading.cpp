@@ -372,6 +372,25 @@ private slots:
         QVERIFY(first != second);
     }
 
+    // Two selections whose answers cross: the later selection stays open.
+    void laterSelectionWins()
+    {
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        const QString slow = conversationWith(rig, "lena");
+        const QString fast = conversationWith(rig, "omar");
+        Gate held;
+        rig.chat.conversationGate = &held;
+        rig.state->selectThread(slow, QString());
+        rig.chat.conversationGate = nullptr;
+        QVERIFY(open(rig, fast));
+        held.open();
+        QTest::qWait(100);
+        QCOMPARE(rig.fields().activeConversationId, std::optional(fast));
+        QCOMPARE(rig.fields().activeConversation->conversationId(), fast);
+        QVERIFY(!rig.fields().isLoadingConversation);
+    }
+
     void newestSharedContentLoadOwnsTheSpinner()
     {
         WorkspaceRig rig;
