@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "support/workspace_rig.h"
 
 namespace {
@@ -31,6 +32,19 @@ class TstWorkspaceState : public QObject {
 
 private slots:
     void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    // The bundle the page uses: its own clients, the desktop bridges and real timers.
+    void desktopServicesRunAWorkspace()
+    {
+        WorkspaceRig rig;
+        DesktopWorkspaceServices desktop(&rig.auth, &rig.ui);
+        WorkspaceState state(desktop.services(), WorkspaceInputs{});
+        state.start();
+        QVERIFY(QTest::qWaitFor([&] { return !state.fields().isLoadingWorkspace && state.fields().activeConversation; }));
+        QCOMPARE(state.fields().conversations.size(), 20);
+        QVERIFY(state.pollTimer()->isActive());
+        QCOMPARE(state.pollTimer()->interval(), std::chrono::milliseconds(3000));
+    }
 
     void pollTimer_data()
     {
