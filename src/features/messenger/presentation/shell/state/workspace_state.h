@@ -40,7 +40,10 @@ class WorkspaceTimer;
 // - Every asynchronous step starts with `auto guard = state().beginStep();` and after each
 //   co_await goes on only while `guard.isCurrent()` (or `isCurrentFor(id)` for a step fetched
 //   for the open conversation, or `isShown()` where a step only needs the workspace to exist).
-//   Read the token from `guard.token()`; do nothing when it is empty.
+//   Read the token from `guard.token()`; do nothing when it is empty. Until the guard has said
+//   yes, touch nothing of the state or the group, not even `this`: both may be gone. Read what
+//   a request needs before its co_await.
+// - `co_return` a field only as a copy: QCoro moves out of a non-const lvalue it returns.
 // - A step changes what views show only through `update(...)`; all updates of one event-loop
 //   turn end in a single `changed()`. `quietFields()` is for bookkeeping nobody sees.
 // - Failures go to an error field or `showInlineError`; never let one escape a step that views
