@@ -159,6 +159,8 @@ Q_SIGNALS:
     void disposing();
     // A click on a desktop notification opened this conversation; the window should come forward.
     void conversationOpenedFromNotification(const QString& conversationId);
+    // A step wants the composer field focused (true) or left (false); the view obliges.
+    void composerFocusRequested(bool focused);
 
 private:
     void registerNotificationClicks();
