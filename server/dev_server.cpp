@@ -223,6 +223,33 @@ void DevServer::setAutoReply(bool enabled) {
     callsApi->autoAnswer = enabled;
 }
 
+void DevServer::setAmbientMessages(int intervalSeconds) {
+    if (intervalSeconds <= 0) {
+        if (ambientTimer) ambientTimer->stop();
+        return;
+    }
+    if (!ambientTimer) {
+        ambientTimer = new QTimer(this);
+        connect(ambientTimer, &QTimer::timeout, this, [this] { postAmbientMessage(); });
+    }
+    ambientTimer->start(intervalSeconds * 1000);
+}
+
+qint64 DevServer::postAmbientMessage() {
+    const qint64 viewer = data->lastSignedInMember();
+    std::vector<std::pair<qint64, qint64>> threads;  // conversation, the other member
+    for (const auto& [id, c] : data->conversations()) {
+        if (c.group || !c.hasMember(viewer)) continue;
+        const qint64 other = c.otherMember(viewer);
+        if (data->hasBlocked(viewer, other) || data->hasBlocked(other, viewer)) continue;
+        threads.emplace_back(id, other);
+    }
+    if (viewer == 0 || threads.empty() || data->fillerPhrases.isEmpty()) return 0;
+    const int turn = ambientTurn++;
+    const auto& [conversationId, other] = threads[size_t(turn) % threads.size()];
+    return postMessageAs(other, conversationId, data->fillerPhrases.at(turn % data->fillerPhrases.size()));
+}
+
 void DevServer::scheduleAutoReply(qint64 conversationId, qint64 senderId) {
     if (!autoReply) return;
     const DevConversation* c = data->conversation(conversationId);
