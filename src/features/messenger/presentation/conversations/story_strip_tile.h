@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What the strip shows of one author's stories, worked out from the story group for the
+// signed-in member.
+struct StoryStripTile {
+    QString key;
+    QString displayName;
+    QString avatarUrl;
+    bool hasUnseenItems = false;
+    bool isMine = false;
+
+    bool operator==(const StoryStripTile&) const = default;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/auth/connected_accounts_page.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the connected-accounts dialog shows; the workspace owns these values and performs
+// every request the dialog asks for.
+struct ConnectedAccountsDialogProps {
+    bool isDark = false;
+    // The last list received; none before the first answer and after a failed load.
+    std::optional<ConnectedAccountsPage> page;
+    std::optional<QString> error;
+    bool loading = true;
+    bool adding = false;
+    bool revoking = false;
+    // The account being switched to or removed.
+    std::optional<QString> busyAccountUserId;
+};
