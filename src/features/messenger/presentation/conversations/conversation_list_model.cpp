@@ -21,9 +21,10 @@ void ConversationListModel::setItems(const QList<ConversationListItem>& items) {
     QStringList next;
     next.reserve(items.size());
     for (const ConversationListItem& item : items) next.append(item.key);
-    next = KeyedListDiff::uniqueKeys(next);
     lastChanged_ = 0;
-    for (const KeyedListDiff::Step& step : KeyedListDiff::steps(keys_, next)) {
+    // A poll usually keeps the order: then only values are compared.
+    const QList<KeyedListDiff::Step> steps = next == keys_ ? QList<KeyedListDiff::Step>() : KeyedListDiff::steps(keys_, next);
+    for (const KeyedListDiff::Step& step : steps) {
         switch (step.kind) {
         case KeyedListDiff::Step::Kind::remove:
             beginRemoveRows({}, step.first, step.first + step.count - 1);

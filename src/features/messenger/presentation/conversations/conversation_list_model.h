@@ -36,7 +36,7 @@ public:
     const ConversationListItem* itemAt(int row) const;
     int rowOfKey(const QString& key) const;
     Footer footer() const { return footer_; }
-    bool isFooterRow(int row) const { return footer_ != Footer::none && row == items_.size(); }
+    bool isFooterRow(int row) const { return footer_ != Footer::none && row == rows_.size(); }
     // The screen-reader text of a row: name, preview, time and the unread and pinned marks.
     QString accessibleText(int row) const;
 

@@ -5,6 +5,7 @@
 #include "core/chat/chat_json_reader.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,10 +66,22 @@ bool WorkspaceThreads::isThreadSelected(bool hasActiveConversation, const std::o
 }
 
 QList<ChatConversationSummary> WorkspaceThreads::sortedForDisplay(QList<ChatConversationSummary> conversations) {
-    std::stable_sort(conversations.begin(), conversations.end(),
-                     [](const ChatConversationSummary& a, const ChatConversationSummary& b) {
-                         if (a.isPinned() != b.isPinned()) return a.isPinned();
-                         return lastMessageNumber(a) > lastMessageNumber(b);
-                     });
-    return conversations;
+    // Each row's id is read once, not at every comparison.
+    struct Key {
+        bool pinned;
+        qint64 last;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(conversations.size()));
+    for (qsizetype i = 0; i < conversations.size(); ++i)
+        keys.push_back({conversations[i].isPinned(), lastMessageNumber(conversations[i]), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        return a.last > b.last;
+    });
+    QList<ChatConversationSummary> sorted;
+    sorted.reserve(conversations.size());
+    for (const Key& key : keys) sorted.append(std::move(conversations[key.index]));
+    return sorted;
 }
