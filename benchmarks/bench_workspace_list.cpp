@@ -2,7 +2,7 @@
 // sorted, turned into rows and diffed into the list model; and how many rows the list lays out
 // and paints while it is scrolled from top to bottom. Prints medians of many runs.
 
-#include "bench_timing.h"
+#include "bench_support.h"
 
 #include "core/chat/chat_contact.h"
 #include "core/chat/chat_conversation_summary.h"
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     }
     std::printf("Scrolling %d rows in %d frames of %d visible rows\n", int(after.size()), frames, visible - 2);
     std::printf("  rows laid out (size hints asked): %d\n", ConversationListDelegate::sizeHintCalls());
-    bench::report("rows painted per frame", double(ConversationListDelegate::paintCalls()) / frames, visible + 1,
-                  "rows");
+    const double painted = double(ConversationListDelegate::paintCalls()) / frames;
+    std::printf("  rows painted per frame: %.1f (goal: the visible ones, at most %d: %s)\n", painted, visible,
+                painted <= visible ? "ok" : "MISSED");
     return 0;
 }

@@ -129,8 +129,8 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
     if (search_->lineEdit()->text() != props.searchText) search_->lineEdit()->setText(props.searchText);
     if (first || before.isDark != props.isDark) applyLook();
     filterBar_->setValues(props.filters, props.selectedFilterIndex, props.isDark);
-    stories_->setValues({props.isDark, props.stories, props.isLoadingStories, props.hasMyStory, props.viewerName,
-                         props.viewerPictureUrl, props.storiesError});
+    stories_->setValues({props.isDark, props.stories, props.viewerUserId, props.isLoadingStories, props.hasMyStory,
+                         props.viewerName, props.viewerPictureUrl, props.storiesError});
     updateSections();
 
     model_->setItems(props.items);

@@ -57,8 +57,7 @@ Q_SIGNALS:
     void filterSelected(int index);
     void itemSelected(const ConversationListItem& item);
     void addStoryRequested();
-    // An index into the props' stories.
-    void storyOpened(int index);
+    void storyOpened(const StoryGroup& group);
     void viewAllStoriesRequested();
     void loadMoreRequested();
 

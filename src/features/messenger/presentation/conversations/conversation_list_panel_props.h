@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/messenger/presentation/conversations/conversation_list_item.h"
-#include "features/messenger/presentation/conversations/story_strip_tile.h"
+#include "core/stories/story_group.h"
 
 #include <QList>
 #include <QStringList>
@@ -21,7 +21,7 @@ struct ConversationListPanelProps {
     // Empty: no filter bar and no story strip (the contacts section).
     QStringList filters;
     QList<ConversationListItem> items;
-    QList<StoryStripTile> stories;
+    QList<StoryGroup> stories;
     bool isLoadingStories = false;
     bool hasMyStory = false;
     QString viewerUserId;

@@ -53,7 +53,8 @@ void StoryStrip::setValues(const Values& values) {
         const int index = int(tiles_.size());
         connect(tile, &StoryTileButton::clicked, this, [this, index] {
             if (index == 0) Q_EMIT addStoryRequested();
-            else if (tiles_[index]->values().kind == StoryTileButton::Kind::story) Q_EMIT storyOpened(index - 1);
+            else if (tiles_[index]->values().kind == StoryTileButton::Kind::story && index - 1 < values_.stories.size())
+                Q_EMIT storyOpened(values_.stories[index - 1]);
         });
         rowLayout_->insertWidget(index, tile);
         drag_->watch(tile);
@@ -65,7 +66,7 @@ void StoryStrip::setValues(const Values& values) {
     for (int i = 1; i < wanted; ++i) {
         StoryTileButton::Values tile{skeletons ? StoryTileButton::Kind::skeleton : StoryTileButton::Kind::story,
                                      values.isDark};
-        if (!skeletons) tile.tile = values.stories[i - 1];
+        if (!skeletons) tile.tile = StoryStripTile::fromGroup(values.stories[i - 1], values.viewerUserId);
         tiles_[i]->setValues(tile);
     }
     const bool showError = values.storiesError.has_value() && values.stories.isEmpty();

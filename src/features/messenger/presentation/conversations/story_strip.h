@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/messenger/presentation/conversations/story_strip_tile.h"
+#include "core/stories/story_group.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +21,8 @@ class StoryStrip : public QWidget {
 public:
     struct Values {
         bool isDark = false;
-        QList<StoryStripTile> stories;
+        QList<StoryGroup> stories;
+        QString viewerUserId;
         bool isLoadingStories = false;
         bool hasMyStory = false;
         QString viewerName;
@@ -42,7 +43,7 @@ public:
 
 Q_SIGNALS:
     void addStoryRequested();
-    void storyOpened(int index);
+    void storyOpened(const StoryGroup& group);
     void viewAllRequested();
 
 private:

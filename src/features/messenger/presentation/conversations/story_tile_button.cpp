@@ -38,6 +38,7 @@ void StoryTileButton::setValues(const Values& values) {
     setCursor(skeleton ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setFocusPolicy(skeleton ? Qt::NoFocus : Qt::TabFocus);
     const QString text = skeleton ? AppTranslations::text(QStringLiteral("stories")) : label();
+    setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
     setToolTip(skeleton ? QString() : avatarName());
     update();

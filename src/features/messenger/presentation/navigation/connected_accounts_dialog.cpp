@@ -140,6 +140,7 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     userName_->setPlaceholderText(QStringLiteral("Email or username"));
     userName_->setAccessibleName(QStringLiteral("Email or username"));
     connect(userName_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
+    connect(userName_, &QLineEdit::textEdited, this, &ConnectedAccountsDialog::userNameEdited);
     layout->addWidget(userName_);
     password_ = new QLineEdit;
     password_->setObjectName(QStringLiteral("accountPassword"));
@@ -148,7 +149,8 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     password_->setEchoMode(QLineEdit::Password);
     eye_ = password_->addAction(QIcon(), QLineEdit::TrailingPosition);
     eye_->setObjectName(QStringLiteral("togglePassword"));
-    connect(eye_, &QAction::triggered, this, &ConnectedAccountsDialog::togglePassword);
+    connect(eye_, &QAction::triggered, this, &ConnectedAccountsDialog::togglePasswordRequested);
+    connect(password_, &QLineEdit::textEdited, this, &ConnectedAccountsDialog::passwordEdited);
     connect(password_, &QLineEdit::returnPressed, this, &ConnectedAccountsDialog::submit);
     layout->addWidget(password_);
     add_ = new MessengerButton(MessengerButton::Variant::filled);
@@ -164,11 +166,12 @@ QWidget* ConnectedAccountsDialog::buildForm() {
 void ConnectedAccountsDialog::setProps(const ConnectedAccountsDialogProps& props) {
     const bool addFinished = props_.adding && !props.adding;
     const bool added = addFinished && !props.error && props.page;
+    const bool relook = dark_ != props.isDark || props_.passwordHidden != props.passwordHidden;
     props_ = props;
-    if (dark_ != props.isDark) {
-        dark_ = props.isDark;
-        applyLook();
-    }
+    dark_ = props.isDark;
+    if (userName_->text() != props.userName) userName_->setText(props.userName);
+    password_->setEchoMode(props.passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
+    if (relook) applyLook();
     if (props.loading) {
         stack_->setCurrentIndex(0);
     } else if (!props.page) {
@@ -186,7 +189,8 @@ void ConnectedAccountsDialog::setProps(const ConnectedAccountsDialogProps& props
                              : QStringLiteral("Switch accounts is disabled from the server settings."));
         if (props.page->items != shownAccounts_) rebuildTiles();
     }
-    if (added) clearAddForm();
+    // The state empties its copies after an add went through; the password field follows.
+    if (added) password_->clear();
     updateBusy();
 }
 
@@ -216,22 +220,15 @@ void ConnectedAccountsDialog::rebuildTiles() {
 
 void ConnectedAccountsDialog::updateBusy() {
     for (ConnectedAccountTile* tile : std::as_const(tiles_))
-        tile->setBusy(props_.busyAccountUserId && *props_.busyAccountUserId == tile->account().userId, props_.revoking);
+        tile->setBusy(props_.busyAccountId && *props_.busyAccountId == tile->account().userId, props_.revoking);
     userName_->setEnabled(!props_.adding);
     password_->setEnabled(!props_.adding);
     add_->setEnabled(!props_.adding);
     add_->setBusy(props_.adding);
 }
 
-void ConnectedAccountsDialog::togglePassword() {
-    passwordHidden_ = !passwordHidden_;
-    password_->setEchoMode(passwordHidden_ ? QLineEdit::Password : QLineEdit::Normal);
-    applyLook();
-}
-
 void ConnectedAccountsDialog::submit() {
-    if (props_.adding) return;
-    Q_EMIT addRequested(userName_->text(), password_->text());
+    if (!props_.adding) Q_EMIT addRequested();
 }
 
 void ConnectedAccountsDialog::clearAddForm() {
@@ -242,7 +239,6 @@ void ConnectedAccountsDialog::clearAddForm() {
 void ConnectedAccountsDialog::done(int result) {
     // The typed password goes with the dialog.
     clearAddForm();
-    passwordHidden_ = true;
     password_->setEchoMode(QLineEdit::Password);
     QDialog::done(result);
 }
@@ -300,8 +296,9 @@ void ConnectedAccountsDialog::applyLook() {
         p.setColor(QPalette::PlaceholderText, muted);
         edit->setPalette(p);
     }
-    const QString tip = passwordHidden_ ? QStringLiteral("Show password") : QStringLiteral("Hide password");
-    eye_->setIcon(AppIcon::icon(passwordHidden_ ? AppIconGlyph::eye : AppIconGlyph::eyeOff, 18, muted));
+    const bool hidden = props_.passwordHidden;
+    const QString tip = hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password");
+    eye_->setIcon(AppIcon::icon(hidden ? AppIconGlyph::eye : AppIconGlyph::eyeOff, 18, muted));
     eye_->setToolTip(tip);
     eye_->setText(tip);
     retry_->setDark(dark);

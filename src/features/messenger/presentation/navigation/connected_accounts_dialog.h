@@ -17,7 +17,7 @@ class QToolButton;
 class QVBoxLayout;
 
 // The connected-accounts dialog: the member's accounts with their actions, and a form to
-// connect another one. A view: the workspace loads and changes the list and feeds the
+// connect another one. A view: the accounts state loads and changes the list and feeds the
 // results back as props. Open it with open(); it never blocks. Closing it clears both
 // fields, so the password does not outlive the dialog.
 class ConnectedAccountsDialog : public QDialog {
@@ -42,8 +42,7 @@ public:
     QLabel* emptyLine() const { return emptyLine_; }
     QLabel* notice() const { return notice_; }
     QWidget* addForm() const { return form_; }
-    bool isPasswordHidden() const { return passwordHidden_; }
-    // Empties both fields, as after a successful add.
+    // Empties both fields.
     void clearAddForm();
 
     static constexpr int maxWidth = 540;
@@ -53,8 +52,13 @@ public:
 Q_SIGNALS:
     // "Try again" after a failed load.
     void reloadRequested();
-    // The form's texts as typed: the workspace trims the name and checks both.
-    void addRequested(const QString& userNameOrEmail, const QString& password);
+    // Every edit of the two fields, so the state's copies stay current.
+    void userNameEdited(const QString& text);
+    void passwordEdited(const QString& text);
+    // The eye button of the password field.
+    void togglePasswordRequested();
+    // "Add account" or the password field's submit: the state checks and sends its copies.
+    void addRequested();
     void switchRequested(const ConnectedAccount& account);
     void removeRequested(const ConnectedAccount& account);
     void revokeRequested(const ConnectedAccount& account);
@@ -72,13 +76,11 @@ private:
     void rebuildTiles();
     void updateBusy();
     void applyLook();
-    void togglePassword();
     void submit();
     void placeOverParent();
 
     ConnectedAccountsDialogProps props_;
     QList<ConnectedAccount> shownAccounts_;
-    bool passwordHidden_ = true;
     bool dark_ = false;
     QLabel* headerIcon_;
     QLabel* title_;

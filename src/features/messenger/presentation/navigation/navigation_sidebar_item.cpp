@@ -27,6 +27,7 @@ QString NavigationSidebarItem::title() const { return AppTranslations::text(valu
 
 void NavigationSidebarItem::retranslate() {
     const QString text = title();
+    setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
     setAccessibleDescription(values_.badge);
     setToolTip(values_.compact ? text : QString());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/messenger/presentation/shared/snack_bar_request.h"
+#include "features/messenger/presentation/shell/state/snack_bar_request.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +11,8 @@ class QTimer;
 class QToolButton;
 
 // The window's one snack bar: an overlay at the bottom centre of the widget it is given,
-// following its size. A new message replaces the one shown.
+// following its size. A new message replaces the one shown; a persistent one stays until its
+// action is taken or it is closed, any other goes after its duration.
 class SnackBarHost : public QWidget {
     Q_OBJECT
 public:

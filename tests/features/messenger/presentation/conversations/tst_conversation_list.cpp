@@ -41,6 +41,18 @@ ConversationListItem row(int id, const QString& preview = QStringLiteral("hi")) 
     return item;
 }
 
+StoryGroup group(const QString& ownerId, const QString& name, bool seen) {
+    StoryItem::Fields item;
+    item.ownerUserId = ownerId;
+    item.viewerHasViewed = seen;
+    StoryGroup::Fields fields;
+    fields.id = ownerId;
+    fields.ownerUserId = ownerId;
+    fields.name = name;
+    fields.items = {StoryItem(item)};
+    return StoryGroup(fields);
+}
+
 QList<ConversationListItem> rows(int count, int first = 1) {
     QList<ConversationListItem> out;
     for (int i = 0; i < count; ++i) out.append(row(first + i));
@@ -356,16 +368,20 @@ void TestConversationList::storyStripTiles() {
     QCOMPARE(strip->tiles()[0]->avatarName(), text("you"));
     QCOMPARE(strip->tiles()[0]->label(), text("add_story"));
     rig.set([](ConversationListPanelProps& p) {
-        p.stories = {{"a", "Omar", "", true, false}, {"b", "Maya", "", false, true}};
+        p.viewerUserId = QStringLiteral("1");
+        p.stories = {group("2", "Omar", false), group("1", "Maya", false)};
     });
     QCOMPARE(strip->tiles().size(), 3);
     QCOMPARE(strip->tiles()[1]->label(), QStringLiteral("Omar"));
+    QVERIFY(strip->tiles()[1]->values().tile.hasUnseenItems);
+    // The viewer's own group is never unseen.
     QCOMPARE(strip->tiles()[2]->label(), text("my_story"));
+    QVERIFY(!strip->tiles()[2]->values().tile.hasUnseenItems);
     QTest::mouseClick(strip->tiles()[2], Qt::LeftButton);
     QTest::mouseClick(strip->tiles()[0], Qt::LeftButton);
     QTest::mouseClick(strip->viewAllButton(), Qt::LeftButton);
     QCOMPARE(open.count(), 1);
-    QCOMPARE(open.first().first().toInt(), 1);
+    QCOMPARE(open.first().first().value<StoryGroup>().name(), QStringLiteral("Maya"));
     QCOMPARE(add.count(), 1);
     QCOMPARE(viewAll.count(), 1);
     // The error shows only while there are no groups.

@@ -270,14 +270,14 @@ void TestNavigationSidebar::accountTiles() {
 void TestNavigationSidebar::busyAccountsAndRevoke() {
     ConnectedAccountsDialog dialog;
     ConnectedAccountsDialogProps props = listed({account("1", true), account("2"), account("3")});
-    props.busyAccountUserId = QStringLiteral("2");
+    props.busyAccountId = QStringLiteral("2");
     dialog.setProps(props);
     ConnectedAccountTile* busy = dialog.tiles()[1];
     ConnectedAccountTile* other = dialog.tiles()[2];
     QVERIFY(!busy->switchButton()->isEnabled() && busy->switchButton()->isBusy() && !busy->removeButton()->isEnabled());
     // While one account is being removed, another can still be switched to.
     QVERIFY(other->switchButton()->isEnabled() && other->removeButton()->isEnabled());
-    props.busyAccountUserId.reset();
+    props.busyAccountId.reset();
     props.revoking = true;
     dialog.setProps(props);
     QVERIFY(!dialog.tiles()[0]->revokeButton()->isEnabled() && dialog.tiles()[0]->revokeButton()->isBusy());
@@ -286,38 +286,50 @@ void TestNavigationSidebar::busyAccountsAndRevoke() {
 
 void TestNavigationSidebar::addFormSendsTypedTextsAndClearsAfterSuccess() {
     ConnectedAccountsDialog dialog;
-    dialog.setProps(listed({account("1", true)}));
+    ConnectedAccountsDialogProps props = listed({account("1", true)});
+    dialog.setProps(props);
     dialog.show();
+    QSignalSpy userName(&dialog, &ConnectedAccountsDialog::userNameEdited);
+    QSignalSpy password(&dialog, &ConnectedAccountsDialog::passwordEdited);
     QSignalSpy add(&dialog, &ConnectedAccountsDialog::addRequested);
+    QSignalSpy toggle(&dialog, &ConnectedAccountsDialog::togglePasswordRequested);
     QCOMPARE(dialog.userNameField()->placeholderText(), QStringLiteral("Email or username"));
     QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Password);
     QTest::keyClicks(dialog.userNameField(), QStringLiteral(" lena "));
+    QCOMPARE(userName.last().first().toString(), QStringLiteral(" lena "));
     QTest::keyClick(dialog.userNameField(), Qt::Key_Return);
-    QVERIFY(dialog.passwordField()->hasFocus() || !dialog.isActiveWindow());
+    QCOMPARE(add.count(), 0);  // the name field moves on, it does not submit
     QTest::keyClicks(dialog.passwordField(), QStringLiteral("  "));
+    QCOMPARE(password.last().first().toString(), QStringLiteral("  "));
     QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
-    QCOMPARE(add.count(), 1);
-    QCOMPARE(add.first()[0].toString(), QStringLiteral(" lena "));
-    QCOMPARE(add.first()[1].toString(), QStringLiteral("  "));
-    // The eye shows and hides the password.
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    QCOMPARE(add.count(), 2);
+    // The eye asks; the state's flag shows and hides the password.
     auto* eye = dialog.findChild<QAction*>(QStringLiteral("togglePassword"));
     QCOMPARE(eye->toolTip(), QStringLiteral("Show password"));
     eye->trigger();
+    QCOMPARE(toggle.count(), 1);
+    props.userName = QStringLiteral(" lena ");
+    props.passwordHidden = false;
+    dialog.setProps(props);
     QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Normal);
     QCOMPARE(eye->toolTip(), QStringLiteral("Hide password"));
     // While adding, the form takes no input.
-    ConnectedAccountsDialogProps adding = listed({account("1", true)});
+    ConnectedAccountsDialogProps adding = props;
     adding.adding = true;
     dialog.setProps(adding);
     QVERIFY(!dialog.userNameField()->isEnabled() && !dialog.addButton()->isEnabled() && dialog.addButton()->isBusy());
     // A failure keeps the texts.
-    ConnectedAccountsDialogProps failed = listed({account("1", true)});
+    ConnectedAccountsDialogProps failed = props;
     failed.error = QStringLiteral("Wrong password.");
     dialog.setProps(failed);
     QCOMPARE(dialog.userNameField()->text(), QStringLiteral(" lena "));
-    // A success empties both fields.
+    QCOMPARE(dialog.passwordField()->text(), QStringLiteral("  "));
+    // A success: the state empties its name, the password field is cleared too.
     dialog.setProps(adding);
-    dialog.setProps(listed({account("1", true), account("5")}));
+    ConnectedAccountsDialogProps added = listed({account("1", true), account("5")});
+    added.passwordHidden = false;
+    dialog.setProps(added);
     QVERIFY(dialog.userNameField()->text().isEmpty() && dialog.passwordField()->text().isEmpty());
     QCOMPARE(dialog.tiles().size(), 2);
 }

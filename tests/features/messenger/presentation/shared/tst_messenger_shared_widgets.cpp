@@ -324,7 +324,7 @@ void TestMessengerSharedWidgets::snackBarReplacesAndExpires() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     host.showMessage({QStringLiteral("First")});
     QCOMPARE(host.remainingMs() > 3000, true);
-    host.showMessage({QStringLiteral("Second"), 60});
+    host.showMessage({QStringLiteral("Second"), std::nullopt, 60ms});
     QCOMPARE(host.message(), QStringLiteral("Second"));
     QCOMPARE(window.findChildren<SnackBarHost*>().size(), 1);
     QVERIFY(host.geometry().bottom() <= window.height() - SnackBarHost::bottomMargin);
@@ -340,8 +340,8 @@ void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
     SnackBarHost host(&window);
     window.show();
     int runs = 0;
-    host.showMessage({QStringLiteral("Microphone blocked"), SnackBarRequest::permissionMs, QStringLiteral("Open Settings"),
-                      [&runs] { ++runs; }});
+    host.showMessage({QStringLiteral("Microphone blocked"), SnackBarAction{QStringLiteral("Open Settings"), [&runs] { ++runs; }},
+                      8s, true});
     QVERIFY(host.isPersistent());
     QCOMPARE(host.remainingMs(), -1);
     QTest::qWait(30);
@@ -350,8 +350,7 @@ void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
     QCOMPARE(runs, 1);
     QVERIFY(!host.isShowing());
     // Dismissing runs nothing.
-    host.showMessage({QStringLiteral("Again"), SnackBarRequest::permissionMs, QStringLiteral("Open Settings"),
-                      [&runs] { ++runs; }});
+    host.showMessage({QStringLiteral("Again"), SnackBarAction{QStringLiteral("Open Settings"), [&runs] { ++runs; }}, 8s, true});
     QTest::mouseClick(host.closeButton(), Qt::LeftButton);
     QCOMPARE(runs, 1);
     QVERIFY(!host.isShowing());

@@ -4,7 +4,10 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -15,7 +18,12 @@
 #include "translations/translation_lookup.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QDir>
 #include <QTest>
@@ -50,6 +58,22 @@ SampleWorkspace loadSample(ChatLoopback& chat) {
     return sample;
 }
 
+// One author's stories, seen or not.
+StoryGroup storyGroup(const QString& ownerId, const QString& name, const QString& photo, bool seen) {
+    StoryItem::Fields item;
+    item.storyId = ownerId.toLongLong();
+    item.storyMediaId = 1;
+    item.ownerUserId = ownerId;
+    item.viewerHasViewed = seen;
+    StoryGroup::Fields group;
+    group.id = QStringLiteral("g") + ownerId;
+    group.ownerUserId = ownerId;
+    group.name = name;
+    group.photo = photo;
+    group.items = {StoryItem(item)};
+    return StoryGroup(group);
+}
+
 // Props as the workspace page fills them from its state.
 WorkspaceShellProps propsFor(const SampleWorkspace& sample, WorkspaceSection section, bool dark, bool selected) {
     WorkspaceShellProps props;
@@ -74,10 +98,10 @@ WorkspaceShellProps propsFor(const SampleWorkspace& sample, WorkspaceSection sec
     list.hasMore = true;
     if (chats) {
         list.stories = {
-            {QStringLiteral("s1"), QStringLiteral("Omar Haddad"), sample.avatarBase + QStringLiteral("2.png"), true, false},
-            {QStringLiteral("s2"), QStringLiteral("Lena Fischer"), sample.avatarBase + QStringLiteral("3.png"), true, false},
-            {QStringLiteral("s3"), QStringLiteral("Kenji Sato"), sample.avatarBase + QStringLiteral("4.png"), false, false},
-            {QStringLiteral("s4"), QStringLiteral("Maya"), *sample.viewer.userPicture, false, true},
+            storyGroup(QStringLiteral("2"), QStringLiteral("Omar Haddad"), sample.avatarBase + QStringLiteral("2.png"), false),
+            storyGroup(QStringLiteral("3"), QStringLiteral("Lena Fischer"), sample.avatarBase + QStringLiteral("3.png"), false),
+            storyGroup(QStringLiteral("4"), QStringLiteral("Kenji Sato"), sample.avatarBase + QStringLiteral("4.png"), true),
+            storyGroup(QStringLiteral("1"), QStringLiteral("Maya"), *sample.viewer.userPicture, false),
         };
         list.hasMyStory = true;
     }
@@ -107,8 +131,11 @@ private Q_SLOTS:
     void columnsFollowTheWidth();
     void rightToLeftMirrorsTheColumns();
     void contactDialogWhereTheColumnDoesNotFit();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
     void renders_data();
     void renders();
+    void rendersDialogsAndMenus();
 
 private:
     std::unique_ptr<ChatLoopback> chat_;
@@ -249,6 +276,98 @@ void TestWorkspaceShellPreview::renders() {
                     QDir(dir).filePath(QStringLiteral("section-%1.png").arg(int(section)))));
             }
         }
+    }
+    applyTheme(false);
+}
+
+void TestWorkspaceShellPreview::everyControlIsNamed_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("section");
+    for (const int width : {1440, 900})
+        for (int section = 0; section < workspaceSectionCount; ++section)
+            QTest::newRow(qPrintable(QStringLiteral("%1 section %2").arg(width).arg(section))) << width << section;
+}
+
+// Screen readers get a name for every control, and an icon-only one also shows it on hover.
+void TestWorkspaceShellPreview::everyControlIsNamed() {
+    QFETCH(int, width);
+    QFETCH(int, section);
+    MessengerWorkspaceShell shell;
+    shell.resize(width, 900);
+    WorkspaceShellProps props = propsFor(sample_, WorkspaceSection(section), false, true);
+    props.list.isLoadingMore = true;
+    shell.setProps(props);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    shell.snackBars()->showMessage({QStringLiteral("Saved"), SnackBarAction{QStringLiteral("Undo"), [] {}}});
+    int checked = 0;
+    for (QWidget* widget : shell.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || qobject_cast<QAbstractSlider*>(widget)) continue;
+        const QString where = widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            ++checked;
+            QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(), qPrintable(where));
+            if (button->text().isEmpty()) QVERIFY2(!button->toolTip().isEmpty(), qPrintable(where));
+        } else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget)) {
+            ++checked;
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(where));
+        }
+    }
+    QVERIFY(checked >= 6);
+}
+
+// The dialogs and the menu, written beside the frames when VELMOR_SHOT_DIR is set.
+void TestWorkspaceShellPreview::rendersDialogsAndMenus() {
+    const QString dir = qEnvironmentVariable("VELMOR_SHOT_DIR");
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        MessengerWorkspaceShell shell;
+        shell.resize(1100, 700);
+        shell.setProps(propsFor(sample_, WorkspaceSection::chats, dark, true));
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        ConnectedAccountsDialog dialog(&shell);
+        ConnectedAccountsDialogProps props;
+        props.isDark = dark;
+        props.loading = false;
+        ConnectedAccountsPage page;
+        page.canAddAccount = true;
+        page.switchAccountsEnabled = true;
+        const auto account = [&](const QString& id, const QString& name, bool current) {
+            ConnectedAccount a;
+            a.userId = id;
+            a.userName = name.toLower().section(QLatin1Char(' '), 0, 0);
+            a.displayName = name;
+            a.picture = sample_.avatarBase + id + QStringLiteral(".png");
+            a.isCurrent = a.isMaster = a.revokeAvailable = current;
+            a.switchable = a.removable = !current;
+            return a;
+        };
+        page.items = {account("1", "Maya Lindqvist", true), account("2", "Omar Haddad", false),
+                      account("3", "Lena Brandt", false)};
+        props.page = page;
+        props.busyAccountId = QStringLiteral("3");
+        props.error = QStringLiteral("Unable to switch account.");
+        dialog.setProps(props);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.tiles().size(), 3);
+        QVERIFY(dialog.width() <= ConnectedAccountsDialog::maxWidth + 40);
+        shell.snackBars()->showMessage({QStringLiteral("Conversation archived")});
+        QTRY_COMPARE_WITH_TIMEOUT(MessengerImageCache::instance().inFlightCount(), 0, 5000);
+        QTest::qWait(50);
+        std::unique_ptr<QMenu> menu(shell.sidebar()->profileTile()->buildMenu(nullptr));
+        menu->show();
+        if (!dir.isEmpty()) {
+            QImage frame = shell.grab().toImage();
+            {
+                QPainter painter(&frame);
+                painter.drawImage(shell.mapFromGlobal(dialog.pos()), dialog.grab().toImage());
+            }
+            QVERIFY(frame.save(QDir(dir).filePath(QStringLiteral("accounts-%1.png").arg(dark ? "dark" : "light"))));
+            QVERIFY(menu->grab().save(QDir(dir).filePath(QStringLiteral("menu-%1.png").arg(dark ? "dark" : "light"))));
+        }
+        dialog.close();
     }
     applyTheme(false);
 }
