@@ -120,7 +120,9 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const qreal top = box.center().y() - blockHeight / 2;
 
     const QString time = index.data(ConversationListModel::timeRole).toString();
-    const qreal timeWidth = time.isEmpty() ? 0 : qMin(smallMetrics.horizontalAdvance(time) + 1, (textRight - textLeft) / 2);
+    // The time is shown whole where it fits in 60 % of the line; the title gives way first.
+    const qreal timeWidth =
+        time.isEmpty() ? 0 : qMin(smallMetrics.horizontalAdvance(time) + 1, (textRight - textLeft) * 0.6);
     const QRectF timeRect(textRight - timeWidth, top, timeWidth, titleMetrics.height());
     const QRectF titleRect(textLeft, top, textRight - textLeft - (timeWidth > 0 ? timeWidth + 8 : 0),
                            titleMetrics.height());
