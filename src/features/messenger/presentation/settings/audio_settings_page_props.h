@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/chat/chat_blocked_user.h"
-#include "features/messenger/presentation/settings/audio_device_description.h"
+#include "features/messenger/presentation/shell/state/workspace_device.h"
 #include "translations/app_locale.h"
 
 #include <QList>
@@ -20,13 +20,13 @@ struct AudioSettingsPageProps {
     std::optional<QString> blockedUsersErrorMessage;
     bool blockedUsersHasMore = false;
     std::optional<QString> unblockingUserId;
-    QList<AudioDeviceDescription> voiceNoteInputDevices;
+    QList<WorkspaceDevice> voiceNoteInputDevices;
     QString voiceNoteInputDeviceId;
-    QList<AudioDeviceDescription> callInputDevices;
+    QList<WorkspaceDevice> callInputDevices;
     QString callInputDeviceId;
-    QList<AudioDeviceDescription> callOutputDevices;
+    QList<WorkspaceDevice> callOutputDevices;
     QString callOutputDeviceId;
-    QList<AudioDeviceDescription> callCameraDevices;
+    QList<WorkspaceDevice> callCameraDevices;
     QString callCameraDeviceId;
     AppLocale locale;
 };

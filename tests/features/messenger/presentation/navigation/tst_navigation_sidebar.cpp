@@ -11,6 +11,7 @@
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,13 @@ void TestNavigationSidebar::accountTiles() {
     QTest::mouseClick(current->revokeButton(), Qt::LeftButton);
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().value<ConnectedAccount>().userId, QStringLiteral("2"));
+    // Every control is named; the icon-only ones also show their name on hover.
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(), button->metaObject()->className());
+        if (button->text().isEmpty()) QVERIFY2(!button->toolTip().isEmpty(), button->metaObject()->className());
+    }
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) QVERIFY(!field->accessibleName().isEmpty());
     QCOMPARE(removed.first().first().value<ConnectedAccount>().userId, QStringLiteral("2"));
     QCOMPARE(revoked.count(), 1);
 }
