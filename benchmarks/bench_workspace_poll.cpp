@@ -23,6 +23,7 @@
 #include "features/messenger/presentation/shell/state/qt_workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/workspace_threads.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
         row.conversationId = QString::number(5000 + i);
         sixty.append(ChatConversationSummary(row));
     }
-    sixty = WorkspaceLoadingSteps::sortConversationsForDisplay(sixty);
+    sixty = WorkspaceThreads::sortedForDisplay(sixty);
     const ChatConversationDetails details = *state.fields().activeConversation;
 
     // Where the conversation list model's diff plugs in once it exists: it runs once per tick

@@ -1,25 +1,9 @@
 #pragma once
 
-#include "core/auth/connected_accounts_page.h"
+#include "features/messenger/presentation/navigation/connected_accounts_fields.h"
 
-#include <QString>
-
-#include <optional>
-
-// What the connected-accounts dialog shows; the accounts state owns these values and
-// performs every request the dialog asks for. The password is not among them: the dialog
-// reports each edit of it and clears its field itself.
-struct ConnectedAccountsDialogProps {
+// The accounts state's fields and the look. The dialog reports each edit of the password and
+// clears its field itself.
+struct ConnectedAccountsDialogProps : ConnectedAccountsFields {
     bool isDark = false;
-    // The last list received; none before the first answer and after a failed load.
-    std::optional<ConnectedAccountsPage> page;
-    std::optional<QString> error;
-    bool loading = true;
-    bool adding = false;
-    bool revoking = false;
-    bool passwordHidden = true;
-    // The account being switched to or removed.
-    std::optional<QString> busyAccountId;
-    // The "Email or username" field as the state mirrors it.
-    QString userName;
 };

@@ -10,6 +10,7 @@
 
 #include "core/auth/connected_account.h"
 #include "core/auth/connected_accounts_page.h"
+#include "features/messenger/presentation/navigation/connected_accounts_fields.h"
 
 class AuthController;
 class UiHost;
@@ -21,16 +22,7 @@ class UiHost;
 class ConnectedAccountsState : public QObject {
     Q_OBJECT
 public:
-    struct Fields {
-        std::optional<ConnectedAccountsPage> page{};
-        std::optional<QString> error{};
-        bool loading = true;
-        bool adding = false;
-        bool revoking = false;
-        bool passwordHidden = true;
-        std::optional<QString> busyAccountId{};  // the account being switched to or removed
-        QString userName{};                      // the "Email or username" field
-    };
+    using Fields = ConnectedAccountsFields;
 
     // `onAccountChanged` runs after a successful switch, once the dialog has been asked to close.
     ConnectedAccountsState(AuthController& authController, UiHost& uiHost,

@@ -47,7 +47,8 @@ private Q_SLOTS:
     void filtersAndUnreadCount();
     void contactsSectionListsEveryContact();
     void selectedThreadKey();
-    void sortPutsPinnedFirstThenNewest();
+    void sort_data();
+    void sort();
 };
 
 // Each row is one side of one threshold: the width, the section and what must hold.
@@ -196,19 +197,26 @@ void TestWorkspaceLayout::selectedThreadKey() {
     QVERIFY(WorkspaceThreads::isThreadSelected(true, std::nullopt, std::nullopt));
 }
 
-void TestWorkspaceLayout::sortPutsPinnedFirstThenNewest() {
-    const QList<ChatConversationSummary> rows = {
-        conversation("a", true, false, false, QStringLiteral("10")),
-        conversation("b", true, false, false, QStringLiteral("200")),
-        conversation("c", true, true, false, QStringLiteral("5")),
-        conversation("d"),  // no last message: counts as 0
-        conversation("e", true, false, false, QStringLiteral("x")),  // not a number: 0
-        conversation("f", true, true, false, QStringLiteral("50")),
+void TestWorkspaceLayout::sort_data() {
+    QTest::addColumn<QList<ChatConversationSummary>>("rows");
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* id, const char* last, bool pinned = false) {
+        return conversation(QString::fromLatin1(id), true, pinned, false, last ? QString::fromLatin1(last) : QString());
     };
-    const QStringList sorted = ids(WorkspaceThreads::sortedForDisplay(rows));
-    QCOMPARE(sorted.mid(0, 2), (QStringList{"f", "c"}));
-    QCOMPARE(sorted.mid(2, 2), (QStringList{"b", "a"}));
-    QVERIFY(sorted.mid(4).contains("d") && sorted.mid(4).contains("e"));
+    QTest::newRow("pinned before newer") << QList{row("a", "900"), row("b", "5", true)} << QStringList{"b", "a"};
+    QTest::newRow("pinned rows newest first too")
+        << QList{row("a", "10"), row("c", "5", true), row("b", "200"), row("f", "50", true)}
+        << QStringList{"f", "c", "b", "a"};
+    QTest::newRow("numeric, not text") << QList{row("a", "99"), row("b", "120")} << QStringList{"b", "a"};
+    // No last message or an id that is no number counts as 0; equal keys keep their order.
+    QTest::newRow("missing or odd ids count as 0")
+        << QList{row("none", nullptr), row("word", "x7"), row("three", "3")} << QStringList{"three", "none", "word"};
+}
+
+void TestWorkspaceLayout::sort() {
+    QFETCH(QList<ChatConversationSummary>, rows);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ids(WorkspaceThreads::sortedForDisplay(rows)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceLayout)

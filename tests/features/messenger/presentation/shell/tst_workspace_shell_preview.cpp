@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/recent_calls_column.h"
+#include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_threads.h"
 #include "support/await_task.h"
 #include "support/chat_loopback.h"
@@ -76,41 +77,34 @@ StoryGroup storyGroup(const QString& ownerId, const QString& name, const QString
 
 // Props as the workspace page fills them from its state.
 WorkspaceShellProps propsFor(const SampleWorkspace& sample, WorkspaceSection section, bool dark, bool selected) {
-    WorkspaceShellProps props;
-    props.isDark = dark;
-    props.section = section;
-    const std::optional<QString> activeId =
-        selected && sample.open ? std::optional<QString>(sample.open->conversationId()) : std::nullopt;
-    props.threadSelected = WorkspaceThreads::isThreadSelected(selected && sample.open, activeId, std::nullopt);
-    props.calls = sample.calls;
-    props.sidebar.sessionUser = sample.viewer;
-    props.sidebar.themeMode = dark ? AppThemeMode::dark : AppThemeMode::light;
-    props.sidebar.selectedIndex = int(section);
-    props.sidebar.unreadCount = WorkspaceThreads::unreadCount(sample.conversations);
-    ConversationListPanelProps& list = props.list;
-    const bool chats = section == WorkspaceSection::chats;
-    list.filters = chats ? WorkspaceThreads::chatFilters() : QStringList{};
-    list.items = WorkspaceThreads::visibleThreads(section, 0, sample.conversations, sample.contacts);
-    list.selectedItemKey = WorkspaceThreads::selectedThreadKey(activeId, std::nullopt);
-    list.viewerUserId = sample.viewer.userId;
-    list.viewerName = sample.viewer.userName;
-    list.viewerPictureUrl = *sample.viewer.userPicture;
-    list.hasMore = true;
-    if (chats) {
-        list.stories = {
-            storyGroup(QStringLiteral("2"), QStringLiteral("Omar Haddad"), sample.avatarBase + QStringLiteral("2.png"), false),
-            storyGroup(QStringLiteral("3"), QStringLiteral("Lena Fischer"), sample.avatarBase + QStringLiteral("3.png"), false),
-            storyGroup(QStringLiteral("4"), QStringLiteral("Kenji Sato"), sample.avatarBase + QStringLiteral("4.png"), true),
-            storyGroup(QStringLiteral("1"), QStringLiteral("Maya"), *sample.viewer.userPicture, false),
-        };
-        list.hasMyStory = true;
+    WorkspaceFields fields;
+    fields.selectedSectionIndex = int(section);
+    fields.isLoadingWorkspace = false;
+    fields.conversations = sample.conversations;
+    fields.contacts = sample.contacts;
+    fields.calls = sample.calls;
+    fields.conversationsHasMore = true;
+    fields.contactsHasMore = true;
+    if (selected && sample.open) {
+        fields.activeConversation = sample.open;
+        fields.activeConversationId = sample.open->conversationId();
     }
-    if (selected) props.conversation.conversation = sample.open;
-    props.conversation.viewerUserId = sample.viewer.userId;
-    props.contactInfo.conversation = props.conversation.conversation;
-    props.callsPage.items = sample.calls;
-    props.support.token = QStringLiteral("token");
-    return props;
+    fields.storyGroups = {
+        storyGroup(QStringLiteral("2"), QStringLiteral("Omar Haddad"), sample.avatarBase + QStringLiteral("2.png"), false),
+        storyGroup(QStringLiteral("3"), QStringLiteral("Lena Fischer"), sample.avatarBase + QStringLiteral("3.png"), false),
+        storyGroup(QStringLiteral("4"), QStringLiteral("Kenji Sato"), sample.avatarBase + QStringLiteral("4.png"), true),
+        storyGroup(QStringLiteral("1"), QStringLiteral("Maya"), *sample.viewer.userPicture, false),
+    };
+    fields.hasMyStory = true;
+    WorkspaceShellContext context;
+    context.isDark = dark;
+    context.inputs.themeMode = dark ? AppThemeMode::dark : AppThemeMode::light;
+    context.sessionUser = sample.viewer;
+    context.token = QStringLiteral("token");
+    context.viewerUserId = sample.viewer.userId;
+    context.viewerUserName = sample.viewer.userName;
+    context.viewerUserPicture = *sample.viewer.userPicture;
+    return WorkspaceShellPropsBuilder::build(fields, context);
 }
 
 void applyTheme(bool dark) {

@@ -1,6 +1,5 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -11,10 +10,10 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
-#include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
+#include "features/messenger/presentation/shell/workspace_threads.h"
 
 // Every step reads what it needs before its first co_await and, after each one, touches nothing
 // (not even `this`, which the state owns) until its guard says the workspace is still there.
@@ -25,8 +24,6 @@ using Read = ChatJsonReader;
 using Messages = ConversationMessageController;
 
 constexpr int callsSection = 1;
-constexpr qint64 firstPagingRetryMs = 2000;
-constexpr qint64 longestPagingRetryMs = 60'000;
 
 QString currentFailureText()
 {
@@ -77,18 +74,6 @@ WorkspaceLoadingSteps::WorkspaceLoadingSteps(WorkspaceState& state)
 {
 }
 
-void WorkspaceLoadingSteps::PagingBackoff::failed(qint64 nowMs)
-{
-    delayMs = delayMs == 0 ? firstPagingRetryMs : std::min(delayMs * 2, longestPagingRetryMs);
-    notBeforeMs = nowMs + delayMs;
-}
-
-qint64 WorkspaceLoadingSteps::nowMs() const
-{
-    const WorkspaceClock* clock = state().services().clock;
-    return clock ? clock->currentMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
-}
-
 bool WorkspaceLoadingSteps::isOpenConversationLoaded(const QString& conversationId) const
 {
     const WorkspaceFields& f = state().fields();
@@ -121,9 +106,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
             before.activeConversationId, before.activeRecipientUserId, preserveSelection, before.searchQuery, token);
         if (!guard.isCurrent())
             co_return;
-        QList<ChatConversationSummary> rows = sortConversationsForDisplay(std::move(result.conversations));
-        conversationsBackoff_.succeeded();
-        contactsBackoff_.succeeded();
+        QList<ChatConversationSummary> rows = WorkspaceThreads::sortedForDisplay(std::move(result.conversations));
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.conversationsNextOffset = result.nextOffset;
@@ -350,36 +333,11 @@ QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConver
             f.conversationsNextOffset.reset();
             f.conversationsHasMore = false;
         }
-        co_return sortConversationsForDisplay(std::move(merged));
+        co_return WorkspaceThreads::sortedForDisplay(std::move(merged));
     }
     f.conversationsNextOffset = page.nextOffset();
     f.conversationsHasMore = page.hasMore();
-    co_return sortConversationsForDisplay(page.items());
-}
-
-QList<ChatConversationSummary> WorkspaceLoadingSteps::sortConversationsForDisplay(QList<ChatConversationSummary> rows)
-{
-    struct Keyed {
-        bool pinned;
-        qint64 lastId;
-        qsizetype index;
-    };
-    std::vector<Keyed> keys;
-    keys.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const auto& last = rows[i].lastMessage();
-        keys.push_back({rows[i].isPinned(), last ? numericId(last->id()) : 0, i});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.pinned != b.pinned)
-            return a.pinned;
-        return a.lastId > b.lastId;
-    });
-    QList<ChatConversationSummary> sorted;
-    sorted.reserve(rows.size());
-    for (const Keyed& key : keys)
-        sorted.append(std::move(rows[key.index]));
-    return sorted;
+    co_return WorkspaceThreads::sortedForDisplay(page.items());
 }
 
 QCoro::Task<void> WorkspaceLoadingSteps::fetchAndApplyConversationChanges(QString conversationId)
@@ -593,8 +551,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreConversations || !f.conversationsHasMore || !f.conversationsNextOffset || guard.token().isEmpty()
-        || !conversationsBackoff_.allows(nowMs()))
+    if (f.isLoadingMoreConversations || !f.conversationsHasMore || !f.conversationsNextOffset || guard.token().isEmpty())
         co_return;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreConversations = true; });
     try {
@@ -618,8 +575,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
                 rows.append(row);
             }
         }
-        rows = sortConversationsForDisplay(std::move(rows));
-        conversationsBackoff_.succeeded();
+        rows = WorkspaceThreads::sortedForDisplay(std::move(rows));
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.conversationsNextOffset = page.nextOffset();
@@ -630,7 +586,6 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
-        conversationsBackoff_.failed(nowMs());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
             f.errorMessage = text;
@@ -643,8 +598,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreContacts || !f.contactsHasMore || !f.contactsNextOffset || guard.token().isEmpty()
-        || !contactsBackoff_.allows(nowMs()))
+    if (f.isLoadingMoreContacts || !f.contactsHasMore || !f.contactsNextOffset || guard.token().isEmpty())
         co_return;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreContacts = true; });
     try {
@@ -662,7 +616,6 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
                 contacts.append(contact);
             }
         }
-        contactsBackoff_.succeeded();
         ws.update([&](WorkspaceFields& f) {
             f.contacts = std::move(contacts);
             f.contactsNextOffset = page.nextOffset();
@@ -673,7 +626,6 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
-        contactsBackoff_.failed(nowMs());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
             f.errorMessage = text;

@@ -42,8 +42,6 @@ public:
     // The first conversation page in display order, merged into the loaded rows when they are
     // more than one page and `preserveLoadedConversations` is set; not stored. Fails on failure.
     QCoro::Task<QList<ChatConversationSummary>> refreshConversations(bool preserveLoadedConversations = false);
-    // Pinned first, then by the last message's numeric id, highest first.
-    static QList<ChatConversationSummary> sortConversationsForDisplay(QList<ChatConversationSummary> rows);
 
     // At most eight change requests; fails on failure.
     QCoro::Task<void> fetchAndApplyConversationChanges(QString conversationId);
@@ -62,9 +60,8 @@ public:
     QCoro::Task<void> submitSearch(QString text);
     // Reloads keeping the selection, together with the stories.
     QCoro::Task<void> refreshWorkspaceData();
-    // After a failed page the next one is asked for only after a pause (2 s, doubling up to a
-    // minute, until a page or a reload succeeds), so a list that asks on every rebuild cannot
-    // hammer a failing server.
+    // A failed page leaves the rows as they were; when to ask again is the list's call (it
+    // backs off after a page that brought nothing).
     QCoro::Task<void> loadMoreConversations();
     QCoro::Task<void> loadMoreContacts();
     // One category page for the contact panel's browser: none when it cannot run or the
@@ -77,18 +74,6 @@ public:
     bool isOpenConversationLoaded(const QString& conversationId) const;
 
 private:
-    struct PagingBackoff {
-        qint64 notBeforeMs = 0;
-        qint64 delayMs = 0;
-        bool allows(qint64 nowMs) const { return nowMs >= notBeforeMs; }
-        void failed(qint64 nowMs);
-        void succeeded() { *this = {}; }
-    };
-
-    qint64 nowMs() const;
-
-    PagingBackoff conversationsBackoff_;
-    PagingBackoff contactsBackoff_;
     quint64 conversationRequest_ = 0;
     quint64 sharedContentRequest_ = 0;
     // Conversation id to its newest overview load still under way.

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/auth/auth_controller.h"
-#include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
@@ -171,54 +170,6 @@ QString WorkspaceState::viewerUserPicture() const
 {
     const auto* controller = services_.authController;
     return controller && controller->session() ? controller->session()->user.userPicture.value_or(QString()) : QString();
-}
-
-QString WorkspaceState::selectedThreadKey() const
-{
-    const QString conversationId = fields_.activeConversationId.value_or(QString());
-    if (!conversationId.isEmpty())
-        return QStringLiteral("c:") + conversationId;
-    const QString userId = fields_.activeRecipientUserId.value_or(QString());
-    if (!userId.isEmpty())
-        return QStringLiteral("u:") + userId;
-    return QString();
-}
-
-bool WorkspaceState::isThreadSelected() const
-{
-    return fields_.activeConversation || !ChatJsonReader::isBlank(fields_.activeConversationId)
-        || !ChatJsonReader::isBlank(fields_.activeRecipientUserId);
-}
-
-bool WorkspaceState::passesThreadFilter(const ChatConversationSummary& row, int filterIndex)
-{
-    switch (filterIndex) {
-    case 1:
-        return !row.isArchived() && !row.seen();
-    case 2:
-        return !row.isArchived() && row.isPinned();
-    case 3:
-        return row.isArchived();
-    default:
-        return !row.isArchived();
-    }
-}
-
-QList<ChatConversationSummary> WorkspaceState::visibleConversations() const
-{
-    QList<ChatConversationSummary> rows;
-    rows.reserve(fields_.conversations.size());
-    for (const ChatConversationSummary& row : fields_.conversations) {
-        if (passesThreadFilter(row, fields_.threadFilterIndex))
-            rows.append(row);
-    }
-    return rows;
-}
-
-int WorkspaceState::unreadCount() const
-{
-    return int(std::count_if(fields_.conversations.begin(), fields_.conversations.end(),
-                             [](const ChatConversationSummary& row) { return !row.seen(); }));
 }
 
 // ---- Changing ----

@@ -86,14 +86,6 @@ public:
     // The session user's name, "You" without one.
     QString viewerUserName() const;
     QString viewerUserPicture() const;
-    // "c:" and the open conversation id, else "u:" and the recipient id, else empty.
-    QString selectedThreadKey() const;
-    bool isThreadSelected() const;
-    // The loaded conversations that pass the thread filter, in display order.
-    QList<ChatConversationSummary> visibleConversations() const;
-    static bool passesThreadFilter(const ChatConversationSummary& row, int filterIndex);
-    // Unseen loaded conversations, archived ones included.
-    int unreadCount() const;
     const WorkspaceTimer* pollTimer() const { return pollTimer_.get(); }
 
     ConversationDataController& dataController() { return dataController_; }

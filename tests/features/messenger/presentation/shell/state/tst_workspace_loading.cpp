@@ -28,14 +28,6 @@ ChatMessage message(const QString& id, const QString& text = QStringLiteral("hi"
     return ChatMessage(fields);
 }
 
-QStringList idsOf(const QList<ChatConversationSummary>& rows)
-{
-    QStringList ids;
-    for (const ChatConversationSummary& r : rows)
-        ids << r.conversationId();
-    return ids;
-}
-
 QStringList messageIds(const WorkspaceFields& f)
 {
     QStringList ids;
@@ -84,55 +76,6 @@ class TstWorkspaceLoading : public QObject {
 
 private slots:
     void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
-
-    void sort_data()
-    {
-        QTest::addColumn<QList<ChatConversationSummary>>("rows");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("pinned before newer") << QList{row("a", "900"), row("b", "5", true)} << QStringList{"b", "a"};
-        QTest::newRow("numeric, not text") << QList{row("a", "99"), row("b", "120")} << QStringList{"b", "a"};
-        QTest::newRow("missing or odd ids count as 0")
-            << QList{row("none", QString()), row("word", "x7"), row("three", "3")} << QStringList{"three", "none", "word"};
-    }
-    void sort()
-    {
-        QFETCH(QList<ChatConversationSummary>, rows);
-        QFETCH(QStringList, expected);
-        QCOMPARE(idsOf(Loading::sortConversationsForDisplay(rows)), expected);
-    }
-
-    void threadFilters_data()
-    {
-        QTest::addColumn<int>("filter");
-        QTest::addColumn<QStringList>("visible");
-        // plain (seen), unread, pinned (seen), archived and unread
-        QTest::newRow("all") << 0 << QStringList{"plain", "unread", "pinned"};
-        QTest::newRow("unread") << 1 << QStringList{"unread"};
-        QTest::newRow("pinned") << 2 << QStringList{"pinned"};
-        QTest::newRow("archive") << 3 << QStringList{"archived"};
-        QTest::newRow("unknown is all") << 7 << QStringList{"plain", "unread", "pinned"};
-    }
-    void threadFilters()
-    {
-        QFETCH(int, filter);
-        QFETCH(QStringList, visible);
-        const auto make = [](const char* id, bool seen, bool pinned, bool archived) {
-            ChatConversationSummary::Fields f;
-            f.conversationId = QString::fromLatin1(id);
-            f.seen = seen;
-            f.isPinned = pinned;
-            f.isArchived = archived;
-            return ChatConversationSummary(f);
-        };
-        const QList<ChatConversationSummary> rows{make("plain", true, false, false), make("unread", false, false, false),
-                                                  make("pinned", true, true, false), make("archived", false, false, true)};
-        QStringList shown;
-        for (const ChatConversationSummary& r : rows) {
-            if (WorkspaceState::passesThreadFilter(r, filter))
-                shown << r.conversationId();
-        }
-        QCOMPARE(shown, visible);
-    }
 
     void sharedContentTriggers_data()
     {
@@ -214,13 +157,9 @@ private slots:
         QVERIFY(rig.fields().errorMessage);
         QVERIFY(!rig.fields().isLoadingMoreContacts);
 
-        // A failed page is not asked for again at once, however often the list asks.
-        const size_t asked = rig.dev().requestsFor(QStringLiteral("chatContacts")).size();
+        // The offset stays, so the same page can be asked for again (when is the list's call).
+        QCOMPARE(rig.fields().contactsNextOffset, std::optional<qint64>(22));
         QVERIFY(awaitTask(rig.loading().loadMoreContacts()).succeeded());
-        QCOMPARE(rig.dev().requestsFor(QStringLiteral("chatContacts")).size(), asked);
-        rig.clock.now += 2000;
-        QVERIFY(awaitTask(rig.loading().loadMoreContacts()).succeeded());
-        QCOMPARE(rig.dev().requestsFor(QStringLiteral("chatContacts")).size(), asked + 1);
         QVERIFY(rig.fields().contacts.size() > 21);
         QVERIFY(!rig.fields().contactsHasMore);
     }

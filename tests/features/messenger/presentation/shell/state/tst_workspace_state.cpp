@@ -3,6 +3,7 @@
 
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
+#include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "support/workspace_rig.h"
 
 namespace {
@@ -23,6 +24,14 @@ bool hasConversationWith(const WorkspaceRig& rig, qint64 memberId)
             return true;
     }
     return false;
+}
+
+WorkspaceShellProps propsOf(const WorkspaceRig& rig)
+{
+    WorkspaceShellContext context;
+    context.inputs = rig.state->inputs();
+    context.viewerUserId = rig.state->viewerUserId();
+    return WorkspaceShellPropsBuilder::build(rig.fields(), context);
 }
 
 } // namespace
@@ -227,24 +236,35 @@ private slots:
         QCOMPARE(opened.count(), 2);
         QCOMPARE(opened.last().first().toInt(), 3);
 
-        QCOMPARE(rig.state->selectedThreadKey(), QStringLiteral("c:") + *rig.fields().activeConversationId);
+        // What the views are shown of the selection, the badge and the rows.
+        rig.state->selectSection(0);
+        QCOMPARE(propsOf(rig).list.selectedItemKey, QStringLiteral("c:") + *rig.fields().activeConversationId);
         rig.state->update([](WorkspaceFields& f) {
+            f.activeConversation.reset();
             f.activeConversationId = QString();
             f.activeRecipientUserId = QStringLiteral("42");
         });
-        QCOMPARE(rig.state->selectedThreadKey(), QStringLiteral("u:42"));
+        QCOMPARE(propsOf(rig).list.selectedItemKey, QStringLiteral("u:42"));
+        QVERIFY(propsOf(rig).threadSelected);
         rig.state->update([](WorkspaceFields& f) { f.activeRecipientUserId.reset(); });
-        QCOMPARE(rig.state->selectedThreadKey(), QString());
+        QCOMPARE(propsOf(rig).list.selectedItemKey, QString());
+        QVERIFY(!propsOf(rig).threadSelected);
 
-        // The badge counts every unseen conversation, archived ones too.
-        int unseen = 0, unseenArchived = 0;
+        // The badge counts every unseen conversation, archived ones too; "All" hides archived.
+        int unseen = 0, unseenArchived = 0, archived = 0;
         for (const ChatConversationSummary& row : rig.fields().conversations) {
             unseen += !row.seen();
             unseenArchived += !row.seen() && row.isArchived();
+            archived += row.isArchived();
         }
         QVERIFY(unseen >= 2 && unseenArchived >= 1);
-        QCOMPARE(rig.state->unreadCount(), unseen);
-        QVERIFY(rig.state->visibleConversations().size() < rig.fields().conversations.size());
+        const WorkspaceShellProps props = propsOf(rig);
+        QCOMPARE(props.sidebar.unreadCount, unseen);
+        QCOMPARE(props.list.items.size(), rig.fields().conversations.size() - archived);
+        QCOMPARE(props.list.filters.size(), 4);
+        rig.state->selectSection(2);
+        QCOMPARE(propsOf(rig).list.items.size(), rig.fields().contacts.size());
+        QVERIFY(propsOf(rig).list.filters.isEmpty());
     }
 
     void profileMenu()
