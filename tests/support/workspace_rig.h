@@ -43,10 +43,20 @@ struct WorkspaceRig {
     ApplicationStateSource applicationState;
     std::unique_ptr<WorkspaceState> state;
 
-    explicit WorkspaceRig(const QString& member = QStringLiteral("maya"), AppSettings settings = {})
+    // Without `makeState` the rig only signs in and holds the services (a page makes the state).
+    explicit WorkspaceRig(const QString& member = QStringLiteral("maya"), AppSettings settings = {},
+                          bool makeState = true)
     {
         signIn(member);
-        WorkspaceServices services{
+        if (!makeState)
+            return;
+        state = std::make_unique<WorkspaceState>(services(), WorkspaceInputs{.settings = settings});
+        QObject::connect(&auth, &AuthController::changed, state.get(), [this] { state->updateInputs(state->inputs()); });
+    }
+
+    WorkspaceServices services()
+    {
+        return WorkspaceServices{
             .authController = &auth,
             .chatClient = &chat,
             .storyClient = &stories,
@@ -57,8 +67,6 @@ struct WorkspaceRig {
             .uiHost = &ui,
             .applicationState = &applicationState,
         };
-        state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{.settings = settings});
-        QObject::connect(&auth, &AuthController::changed, state.get(), [this] { state->updateInputs(state->inputs()); });
     }
 
     bool signIn(const QString& member)

@@ -175,7 +175,8 @@ QCoro::Task<void> MessengerWorkspacePage::openConnectedAccounts() {
     AuthController* controller = controller_;
     UiHost* host = uiHost_.get();
     const QPointer<WorkspaceState> state(state_.get());
-    co_await uiHost_->runDialog([this, controller, host, state](QWidget* parent) -> QDialog* {
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    std::function<QDialog*(QWidget*)> make = [this, controller, host, state](QWidget* parent) -> QDialog* {
         auto* dialog = new ConnectedAccountsDialog(parent);
         auto* accounts = new ConnectedAccountsState(
             *controller, *host, [state] { return accountChanged(state); }, dialog);
@@ -204,5 +205,6 @@ QCoro::Task<void> MessengerWorkspacePage::openConnectedAccounts() {
         accounts->open();
         accountsDialog_ = dialog;
         return dialog;
-    });
+    };
+    co_await uiHost_->runDialog(std::move(make));
 }

@@ -59,9 +59,11 @@ QWidget* WorkspaceUiHost::dialogParent() const {
 
 QCoro::Task<bool> WorkspaceUiHost::confirm(ConfirmationRequest request) {
     const bool dark = dark_;
-    const int code = co_await runDialog([request, dark](QWidget* parent) {
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    std::function<QDialog*(QWidget*)> make = [request, dark](QWidget* parent) {
         return new MessengerConfirmDialog(request.title, request.message, request.confirmLabel, dark, parent);
-    });
+    };
+    const int code = co_await runDialog(std::move(make));
     co_return code == QDialog::Accepted;
 }
 
