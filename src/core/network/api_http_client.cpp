@@ -38,7 +38,12 @@ void requireUsable(const QUrl& url) {
     }
 }
 
-QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+QString tooLargeMessage(qint64 maxBytes) {
+    const bool megabytes = maxBytes >= 1024 * 1024;
+    return QStringLiteral("The server's reply is larger than %1 %2.")
+        .arg(maxBytes / (megabytes ? 1024 * 1024 : 1024))
+        .arg(megabytes ? QStringLiteral("MB") : QStringLiteral("KB"));
+}
 
 // What happened to one reply while it downloaded.
 struct Download {
@@ -116,7 +121,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
     deadline.stop();
 
     if (download->tooLarge) {
-        throw TransportException(QStringLiteral("The server's reply is larger than %1 MB.").arg(megabytes(maxReplyBytes)));
+        throw TransportException(tooLargeMessage(maxReplyBytes));
     }
     if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."));
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -141,7 +146,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
     response.statusCode = status.toInt();
     response.body = download->body + r->readAll();
     if (response.body.size() > maxReplyBytes) {
-        throw TransportException(QStringLiteral("The server's reply is larger than %1 MB.").arg(megabytes(maxReplyBytes)));
+        throw TransportException(tooLargeMessage(maxReplyBytes));
     }
     response.contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return response;

@@ -19,11 +19,13 @@ QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 // A body too large to be worth decoding: its start, masked as text, as one JSON string.
 QString textExcerpt(const QString& body) {
-    const bool cut = body.size() > ApiLogger::maxExcerptCharacters;
-    const QString excerpt = SecretTextMasker::mask(QStringView(body).first(qMin(body.size(), ApiLogger::maxExcerptCharacters)));
+    const qsizetype limit = ApiLogger::maxExcerptCharacters;
+    const QString excerpt = SecretTextMasker::mask(QStringView(body).first(qMin(body.size(), limit)));
     QString printed = fromUtf8(Json(excerpt.toStdString()).dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (cut) printed += QStringLiteral(" ... (%1 characters in all)").arg(body.size());
-    return printed;
+    // Escapes can make the printed form longer than the text.
+    if (body.size() <= limit && printed.size() <= limit) return printed;
+    printed.truncate(limit);
+    return printed + QStringLiteral(" ... (%1 characters in all)").arg(body.size());
 }
 
 }  // namespace
