@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    Json data(const HttpResponse& reply) const { return ApiEnvelopeTransport::dataObject(transport.decodeResponse(reply)); }
+    Json data(const HttpResponse& reply) const { const Json envelope = transport.decodeResponse(reply); return Json(ApiEnvelopeTransport::dataView(envelope)); }
 
     ApiEnvelopeTransport transport{nullptr, {QStringLiteral("invalid"), QStringLiteral("failed")}};
 };

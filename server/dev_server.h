@@ -107,6 +107,7 @@ private:
     std::optional<DevApiReply> checkSecurity(const DevServerRequest& request, qint64& viewerId) const;
     bool checkApiKey(const DevServerRequest& request) const;
     void applyFault(DevHttpConnection* connection, const DevServerRequest& request, const DevServerFault& fault);
+    void drip(DevHttpConnection* connection, qint64 bytesLeft, int intervalMs);
     DevHttpResponse adminRoute(const DevServerRequest& request);
     DevHttpResponse serveMedia(const DevServerRequest& request) const;
     DevHttpResponse profilePage(const DevServerRequest& request) const;

@@ -89,6 +89,30 @@ private Q_SLOTS:
         QVERIFY(store.getString(QStringLiteral("app_settings"))->contains(QLatin1String("Velmor Chat Demo")));
     }
 
+    // A reply the settings cannot be read from leaves the cached copy in force and in store.
+    void unusableSettingsReplyKeepsTheCache_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no settings object") << QByteArray("{\"status\": \"success\", \"data\": {}}");
+        QTest::newRow("no data") << QByteArray("{\"status\": \"success\"}");
+        QTest::newRow("200 KB of nesting") << "{\"data\": {\"settings\": {\"appName\": " + QByteArray(100 * 1024, '[') +
+                                                  QByteArray(100 * 1024, ']') + "}}}";
+    }
+    void unusableSettingsReplyKeepsTheCache() {
+        QFETCH(QByteArray, body);
+        LoopbackServer server;
+        server->setFault("appSettings", DevServerFault::httpStatus(200, body));
+        const QString cached = QStringLiteral("{\"appName\":\"Cached Name\"}");
+        SettingsPreferencesStore(QString()).setString(QStringLiteral("app_settings"), cached);
+        FakeHost host;
+        QMainWindow window;
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), writeConfig(server)});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        QCOMPARE(app.settings().appName, QStringLiteral("Cached Name"));
+        QCOMPARE(SettingsPreferencesStore().getString(QStringLiteral("app_settings")), std::optional<QString>(cached));
+        QCOMPARE(app.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
+    }
+
     void unreachableServerStillReachesSignIn() {
         LoopbackServer server;
         const QString config = writeConfig(server);

@@ -461,7 +461,8 @@ private slots:
         QCOMPARE(sent.header("X-Auth-Token"), token.toUtf8());
         QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
         QCOMPARE(DevJson::text(sent.json(), "message"), QStringLiteral("recorded"));
-        const DevServerRequest& listed = server->requestsFor("chatContacts").at(0);
+        const std::vector<DevServerRequest> contactRequests = server->requestsFor("chatContacts");
+        const DevServerRequest& listed = contactRequests.at(0);
         QCOMPARE(listed.queryValue("query"), QStringLiteral("ma ya!"));
         QCOMPARE(listed.queryValue("offset"), QStringLiteral("20"));
         server->clearRequests();
@@ -699,6 +700,15 @@ private slots:
         QCOMPARE(post("userUnblock", Json{{"user_id", 3}, {"target_user_id", 3}}, token).status, 200);
         QCOMPARE(post("chatMessage", Json{{"conversation_id", 101}, {"message", "hi"}}, token).status, 200);
         QCOMPARE(post("userBlock", Json{{"user_id", 0}, {"target_user_id", 0}}, token).status, 400);
+
+        // A first message across a block, either way, is refused without opening a conversation.
+        const QString omar = server->issueToken("omar");
+        QCOMPARE(post("userBlock", Json{{"user_id", 5}, {"target_user_id", 5}}, omar).status, 200);
+        const size_t conversations = server->store().conversations().size();
+        QCOMPARE(post("chatMessage", Json{{"recipients", Json::array({5})}, {"message", "hi"}}, omar).status, 403);
+        QCOMPARE(post("chatMessage", Json{{"recipients", Json::array({2})}, {"message", "hi"}}, server->issueToken("priya")).status,
+                 403);
+        QCOMPARE(server->store().conversations().size(), conversations);
 
         reply = get("userReportCategories", token);
         QVERIFY(reply.data()["items"].size() >= 3);

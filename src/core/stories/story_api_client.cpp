@@ -71,7 +71,7 @@ QCoro::Task<StoriesPage> StoryApiClient::publishStory(QString caption, QStringLi
 QCoro::Task<Json> StoryApiClient::postForData(QString url, Json body, QString token)
 {
     const Json envelope = co_await transport_.post(std::move(url), std::move(body), std::move(token));
-    co_return ApiEnvelopeTransport::dataObject(envelope);
+    co_return Json(ApiEnvelopeTransport::dataView(envelope));
 }
 
 QCoro::Task<Json> StoryApiClient::markViewed(qint64 storyId, qint64 storyMediaId, QString token)
@@ -100,7 +100,7 @@ QCoro::Task<Json> StoryApiClient::activityData(QString url, qint64 storyId, qint
     query.add(QStringLiteral("story_media_id"), QString::number(storyMediaId));
     query.add(QStringLiteral("offset"), QStringLiteral("0"));
     const Json envelope = co_await transport_.get(query.applyTo(url), std::move(token));
-    co_return ApiEnvelopeTransport::dataObject(envelope);
+    co_return Json(ApiEnvelopeTransport::dataView(envelope));
 }
 
 QCoro::Task<StoryViewersPage> StoryApiClient::fetchViewers(qint64 storyId, qint64 storyMediaId, QString token)
