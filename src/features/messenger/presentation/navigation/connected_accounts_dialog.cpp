@@ -4,7 +4,6 @@
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/circular_progress_indicator.h"
-#include "core/theme/soft_shadow.h"
 #include "features/messenger/presentation/navigation/connected_account_tile.h"
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
@@ -15,14 +14,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int shadowRoom = 18;
+constexpr int cardRadius = 22;
 
 QLabel* wrappingLabel(const QString& objectName) {
     auto* label = new QLabel;
@@ -46,7 +49,7 @@ ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Accounts"));
     setAccessibleName(QStringLiteral("Accounts"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(shadowRoom + 20, shadowRoom + 18, shadowRoom + 20, shadowRoom + 20);
+    layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(14);
     buildHeader(layout);
     divider_->setFixedHeight(1);
@@ -192,6 +195,8 @@ void ConnectedAccountsDialog::setProps(const ConnectedAccountsDialogProps& props
     // The state empties its copies after an add went through; the password field follows.
     if (added) password_->clear();
     updateBusy();
+    // After the layouts have taken the new rows in.
+    if (isVisible()) QTimer::singleShot(0, this, &ConnectedAccountsDialog::placeOverParent);
 }
 
 ConnectedAccountsDialog::Body ConnectedAccountsDialog::body() const {
@@ -310,10 +315,18 @@ void ConnectedAccountsDialog::applyLook() {
 void ConnectedAccountsDialog::placeOverParent() {
     QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = window ? window->geometry() : QRect(0, 0, maxWidth + 2 * windowInset, maxHeight + 2 * windowInset);
-    const int width = qMin(maxWidth, area.width() - 2 * windowInset) + 2 * shadowRoom;
-    const int height = qMin(maxHeight, area.height() - 2 * windowInset) + 2 * shadowRoom;
-    resize(width, height);
-    move(area.center() - QPoint(width / 2, height / 2));
+    // As tall as what it shows, up to the limit; the list scrolls beyond it.
+    QWidget* body = stack_->currentWidget();
+    listLayout_->activate();
+    const int bodyHeight = body == scroll_ ? listLayout_->totalSizeHint().height() : body->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int wanted = margins.top() + layout()->itemAt(0)->sizeHint().height() + spacing + 1 + spacing + bodyHeight +
+                       margins.bottom();
+    const int width = qMin(maxWidth, area.width() - 2 * windowInset);
+    const int height = std::min({maxHeight, area.height() - 2 * windowInset, std::max(wanted, 320)});
+    const QRect placed(area.center() - QPoint(width / 2, height / 2), QSize(width, height));
+    if (placed != geometry()) setGeometry(placed);
 }
 
 void ConnectedAccountsDialog::showEvent(QShowEvent* event) {
@@ -321,12 +334,18 @@ void ConnectedAccountsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void ConnectedAccountsDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Cut to the card: a window's margin for a soft shadow shows black without a compositor.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
 void ConnectedAccountsDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
-    SoftShadow::paint(painter, card, 22, QColor(0, 0, 0, dark_ ? 110 : 40), shadowRoom, 6);
     painter.setPen(QPen(AppNeutralColors::border(dark_), 1));
     painter.setBrush(AppNeutralColors::panelCard(dark_));
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }

@@ -68,6 +68,7 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 
 private:

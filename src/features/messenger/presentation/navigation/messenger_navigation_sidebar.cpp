@@ -50,6 +50,8 @@ QString MessengerNavigationSidebar::badgeAt(int index) const {
 void MessengerNavigationSidebar::setProps(const MessengerNavigationSidebarProps& props) {
     props_ = props;
     logo_->setSettings(props.settings);
+    // 36 high; the wide form gives a wordmark logo the width it needs to be read.
+    logo_->setBox(props.isCompact ? QSize(54, 36) : QSize(132, 36));
     static_cast<QHBoxLayout*>(logoTile_->layout())->setAlignment(logo_, props.isCompact ? Qt::AlignHCenter : Qt::Alignment());
     static_cast<QHBoxLayout*>(logoTile_->layout())->itemAt(1)->spacerItem()->changeSize(
         props.isCompact ? 0 : 1, 0, props.isCompact ? QSizePolicy::Fixed : QSizePolicy::Expanding);

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/navigation/profile_menu_toggle_row.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -96,11 +98,29 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("appMenu"));
     menu->setAccessibleName(AppTranslations::text(QStringLiteral("app_menu")));
+    const bool dark = values_.isDark;
+    QColor selected = AppNeutralColors::mutedText(dark);
+    selected.setAlphaF(0.12);
+    // The chosen theme carries a tick and the primary colour; the others no box.
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px; }"
+                                       "QMenu::item { padding: 8px 18px 8px 10px; min-width: 150px; }"
+                                       "QMenu::item:selected { background: %4; }"
+                                       "QMenu::item:checked { color: %5; font-weight: 700; }"
+                                       "QMenu::indicator { width: 0px; }"
+                                       "QMenu::icon { padding-left: 6px; }"
+                                       "QMenu::separator { height: 1px; background: %3; margin: 6px 4px; }")
+                            .arg(AppNeutralColors::raisedSurface(dark).name(), AppNeutralColors::strongText(dark).name(),
+                                 AppNeutralColors::border(dark).name(), selected.name(QColor::HexArgb),
+                                 AppColors::brandPrimary().name()));
+    QPixmap none(18, 18);
+    none.fill(Qt::transparent);
+    const QIcon tick = AppIcon::icon(AppIconGlyph::check, 18, AppColors::brandPrimary());
     const auto addTheme = [&](const QString& value, AppThemeMode mode) {
         QAction* action = menu->addAction(AppTranslations::forMnemonic(AppTranslations::text(value)));
         action->setData(value);
         action->setCheckable(true);
         action->setChecked(values_.themeMode == mode);
+        action->setIcon(action->isChecked() ? tick : QIcon(none));
     };
     addTheme(QStringLiteral("light"), AppThemeMode::light);
     addTheme(QStringLiteral("system"), AppThemeMode::system);
@@ -139,7 +159,14 @@ void SidebarProfileTile::openMenu() {
         at = rtl ? mapToGlobal(QPoint(-menu_->sizeHint().width(), 0)) : mapToGlobal(QPoint(width(), 0));
         at.ry() -= menu_->sizeHint().height() - height();
     } else {
-        at = menuButton_->mapToGlobal(QPoint(0, menuButton_->height()));
+        // From the button's leading edge into the window; above it when the screen has no
+        // room below.
+        const QSize size = menu_->sizeHint();
+        const int x = rtl ? menuButton_->width() - size.width() : 0;
+        at = menuButton_->mapToGlobal(QPoint(x, menuButton_->height()));
+        const QScreen* screen = menuButton_->screen();
+        if (screen && at.y() + size.height() > screen->availableGeometry().bottom())
+            at = menuButton_->mapToGlobal(QPoint(x, -size.height()));
     }
     menu_->popup(at);
 }

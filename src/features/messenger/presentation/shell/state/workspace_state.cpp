@@ -51,6 +51,9 @@ void WorkspaceState::start()
         return;
     started_ = true;
     if (services_.applicationState) {
+        // From where the application is now: a window that never had the focus is in the
+        // background, and its messages deserve a notification.
+        handleApplicationStateChanged(services_.applicationState->state());
         connect(services_.applicationState, &ApplicationStateSource::stateChanged, this,
                 &WorkspaceState::handleApplicationStateChanged);
     }

@@ -128,6 +128,12 @@ private slots:
         rig.applicationState.setState(Qt::ApplicationActive);
         QVERIFY(rig.fields().isAppInForeground);
         QCOMPARE(rig.chat.conversationPageRequests, requests);
+
+        // A window that never had the focus is in the background from the start.
+        WorkspaceRig unfocused;
+        unfocused.applicationState.setState(Qt::ApplicationInactive);
+        unfocused.state->start();
+        QVERIFY(!unfocused.fields().isAppInForeground);
     }
 
     // Switching accounts resets everything but the switches and what is reloaded anyway, and
