@@ -1,8 +1,10 @@
 // One poll tick's client work in the workspace, on realistic replies of the loopback server:
 // reading a 20-row conversations page, merging it into 60 loaded rows and sorting them,
 // collecting desktop notifications, reading the open conversation's change feed and message
-// sync and applying them. The replies are answered from memory, so no network time is counted.
-// Prints the median of many runs.
+// sync and applying them; then the same tick with what the views do after it: the workspace
+// frame's props built from the fields and handed to the shell, whose conversation list diffs
+// its model (three rows move up, their previews change). The replies are answered from memory,
+// so no network time is counted. Prints the median of many runs.
 
 #include "bench_support.h"
 #include "core/auth/auth_api_client.h"
@@ -23,9 +25,13 @@
 #include "features/messenger/presentation/shell/state/qt_workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_threads.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoroTask>
 #include <QMap>
 #include <QTest>
@@ -127,7 +133,8 @@ Json envelopeOf(const HttpResponse& response)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     ApiLogger::setSink([](const QString&) {});
     const int runs = 301;
 
@@ -202,19 +209,36 @@ int main(int argc, char** argv)
     chat.changes = replyWith(changes);
     chat.messages = replyWith(Json{{"status", "success"}, {"data", {{"messages", Json::array()}}}});
 
-    // Sixty loaded rows: the first page and forty more the member paged in.
+    // Sixty loaded rows: the first page and forty more the member paged in. Three rows of the
+    // page are behind: the poll brings each a newer message, so they move up in the list.
     QList<ChatConversationSummary> sixty = state.fields().conversations.mid(0, 20);
     for (int i = 0; sixty.size() < 60; ++i) {
         ChatConversationSummary::Fields row = state.fields().conversations[i % 20].fields();
         row.conversationId = QString::number(5000 + i);
         sixty.append(ChatConversationSummary(row));
     }
+    for (const int behind : {3, 7, 12}) {
+        ChatConversationSummary::Fields row = sixty[behind].fields();
+        ChatMessageSnippet::Fields last = row.lastMessage ? row.lastMessage->fields() : ChatMessageSnippet::Fields{};
+        last.id = QString::number(behind);
+        last.message = QStringLiteral("an older message");
+        row.lastMessage = ChatMessageSnippet(last);
+        sixty[behind] = ChatConversationSummary(row);
+    }
     sixty = WorkspaceThreads::sortedForDisplay(sixty);
     const ChatConversationDetails details = *state.fields().activeConversation;
 
-    // Where the conversation list model's diff plugs in once it exists: it runs once per tick
-    // on the new fields, as the views do after `changed()`.
-    std::function<void(const WorkspaceFields&)> listModelDiff;
+    // The views: the workspace frame as the page shows it, fed after every tick.
+    MessengerWorkspaceShell shell;
+    shell.resize(1440, 900);
+    shell.show();
+    WorkspaceShellContext context;
+    context.inputs = state.inputs();
+    context.sessionUser = auth.session()->user;
+    context.token = token;
+    context.viewerUserId = state.viewerUserId();
+    context.viewerUserName = state.viewerUserName();
+    const auto feedViews = [&] { shell.setProps(WorkspaceShellPropsBuilder::build(state.fields(), context)); };
 
     chat.replay = true;
     const auto prepare = [&] {
@@ -227,22 +251,30 @@ int main(int argc, char** argv)
             f.isPolling = false;
         });
     };
-    const double ms = bench::medianMs(
+    const double stateMs = bench::medianMs(runs, [&] { state.loading().pollChats(); }, prepare);
+    // The views start from the rows before the tick, outside the clock.
+    const auto prepareWithViews = [&] {
+        prepare();
+        feedViews();
+    };
+    const double viewsMs = bench::medianMs(
         runs,
         [&] {
             state.loading().pollChats();
-            if (listModelDiff)
-                listModelDiff(state.fields());
+            feedViews();
         },
-        prepare);
+        prepareWithViews);
+    const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
 
-    const bool complete = !state.fields().isPolling && state.fields().conversations.size() == 60
+    const bool complete = !state.fields().isPolling && state.fields().conversations.size() == 60 && movedRows > 0
         && state.fields().activeConversation->messages().size() == loaded.size() + 3;
     std::printf("bench_workspace_poll: median of %d runs\n", runs);
     std::printf("conversations page: %lld bytes; change feed: 3 new and 2 edited messages, %lld bytes; "
                 "%lld loaded messages\n\n",
                 qint64(chat.conversations.body.size()), qint64(chat.changes.body.size()), qint64(loaded.size()));
-    bench::report("poll tick: page, merge into 60 rows, sort, notes, changes", ms, 2);
+    bench::report("poll tick: page, merge into 60 rows, sort, notes, changes", stateMs);
+    bench::report("the same tick, then props and the list-model diff", viewsMs, 2);
+    std::printf("rows the list model repainted after the tick: %d\n", movedRows);
     if (!complete) {
         std::fprintf(stderr, "bench_workspace_poll: the tick did not run to its end\n");
         return 1;

@@ -121,6 +121,8 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
 ConversationListPanel::~ConversationListPanel() = default;
 
 void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
+    // A poll that changed nothing in the list hands the same values again.
+    if (propsApplied_ && props == props_) return;
     const ConversationListPanelProps before = props_;
     const bool first = !propsApplied_;
     propsApplied_ = true;

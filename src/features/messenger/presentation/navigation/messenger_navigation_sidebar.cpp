@@ -48,6 +48,9 @@ QString MessengerNavigationSidebar::badgeAt(int index) const {
 }
 
 void MessengerNavigationSidebar::setProps(const MessengerNavigationSidebarProps& props) {
+    // A poll hands the same values again: nothing to lay out or paint.
+    if (propsApplied_ && props == props_) return;
+    propsApplied_ = true;
     props_ = props;
     logo_->setSettings(props.settings);
     // 36 high; the wide form gives a wordmark logo the width it needs to be read.

@@ -43,6 +43,7 @@ private:
     void retranslate();
 
     MessengerNavigationSidebarProps props_;
+    bool propsApplied_ = false;
     QWidget* logoTile_;
     AppLogo* logo_;
     TransparentScrollArea* scroll_;

@@ -21,4 +21,6 @@ struct MessengerNavigationSidebarProps {
     QList<NavigationItemData> items = NavigationItemData::sidebarItems();
     bool isCompact = false;
     int unreadCount = 0;
+
+    bool operator==(const MessengerNavigationSidebarProps&) const = default;
 };

@@ -49,6 +49,10 @@ void MessengerPanelMessage::setValues(const QString& title, const QString& subti
     title_->setText(title);
     subtitle_->setText(subtitle);
     subtitle_->setVisible(!subtitle.isEmpty());
+    // Style sheets are costly to apply: only when the theme changes.
+    if (styled_ && dark_ == isDark) return;
+    styled_ = true;
+    dark_ = isDark;
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::strongText(isDark).name()));
     subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(isDark).name()));
 }

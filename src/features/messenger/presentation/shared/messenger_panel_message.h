@@ -20,4 +20,6 @@ public:
 private:
     QLabel* title_;
     QLabel* subtitle_;
+    bool dark_ = false;
+    bool styled_ = false;
 };

@@ -14,6 +14,8 @@ SectionPlaceholder::SectionPlaceholder(QWidget* parent)
 }
 
 void SectionPlaceholder::setMessage(const QString& title, const QString& subtitle, bool isDark) {
+    if (shown_ && dark_ == isDark && message_->title() == title && message_->subtitle() == subtitle) return;
+    shown_ = true;
     dark_ = isDark;
     message_->setValues(title, subtitle, isDark);
     update();

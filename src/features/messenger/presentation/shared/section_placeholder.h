@@ -20,4 +20,5 @@ protected:
 private:
     MessengerPanelMessage* message_;
     bool dark_ = false;
+    bool shown_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/auth/auth_controller.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
@@ -15,7 +17,11 @@
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
+#include <QDateTime>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +37,33 @@ QCoro::Task<std::optional<ChatSharedContentPage>> fetchSharedCategory(QPointer<W
 QCoro::Task<void> accountChanged(QPointer<WorkspaceState> state) {
     if (state) co_await state->handleAccountChanged();
 }
+
+// For the start-up benchmark: reports on stderr when the conversation list first paints rows,
+// in milliseconds since the epoch, then removes itself.
+class FirstRowsPaintTrace : public QObject {
+public:
+    FirstRowsPaintTrace(ConversationListPanel* list) : QObject(list), list_(list) {
+        list->listView()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && list_->model()->rowCount() > 0) {
+            const int rows = list_->model()->rowCount();
+            // After this paint has reached the window.
+            QTimer::singleShot(0, this, [this, rows] {
+                std::fprintf(stderr, "velmor: first list paint with %d rows at %lld\n", rows,
+                             QDateTime::currentMSecsSinceEpoch());
+                deleteLater();
+            });
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    ConversationListPanel* list_;
+};
 
 }  // namespace
 
@@ -80,6 +113,7 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         else shell_->conversationPage()->clearComposerFocus();
     });
     connectPanels();
+    if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
 
 void MessengerWorkspacePage::connectPanels() {

@@ -41,8 +41,11 @@ MessengerWorkspaceShell::~MessengerWorkspaceShell() {
 }
 
 void MessengerWorkspaceShell::setProps(const WorkspaceShellProps& props) {
+    const bool darkChanged = props.isDark != props_.isDark;
     props_ = props;
     relayout();
+    // The frame itself shows only the theme; the panels repaint what changed in them.
+    if (darkChanged) update();
 }
 
 QRect MessengerWorkspaceShell::cardRect() const {
@@ -60,8 +63,10 @@ void MessengerWorkspaceShell::relayout() {
     layoutKnown_ = true;
     feedPanels();
     placeColumns();
-    update();
-    if (changed) Q_EMIT layoutChanged(layout_);
+    if (changed) {
+        update();
+        Q_EMIT layoutChanged(layout_);
+    }
 }
 
 void MessengerWorkspaceShell::feedPanels() {
@@ -129,10 +134,12 @@ void MessengerWorkspaceShell::placeColumns() {
         }
     }
     const bool columnInfo = layout_.informationShown && !(dialog_ && contactInfo_->parentWidget() == dialog_);
+    // Only what leaves is hidden: hiding and showing again what stays would repaint the card.
     for (QWidget* widget : std::initializer_list<QWidget*>{list_, recentCalls_, conversation_, callsPage_, settings_,
                                                            support_})
         if (widget != middle && widget != right) widget->hide();
-    for (PanelDivider* divider : dividers_) divider->hide();
+    if (!(middle && right)) dividers_[1]->hide();
+    if (!columnInfo) dividers_[2]->hide();
     const int total = content.width();
     place(sidebar_, qMin(layout_.sidebarWidth, total));
     place(dividers_[0], 1);

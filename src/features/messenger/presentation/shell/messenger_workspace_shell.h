@@ -3,6 +3,7 @@
 #include "features/messenger/presentation/shell/workspace_layout.h"
 #include "features/messenger/presentation/shell/workspace_shell_props.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,7 +14,6 @@ class ConversationListPanel;
 class ConversationPage;
 class MessengerNavigationSidebar;
 class PanelDivider;
-class QDialog;
 class RecentCallsColumn;
 class SnackBarHost;
 class SupportCenterPage;

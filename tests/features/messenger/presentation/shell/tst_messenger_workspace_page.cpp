@@ -90,6 +90,20 @@ struct PageRig {
     }
 };
 
+// The widgets that received a paint event while installed.
+class PaintCounter : public QObject {
+public:
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            painted << QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char('/') + watched->objectName();
+        return false;
+    }
+};
+
 QString previewOf(ConversationListModel& model, int row)
 {
     return model.data(model.index(row), ConversationListModel::previewRole).toString();
@@ -142,6 +156,25 @@ private slots:
         QVERIFY(row >= 0);
         QCOMPARE(previewOf(rig.model(), row), QStringLiteral("Are you there?"));
         QVERIFY(rig.model().lastChangedRowCount() <= 2);
+    }
+
+    // A poll that brings nothing new repaints nothing: not the frame, not a column, not a row.
+    void unchangedPollPaintsNothing()
+    {
+        PageRig rig;
+        rig.rig.dev().setAutoReply(false);
+        QVERIFY(rig.settle());
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QTest::qWait(300);  // highlight and first paints done
+        PaintCounter paints;
+        qApp->installEventFilter(&paints);
+        const int requests = rig.rig.chat.conversationPageRequests;
+        QVERIFY(rig.poll());
+        QVERIFY(rig.poll());
+        QTest::qWait(100);
+        qApp->removeEventFilter(&paints);
+        QCOMPARE(rig.rig.chat.conversationPageRequests, requests + 2);
+        QVERIFY2(paints.painted.isEmpty(), qPrintable(paints.painted.join(QStringLiteral(", "))));
     }
 
     void panelActionsReachTheState()
