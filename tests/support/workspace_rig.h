@@ -86,11 +86,16 @@ struct WorkspaceRig {
         state->start();
         return settle();
     }
-    bool settle(int timeoutMs = 5000)
+    bool settle(int timeoutMs = 5000) { return settle(*state, timeoutMs); }
+    // Waits until `workspace` loads, polls and opens nothing.
+    static bool settle(const WorkspaceState& workspace, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor([this] { return !fields().isLoadingWorkspace && !fields().isPolling
-                                            && !fields().isLoadingConversation && !fields().isLoadingStories; },
-                               timeoutMs)
+        return QTest::qWaitFor(
+                   [&workspace] {
+                       const WorkspaceFields& f = workspace.fields();
+                       return !f.isLoadingWorkspace && !f.isPolling && !f.isLoadingConversation && !f.isLoadingStories;
+                   },
+                   timeoutMs)
             && (QTest::qWait(50), true);
     }
     bool poll()

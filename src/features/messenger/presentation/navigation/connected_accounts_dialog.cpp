@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -38,14 +37,13 @@ QLabel* wrappingLabel(const QString& objectName) {
 }  // namespace
 
 ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), headerIcon_(new QLabel), title_(new QLabel),
+    : RoundedCardDialog(cardRadius, false, parent), headerIcon_(new QLabel), title_(new QLabel),
       subtitle_(new ElidedLabel), close_(new QToolButton), divider_(new QWidget), stack_(new QStackedWidget),
       errorText_(wrappingLabel(QStringLiteral("accountsError"))), errorIcon_(new QLabel),
       retry_(new MessengerButton(MessengerButton::Variant::filled)), scroll_(new TransparentScrollArea(Qt::Vertical)), listColumn_(new QWidget),
       listLayout_(new QVBoxLayout(listColumn_)), inlineError_(wrappingLabel(QStringLiteral("accountsInlineError"))),
       emptyLine_(wrappingLabel(QStringLiteral("accountsEmpty"))), notice_(wrappingLabel(QStringLiteral("accountsNotice"))) {
     setObjectName(QStringLiteral("connectedAccountsDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Accounts"));
     setAccessibleName(QStringLiteral("Accounts"));
     auto* layout = new QVBoxLayout(this);
@@ -169,9 +167,9 @@ QWidget* ConnectedAccountsDialog::buildForm() {
 void ConnectedAccountsDialog::setProps(const ConnectedAccountsDialogProps& props) {
     const bool addFinished = props_.adding && !props.adding;
     const bool added = addFinished && !props.error && props.page;
-    const bool relook = dark_ != props.isDark || props_.passwordHidden != props.passwordHidden;
+    const bool relook = isDark() != props.isDark || props_.passwordHidden != props.passwordHidden;
     props_ = props;
-    dark_ = props.isDark;
+    setDark(props.isDark);
     if (userName_->text() != props.userName) userName_->setText(props.userName);
     password_->setEchoMode(props.passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
     if (relook) applyLook();
@@ -214,7 +212,7 @@ void ConnectedAccountsDialog::rebuildTiles() {
     shownAccounts_ = props_.page ? props_.page->items : QList<ConnectedAccount>{};
     int at = listLayout_->indexOf(emptyLine_) + 1;
     for (const ConnectedAccount& account : std::as_const(shownAccounts_)) {
-        auto* tile = new ConnectedAccountTile(account, dark_, listColumn_);
+        auto* tile = new ConnectedAccountTile(account, isDark(), listColumn_);
         connect(tile, &ConnectedAccountTile::switchRequested, this, [this, account] { Q_EMIT switchRequested(account); });
         connect(tile, &ConnectedAccountTile::removeRequested, this, [this, account] { Q_EMIT removeRequested(account); });
         connect(tile, &ConnectedAccountTile::revokeRequested, this, [this, account] { Q_EMIT revokeRequested(account); });
@@ -245,11 +243,11 @@ void ConnectedAccountsDialog::done(int result) {
     // The typed password goes with the dialog.
     clearAddForm();
     password_->setEchoMode(QLineEdit::Password);
-    QDialog::done(result);
+    RoundedCardDialog::done(result);
 }
 
 void ConnectedAccountsDialog::applyLook() {
-    const bool dark = dark_;
+    const bool dark = isDark();
     const QColor strong = AppNeutralColors::strongText(dark);
     const QColor muted = AppNeutralColors::mutedText(dark);
     const QColor border = AppNeutralColors::border(dark);
@@ -331,21 +329,5 @@ void ConnectedAccountsDialog::placeOverParent() {
 
 void ConnectedAccountsDialog::showEvent(QShowEvent* event) {
     placeOverParent();
-    QDialog::showEvent(event);
-}
-
-void ConnectedAccountsDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    // Cut to the card: a window's margin for a soft shadow shows black without a compositor.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void ConnectedAccountsDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppNeutralColors::border(dark_), 1));
-    painter.setBrush(AppNeutralColors::panelCard(dark_));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    RoundedCardDialog::showEvent(event);
 }

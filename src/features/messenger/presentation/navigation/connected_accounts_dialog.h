@@ -3,7 +3,7 @@
 #include "core/auth/connected_account.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog_props.h"
 
-#include <QDialog>
+#include "features/messenger/presentation/shared/rounded_card_dialog.h"
 #include <QList>
 
 class ConnectedAccountTile;
@@ -20,7 +20,7 @@ class QVBoxLayout;
 // connect another one. A view: the accounts state loads and changes the list and feeds the
 // results back as props. Open it with open(); it never blocks. Closing it clears both
 // fields, so the password does not outlive the dialog.
-class ConnectedAccountsDialog : public QDialog {
+class ConnectedAccountsDialog : public RoundedCardDialog {
     Q_OBJECT
 public:
     explicit ConnectedAccountsDialog(QWidget* parent = nullptr);
@@ -67,8 +67,6 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
 
 private:
@@ -82,7 +80,6 @@ private:
 
     ConnectedAccountsDialogProps props_;
     QList<ConnectedAccount> shownAccounts_;
-    bool dark_ = false;
     QLabel* headerIcon_;
     QLabel* title_;
     ElidedLabel* subtitle_;

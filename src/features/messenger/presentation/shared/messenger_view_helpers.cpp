@@ -43,14 +43,19 @@ QString MessengerViewHelpers::plainTextFromHtml(const QString& text) {
     plain.replace(lineBreak, QStringLiteral("\n"));
     plain.replace(paragraphEnd, QStringLiteral("\n"));
     plain.remove(anyTag);
-    // "&amp;" before "&lt;", so an escaped entity stays escaped once.
-    plain.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    plain.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    plain.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    plain.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    plain.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    plain.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    return ChatJsonReader::trimmed(plain);
+    return ChatJsonReader::trimmed(decodeCommonEntities(std::move(plain)));
+}
+
+QString MessengerViewHelpers::decodeCommonEntities(QString text) {
+    // "&amp;" before "&lt;": an escaped entity is decoded once, not twice.
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&#039;"), QLatin1String("'"));
+    return text;
 }
 
 QString MessengerViewHelpers::formatFileSize(qint64 bytes) {

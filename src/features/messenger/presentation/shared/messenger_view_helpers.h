@@ -17,6 +17,8 @@ public:
     static bool looksLikeHtml(const QString& text);
     // Line breaks for <br> and </p>, other tags dropped, the common entities decoded.
     static QString plainTextFromHtml(const QString& text);
+    // &nbsp; &amp; &lt; &gt; &quot; and the apostrophe (&#39; or &#039;), in that order.
+    static QString decodeCommonEntities(QString text);
     // "Unknown size", bytes, KB or MB with one decimal below 100.
     static QString formatFileSize(qint64 bytes);
     // Size and extension joined with " - ", else the time, else "Tap to open".

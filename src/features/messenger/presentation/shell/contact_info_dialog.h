@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "features/messenger/presentation/shared/rounded_card_dialog.h"
 
 // The contact panel as a dialog: at most 380 by 760, 28 pixels from the window's edges, with
 // rounded corners over a transparent background. It borrows the workspace's one panel.
-class ContactInfoDialog : public QDialog {
+class ContactInfoDialog : public RoundedCardDialog {
     Q_OBJECT
 public:
     ContactInfoDialog(QWidget* panel, bool isDark, QWidget* parent);
@@ -16,9 +16,4 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    bool dark_;
 };

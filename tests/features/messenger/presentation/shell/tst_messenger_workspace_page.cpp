@@ -55,13 +55,7 @@ struct PageRig {
     ConversationListModel& model() { return *shell().conversationList()->model(); }
     ManualTimer* pollTimer() const { return rig.pollTimer(); }
 
-    bool settle(int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor([this] { return !fields().isLoadingWorkspace && !fields().isPolling
-                                            && !fields().isLoadingConversation && !fields().isLoadingStories; },
-                               timeoutMs)
-            && (QTest::qWait(50), true);
-    }
+    bool settle(int timeoutMs = 5000) { return WorkspaceRig::settle(state(), timeoutMs); }
     bool poll()
     {
         if (!pollTimer() || !pollTimer()->isActive())

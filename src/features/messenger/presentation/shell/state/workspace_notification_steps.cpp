@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notifier.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -124,12 +125,7 @@ QString WorkspaceNotificationSteps::cleanDesktopNotificationBody(const QString& 
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QString body = text;
     body.replace(tag, QStringLiteral(" "));
-    body.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    body.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    body.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    body.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    body.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    body.replace(QLatin1String("&#039;"), QLatin1String("'"));
+    body = MessengerViewHelpers::decodeCommonEntities(std::move(body));
     body.replace(space, QStringLiteral(" "));
     return body.trimmed();
 }

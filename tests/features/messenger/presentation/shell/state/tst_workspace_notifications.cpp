@@ -167,7 +167,7 @@ private slots:
         QTest::newRow("only tags") << "<br/><img src=x>" << "";
         QTest::newRow("ampersand first") << "&amp;lt;" << "<";
         QTest::newRow("encoded tag stays") << "&lt;b&gt;bold&lt;/b&gt;" << "<b>bold</b>";
-        QTest::newRow("quotes") << "&quot;hi&quot; &#039;you&#039;" << "\"hi\" 'you'";
+        QTest::newRow("quotes") << "&quot;hi&quot; &#039;you&#039; &#39;s" << "\"hi\" 'you' 's";
     }
     void bodies()
     {
