@@ -6,6 +6,8 @@
 #include "core/platform/desktop_method_codec.h"
 #include "core/platform/in_process_channel_messenger.h"
 #include "core/storage/settings_preferences_store.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "support/await_task.h"
 #include "support/loopback_server.h"
 #include "translations/app_translations.h"
@@ -189,6 +191,12 @@ private Q_SLOTS:
                                                  app.authController()->errorMessage().value_or(QString())));
             QCOMPARE(app.currentView()->objectName(), QStringLiteral("messengerWorkspacePage"));
             token = app.authController()->token();
+            // The root hands the workspace its inputs again at every change.
+            auto* page = qobject_cast<MessengerWorkspacePage*>(app.currentView());
+            QVERIFY(page && page->state()->isShown());
+            QCOMPARE(page->state()->token(), token);
+            QVERIFY(awaitTask(app.setThemeMode(AppThemeMode::dark)).succeeded());
+            QCOMPARE(page->state()->inputs().themeMode, AppThemeMode::dark);
         }
         QFile prefs(SettingsPreferencesStore::defaultPath());
         QVERIFY(prefs.open(QIODevice::ReadOnly));

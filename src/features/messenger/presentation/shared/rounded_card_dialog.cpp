@@ -7,7 +7,8 @@
 
 RoundedCardDialog::RoundedCardDialog(int radius, bool isDark, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), radius_(radius), dark_(isDark) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: an alpha window without a compositor shows whatever lay under it.
+    setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
 void RoundedCardDialog::setDark(bool isDark) {

@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-// A frameless dialog that is one rounded card: painted in the theme's card colours and cut to
-// its corners by a window mask, so it looks the same with or without a compositing desktop
-// (a translucent margin for a soft shadow would show black without one).
+// A frameless dialog that is one rounded card: an opaque window in the theme's card colours,
+// cut to its corners by a window mask, so it looks the same with or without a compositing
+// desktop (translucent windows show black or stale pixels without one).
 class RoundedCardDialog : public QDialog {
     Q_OBJECT
 public:

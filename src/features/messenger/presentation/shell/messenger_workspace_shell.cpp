@@ -8,6 +8,7 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/panel_divider.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/contact_info_dialog.h"
@@ -171,6 +172,7 @@ void MessengerWorkspaceShell::openContactInfoDialog() {
         placeColumns();
     });
     placeColumns();
+    ModalScrim::coverWhileOpen(window(), dialog);
     dialog->open();
 }
 

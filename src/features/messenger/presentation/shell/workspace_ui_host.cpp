@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
 #include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     QDialog* dialog = make ? make(dialogParent()) : nullptr;
     if (!dialog) co_return int(QDialog::Rejected);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (window_) ModalScrim::coverWhileOpen(window_->window(), dialog);
     dialogs_.removeAll(nullptr);
     dialogs_.append(dialog);
     auto* end = new DialogEnd(dialog);

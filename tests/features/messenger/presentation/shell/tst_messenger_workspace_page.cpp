@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -329,8 +330,11 @@ private slots:
         auto* confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget());
         QTRY_VERIFY((confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget())));
         QCOMPARE(confirm->parentWidget(), dialog);
+        // Each open dialog dims the window behind it, until it closes.
+        QCOMPARE(rig.window.findChildren<ModalScrim*>().size(), 2);
         QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget()));
+        QTRY_COMPARE(rig.window.findChildren<ModalScrim*>().size(), 1);
         QCOMPARE(rig.rig.dev().requestsFor(QStringLiteral("userConnectedAccountsRemove")).size(), asked);
         QVERIFY(rig.page->accountsDialog());
 
