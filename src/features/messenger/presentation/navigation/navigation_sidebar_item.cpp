@@ -91,9 +91,33 @@ void NavigationSidebarItem::paintEvent(QPaintEvent*) {
     QFont font = this->font();
     font.setPixelSize(15);
     font.setWeight(values_.selected ? QFont::Bold : QFont::Medium);
+    const QRectF text(icon.right() + 12, box.top(), textRight - icon.right() - 12, box.height());
+    const QStringList lines = titleLines(title(), font, text.width());
     painter.setFont(font);
     painter.setPen(values_.selected ? accent : AppNeutralColors::mutedText(dark));
-    const QRectF text(icon.right() + 12, box.top(), textRight - icon.right() - 12, box.height());
-    painter.drawText(visual(text), Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                     QFontMetricsF(font).elidedText(title(), Qt::ElideRight, text.width()));
+    const qreal lineHeight = QFontMetricsF(font).height();
+    const qreal top = box.center().y() - lineHeight * lines.size() / 2;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(text.left(), top + i * lineHeight, text.width(), lineHeight);
+        painter.drawText(visual(line), Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                         lines[i]);
+    }
+}
+
+QStringList NavigationSidebarItem::titleLines(const QString& title, QFont& font, qreal width) {
+    if (QFontMetricsF(font).horizontalAdvance(title) <= width) return {title};
+    // A long title (bold when selected, or in a wordy language) gets a smaller size, then a
+    // second line, before anything is cut.
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(title) <= width) return {title};
+    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first = words.value(0);
+    qsizetype next = 1;
+    while (next < words.size() && metrics.horizontalAdvance(first + QLatin1Char(' ') + words[next]) <= width)
+        first += QLatin1Char(' ') + words[next++];
+    const QString rest = words.mid(next).join(QLatin1Char(' '));
+    QStringList lines{metrics.elidedText(first, Qt::ElideRight, width)};
+    if (!rest.isEmpty()) lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+    return lines;
 }

@@ -3,6 +3,7 @@
 #include "features/messenger/presentation/navigation/navigation_item_data.h"
 
 #include <QAbstractButton>
+#include <QStringList>
 
 // One section of the sidebar: icon and title (wide) or the icon alone with the title as its
 // tooltip (compact), with the item's badge.
@@ -28,6 +29,10 @@ public:
     bool showsTitle() const { return !values_.compact; }
 
     QSize sizeHint() const override;
+    // The title as the wide item draws it in `width`: one line in `font`, else one line at
+    // 13 px, else two lines at 13 px, each cut with an ellipsis only when a word is too long.
+    // Leaves `font` at the size used.
+    static QStringList titleLines(const QString& title, QFont& font, qreal width);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void badge();
     void itemsReportTheirIndex();
     void compactShowsTitlesOnlyAsTooltips();
+    void longTitlesShrinkThenWrap();
     void profileTileWithoutSession();
     void menuEntriesAndChoices();
     void accountsDialogBodies();
@@ -127,6 +128,33 @@ void TestNavigationSidebar::compactShowsTitlesOnlyAsTooltips() {
     sidebar.setProps(props);
     QVERIFY(chats->showsTitle());
     QVERIFY(chats->toolTip().isEmpty());
+}
+
+void TestNavigationSidebar::longTitlesShrinkThenWrap() {
+    const QString title = QStringLiteral("Справка и поддержка");
+    QFont font;
+    font.setPixelSize(15);
+    const auto widthAt = [](const QString& text, int pixels) {
+        QFont f;
+        f.setPixelSize(pixels);
+        return QFontMetricsF(f).horizontalAdvance(text);
+    };
+    QFont wide = font;
+    QCOMPARE(NavigationSidebarItem::titleLines(title, wide, widthAt(title, 15) + 1), QStringList{title});
+    QCOMPARE(wide.pixelSize(), 15);
+    QFont smaller = font;
+    QCOMPARE(NavigationSidebarItem::titleLines(title, smaller, widthAt(title, 13) + 1), QStringList{title});
+    QCOMPARE(smaller.pixelSize(), 13);
+    QFont wrapped = font;
+    const qreal lineWidth =
+        qMax(widthAt(QStringLiteral("Справка и"), 13), widthAt(QStringLiteral("поддержка"), 13)) + 1;
+    const QStringList two = NavigationSidebarItem::titleLines(title, wrapped, lineWidth);
+    QCOMPARE(two, (QStringList{QStringLiteral("Справка и"), QStringLiteral("поддержка")}));
+    // A word longer than the line is cut, never left to overflow.
+    QFont narrow = font;
+    const QStringList cut = NavigationSidebarItem::titleLines(title, narrow, widthAt(QStringLiteral("Справ"), 13));
+    QCOMPARE(cut.size(), 2);
+    for (const QString& line : cut) QVERIFY(widthAt(line, 13) <= widthAt(QStringLiteral("Справ"), 13) + 0.5);
 }
 
 void TestNavigationSidebar::profileTileWithoutSession() {
