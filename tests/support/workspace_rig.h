@@ -11,6 +11,7 @@
 #include "core/network/api_http_client.h"
 #include "core/stories/story_api_client.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
+#include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -52,6 +53,15 @@ struct WorkspaceRig {
             return;
         state = std::make_unique<WorkspaceState>(services(), WorkspaceInputs{.settings = settings});
         QObject::connect(&auth, &AuthController::changed, state.get(), [this] { state->updateInputs(state->inputs()); });
+    }
+
+    ~WorkspaceRig()
+    {
+        // The workspace first; then what it still waits for ends as failures, so no step is
+        // left suspended when the clients go.
+        state.reset();
+        for (ApiHttpClient* http : {&chatHttp, &storyHttp, &authHttp})
+            DesktopWorkspaceServices::endRequestsInFlight(*http);
     }
 
     WorkspaceServices services()

@@ -14,6 +14,12 @@ DragScrollFilter::DragScrollFilter(QScrollArea* area) : QObject(area), area_(are
 void DragScrollFilter::watch(QObject* child) { child->installEventFilter(this); }
 
 bool DragScrollFilter::eventFilter(QObject* watched, QEvent* event) {
+    // Only mouse and wheel events: others also arrive while the area is being destroyed, when
+    // it is no longer a scroll area.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+        type != QEvent::Wheel)
+        return false;
     if (!area_) return false;
     QScrollBar* bar = area_->horizontalScrollBar();
     switch (event->type()) {

@@ -6,6 +6,9 @@
 #include "core/stories/story_api_client.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 DesktopWorkspaceServices::DesktopWorkspaceServices(AuthController* authController, UiHost* uiHost,
                                                    PreferencesStore* preferences)
     : chatHttp_(std::make_unique<ApiHttpClient>())
@@ -28,4 +31,18 @@ DesktopWorkspaceServices::DesktopWorkspaceServices(AuthController* authControlle
     };
 }
 
-DesktopWorkspaceServices::~DesktopWorkspaceServices() = default;
+DesktopWorkspaceServices::~DesktopWorkspaceServices()
+{
+    // While the clients still exist: the steps resume, find the workspace gone and stop.
+    endRequestsInFlight(*chatHttp_);
+    endRequestsInFlight(*storyHttp_);
+}
+
+void DesktopWorkspaceServices::endRequestsInFlight(ApiHttpClient& http)
+{
+    const QList<QNetworkReply*> replies = http.manager()->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        if (!reply->isFinished())
+            reply->abort();
+    }
+}
