@@ -17,6 +17,7 @@
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -197,6 +198,16 @@ void MessengerWorkspacePage::bringWindowForward() {
     else window->show();
     window->raise();
     window->activateWindow();
+    // Dialogs open over the window stay over it (without a window manager nothing else keeps
+    // them there), and the modal one keeps the focus.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
+            top->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 QCoro::Task<void> MessengerWorkspacePage::openConnectedAccounts() {
