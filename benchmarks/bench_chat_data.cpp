@@ -2,6 +2,7 @@
 // reading a message page, merging a page into a long conversation, and a poll's worth of
 // reading. Prints the median of many runs.
 
+#include "bench_support.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_conversations_page.h"
 #include "core/chat/chat_messages_page.h"
@@ -26,36 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Median milliseconds of `runs` calls; `prepare` runs before each call, outside the clock.
-double medianMs(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
-{
-    std::vector<double> times;
-    times.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char* label, double ms, double goalMs = 0)
-{
-    if (goalMs > 0)
-        std::printf("%-58s %8.3f ms  (goal < %.0f ms: %s)\n", label, ms, goalMs, ms < goalMs ? "ok" : "MISSED");
-    else
-        std::printf("%-58s %8.3f ms\n", label, ms);
-}
-
-HttpResponse fetch(ApiHttpClient& http, const QString& url, const QString& token)
-{
-    return QCoro::waitFor(http.send("GET", QUrl(url), ApiSecurityHeaders::build(token, false)));
-}
+using bench::fetch;
+using bench::medianMs;
+using bench::report;
 
 // A reply envelope around `data`, as the server would send it.
 HttpResponse replyWith(const Json& data)

@@ -371,6 +371,9 @@ DevApiReply DevChatApi::sendMessage(const Json& body, qint64 viewerId) {
         if (!recipient || !store.member(*recipient) || *recipient == viewerId) {
             return DevApiReply::error(400, QStringLiteral("This recipient does not exist."));
         }
+        if (store.hasBlocked(viewerId, *recipient) || store.hasBlocked(*recipient, viewerId)) {
+            return DevApiReply::error(403, QStringLiteral("You can't send messages in this conversation."));
+        }
         c = store.oneToOne(viewerId, *recipient);
         if (!c) c = &store.createConversation({viewerId, *recipient});
     } else {

@@ -154,6 +154,15 @@ void DevHttpConnection::respond(const DevHttpResponse& response) {
     processBuffer();
 }
 
+void DevHttpConnection::writeRaw(const QByteArray& bytes, bool closeAfter) {
+    if (closed || !socket) return;
+    socket->write(bytes);
+    if (closeAfter) {
+        closed = true;
+        socket->disconnectFromHost();
+    }
+}
+
 void DevHttpConnection::drop() {
     if (closed || !socket) return;
     closed = true;

@@ -25,6 +25,10 @@ public:
     void respond(const DevHttpResponse& response);
     // Closes the connection without answering.
     void drop();
+    // Writes bytes as they are, for faults that break what HTTP promises; the request stays in
+    // flight. `closeAfter` ends the connection once they are sent.
+    void writeRaw(const QByteArray& bytes, bool closeAfter = false);
+    bool isOpen() const { return !closed && socket; }
 
 private:
     void readAvailable();

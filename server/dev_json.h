@@ -1,14 +1,13 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+// The server's JSON value type is the client's (one container type, so tests can hand values
+// across): it keeps key order, like the site's own replies.
+#include "core/json.h"
 
 #include <QString>
 
 #include <optional>
 #include <string>
-
-// The server's JSON value type: keeps key order, like the site's own replies.
-using Json = nlohmann::ordered_json;
 
 // Lenient readers for request bodies and seed data, which may hold numbers as text and the like.
 class DevJson {

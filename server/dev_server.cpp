@@ -223,6 +223,33 @@ void DevServer::setAutoReply(bool enabled) {
     callsApi->autoAnswer = enabled;
 }
 
+void DevServer::setAmbientMessages(int intervalSeconds) {
+    if (intervalSeconds <= 0) {
+        if (ambientTimer) ambientTimer->stop();
+        return;
+    }
+    if (!ambientTimer) {
+        ambientTimer = new QTimer(this);
+        connect(ambientTimer, &QTimer::timeout, this, [this] { postAmbientMessage(); });
+    }
+    ambientTimer->start(intervalSeconds * 1000);
+}
+
+qint64 DevServer::postAmbientMessage() {
+    const qint64 viewer = data->lastSignedInMember();
+    std::vector<std::pair<qint64, qint64>> threads;  // conversation, the other member
+    for (const auto& [id, c] : data->conversations()) {
+        if (c.group || !c.hasMember(viewer)) continue;
+        const qint64 other = c.otherMember(viewer);
+        if (data->hasBlocked(viewer, other) || data->hasBlocked(other, viewer)) continue;
+        threads.emplace_back(id, other);
+    }
+    if (viewer == 0 || threads.empty() || data->fillerPhrases.isEmpty()) return 0;
+    const int turn = ambientTurn++;
+    const auto& [conversationId, other] = threads[size_t(turn) % threads.size()];
+    return postMessageAs(other, conversationId, data->fillerPhrases.at(turn % data->fillerPhrases.size()));
+}
+
 void DevServer::scheduleAutoReply(qint64 conversationId, qint64 senderId) {
     if (!autoReply) return;
     const DevConversation* c = data->conversation(conversationId);
@@ -317,10 +344,29 @@ void DevServer::applyFault(DevHttpConnection* connection, const DevServerRequest
         }
         connection->drop();
         return;
+    case DevServerFault::Kind::AnswerThenDrop:
+        (void)answer(request);
+        connection->drop();
+        return;
+    case DevServerFault::Kind::Drip:
+        connection->writeRaw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(fault.bodyBytes) + "\r\n\r\n");
+        drip(connection, fault.bodyBytes, fault.intervalMs);
+        return;
+    case DevServerFault::Kind::Flood:
+        connection->writeRaw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+                                 QByteArray(fault.bodyBytes, ' '),
+                             true);
+        return;
+    case DevServerFault::Kind::Declare:
+        connection->writeRaw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(fault.bodyBytes) + "\r\n\r\n");
+        return;
     case DevServerFault::Kind::Status: {
         DevHttpResponse response;
         response.status = fault.status;
         response.contentType = fault.contentType;
+        response.headers = fault.headers;
         response.body = fault.body.isEmpty()
                             ? DevJson::dump(DevApiReply::error(fault.status, QStringLiteral("Injected failure.")).envelope)
                             : fault.body;
@@ -350,6 +396,16 @@ void DevServer::applyFault(DevHttpConnection* connection, const DevServerRequest
         return;
     }
     }
+}
+
+void DevServer::drip(DevHttpConnection* connection, qint64 bytesLeft, int intervalMs) {
+    if (bytesLeft <= 0) return;
+    QPointer<DevHttpConnection> guard(connection);
+    QTimer::singleShot(intervalMs, this, [this, guard, bytesLeft, intervalMs] {
+        if (!guard || !guard->isOpen()) return;
+        guard->writeRaw(" ");
+        drip(guard, bytesLeft - 1, intervalMs);
+    });
 }
 
 void DevServer::dispatch(DevHttpConnection* connection, const DevServerRequest& request) {
@@ -439,7 +495,13 @@ DevHttpResponse DevServer::adminRoute(const DevServerRequest& request) {
         else if (kind == QLatin1String("delay")) fault.kind = DevServerFault::Kind::Delay;
         else if (kind == QLatin1String("wrong_shape")) fault.kind = DevServerFault::Kind::WrongShape;
         else if (kind == QLatin1String("drop")) fault.kind = DevServerFault::Kind::Drop;
+        else if (kind == QLatin1String("answer_then_drop")) fault.kind = DevServerFault::Kind::AnswerThenDrop;
+        else if (kind == QLatin1String("drip")) fault.kind = DevServerFault::Kind::Drip;
+        else if (kind == QLatin1String("flood")) fault.kind = DevServerFault::Kind::Flood;
+        else if (kind == QLatin1String("declare")) fault.kind = DevServerFault::Kind::Declare;
         else return jsonResponse(DevApiReply::error(400, QStringLiteral("Unknown fault kind.")));
+        fault.bodyBytes = std::clamp<qint64>(U::integer(body, "body_bytes", 1024), 0, 512 * 1024 * 1024);
+        fault.intervalMs = int(std::clamp<qint64>(U::integer(body, "interval_ms", 1000), 1, 60000));
         fault.status = int(std::clamp<qint64>(U::integer(body, "status", 500), 100, 599));
         if (body.contains("body")) fault.body = body["body"].is_string() ? QByteArray::fromStdString(body["body"].get<std::string>())
                                                                          : DevJson::dump(body["body"]);

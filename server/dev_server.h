@@ -21,6 +21,7 @@ class DevRouteTable;
 class DevServerStore;
 class DevStoryApi;
 class DevSupportApi;
+class QTimer;
 struct DevApiReply;
 struct DevHttpResponse;
 struct DevRoute;
@@ -85,6 +86,11 @@ public:
     qint64 generateMessages(int count);
     // Demo members answer messages and pick up calls by themselves.
     void setAutoReply(bool enabled);
+    // Every `intervalSeconds` (0: never) someone writes to the member who signed in last, in
+    // one of their one-to-one conversations in turn, so a quiet client has something arrive.
+    void setAmbientMessages(int intervalSeconds);
+    // One such message now; returns its id, or 0 when nobody has signed in.
+    qint64 postAmbientMessage();
     // One line per request on stdout (method, path, status; never headers or bodies).
     void setVerbose(bool enabled) { verbose = enabled; }
 
@@ -101,6 +107,7 @@ private:
     std::optional<DevApiReply> checkSecurity(const DevServerRequest& request, qint64& viewerId) const;
     bool checkApiKey(const DevServerRequest& request) const;
     void applyFault(DevHttpConnection* connection, const DevServerRequest& request, const DevServerFault& fault);
+    void drip(DevHttpConnection* connection, qint64 bytesLeft, int intervalMs);
     DevHttpResponse adminRoute(const DevServerRequest& request);
     DevHttpResponse serveMedia(const DevServerRequest& request) const;
     DevHttpResponse profilePage(const DevServerRequest& request) const;
@@ -125,4 +132,6 @@ private:
     bool autoReply = false;
     bool verbose = false;
     int autoReplyTurn = 0;
+    QTimer* ambientTimer = nullptr;
+    int ambientTurn = 0;
 };

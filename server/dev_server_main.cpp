@@ -46,8 +46,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not print one line per request."));
     const QCommandLineOption noAutoReplyOption(QStringLiteral("no-auto-reply"),
                                                QStringLiteral("Demo members do not answer messages or calls."));
+    const QCommandLineOption ambientOption(QStringLiteral("ambient-messages"),
+                                           QStringLiteral("Every N seconds someone writes to the member who signed in last (0: never)."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, dataOption, configOption, keyOption, secretOption, generateOption, quietOption,
-                       noAutoReplyOption});
+                       noAutoReplyOption, ambientOption});
     parser.process(app);
 
     bool ok = false;
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
         say(QStringLiteral("generated conversation %1 with %2 messages").arg(id).arg(count));
     }
     server.setAutoReply(!parser.isSet(noAutoReplyOption));
+    const int ambientSeconds = parser.value(ambientOption).toInt(&ok);
+    if (!ok || ambientSeconds < 0 || ambientSeconds > 86400) return fail(QStringLiteral("--ambient-messages needs seconds from 0 to 86400"));
+    server.setAmbientMessages(ambientSeconds);
     server.setVerbose(!parser.isSet(quietOption));
 
     if (!server.listen(quint16(port))) return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(server.errorString()));

@@ -18,6 +18,22 @@ void DevStoryApi::loadSeed(const Json& seed) {
                                 : QStringLiteral("uploads/samples/%1.png").arg(U::text(spec, "photo", QStringLiteral("meadow")));
         item.caption = U::text(spec, "text");
         item.createdAt = store.now() - U::integer(spec, "minutes_ago", 60) * 60;
+        // Who has seen it already, and how they reacted: {"viewed_by": [1], "reactions": {"3": "love"}}.
+        if (spec.contains("viewed_by") && spec["viewed_by"].is_array()) {
+            for (const Json& id : spec["viewed_by"]) {
+                const qint64 viewer = U::integer(id).value_or(0);
+                if (viewer != owner && store.member(viewer)) item.views[viewer] = item.createdAt + 60;
+            }
+        }
+        if (spec.contains("reactions") && spec["reactions"].is_object()) {
+            for (const auto& [id, reaction] : spec["reactions"].items()) {
+                const qint64 member = U::parseInteger(QString::fromStdString(id)).value_or(0);
+                if (member != owner && store.member(member) && reaction.is_string()) {
+                    item.reactions[member] = QString::fromStdString(reaction.get<std::string>());
+                    if (!item.views.count(member)) item.views[member] = item.createdAt + 60;
+                }
+            }
+        }
         items.push_back(std::move(item));
     }
 }

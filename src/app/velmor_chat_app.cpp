@@ -38,6 +38,8 @@ VelmorChatApp::VelmorChatApp(QMainWindow* window, QStringList arguments, QObject
     : QObject(parent), window_(window), arguments_(std::move(arguments)) {}
 
 VelmorChatApp::~VelmorChatApp() {
+    // The workspace works through the account controller: it goes first.
+    delete workspacePage_;
     if (authController_) {
         disconnect(authController_, nullptr, this, nullptr);
         delete authController_;
@@ -247,7 +249,7 @@ void VelmorChatApp::build() {
                 loginPage_ = nullptr;
             }
             if (!workspacePage_) {
-                workspacePage_ = new MessengerWorkspacePage(authController_, stack_);
+                workspacePage_ = new MessengerWorkspacePage(authController_, preferences_.get(), stack_);
                 connect(workspacePage_, &MessengerWorkspacePage::themeModeChangeRequested, this,
                         [this](AppThemeMode mode) { setThemeMode(mode); });
                 connect(workspacePage_, &MessengerWorkspacePage::localeChangeRequested, this,

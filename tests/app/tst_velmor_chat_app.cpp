@@ -6,6 +6,8 @@
 #include "core/platform/desktop_method_codec.h"
 #include "core/platform/in_process_channel_messenger.h"
 #include "core/storage/settings_preferences_store.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "support/await_task.h"
 #include "support/loopback_server.h"
 #include "translations/app_translations.h"
@@ -89,6 +91,30 @@ private Q_SLOTS:
         QVERIFY(store.getString(QStringLiteral("app_settings"))->contains(QLatin1String("Velmor Chat Demo")));
     }
 
+    // A reply the settings cannot be read from leaves the cached copy in force and in store.
+    void unusableSettingsReplyKeepsTheCache_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no settings object") << QByteArray("{\"status\": \"success\", \"data\": {}}");
+        QTest::newRow("no data") << QByteArray("{\"status\": \"success\"}");
+        QTest::newRow("200 KB of nesting") << "{\"data\": {\"settings\": {\"appName\": " + QByteArray(100 * 1024, '[') +
+                                                  QByteArray(100 * 1024, ']') + "}}}";
+    }
+    void unusableSettingsReplyKeepsTheCache() {
+        QFETCH(QByteArray, body);
+        LoopbackServer server;
+        server->setFault("appSettings", DevServerFault::httpStatus(200, body));
+        const QString cached = QStringLiteral("{\"appName\":\"Cached Name\"}");
+        SettingsPreferencesStore(QString()).setString(QStringLiteral("app_settings"), cached);
+        FakeHost host;
+        QMainWindow window;
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), writeConfig(server)});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        QCOMPARE(app.settings().appName, QStringLiteral("Cached Name"));
+        QCOMPARE(SettingsPreferencesStore().getString(QStringLiteral("app_settings")), std::optional<QString>(cached));
+        QCOMPARE(app.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
+    }
+
     void unreachableServerStillReachesSignIn() {
         LoopbackServer server;
         const QString config = writeConfig(server);
@@ -165,6 +191,12 @@ private Q_SLOTS:
                                                  app.authController()->errorMessage().value_or(QString())));
             QCOMPARE(app.currentView()->objectName(), QStringLiteral("messengerWorkspacePage"));
             token = app.authController()->token();
+            // The root hands the workspace its inputs again at every change.
+            auto* page = qobject_cast<MessengerWorkspacePage*>(app.currentView());
+            QVERIFY(page && page->state()->isShown());
+            QCOMPARE(page->state()->token(), token);
+            QVERIFY(awaitTask(app.setThemeMode(AppThemeMode::dark)).succeeded());
+            QCOMPARE(page->state()->inputs().themeMode, AppThemeMode::dark);
         }
         QFile prefs(SettingsPreferencesStore::defaultPath());
         QVERIFY(prefs.open(QIODevice::ReadOnly));

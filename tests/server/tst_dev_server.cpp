@@ -461,7 +461,8 @@ private slots:
         QCOMPARE(sent.header("X-Auth-Token"), token.toUtf8());
         QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
         QCOMPARE(DevJson::text(sent.json(), "message"), QStringLiteral("recorded"));
-        const DevServerRequest& listed = server->requestsFor("chatContacts").at(0);
+        const std::vector<DevServerRequest> contactRequests = server->requestsFor("chatContacts");
+        const DevServerRequest& listed = contactRequests.at(0);
         QCOMPARE(listed.queryValue("query"), QStringLiteral("ma ya!"));
         QCOMPARE(listed.queryValue("offset"), QStringLiteral("20"));
         server->clearRequests();
@@ -488,9 +489,12 @@ private slots:
         const QString token = server->issueToken("maya");
         Reply reply = get("chatConversations", token);
         const Json& rows = reply.data()["items"];
-        QCOMPARE(int(rows.size()), 12);
-        QCOMPARE(reply.data()["has_more"], Json(false));
-        QVERIFY(reply.data()["next_offset"].is_null());
+        QCOMPARE(int(rows.size()), 20);
+        QCOMPARE(reply.data()["has_more"], Json(true));
+        QCOMPARE(reply.data()["next_offset"], Json(20));
+        const Reply second = get("chatConversations", token, "offset=20");
+        QCOMPARE(int(second.data()["items"].size()), 4);
+        QCOMPARE(second.data()["has_more"], Json(false));
         int pinned = 0, archived = 0, unread = 0, groups = 0;
         for (const Json& row : rows) {
             pinned += row["is_pinned"] == Json(true);
@@ -697,6 +701,15 @@ private slots:
         QCOMPARE(post("chatMessage", Json{{"conversation_id", 101}, {"message", "hi"}}, token).status, 200);
         QCOMPARE(post("userBlock", Json{{"user_id", 0}, {"target_user_id", 0}}, token).status, 400);
 
+        // A first message across a block, either way, is refused without opening a conversation.
+        const QString omar = server->issueToken("omar");
+        QCOMPARE(post("userBlock", Json{{"user_id", 5}, {"target_user_id", 5}}, omar).status, 200);
+        const size_t conversations = server->store().conversations().size();
+        QCOMPARE(post("chatMessage", Json{{"recipients", Json::array({5})}, {"message", "hi"}}, omar).status, 403);
+        QCOMPARE(post("chatMessage", Json{{"recipients", Json::array({2})}, {"message", "hi"}}, server->issueToken("priya")).status,
+                 403);
+        QCOMPARE(server->store().conversations().size(), conversations);
+
         reply = get("userReportCategories", token);
         QVERIFY(reply.data()["items"].size() >= 3);
         QCOMPARE(post("userReport", Json{{"user_id", 8}, {"category", 21}, {"reason", "threats"}}, token).status, 200);
@@ -724,8 +737,9 @@ private slots:
         QCOMPARE(int(reply.data()["items"].size()), 1);
         QCOMPARE(reply.data()["items"][0]["conversation_id"], Json(103));
         reply = get("chatContacts", token);
-        QCOMPARE(int(reply.data()["items"].size()), 10);
-        QCOMPARE(reply.data()["has_more"], Json(false));
+        QCOMPARE(int(reply.data()["items"].size()), 20);
+        QCOMPARE(reply.data()["has_more"], Json(true));
+        QCOMPARE(int(get("chatContacts", token, "offset=20").data()["items"].size()), 4);
         reply = get("chatContacts", token, "query=lena");
         QCOMPARE(int(reply.data()["items"].size()), 1);
         const Json& lena = reply.data()["items"][0];
@@ -733,6 +747,26 @@ private slots:
         QCOMPARE(lena["can_send_messages"], Json(true));
         reply = get("chatContacts", token, "query=viktor");
         QCOMPARE(reply.data()["items"][0]["can_send_messages"], Json(false));
+    }
+
+    void seededStoriesAndAmbientMessages() {
+        const QString maya = server->issueToken("maya");
+        const Reply stories = get("storiesList", maya);
+        QCOMPARE(stories.data()["has_my_story"], Json(true));
+        int seen = 0, unseen = 0;
+        for (const Json& group : stories.data()["items"]) {
+            if (group["owner_user_id"] == Json(1)) continue;
+            for (const Json& item : group["items"]) (item["viewer_has_viewed"] == Json(true) ? seen : unseen) += 1;
+        }
+        QVERIFY(seen >= 2 && unseen >= 2);
+
+        // Someone writes to Maya, who signed in last, in one of her one-to-one conversations.
+        const qint64 id = server->postAmbientMessage();
+        QVERIFY(id > 0);
+        const Reply rows = get("chatConversations", maya);
+        const Json& row = rows.data()["items"][0];
+        QCOMPARE(row["last_message"]["message_id"], Json(id));
+        QCOMPARE(row["seen"], Json(false));
     }
 
     void storiesAndSupport() {
@@ -748,7 +782,7 @@ private slots:
                                                   {"videos", Json::array()}}, maya);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.data()["has_my_story"], Json(true));
-        const Json mine = reply.data()["items"][0]["items"][0];
+        const Json mine = reply.data()["items"][0]["items"].back();
         QCOMPARE(DevJson::text(mine, "text"), QStringLiteral("Picnic"));
         const Json ids{{"story_id", mine["story_id"]}, {"story_media_id", mine["story_media_id"]}};
 

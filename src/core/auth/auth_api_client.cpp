@@ -29,7 +29,7 @@ QCoro::Task<SignInResult> AuthApiClient::signIn(QString usernameOrEmail, QString
     body["password"] = password.toStdString();
     addDevice(body);
     const Json envelope = co_await post(ApiEndpoints::authSignIn(), std::move(body), std::nullopt);
-    const Json data = ApiEnvelopeTransport::dataObject(envelope);
+    const Json& data = ApiEnvelopeTransport::requiredData(envelope);
     auto twoFactor = data.find("2FA");
     if (twoFactor != data.end() && twoFactor->is_boolean() && twoFactor->get<bool>()) {
         co_return SignInResult::twoFactor(PendingTwoFactor::fromJson(data));
@@ -43,7 +43,7 @@ QCoro::Task<AuthSession> AuthApiClient::verifyTwoFactor(QString code, QString pe
     body["two_factor_key"] = code.toStdString();
     addDevice(body);
     const Json envelope = co_await post(ApiEndpoints::authTwoFactorVerify(), std::move(body), std::nullopt);
-    co_return AuthSession::fromJson(ApiEnvelopeTransport::dataObject(envelope));
+    co_return AuthSession::fromJson(ApiEnvelopeTransport::requiredData(envelope));
 }
 
 QCoro::Task<AuthSession> AuthApiClient::signUp(QString username, QString email, QString firstName, QString lastName,
@@ -61,12 +61,12 @@ QCoro::Task<AuthSession> AuthApiClient::signUp(QString username, QString email, 
     body["privacy_agree"] = true;
     addDevice(body);
     const Json envelope = co_await post(ApiEndpoints::authSignUp(), std::move(body), std::nullopt);
-    co_return AuthSession::fromJson(ApiEnvelopeTransport::dataObject(envelope));
+    co_return AuthSession::fromJson(ApiEnvelopeTransport::requiredData(envelope));
 }
 
 QCoro::Task<AuthSession> AuthApiClient::fetchAuthState(QString token) {
     const Json envelope = co_await get(ApiEndpoints::authState(), token);
-    const Json data = ApiEnvelopeTransport::dataObject(envelope);
+    const Json& data = ApiEnvelopeTransport::requiredData(envelope);
     AuthSession session;
     session.token = token;
     session.user = AuthUser::fromJson(AuthJson::requireObject(data, "user"));
@@ -76,7 +76,7 @@ QCoro::Task<AuthSession> AuthApiClient::fetchAuthState(QString token) {
 }
 
 ConnectedAccountsPage AuthApiClient::connectedAccountsPageFromResponse(const Json& envelope) {
-    const Json data = ApiEnvelopeTransport::dataObject(envelope);
+    const Json& data = ApiEnvelopeTransport::requiredData(envelope);
     auto accounts = data.find("accounts");
     if (accounts != data.end() && accounts->is_object()) return ConnectedAccountsPage::fromJson(*accounts);
     return ConnectedAccountsPage::fromJson(data);
@@ -111,7 +111,7 @@ QCoro::Task<AuthSession> AuthApiClient::switchConnectedAccount(QString accountUs
     body["account_id"] = accountUserId.toStdString();
     addDevice(body);
     const Json envelope = co_await post(ApiEndpoints::userConnectedAccountsSwitch(), std::move(body), token);
-    const Json data = ApiEnvelopeTransport::dataObject(envelope);
+    const Json& data = ApiEnvelopeTransport::requiredData(envelope);
     auto session = data.find("session");
     if (session == data.end() || !session->is_object()) {
         throw AuthException(QStringLiteral("The switched account session was not returned."));

@@ -55,7 +55,12 @@ QCoro::Task<void> AuthController::restoreSession() {
             errorMessage_.reset();
             ApiLogger::logEvent(QStringLiteral("auth:restore_session:success"));
         } catch (const AuthException& e) {
-            rejection = e.message();
+            // Only the server refusing the token ends the saved session; a failing server or an
+            // unreadable reply leaves it for the next start.
+            if (e.refusedByServer())
+                rejection = e.message();
+            else
+                failure = std::current_exception();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,10 +1,10 @@
 #include "core/auth/auth_json.h"
 
-QString AuthJson::textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
-    if (value.is_null()) return QStringLiteral("null");
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+#include "core/json_text.h"
+
+namespace {
+QString textForm(const Json& value) { return JsonText::of(value); }
+}  // namespace
 
 std::optional<QString> AuthJson::optionalText(const Json& object, const char* key) {
     if (!object.is_object()) return std::nullopt;

@@ -20,6 +20,5 @@ public:
     static bool lenientFlag(const Json& object, const char* key);
     // The object under a key; a type error when it is anything else.
     static const Json& requireObject(const Json& object, const char* key);
-    static QString textForm(const Json& value);
     static Json optionalToJson(const std::optional<QString>& value);
 };

@@ -1,6 +1,8 @@
 #include "core/auth/auth_storage.h"
 
 #include "core/auth/auth_json.h"
+#include "core/json_parser.h"
+#include "core/json_text.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 
@@ -19,15 +21,40 @@ QCoro::Task<std::optional<QString>> AuthStorage::readToken() { return credential
 std::optional<AuthSession> AuthStorage::readSession() const {
     const auto stored = preferences_.getString(sessionKey);
     if (!stored || stored->isEmpty()) return std::nullopt;
-    const std::string text = stored->toStdString();
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) throw JsonTypeError("the stored session is not a JSON object");
-    return AuthSession::fromJson(json);
+    const std::optional<Json> json = JsonParser::parseObject(stored->toStdString());
+    if (!json) throw JsonTypeError("the stored session is not a JSON object");
+    return AuthSession::fromJson(*json);
 }
 
 QCoro::Task<void> AuthStorage::saveSession(AuthSession session) {
+    // Both parts or neither: a token without its record (or the reverse) would sign in a
+    // member the screen has just told that sign-in failed.
+    const std::optional<QString> previousRecord = preferences_.getString(sessionKey);
+    std::optional<QString> previousToken;
+    try {
+        previousToken = co_await credentials_.read(tokenKey);
+    } catch (...) {
+        previousToken.reset();  // unreadable: a failed save then leaves no token at all
+    }
     co_await credentials_.write(tokenKey, session.token);
-    preferences_.setString(sessionKey, QString::fromStdString(session.toJson().dump()));
+    std::exception_ptr failure;
+    try {
+        preferences_.setString(sessionKey, QString::fromStdString(JsonText::dump(session.toJson())));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    try {
+        if (previousToken) co_await credentials_.write(tokenKey, *previousToken);
+        else co_await credentials_.remove(tokenKey);
+    } catch (...) {
+    }
+    try {
+        if (previousRecord) preferences_.setString(sessionKey, *previousRecord);
+        else preferences_.remove(sessionKey);
+    } catch (...) {
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> AuthStorage::clearSession() {

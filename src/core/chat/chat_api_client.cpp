@@ -48,6 +48,12 @@ QString confirmation(const Json& envelope, const QString& fallback)
     return Read::textOf(Read::find(envelope, "message")).value_or(fallback);
 }
 
+// A successful reply that lacks what makes its result usable.
+AuthException unusableReply(const QString& message)
+{
+    return AuthException(message, AuthException::Cause::unusableReply);
+}
+
 template <typename Record, typename Order>
 void sortByOrder(QList<Record>& records, Order order)
 {
@@ -219,7 +225,15 @@ QCoro::Task<ChatSendMessageResult> ChatApiClient::sendMessage(std::optional<QStr
     }
     const Json envelope = co_await post(ApiEndpoints::endpoint(QStringLiteral("chatMessage")), std::move(body),
                                         std::move(token));
-    co_return ChatSendMessageResult::fromJson(payload(envelope));
+    ChatSendMessageResult result = ChatSendMessageResult::fromJson(payload(envelope));
+    // The workspace opens and reloads the conversation the reply names; without one, a
+    // first message to a contact would look sent and vanish.
+    if (Read::isBlank(result.conversationId())) {
+        if (Read::isBlank(conversationId))
+            throw unusableReply(QStringLiteral("The server's reply to the message did not name its conversation."));
+        result = result.copyWith({.conversationId = Read::trimmed(*conversationId)});
+    }
+    co_return result;
 }
 
 QCoro::Task<ChatMessage> ChatApiClient::editMessage(ChatMessage message, QString token, QString newText)
@@ -291,7 +305,11 @@ QCoro::Task<void> ChatApiClient::unarchiveConversation(QString conversationId, Q
 QCoro::Task<ChatUploadResult> ChatApiClient::upload(QString url, QString filePath, QString token)
 {
     const Json envelope = co_await transport_.uploadFile(std::move(url), std::move(filePath), std::move(token));
-    co_return ChatUploadResult::fromJson(payload(envelope));
+    ChatUploadResult result = ChatUploadResult::fromJson(payload(envelope));
+    // Without a reference to the stored file there is nothing to send.
+    if (Read::isBlank(result.source()) && Read::isBlank(result.url()))
+        throw unusableReply(QStringLiteral("The server did not say where the uploaded file was stored."));
+    co_return result;
 }
 
 QCoro::Task<ChatUploadResult> ChatApiClient::uploadPhoto(QString filePath, QString token)
@@ -432,8 +450,12 @@ QCoro::Task<ChatCallSessionSeed> ChatApiClient::startCall(std::optional<QString>
     if (!Read::isBlank(conversationId))
         body["conversation_id"] = idValue(Read::trimmed(*conversationId));
     const Json envelope = co_await post(ApiEndpoints::chatCallStart(), std::move(body), std::move(token));
-    co_return ChatCallSessionSeed::fromJson(callData(envelope), ChatCallDirection::outgoing,
-                                            ChatCallSignalStatus::ringing, isVideoCall);
+    ChatCallSessionSeed seed = ChatCallSessionSeed::fromJson(callData(envelope), ChatCallDirection::outgoing,
+                                                             ChatCallSignalStatus::ringing, isVideoCall);
+    // A call without an id can be neither polled, cancelled nor ended.
+    if (Read::isBlank(seed.callId()))
+        throw unusableReply(QStringLiteral("The server did not return an id for the new call."));
+    co_return seed;
 }
 
 QCoro::Task<ChatCallSessionSeed> ChatApiClient::answerCall(QString callId, bool isVideoCall, QString token)

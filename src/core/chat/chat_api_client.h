@@ -38,6 +38,7 @@ class ApiHttpClient;
 // TransportException (no reply) or JsonTypeError (a nested object or list of the wrong type).
 // The HTTP client belongs to the caller and must outlive the requests in flight; the chat
 // client itself may go away while a request runs (a QObject so that controllers can tell).
+// Operations are virtual so that tests can stand in for the server one operation at a time.
 class ChatApiClient : public QObject {
     Q_OBJECT
 public:
@@ -57,67 +58,67 @@ public:
     ApiHttpClient* httpClient() const;
 
     // Conversations, contacts and messages.
-    QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString searchText, QString token,
-                                                              std::optional<qint64> offset = std::nullopt);
-    QCoro::Task<ChatContactsPage> fetchContacts(QString searchText, QString token,
-                                                std::optional<qint64> offset = std::nullopt);
-    QCoro::Task<QList<ChatCallHistoryItem>> fetchCalls(QString token);
+    virtual QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString searchText, QString token,
+                                                                      std::optional<qint64> offset = std::nullopt);
+    virtual QCoro::Task<ChatContactsPage> fetchContacts(QString searchText, QString token,
+                                                        std::optional<qint64> offset = std::nullopt);
+    virtual QCoro::Task<QList<ChatCallHistoryItem>> fetchCalls(QString token);
     // None when the reply holds no "conversation" object (no conversation with that user yet).
-    QCoro::Task<std::optional<ChatConversationDetails>> fetchConversation(std::optional<QString> conversationId,
-                                                                          QString token,
-                                                                          std::optional<QString> userId = std::nullopt);
-    QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token,
-                                                std::optional<QString> lastMessageId = std::nullopt,
-                                                std::optional<qint64> offset = std::nullopt);
-    QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> afterEventId, QString conversationId,
-                                                            QString token);
-    QCoro::Task<ChatSharedContentPage> fetchSharedContent(QString conversationId, qint64 pageSize, QString token,
-                                                          std::optional<QString> category = std::nullopt,
-                                                          std::optional<qint64> offset = std::nullopt);
+    virtual QCoro::Task<std::optional<ChatConversationDetails>> fetchConversation(std::optional<QString> conversationId,
+                                                                                  QString token,
+                                                                                  std::optional<QString> userId = std::nullopt);
+    virtual QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token,
+                                                        std::optional<QString> lastMessageId = std::nullopt,
+                                                        std::optional<qint64> offset = std::nullopt);
+    virtual QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> afterEventId, QString conversationId,
+                                                                    QString token);
+    virtual QCoro::Task<ChatSharedContentPage> fetchSharedContent(QString conversationId, qint64 pageSize, QString token,
+                                                                  std::optional<QString> category = std::nullopt,
+                                                                  std::optional<qint64> offset = std::nullopt);
     // To the conversation when one is given, else to the recipient as a new conversation.
-    QCoro::Task<ChatSendMessageResult> sendMessage(std::optional<QString> conversationId,
-                                                   std::optional<QString> recipientUserId, QString token,
-                                                   MessageContent content);
+    virtual QCoro::Task<ChatSendMessageResult> sendMessage(std::optional<QString> conversationId,
+                                                           std::optional<QString> recipientUserId, QString token,
+                                                           MessageContent content);
     // The message as the server stored it, or the local message with the new text.
-    QCoro::Task<ChatMessage> editMessage(ChatMessage message, QString token, QString newText);
-    QCoro::Task<void> deleteMessage(QString messageId, QString token);
+    virtual QCoro::Task<ChatMessage> editMessage(ChatMessage message, QString token, QString newText);
+    virtual QCoro::Task<void> deleteMessage(QString messageId, QString token);
     // `action` is "react" or "unreact".
-    QCoro::Task<void> reactToMessage(QString action, QString messageId, QString reactionKey, QString token);
-    QCoro::Task<void> deleteConversation(QString conversationId, QString token);
-    QCoro::Task<void> pinConversation(QString conversationId, QString token);
-    QCoro::Task<void> unpinConversation(QString conversationId, QString token);
-    QCoro::Task<void> archiveConversation(QString conversationId, QString token);
-    QCoro::Task<void> unarchiveConversation(QString conversationId, QString token);
+    virtual QCoro::Task<void> reactToMessage(QString action, QString messageId, QString reactionKey, QString token);
+    virtual QCoro::Task<void> deleteConversation(QString conversationId, QString token);
+    virtual QCoro::Task<void> pinConversation(QString conversationId, QString token);
+    virtual QCoro::Task<void> unpinConversation(QString conversationId, QString token);
+    virtual QCoro::Task<void> archiveConversation(QString conversationId, QString token);
+    virtual QCoro::Task<void> unarchiveConversation(QString conversationId, QString token);
 
     // Uploads (one multipart part "file"), stickers, reactions, blocking and reports.
-    QCoro::Task<ChatUploadResult> uploadPhoto(QString filePath, QString token);
-    QCoro::Task<ChatUploadResult> uploadVideo(QString filePath, QString token);
-    QCoro::Task<ChatUploadResult> uploadFile(QString filePath, QString token);
-    QCoro::Task<ChatUploadResult> uploadVoiceNote(QString filePath, QString token);
-    QCoro::Task<ChatStickerCatalog> fetchStickers(QString token);
+    virtual QCoro::Task<ChatUploadResult> uploadPhoto(QString filePath, QString token);
+    virtual QCoro::Task<ChatUploadResult> uploadVideo(QString filePath, QString token);
+    virtual QCoro::Task<ChatUploadResult> uploadFile(QString filePath, QString token);
+    virtual QCoro::Task<ChatUploadResult> uploadVoiceNote(QString filePath, QString token);
+    virtual QCoro::Task<ChatStickerCatalog> fetchStickers(QString token);
     // Enabled types with a key, by "order" (none counts as 999), equal orders as the server sent them.
-    QCoro::Task<QList<ChatReactionType>> fetchReactionTypes(QString token);
-    QCoro::Task<ChatBlockedUsersPage> fetchBlockedUsers(std::optional<qint64> offset, QString token);
+    virtual QCoro::Task<QList<ChatReactionType>> fetchReactionTypes(QString token);
+    virtual QCoro::Task<ChatBlockedUsersPage> fetchBlockedUsers(std::optional<qint64> offset, QString token);
     // The server's confirmation text.
-    QCoro::Task<QString> blockUser(QString token, QString userId);
-    QCoro::Task<QString> unblockUser(QString token, QString userId);
+    virtual QCoro::Task<QString> blockUser(QString token, QString userId);
+    virtual QCoro::Task<QString> unblockUser(QString token, QString userId);
     // Valid categories by "order", equal orders as the server sent them.
-    QCoro::Task<QList<ChatReportCategory>> fetchReportCategories(QString token);
-    QCoro::Task<QString> reportUser(qint64 categoryId, QString reason, QString token, QString userId);
+    virtual QCoro::Task<QList<ChatReportCategory>> fetchReportCategories(QString token);
+    virtual QCoro::Task<QString> reportUser(qint64 categoryId, QString reason, QString token, QString userId);
 
     // Call signalling.
     // None when nothing is ringing.
-    QCoro::Task<std::optional<ChatCallSessionSeed>> fetchIncomingCall(QString token);
-    QCoro::Task<ChatCallSessionSeed> startCall(std::optional<QString> conversationId, bool isVideoCall,
-                                               QString recipientUserId, QString token);
-    QCoro::Task<ChatCallSessionSeed> answerCall(QString callId, bool isVideoCall, QString token);
-    QCoro::Task<void> cancelCall(QString callId, QString token);
-    QCoro::Task<void> declineCall(QString callId, QString token);
-    QCoro::Task<void> endCall(QString callId, QString token);
+    virtual QCoro::Task<std::optional<ChatCallSessionSeed>> fetchIncomingCall(QString token);
+    virtual QCoro::Task<ChatCallSessionSeed> startCall(std::optional<QString> conversationId, bool isVideoCall,
+                                                       QString recipientUserId, QString token);
+    virtual QCoro::Task<ChatCallSessionSeed> answerCall(QString callId, bool isVideoCall, QString token);
+    virtual QCoro::Task<void> cancelCall(QString callId, QString token);
+    virtual QCoro::Task<void> declineCall(QString callId, QString token);
+    virtual QCoro::Task<void> endCall(QString callId, QString token);
     // None while the other side has not answered.
-    QCoro::Task<std::optional<ChatCallSessionSeed>> checkCallResponse(QString callId, ChatCallDirection direction,
-                                                                      bool isVideoCall, QString token);
-    QCoro::Task<ChatCallSettings> fetchCallSettings(QString token);
+    virtual QCoro::Task<std::optional<ChatCallSessionSeed>> checkCallResponse(QString callId, ChatCallDirection direction,
+                                                                              bool isVideoCall, QString token);
+    virtual QCoro::Task<ChatCallSettings> fetchCallSettings(QString token);
 
     // An identifier as a JSON number when it is integer text, else as the given text.
     static Json idValue(const QString& id);

@@ -3,17 +3,13 @@
 #include <limits>
 
 #include "core/config/api_endpoints.h"
+#include "core/json_text.h"
 
 namespace {
 
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QString dumpText(const Json& value)
-{
-    return fromUtf8(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 int digitValue(QChar c, int base)
@@ -73,12 +69,10 @@ const Json* ChatJsonReader::find(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return nullptr;
-    // Compare in place: looking up through the map would build a std::string per key.
-    for (const auto& entry : object.get_ref<const Json::object_t&>()) {
-        if (entry.first == key)
-            return &entry.second;
-    }
-    return nullptr;
+    // Through the object itself: no std::string per lookup, and a hash index on large objects.
+    const Json::object_t& entries = object.get_ref<const Json::object_t&>();
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
 const Json& ChatJsonReader::emptyObject()
@@ -91,19 +85,8 @@ std::optional<QString> ChatJsonReader::textOf(const Json* value)
 {
     if (isMissing(value))
         return std::nullopt;
-    switch (value->type()) {
-    case Json::value_t::string:
-        return fromUtf8(value->get_ref<const std::string&>());
-    case Json::value_t::number_integer:
-        return QString::number(value->get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QString::number(value->get<quint64>());
-    case Json::value_t::boolean:
-        return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        // Reals keep their point ("12.0"); objects and lists give their JSON text.
-        return dumpText(*value);
-    }
+    // Reals keep their point ("12.0"); objects and lists give their JSON text.
+    return JsonText::of(*value);
 }
 
 std::optional<QString> ChatJsonReader::text(const Json& object, std::string_view key)

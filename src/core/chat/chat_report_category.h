@@ -16,7 +16,8 @@ public:
         qint64 order = 0;
         QList<ChatReportCategory> subCategories{};
 
-        bool operator==(const Fields&) const = default;
+        // Out of line: the list's comparison needs the category complete.
+        bool operator==(const Fields& other) const;
     };
 
     // A value left out keeps the current one.
@@ -49,3 +50,9 @@ public:
 private:
     Fields fields_;
 };
+
+inline bool ChatReportCategory::Fields::operator==(const Fields& other) const
+{
+    return id == other.id && name == other.name && description == other.description && order == other.order
+        && subCategories == other.subCategories;
+}

@@ -28,9 +28,10 @@ QString normalizeDesktopApiPath(QString path) {
 }
 
 // An id from the server or the user must stay one path segment: "../x" or "a?b" cannot
-// reach another endpoint. Plain numbers come out unchanged.
+// reach another endpoint. Plain numbers come out unchanged; " /42" is 42, as the joining
+// rule would make it.
 QString encodedSegment(const QString& segment) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(segment.trimmed()));
+    return QString::fromLatin1(QUrl::toPercentEncoding(withoutLeadingSlashes(segment.trimmed())));
 }
 
 }  // namespace
@@ -83,10 +84,11 @@ QString ApiEndpoints::resolveAssetUrl(const std::optional<QString>& value) {
     const QString trimmed = value->trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return {};
 
-    // A URI reference with a scheme: RFC 3986 scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
+    // A URI reference with a scheme: RFC 3986 scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":".
+    // The rest is not judged: an absolute address with a raw space or "|" is still absolute,
+    // and prefixing the site to it would only make a wrong address.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    const QUrl parsed(trimmed, QUrl::StrictMode);
-    if (scheme.match(trimmed).hasMatch() && parsed.isValid() && !parsed.scheme().isEmpty()) return trimmed;
+    if (scheme.match(trimmed).hasMatch()) return trimmed;
 
     const QString origin = ApiRuntimeStore::readOrigin();
     if (trimmed.startsWith(QLatin1String("//"))) {

@@ -2,6 +2,8 @@
 
 #include "core/auth/auth_exception.h"
 #include "core/config/api_endpoints.h"
+#include "core/json_parser.h"
+#include "core/json_text.h"
 #include "core/json_type_error.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
@@ -27,21 +29,21 @@ QCoro::Task<AppSettings> AppSettingsApiClient::fetchSettings() {
     const QString text = response.bodyText();
     ApiLogger::logResponse(text, QStringLiteral("GET"), response.statusCode, url);
 
-    const Json body = Json::parse(text.toStdString(), nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        throw AuthException(QStringLiteral("The server returned an invalid app settings response."));
-    }
+    const QString invalid = QStringLiteral("The server returned an invalid app settings response.");
+    const std::optional<Json> parsed = JsonParser::parseObject(text.toStdString());
+    if (!parsed) throw AuthException(invalid, AuthException::Cause::unusableReply);
+    const Json& body = *parsed;
     if (!response.isSuccessStatus()) {
         auto message = body.find("message");
         if (message != body.end() && !message->is_null()) {
-            throw AuthException(message->is_string() ? QString::fromStdString(message->get<std::string>())
-                                                     : QString::fromStdString(message->dump()));
+            throw AuthException(JsonText::of(*message));
         }
         throw AuthException(QStringLiteral("Unable to load app settings."));
     }
-    auto pick = [](const Json& object, const char* key) -> Json {
+    // A reply without settings must not replace the cached ones by defaults.
+    auto pick = [&invalid](const Json& object, const char* key) -> const Json& {
         auto it = object.find(key);
-        if (it == object.end() || it->is_null()) return Json::object();
+        if (it == object.end() || it->is_null()) throw AuthException(invalid, AuthException::Cause::unusableReply);
         if (!it->is_object()) throw JsonTypeError(std::string("the settings reply's \"") + key + "\" is not an object");
         return *it;
     };

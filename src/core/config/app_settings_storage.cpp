@@ -1,5 +1,7 @@
 #include "core/config/app_settings_storage.h"
 
+#include "core/json_parser.h"
+#include "core/json_text.h"
 #include "core/storage/preferences_store.h"
 
 namespace {
@@ -11,11 +13,11 @@ AppSettingsStorage::AppSettingsStorage(PreferencesStore& preferences) : preferen
 std::optional<AppSettings> AppSettingsStorage::read() const {
     const auto stored = preferences_.getString(key);
     if (!stored || stored->isEmpty()) return std::nullopt;
-    const Json json = Json::parse(stored->toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    return AppSettings::fromStorageJson(json);
+    const std::optional<Json> json = JsonParser::parseObject(stored->toStdString());
+    if (!json) return std::nullopt;
+    return AppSettings::fromStorageJson(*json);
 }
 
 void AppSettingsStorage::save(const AppSettings& settings) {
-    preferences_.setString(key, QString::fromStdString(settings.toJson().dump()));
+    preferences_.setString(key, QString::fromStdString(JsonText::dump(settings.toJson())));
 }

@@ -1,6 +1,6 @@
 #include "core/config/deployment_config.h"
 
-#include "core/json.h"
+#include "core/json_parser.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +52,12 @@ DeploymentConfigLoad DeploymentConfigLoader::loadFile(const QString& path) {
 
 DeploymentConfigLoad DeploymentConfigLoader::parse(const QByteArray& text, const QString& path) {
     DeploymentConfigLoad result{std::nullopt, path, {}};
-    Json root = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const std::optional<Json> parsed = JsonParser::parseObject(text);
+    if (!parsed) {
         result.problems << QStringLiteral("the file is not a JSON object");
         return result;
     }
+    const Json& root = *parsed;
     DeploymentConfig config;
     auto readText = [&](const char* key, QString& out) {
         auto it = root.find(key);

@@ -1,11 +1,12 @@
 #include "core/config/settings_value_reader.h"
 
+#include "core/json_text.h"
+
 #include <QRegularExpression>
 
-QString SettingsValueReader::textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+namespace {
+QString textForm(const Json& value) { return JsonText::of(value); }
+}  // namespace
 
 const Json* SettingsValueReader::find(const Json& map, const char* key) {
     if (!map.is_object()) return nullptr;

@@ -19,5 +19,4 @@ public:
     static const Json* find(const Json& map, const char* key);
     // Integer text: optional sign, decimal digits or "0x" and hex digits, fitting 64 bits.
     static std::optional<qint64> parseIntegerText(const QString& text);
-    static QString textForm(const Json& value);
 };

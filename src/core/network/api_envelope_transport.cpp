@@ -1,30 +1,50 @@
 #include "core/network/api_envelope_transport.h"
 
 #include "core/auth/auth_exception.h"
+#include "core/json_text.h"
 #include "core/json_type_error.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
 #include "core/network/api_security_headers.h"
 #include "core/network/transport_exception.h"
 
+#include "core/json_parser.h"
+#include "core/network/one_shot_request_body.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
+#include <QUuid>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
 
-QString textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
-
+QString textForm(const Json& value) { return JsonText::of(value); }
 
 // Decoding a large body for the log is wasted while the logger is off.
 void logResponse(const HttpResponse& response, const QString& method, const QString& url) {
     if (ApiLogger::isEnabled()) ApiLogger::logResponse(response.bodyText(), method, response.statusCode, url);
+}
+
+const Json* member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+// The multipart/form-data body of one file part, streamed from the file.
+OneShotRequestBody* multipartFileBody(std::unique_ptr<QFile> file, qint64 size, const QString& baseName,
+                                      QByteArray& contentType) {
+    const QByteArray boundary = "velmor-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    contentType = "multipart/form-data; boundary=" + boundary;
+    auto* body = new OneShotRequestBody;
+    body->append("--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=" +
+                 ApiEnvelopeTransport::multipartFileName(baseName) +
+                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(size) +
+                 "\r\n\r\n");
+    body->append(std::move(file), size);
+    body->append("\r\n--" + boundary + "--\r\n");
+    return body;
 }
 
 }  // namespace
@@ -54,8 +74,7 @@ QCoro::Task<Json> ApiEnvelopeTransport::send(QByteArray method, QString url, std
     if (!http_) throw TransportException(QStringLiteral("The HTTP client is gone."));
     const ApiEnvelopeTexts texts = texts_;
     try {
-        const QByteArray payload = body ? QByteArray::fromStdString(body->dump(-1, ' ', false, Json::error_handler_t::replace))
-                                        : QByteArray();
+        const QByteArray payload = body ? QByteArray::fromStdString(JsonText::dump(*body)) : QByteArray();
         HttpResponse response = co_await http_->send(method, parsed, headers, payload);
         logResponse(response, methodText, url);
         co_return decode(response, texts);
@@ -74,23 +93,18 @@ QCoro::Task<Json> ApiEnvelopeTransport::uploadFile(QString url, QString filePath
     }
     const QString baseName = QFileInfo(filePath).fileName();
     const qint64 size = file->size();
-
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; name=\"file\"; filename=") + multipartFileName(baseName));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    part.setRawHeader("Content-Length", QByteArray::number(size));
-    file->setParent(multipart);
-    part.setBodyDevice(file.release());
-    multipart->append(part);
+    QByteArray contentType;
+    OneShotRequestBody* body = multipartFileBody(std::move(file), size, baseName, contentType);
 
     const ApiHeaders headers = ApiSecurityHeaders::build(token, false);
     ApiLogger::logRequest(QStringLiteral("POST"), url, headers, Json(("multipart file=" + baseName).toStdString()));
+    ApiHeaders sent = headers;
+    sent.emplace_back(QStringLiteral("Content-Type"), QString::fromLatin1(contentType));
     const ApiEnvelopeTexts texts = texts_;
+    ApiHttpClient oneShot;  // its own connection, closed once the reply is read
+    if (http_) oneShot.setLimits(http_->limits());
     try {
-        ApiHttpClient oneShot;  // its own connection, closed once the reply is read
-        HttpResponse response = co_await oneShot.sendMultipart(parsed, headers, multipart);
+        HttpResponse response = co_await oneShot.upload(parsed, sent, body);
         logResponse(response, QStringLiteral("POST"), url);
         co_return decode(response, texts);
     } catch (...) {
@@ -101,14 +115,16 @@ QCoro::Task<Json> ApiEnvelopeTransport::uploadFile(QString url, QString filePath
 
 Json ApiEnvelopeTransport::decode(const HttpResponse& response, const ApiEnvelopeTexts& texts) {
     const std::optional<QString> text = response.decodedBody();
-    Json envelope = text ? Json::parse(text->toStdString(), nullptr, false) : Json(Json::value_t::discarded);
-    if (envelope.is_discarded() || !envelope.is_object()) throw AuthException(texts.invalidResponse);
+    std::optional<Json> envelope = text ? JsonParser::parseObject(text->toStdString()) : std::nullopt;
+    if (!envelope) throw AuthException(texts.invalidResponse, AuthException::Cause::unusableReply);
 
-    auto status = envelope.find("status");
-    const bool success = status != envelope.end() && !status->is_null() &&
-                         textForm(*status).toLower() == QLatin1String("success");
-    if (response.isSuccessStatus() && success) return envelope;
-    throw AuthException(messageFrom(envelope, texts));
+    const Json* status = member(*envelope, "status");
+    const bool success = status && textForm(*status).toLower() == QLatin1String("success");
+    if (response.isSuccessStatus() && success) return std::move(*envelope);
+    // A failing server is not a server that refuses: the caller may keep what it has.
+    const AuthException::Cause cause =
+        response.statusCode >= 500 ? AuthException::Cause::unusableReply : AuthException::Cause::refused;
+    throw AuthException(messageFrom(*envelope, texts), cause);
 }
 
 QString ApiEnvelopeTransport::messageFrom(const Json& envelope, const ApiEnvelopeTexts& texts) {
@@ -126,10 +142,16 @@ QString ApiEnvelopeTransport::messageFrom(const Json& envelope, const ApiEnvelop
 
 const Json& ApiEnvelopeTransport::dataView(const Json& envelope) {
     static const Json empty = Json::object();
-    auto it = envelope.find("data");
-    if (it == envelope.end() || it->is_null()) return empty;
-    if (!it->is_object()) throw JsonTypeError("the reply's \"data\" is not an object");
-    return *it;
+    const Json* data = member(envelope, "data");
+    if (!data) return empty;
+    if (!data->is_object()) throw JsonTypeError("the reply's \"data\" is not an object");
+    return *data;
+}
+
+const Json& ApiEnvelopeTransport::requiredData(const Json& envelope) {
+    const Json* data = member(envelope, "data");
+    if (!data || !data->is_object()) throw JsonTypeError("the reply has no \"data\" object");
+    return *data;
 }
 
 std::vector<const Json*> ApiEnvelopeTransport::objectList(const Json& object, const char* key) {

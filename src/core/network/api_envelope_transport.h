@@ -35,10 +35,10 @@ public:
     QString messageFromPayload(const Json& envelope) const { return messageFrom(envelope, texts_); }
 
     // "data" of an accepted envelope: null or absent is an empty object; anything else
-    // that is not an object is a JsonTypeError.
-    static Json dataObject(const Json& envelope) { return dataView(envelope); }
-    // The same without a copy; the reference lives as long as the envelope.
+    // that is not an object is a JsonTypeError. The reference lives as long as the envelope.
     static const Json& dataView(const Json& envelope);
+    // "data" where a reply without it is unusable: anything but an object is a JsonTypeError.
+    static const Json& requiredData(const Json& envelope);
     // The strict list of objects: null or absent is empty, non-objects are skipped,
     // a value that is not a list is a JsonTypeError.
     static std::vector<const Json*> objectList(const Json& object, const char* key);

@@ -1,24 +1,56 @@
 #include "core/network/api_http_client.h"
 
+#include "core/network/one_shot_request_body.h"
 #include "core/network/transport_exception.h"
 
 #include <QCoroNetworkReply>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-QNetworkRequest makeRequest(const QUrl& url, const ApiHeaders& headers, int timeoutMs) {
+QNetworkRequest makeRequest(const QUrl& url, const ApiHeaders& headers, int idleTimeoutMs) {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers) request.setRawHeader(name.toUtf8(), value.toUtf8());
+    // Qt would otherwise send the system locale; the language travels in "x-lang" alone.
+    if (!request.hasRawHeader("Accept-Language")) request.setRawHeader("Accept-Language", "*");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setTransferTimeout(idleTimeoutMs);
     return request;
 }
+
+// The body goes out from a device Qt cannot rewind, so Qt cannot resend it.
+QNetworkRequest withOneShotBody(QNetworkRequest request, qint64 size) {
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    return request;
+}
+
+void requireUsable(const QUrl& url) {
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        throw TransportException(QStringLiteral("Invalid request URL: ") + url.toString());
+    }
+}
+
+QString tooLargeMessage(qint64 maxBytes) {
+    const bool megabytes = maxBytes >= 1024 * 1024;
+    return QStringLiteral("The server's reply is larger than %1 %2.")
+        .arg(maxBytes / (megabytes ? 1024 * 1024 : 1024))
+        .arg(megabytes ? QStringLiteral("MB") : QStringLiteral("KB"));
+}
+
+// What happened to one reply while it downloaded.
+struct Download {
+    QByteArray body;
+    bool tooLarge = false;
+    bool pastDeadline = false;
+};
 
 }  // namespace
 
@@ -27,52 +59,95 @@ ApiHttpClient::ApiHttpClient(QObject* parent) : QObject(parent), manager_(new QN
 ApiHttpClient::~ApiHttpClient() = default;
 
 void ApiHttpClient::setTimeoutsForTesting(int requestMs, int uploadMs) {
-    requestTimeout_ = requestMs;
-    uploadTimeout_ = uploadMs;
+    limits_.idleTimeoutMs = requestMs;
+    limits_.uploadIdleTimeoutMs = uploadMs;
 }
 
 QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body) {
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        throw TransportException(QStringLiteral("Invalid request URL: ") + url.toString());
-    }
-    const QNetworkRequest request = makeRequest(url, headers, requestTimeout_);
+    requireUsable(url);
+    const ApiHttpLimits limits = limits_;
+    const QNetworkRequest request = makeRequest(url, headers, limits.idleTimeoutMs);
     QNetworkReply* reply = nullptr;
     if (method == "GET") {
         reply = manager_->get(request);
-    } else if (method == "DELETE" && body.isEmpty()) {
-        reply = manager_->deleteResource(request);
     } else {
-        reply = manager_->sendCustomRequest(request, method, body);
+        auto* device = new OneShotRequestBody;
+        device->append(std::move(body));
+        device->open(QIODevice::ReadOnly);
+        reply = manager_->sendCustomRequest(withOneShotBody(request, device->size()), method, device);
+        device->setParent(reply);
     }
-    co_return co_await finish(reply);
+    co_return co_await finish(reply, limits.deadlineMs, limits.maxReplyBytes);
 }
 
-QCoro::Task<HttpResponse> ApiHttpClient::sendMultipart(QUrl url, ApiHeaders headers, QHttpMultiPart* multipart) {
-    std::unique_ptr<QHttpMultiPart> owned(multipart);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        throw TransportException(QStringLiteral("Invalid request URL: ") + url.toString());
-    }
-    QNetworkReply* reply = manager_->post(makeRequest(url, headers, uploadTimeout_), multipart);
-    multipart->setParent(reply);
+QCoro::Task<HttpResponse> ApiHttpClient::upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body) {
+    std::unique_ptr<OneShotRequestBody> owned(body);
+    requireUsable(url);
+    const ApiHttpLimits limits = limits_;
+    body->open(QIODevice::ReadOnly);
+    QNetworkReply* reply =
+        manager_->post(withOneShotBody(makeRequest(url, headers, limits.uploadIdleTimeoutMs), body->size()), body);
+    body->setParent(reply);
     owned.release();
-    co_return co_await finish(reply);
+    co_return co_await finish(reply, limits.uploadDeadlineMs, limits.maxReplyBytes);
 }
 
-QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply) {
+QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int deadlineMs, qint64 maxReplyBytes) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (!reply->isFinished()) co_await reply.get();
+    auto download = std::make_shared<Download>();
+    QNetworkReply* r = rawReply;
+    const auto refuse = [r, download] {
+        download->tooLarge = true;
+        r->abort();
+    };
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, maxReplyBytes, refuse] {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxReplyBytes) refuse();
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, download, maxReplyBytes, refuse] {
+        // Read at most one byte past the cap: enough to know, never the whole flood.
+        download->body += r->read(maxReplyBytes + 1 - download->body.size());
+        if (download->body.size() > maxReplyBytes) refuse();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, r, [r, download] {
+        download->pastDeadline = true;
+        r->abort();
+    });
+    deadline.start(deadlineMs);
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // 4xx and 5xx carry a status and a body: those are judged by the caller, not here.
-    if (!status.isValid()) {
-        const QString reason = reply->error() == QNetworkReply::OperationCanceledError
-                                   ? QStringLiteral("The request timed out.")
-                                   : reply->errorString();
-        throw TransportException(reason);
+    if (!r->isFinished()) co_await r;
+    deadline.stop();
+
+    if (download->tooLarge) {
+        throw TransportException(tooLargeMessage(maxReplyBytes));
+    }
+    if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."));
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = r->error();
+    // 4xx and 5xx carry a status and a body: those are judged by the caller, not here. A reply
+    // cut short by the network is no reply at all, whatever status it had begun with.
+    const bool interrupted = (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+                             error == QNetworkReply::ContentReSendError;
+    if (!status.isValid() || interrupted) {
+        switch (error) {
+        case QNetworkReply::OperationCanceledError:
+            throw TransportException(QStringLiteral("The request timed out."));
+        case QNetworkReply::ContentReSendError:
+        case QNetworkReply::RemoteHostClosedError:
+            throw TransportException(
+                QStringLiteral("The connection closed before the server answered; the request was not sent again."));
+        default:
+            throw TransportException(r->errorString());
+        }
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.body = reply->readAll();
-    response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    response.body = download->body + r->readAll();
+    if (response.body.size() > maxReplyBytes) {
+        throw TransportException(tooLargeMessage(maxReplyBytes));
+    }
+    response.contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return response;
 }

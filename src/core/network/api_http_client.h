@@ -9,33 +9,44 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QHttpMultiPart;
 class QNetworkReply;
+class OneShotRequestBody;
 
-// One HTTP client over which a server client sends its requests. Every request has a transfer
-// timeout so a hung server cannot freeze a spinner or the poll, and redirects never leave the
-// origin, so the key and token cannot reach another host.
+// How long a request may take and how much it may bring back.
+struct ApiHttpLimits {
+    int idleTimeoutMs = 30'000;         // no byte moved for this long
+    int deadlineMs = 90'000;            // the whole request, however busy the connection
+    int uploadIdleTimeoutMs = 300'000;
+    int uploadDeadlineMs = 30 * 60'000;
+    qint64 maxReplyBytes = 16 * 1024 * 1024;
+};
+
+// One HTTP client over which a server client sends its requests.
+// - A hung or dripping server cannot freeze a spinner or the poll: every request has an idle
+//   timeout and an overall deadline.
+// - A reply is cut off as soon as it grows past the size cap, before it is held whole.
+// - Redirects never leave the origin, so the key and token cannot reach another host.
+// - A request that changes state (anything but GET) is never sent twice by the HTTP layer.
+// - No cookies are kept or sent, and no header is derived from the system locale.
 class ApiHttpClient : public QObject {
     Q_OBJECT
 public:
     explicit ApiHttpClient(QObject* parent = nullptr);
     ~ApiHttpClient() override;
 
-    static constexpr int requestTimeoutMs = 30'000;
-    static constexpr int uploadTimeoutMs = 300'000;
-
     QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body = {});
-    // Takes ownership of the multipart body.
-    QCoro::Task<HttpResponse> sendMultipart(QUrl url, ApiHeaders headers, QHttpMultiPart* multipart);
+    // Streams the body (the client takes ownership) under the upload time limits.
+    QCoro::Task<HttpResponse> upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body);
 
+    const ApiHttpLimits& limits() const { return limits_; }
+    void setLimits(const ApiHttpLimits& limits) { limits_ = limits; }
     void setTimeoutsForTesting(int requestMs, int uploadMs);
 
     QNetworkAccessManager* manager() const { return manager_; }
 
 private:
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply);
+    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, int deadlineMs, qint64 maxReplyBytes);
 
     QNetworkAccessManager* manager_;
-    int requestTimeout_ = requestTimeoutMs;
-    int uploadTimeout_ = uploadTimeoutMs;
+    ApiHttpLimits limits_;
 };

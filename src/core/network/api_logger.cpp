@@ -1,5 +1,9 @@
 #include "core/network/api_logger.h"
 
+#include "core/json_parser.h"
+#include "core/network/bounded_json_printer.h"
+#include "core/network/secret_text_masker.h"
+
 #include <cstdio>
 
 namespace {
@@ -9,12 +13,19 @@ std::function<void(const QString&)>& sinkSlot() {
     return sink;
 }
 
-bool nameIsSecret(const std::string& key) {
-    const QString lower = QString::fromStdString(key).toLower();
-    for (const char* word : {"password", "token", "key", "secret", "signature"}) {
-        if (lower.contains(QLatin1String(word))) return true;
-    }
-    return false;
+bool nameIsSecret(const std::string& key) { return SecretTextMasker::isSecretName(QString::fromStdString(key)); }
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A body too large to be worth decoding: its start, masked as text, as one JSON string.
+QString textExcerpt(const QString& body) {
+    const qsizetype limit = ApiLogger::maxExcerptCharacters;
+    const QString excerpt = SecretTextMasker::mask(QStringView(body).first(qMin(body.size(), limit)));
+    QString printed = fromUtf8(Json(excerpt.toStdString()).dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Escapes can make the printed form longer than the text.
+    if (body.size() <= limit && printed.size() <= limit) return printed;
+    printed.truncate(limit);
+    return printed + QStringLiteral(" ... (%1 characters in all)").arg(body.size());
 }
 
 }  // namespace
@@ -71,9 +82,9 @@ ApiHeaders ApiLogger::sanitizeHeaders(const ApiHeaders& headers) {
 Json ApiLogger::sanitizeBody(const Json& value) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        Json decoded = Json::parse(text, nullptr, false);
-        if (decoded.is_discarded()) return value;
-        return sanitizeBody(decoded);
+        if (std::optional<Json> decoded = JsonParser::parse(text)) return sanitizeBody(*decoded);
+        // Not JSON, but it may still carry a secret under a name.
+        return Json(SecretTextMasker::mask(fromUtf8(text)).toStdString());
     }
     if (value.is_object()) {
         Json masked = Json::object();
@@ -92,8 +103,17 @@ Json ApiLogger::sanitizeBody(const Json& value) {
 
 QString ApiLogger::pretty(const std::optional<Json>& value) {
     if (!value) return QStringLiteral("null");
-    // Invalid UTF-8 inside a text must not throw out of the logger.
-    return QString::fromStdString(value->dump(2, ' ', false, Json::error_handler_t::replace));
+    bool cut = false;
+    QString text = BoundedJsonPrinter::print(*value, maxExcerptCharacters, &cut);
+    if (cut) text += QStringLiteral(" ... (cut)");
+    return text;
+}
+
+QString ApiLogger::maskedBody(const QString& body) {
+    if (body.size() > maxDecodedCharacters) return textExcerpt(body);
+    std::optional<Json> decoded = JsonParser::parse(body.toStdString());
+    if (!decoded) return textExcerpt(body);
+    return pretty(sanitizeBody(*decoded));
 }
 
 void ApiLogger::logRequest(const QString& method, const QString& url, const ApiHeaders& headers,
@@ -110,14 +130,15 @@ void ApiLogger::logRequest(const QString& method, const QString& url, const ApiH
 void ApiLogger::logResponse(const QString& body, const QString& method, int statusCode, const QString& url) {
     if (!isEnabled()) return;
     write(QStringLiteral("[API RESPONSE]\nmethod: ") + method + QStringLiteral("\nurl: ") + url +
-          QStringLiteral("\nstatus: ") + QString::number(statusCode) + QStringLiteral("\nbody: ") +
-          pretty(sanitizeBody(Json(body.toStdString()))) + QStringLiteral("\n"));
+          QStringLiteral("\nstatus: ") + QString::number(statusCode) + QStringLiteral("\nbody: ") + maskedBody(body) +
+          QStringLiteral("\n"));
 }
 
 void ApiLogger::logError(const QString& error, const QString& method, const QString& stackTrace, const QString& url) {
     if (!isEnabled()) return;
     write(QStringLiteral("[API ERROR]\nmethod: ") + method + QStringLiteral("\nurl: ") + url +
-          QStringLiteral("\nerror: ") + error + QStringLiteral("\nstack: ") + stackTrace + QStringLiteral("\n"));
+          QStringLiteral("\nerror: ") + error.left(maxExcerptCharacters) + QStringLiteral("\nstack: ") +
+          stackTrace.left(maxExcerptCharacters) + QStringLiteral("\n"));
 }
 
 void ApiLogger::logEvent(const QString& label, const std::optional<Json>& data) {

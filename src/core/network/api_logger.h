@@ -40,9 +40,18 @@ public:
     // Where blocks go: standard output unless a test captures them.
     static void setSink(std::function<void(const QString&)> sink);
 
+    // Every printed value stops after this many characters, so a large or deeply nested body
+    // costs a bounded amount of memory and log.
+    static constexpr qsizetype maxExcerptCharacters = 16 * 1024;
+    // Larger bodies are not decoded at all: their start is masked as text.
+    static constexpr qsizetype maxDecodedCharacters = 256 * 1024;
+
     static Json sanitizeBody(const Json& value);
     static ApiHeaders sanitizeHeaders(const ApiHeaders& headers);
     static QString pretty(const std::optional<Json>& value);
+    // A response body as the log shows it: decoded and masked by key when it is JSON, else a
+    // masked excerpt of its text; bounded either way.
+    static QString maskedBody(const QString& body);
 
 private:
     static void write(const QString& block);

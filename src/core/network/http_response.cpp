@@ -15,9 +15,8 @@ QStringDecoder decoderFor(const QByteArray& contentType) {
         if (decoder.isValid()) return decoder;
         return QStringDecoder(QStringDecoder::Latin1);
     }
-    const QString mime = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    if (mime == QLatin1String("application/json")) return QStringDecoder(QStringDecoder::Utf8);
-    return QStringDecoder(QStringDecoder::Latin1);
+    // Without a charset, whatever the type (or none at all): the server writes UTF-8.
+    return QStringDecoder(QStringDecoder::Utf8);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ struct HttpResponse {
 
     bool isSuccessStatus() const { return statusCode >= 200 && statusCode <= 299; }
 
-    // The body decoded by the charset of the content type: UTF-8 for JSON without one,
-    // Latin-1 otherwise and for unknown charsets. Empty when the bytes do not decode.
+    // The body decoded by the charset of the content type: UTF-8 when none is named,
+    // Latin-1 for a charset without a decoder. Empty when the bytes do not decode.
     std::optional<QString> decodedBody() const;
     // Same, but never fails (undecodable bytes become replacement characters); for logs.
     QString bodyText() const;

@@ -52,7 +52,9 @@ QCoro::Task<Json> invoke(DesktopChannelMessenger* messenger, QString channel, QS
     auto pending = std::make_shared<PendingReply>();
     messenger->send(channel, message,
                     [pending](std::optional<QByteArray> reply) { pending->complete(std::move(reply)); });
-    const std::optional<QByteArray> bytes = co_await PendingReplyAwaiter{pending};
+    // A named awaiter: gcc 12 destroys a temporary one before await_resume reads it.
+    PendingReplyAwaiter awaiter{pending};
+    const std::optional<QByteArray> bytes = co_await awaiter;
     if (!bytes)
         throw DesktopMissingHandlerException(channel, method);
 

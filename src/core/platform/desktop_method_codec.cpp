@@ -1,5 +1,6 @@
 #include "core/platform/desktop_method_codec.h"
 
+#include "core/json_parser.h"
 #include "core/platform/desktop_channel_exception.h"
 
 namespace {
@@ -13,12 +14,12 @@ QByteArray encode(const Json& json)
 
 Json decodeObject(const QByteArray& bytes, const char* what)
 {
-    Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (json.is_discarded())
+    std::optional<Json> parsed = JsonParser::parse(bytes);
+    if (!parsed)
         throw DesktopChannelException(QStringLiteral("Malformed %1: the bytes are not JSON.").arg(QLatin1String(what)));
-    if (!json.is_object())
+    if (!parsed->is_object())
         throw DesktopChannelException(QStringLiteral("Malformed %1: expected a JSON object.").arg(QLatin1String(what)));
-    return json;
+    return std::move(*parsed);
 }
 
 const Json* member(const Json& object, const char* key)

@@ -55,20 +55,38 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M6 9.5l6 6 6-6"/>)";
     case AppIconGlyph::info:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M12 11v5.2M12 7.8h.01"/>)";
+    case AppIconGlyph::chat:
+        return R"(<path d="M4 5.8A2.3 2.3 0 0 1 6.3 3.5h11.4A2.3 2.3 0 0 1 20 5.8v8.4a2.3 2.3 0 0 1-2.3 2.3H9.6L5 20.2v-3.7A2.3 2.3 0 0 1 4 14.6z"/><path d="M8 8.6h8M8 12h5"/>)";
+    case AppIconGlyph::call:
+        return R"(<path d="M5.2 3.5h3.2l1.6 4.2-2.1 1.4a11.5 11.5 0 0 0 5 5l1.4-2.1 4.2 1.6v3.2a2 2 0 0 1-2.2 2A16.5 16.5 0 0 1 3.2 5.7a2 2 0 0 1 2-2.2z"/>)";
+    case AppIconGlyph::videoCall:
+        return R"(<rect x="2.8" y="6" width="13" height="12" rx="2.4"/><path d="M15.8 10.4l5.4-3.2v9.6l-5.4-3.2z"/>)";
+    case AppIconGlyph::settings:
+        return R"(<circle cx="12" cy="12" r="3.1"/><path d="M12 2.8l1.6 2.4 2.8-.7.7 2.8 2.6 1.3-1.1 2.7 1.1 2.7-2.6 1.3-.7 2.8-2.8-.7L12 21.2l-1.6-2.4-2.8.7-.7-2.8-2.6-1.3 1.1-2.7-1.1-2.7 2.6-1.3.7-2.8 2.8.7z"/>)";
     case AppIconGlyph::help:
-        return R"(<circle cx="12" cy="12" r="9"/><path d="M9.4 9.3a2.7 2.7 0 0 1 5.2.9c0 1.8-2.6 2.3-2.6 4M12 17.2h.01"/>)";
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M9.4 9.3a2.7 2.7 0 0 1 5.2 1c0 1.9-2.6 2.3-2.6 4M12 17.3h.01"/>)";
+    case AppIconGlyph::more:
+        return R"(<path d="M12 5.5h.01M12 12h.01M12 18.5h.01" stroke-width="3"/>)";
+    case AppIconGlyph::pin:
+        return R"(<path d="M9 3.5h6l-1 5.4 3.4 3.6H6.6L10 8.9zM12 12.5v8"/>)";
+    case AppIconGlyph::plus:
+        return R"(<path d="M12 5v14M5 12h14"/>)";
+    case AppIconGlyph::search:
+        return R"(<circle cx="10.8" cy="10.8" r="6.6"/><path d="M15.6 15.6l4.9 4.9"/>)";
+    case AppIconGlyph::refresh:
+        return R"(<path d="M19.5 12a7.5 7.5 0 1 1-2.2-5.3M19.6 4.2v4.3h-4.3"/>)";
+    case AppIconGlyph::close:
+        return R"(<path d="M6 6l12 12M18 6L6 18"/>)";
+    case AppIconGlyph::trash:
+        return R"(<path d="M4.5 6.5h15M9.5 6.5V4.4h5v2.1M6.5 6.5l.9 13.1h9.2l.9-13.1M10.3 10.5v5.6M13.7 10.5v5.6"/>)";
+    case AppIconGlyph::link:
+        return R"(<path d="M10.2 13.8a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1.2 1.2M13.8 10.2a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1.2-1.2"/>)";
+    case AppIconGlyph::stories:
+        return R"(<circle cx="12" cy="12" r="8.6" stroke-dasharray="4.2 2.6"/><circle cx="12" cy="12" r="4.2"/>)";
     case AppIconGlyph::ticket:
         return R"(<path d="M3.5 7.5A1.5 1.5 0 0 1 5 6h14a1.5 1.5 0 0 1 1.5 1.5v2.3a2.3 2.3 0 0 0 0 4.4v2.3A1.5 1.5 0 0 1 19 18H5a1.5 1.5 0 0 1-1.5-1.5v-2.3a2.3 2.3 0 0 0 0-4.4z"/><path d="M14.5 6.5v1.6M14.5 11.2v1.6M14.5 15.9v1.6"/>)";
     case AppIconGlyph::replies:
         return R"(<path d="M4 5.5h11a1.5 1.5 0 0 1 1.5 1.5v6a1.5 1.5 0 0 1-1.5 1.5H9l-3.5 3v-3H4A1.5 1.5 0 0 1 2.5 13V7A1.5 1.5 0 0 1 4 5.5z"/><path d="M16.5 9H20a1.5 1.5 0 0 1 1.5 1.5v5.5A1.5 1.5 0 0 1 20 17.5h-1.5v2.8L15 17.5h-3.5"/>)";
-    case AppIconGlyph::add:
-        return R"(<path d="M12 5v14M5 12h14"/>)";
-    case AppIconGlyph::refresh:
-        return R"(<path d="M19.5 12a7.5 7.5 0 1 1-2.2-5.3"/><path d="M19.6 4.4v4.2h-4.2"/>)";
-    case AppIconGlyph::search:
-        return R"(<circle cx="10.8" cy="10.8" r="6.3"/><path d="M15.5 15.5l4.8 4.8"/>)";
-    case AppIconGlyph::close:
-        return R"(<path d="M6.5 6.5l11 11M17.5 6.5l-11 11"/>)";
     case AppIconGlyph::send:
         return R"(<path d="M4 11.6L20 4.5l-5.8 15-2.9-6.4z"/><path d="M11.3 13.1L20 4.5"/>)";
     case AppIconGlyph::headset:

@@ -94,6 +94,27 @@ private Q_SLOTS:
         QCOMPARE(*rig.controller.errorMessage(), QStringLiteral("Unable to complete sign in right now."));
     }
 
+    // The token and the record are saved together or not at all.
+    void failedRecordSaveLeavesNoToken() {
+        Rig rig;
+        rig.preferences.failWrites = true;
+        auto outcome = awaitTask(rig.controller.signIn(QStringLiteral("maya"), password));
+        QVERIFY(!*outcome.value);
+        QCOMPARE(*rig.controller.errorMessage(), QStringLiteral("Unable to complete sign in right now."));
+        QVERIFY(!rig.credentials.values.contains(QStringLiteral("auth_token")));
+        QVERIFY(!rig.preferences.values.contains(QStringLiteral("auth_session")));
+
+        // Over a saved session, a failed save puts the earlier token back.
+        rig.preferences.failWrites = false;
+        QVERIFY(*awaitTask(rig.controller.signIn(QStringLiteral("maya"), password)).value);
+        const QString token = rig.controller.token();
+        const QString record = rig.preferences.values.value(QStringLiteral("auth_session"));
+        rig.preferences.failWrites = true;
+        QVERIFY(!*awaitTask(rig.controller.signIn(QStringLiteral("maya"), password)).value);
+        QCOMPARE(rig.credentials.values.value(QStringLiteral("auth_token")), token);
+        QCOMPARE(rig.preferences.values.value(QStringLiteral("auth_session")), record);
+    }
+
     void twoFactor() {
         Rig rig;
         auto first = awaitTask(rig.controller.signIn(QStringLiteral("omar"), password));
@@ -162,6 +183,14 @@ private Q_SLOTS:
                                         << "Your session has expired. Please sign in again." << false;
         QTest::newRow("no network") << "dropped" << int(AuthStatus::signedOut) << "Unable to restore the saved session."
                                     << true;
+        // Only the server refusing the token ends the saved session.
+        QTest::newRow("502 HTML page") << "bad-gateway" << int(AuthStatus::signedOut)
+                                       << "Unable to restore the saved session." << true;
+        QTest::newRow("500 error envelope") << "server-error" << int(AuthStatus::signedOut)
+                                            << "Unable to restore the saved session." << true;
+        QTest::newRow("unreadable 200 body") << "not-json" << int(AuthStatus::signedOut)
+                                             << "Unable to restore the saved session." << true;
+        QTest::newRow("403 error envelope") << "forbidden" << int(AuthStatus::signedOut) << "Injected failure." << false;
         QTest::newRow("credential store fails") << "store-fails" << int(AuthStatus::signedOut)
                                                 << "Unable to restore the saved session." << true;
     }
@@ -176,11 +205,22 @@ private Q_SLOTS:
         if (situation == QLatin1String("garbage")) rig.preferences.values.insert(QStringLiteral("auth_session"), QStringLiteral("{oops"));
         if (situation == QLatin1String("dropped")) rig.server->setFault("authState", DevServerFault::drop(5));
         if (situation == QLatin1String("store-fails")) rig.credentials.failReads = true;
+        if (situation == QLatin1String("bad-gateway")) {
+            DevServerFault fault = DevServerFault::httpStatus(502, "<html><body><h1>502 Bad Gateway</h1></body></html>");
+            fault.contentType = "text/html";
+            rig.server->setFault("authState", fault);
+        }
+        if (situation == QLatin1String("server-error")) rig.server->setFault("authState", DevServerFault::httpStatus(500));
+        if (situation == QLatin1String("not-json"))
+            rig.server->setFault("authState", DevServerFault::wrongShape(DevServerFault::Shape::NonJson));
+        if (situation == QLatin1String("forbidden")) rig.server->setFault("authState", DevServerFault::httpStatus(403));
 
         QVERIFY(awaitTask(rig.controller.restoreSession()).succeeded());
         QCOMPARE(int(rig.controller.status()), status);
         QCOMPARE(rig.controller.errorMessage().value_or(QString()), error);
         QCOMPARE(rig.preferences.values.contains(QStringLiteral("auth_session")), storedAfter);
+        if (situation != QLatin1String("none") && situation != QLatin1String("no-token"))
+            QCOMPARE(rig.credentials.values.contains(QStringLiteral("auth_token")), storedAfter);
         QVERIFY(rig.changes.count() >= 2);
     }
 
@@ -192,6 +232,40 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.status(), AuthStatus::signedOut);
         QVERIFY(!rig.controller.session());
         QVERIFY(!rig.preferences.values.contains(QStringLiteral("auth_session")));
+    }
+
+    // An accepted reply without a "data" object is no empty list: the operation's sentence shows.
+    void acceptedReplyWithoutData_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        const QByteArray nullData = "{\"status\": \"success\", \"data\": null}";
+        const QByteArray noData = "{\"status\": \"success\"}";
+        QTest::newRow("list, data null") << "list" << nullData << "Unable to load connected accounts.";
+        QTest::newRow("list, no data") << "list" << noData << "Unable to load connected accounts.";
+        QTest::newRow("revoke, data null") << "revoke" << nullData << "Unable to revoke this account connection.";
+        QTest::newRow("switch, data null") << "switch" << nullData << "Unable to switch to this account.";
+        QTest::newRow("switch, no data") << "switch" << noData << "Unable to switch to this account.";
+    }
+    void acceptedReplyWithoutData() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        Rig rig;
+        QVERIFY(*awaitTask(rig.controller.signIn(QStringLiteral("maya"), password)).value);
+        const QString key = operation == QLatin1String("list")     ? QStringLiteral("userConnectedAccounts")
+                            : operation == QLatin1String("revoke") ? QStringLiteral("userConnectedAccountsRevoke")
+                                                                   : QStringLiteral("userConnectedAccountsSwitch");
+        rig.server->setFault(key, DevServerFault::httpStatus(200, body));
+        if (operation == QLatin1String("switch")) {
+            QVERIFY(!*awaitTask(rig.controller.switchConnectedAccount(QStringLiteral("2"))).value);
+        } else {
+            auto page = operation == QLatin1String("list") ? awaitTask(rig.controller.fetchConnectedAccounts())
+                                                           : awaitTask(rig.controller.revokeConnectedAccount());
+            QVERIFY(page.succeeded());
+            QVERIFY(!*page.value);
+        }
+        QCOMPARE(rig.controller.errorMessage(), std::optional<QString>(error));
     }
 
     void connectedAccounts() {

@@ -242,6 +242,14 @@ private Q_SLOTS:
         QTest::newRow("empty message") << 400 << QByteArray("{\"status\": \"error\", \"message\": \"\"}") << failed;
         QTest::newRow("null message") << 403 << j("{'status': 'error', 'message': null}") << failed;
         QTest::newRow("blank message kept") << 400 << j("{'status': 'error', 'message': ' '}") << " ";
+        // 95 KB of nested lists used to overflow the stack in the first copy or dump.
+        const QByteArray deep = QByteArray(48 * 1024, '[') + QByteArray(48 * 1024, ']');
+        QTest::newRow("nested far too deep") << 200 << "{\"status\": \"success\", \"data\": {\"items\": " + deep + "}}"
+                                             << invalid;
+        QByteArray manyKeys = "{\"status\": \"success\", \"data\": {";
+        for (int i = 0; i < 160000; ++i)
+            manyKeys += (i > 0 ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        QTest::newRow("160,000 keys in one object") << 200 << manyKeys + "}}" << "";
     }
     void envelope()
     {
@@ -476,6 +484,53 @@ private Q_SLOTS:
         QCOMPARE(failure->message(), error);
         QVERIFY((*server)->requests().empty());
         QVERIFY(logBlocks.isEmpty());
+    }
+
+    // A successful reply that lacks what makes the result usable is a failure, not a success.
+    void unusableResults_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("error");  // empty: accepted
+        QTest::newRow("send to a recipient, no conversation named")
+            << "send to recipient" << "chatMessage" << j("{'last_message': null}")
+            << "The server's reply to the message did not name its conversation.";
+        QTest::newRow("send to a conversation, none named") << "send to conversation" << "chatMessage" << j("{}") << "";
+        QTest::newRow("upload without source or address")
+            << "upload photo" << "chatUploadPhoto" << j("{'source': ' ', 'url': null}")
+            << "The server did not say where the uploaded file was stored.";
+        QTest::newRow("upload with an address only") << "upload photo" << "chatUploadPhoto"
+                                                     << j("{'url': 'https://cdn.example/p.png'}") << "";
+        QTest::newRow("call start without an id")
+            << "start audio" << "chatCallStart" << j("{'call_id': '  ', 'channel_name': 'c'}")
+            << "The server did not return an id for the new call.";
+    }
+    void unusableResults()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, error);
+        chat->replyData(key, data);
+        auto outcome = run(runOperation(client, operation, token));
+        QVERIFY(outcome.finished);
+        if (error.isEmpty()) {
+            QVERIFY(outcome.succeeded());
+            return;
+        }
+        const auto failure = outcome.failureAs<AuthException>();
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), error);
+    }
+
+    void sendKeepsTheTargetConversationWhenTheReplyNamesNone()
+    {
+        chat->replyData(QStringLiteral("chatMessage"), j("{}"));
+        auto outcome = run(client->sendMessage(QStringLiteral(" 57 "), std::nullopt, token,
+                                               ChatApiClient::MessageContent{.message = QStringLiteral("hi")}));
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(outcome.value->conversationId(), QStringLiteral("57"));
     }
 
     void uploadSendsOneStreamedFilePart()

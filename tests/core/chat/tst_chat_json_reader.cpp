@@ -45,6 +45,9 @@ private slots:
         QTest::newRow("negative") << "-5" << true << "-5";
         QTest::newRow("real keeps point") << "12.0" << true << "12.0";
         QTest::newRow("real") << "2.5" << true << "2.5";
+        QTest::newRow("large real without exponent") << "1e20" << true << "100000000000000000000.0";
+        QTest::newRow("small real without exponent") << "1.5e-7" << true << "0.00000015";
+        QTest::newRow("negative zero") << "-0.0" << true << "-0.0";
         QTest::newRow("id beyond double") << "9007199254740993" << true << "9007199254740993";
         QTest::newRow("max unsigned") << "18446744073709551615" << true << "18446744073709551615";
         QTest::newRow("min int64") << "-9223372036854775808" << true << "-9223372036854775808";

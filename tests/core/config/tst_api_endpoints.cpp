@@ -52,6 +52,10 @@ private Q_SLOTS:
         // An id can never climb out of its segment or add a query.
         QCOMPARE(ApiEndpoints::chatConversationById(QStringLiteral("../x?y=1")),
                  QStringLiteral("https://site.test/chat/conversation/..%2Fx%3Fy%3D1"));
+        // Blanks and leading "/" go before the rest is encoded, as the joining rule has it.
+        QCOMPARE(ApiEndpoints::chatMessageById(QStringLiteral(" //42 ")), QStringLiteral("https://site.test/chat/message/42"));
+        QCOMPARE(ApiEndpoints::chatConversationArchive(QStringLiteral("/a/b")),
+                 QStringLiteral("https://site.test/chat/conversation/a%2Fb/archive"));
     }
 
     void resolveAssetUrl_data() {
@@ -65,6 +69,16 @@ private Q_SLOTS:
         QTest::newRow("scheme relative on http") << "http://site.test" << "//cdn.test/a.png" << "http://cdn.test/a.png";
         QTest::newRow("relative with slash") << "https://site.test/" << "/uploads/a.png" << "https://site.test/uploads/a.png";
         QTest::newRow("relative without slash") << "https://site.test/" << "uploads/a.png" << "https://site.test/uploads/a.png";
+        // Absolute addresses that a strict parser would refuse are still absolute.
+        QTest::newRow("absolute with a raw space") << "https://site.test" << "https://cdn.test/my photo.png"
+                                                   << "https://cdn.test/my photo.png";
+        QTest::newRow("absolute with a bar") << "https://site.test" << "https://cdn.test/a|b.png" << "https://cdn.test/a|b.png";
+        QTest::newRow("absolute with braces") << "https://site.test" << "https://cdn.test/{id}.png"
+                                              << "https://cdn.test/{id}.png";
+        QTest::newRow("absolute with a stray percent") << "https://site.test" << "https://cdn.test/100%.png"
+                                                       << "https://cdn.test/100%.png";
+        QTest::newRow("relative with a raw space") << "https://site.test" << "uploads/my photo.png"
+                                                   << "https://site.test/uploads/my photo.png";
     }
     void resolveAssetUrl() {
         QFETCH(QString, base);

@@ -3,6 +3,7 @@
 #include "core/storage/settings_preferences_store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +95,23 @@ private Q_SLOTS:
         QVERIFY(!storage.read());
         store.setString(QStringLiteral("app_settings"), QStringLiteral("{broken"));
         QVERIFY(!storage.read());
+    }
+
+    // The preferences hold the session record: the folder and the file are the owner's alone.
+    void preferencesArePrivate() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("velmor"));
+        const QString path = folder + QStringLiteral("/preferences.conf");
+        SettingsPreferencesStore store(path);
+        store.setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        // A file made readable by others is tightened again.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        SettingsPreferencesStore(path).setString(QStringLiteral("theme_mode"), QStringLiteral("light"));
+        QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void unreadablePreferencesFileIsKeptAside() {

@@ -1,7 +1,6 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 
 #include <QEvent>
-#include <QResizeEvent>
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -11,17 +10,20 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 void ElidedLabel::setFullText(const QString& text) {
     full_ = text;
     setAccessibleName(text);
-    setToolTip(text);
-    refit();
+    elide();
     updateGeometry();
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
-QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(full_) + 2, fontMetrics().height()}; }
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(full_) + margins.left() + margins.right() + 2, QLabel::sizeHint().height()};
+}
 
 bool ElidedLabel::event(QEvent* event) {
-    // Aligned to the layout's start whatever the text's own direction.
+    // A label follows its text's own direction; these sit at the layout's start instead, so a Latin
+    // name in a right-to-left window lines up with its neighbours.
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Polish) {
         setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     }
@@ -30,7 +32,11 @@ bool ElidedLabel::event(QEvent* event) {
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    refit();
+    elide();
 }
 
-void ElidedLabel::refit() { QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, width()))); }
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+}

@@ -1,30 +1,255 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 
 #include "core/auth/auth_controller.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
+#include "features/messenger/presentation/navigation/connected_accounts_state.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
+#include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
+#include "features/messenger/presentation/shell/workspace_ui_host.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
-MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
-    setObjectName(QStringLiteral("messengerWorkspacePage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    greeting_ = new QLabel(this);
-    greeting_->setTextFormat(Qt::PlainText);
-    greeting_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(greeting_);
-    auto* signOut = new QPushButton(QStringLiteral("Sign out"), this);
-    signOut->setObjectName(QStringLiteral("signOutButton"));
-    layout->addWidget(signOut, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    connect(signOut, &QPushButton::clicked, this, [this] {
-        if (controller_) controller_->signOut();
-    });
+#include <cstdio>
+
+namespace {
+
+// Free coroutines: they keep what they need by value, so nothing they use goes away with the
+// props or the lambda that started them.
+QCoro::Task<std::optional<ChatSharedContentPage>> fetchSharedCategory(QPointer<WorkspaceState> state,
+                                                                      QString category, std::optional<int> offset) {
+    if (!state) co_return std::nullopt;
+    const std::optional<qint64> from = offset ? std::optional<qint64>(*offset) : std::nullopt;
+    co_return co_await state->loading().fetchSharedContentCategory(std::move(category), from);
 }
 
-void MessengerWorkspacePage::setValues(AppThemeMode, const AppLocale&, const AppSettings&, bool) {
-    const QString name = controller_ && controller_->session() ? controller_->session()->user.userName : QString();
-    greeting_->setText(QStringLiteral("Signed in as ") + name);
+QCoro::Task<void> accountChanged(QPointer<WorkspaceState> state) {
+    if (state) co_await state->handleAccountChanged();
+}
+
+// For the start-up benchmark: reports on stderr when the conversation list first paints rows,
+// in milliseconds since the epoch, then removes itself.
+class FirstRowsPaintTrace : public QObject {
+public:
+    FirstRowsPaintTrace(ConversationListPanel* list) : QObject(list), list_(list) {
+        list->listView()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && list_->model()->rowCount() > 0) {
+            const int rows = list_->model()->rowCount();
+            // After this paint has reached the window.
+            QTimer::singleShot(0, this, [this, rows] {
+                std::fprintf(stderr, "velmor: first list paint with %d rows at %lld\n", rows,
+                             QDateTime::currentMSecsSinceEpoch());
+                deleteLater();
+            });
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    ConversationListPanel* list_;
+};
+
+}  // namespace
+
+MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences,
+                                               QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    createShell();
+    desktop_ = std::make_unique<DesktopWorkspaceServices>(controller, uiHost_.get(), preferences);
+    setUp(desktop_->services());
+}
+
+MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, WorkspaceServices services, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    createShell();
+    services.authController = controller;
+    setUp(services);
+}
+
+MessengerWorkspacePage::~MessengerWorkspacePage() {
+    // Steps still waiting drop their results; the dialogs go before what they work through.
+    state_->dispose();
+    uiHost_->closeDialogs();
+}
+
+ConnectedAccountsDialog* MessengerWorkspacePage::accountsDialog() const { return accountsDialog_; }
+
+void MessengerWorkspacePage::createShell() {
+    setObjectName(QStringLiteral("messengerWorkspacePage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    shell_ = new MessengerWorkspaceShell(this);
+    layout->addWidget(shell_);
+    uiHost_ = std::make_unique<WorkspaceUiHost>(this, shell_->snackBars());
+}
+
+void MessengerWorkspacePage::setUp(WorkspaceServices services) {
+    services.uiHost = uiHost_.get();
+    state_ = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+    WorkspaceState* state = state_.get();
+    connect(state, &WorkspaceState::changed, this, &MessengerWorkspacePage::rebuild);
+    connect(state, &WorkspaceState::themeModeChangeRequested, this, &MessengerWorkspacePage::themeModeChangeRequested);
+    connect(state, &WorkspaceState::localeChangeRequested, this, &MessengerWorkspacePage::localeChangeRequested);
+    connect(state, &WorkspaceState::conversationOpenedFromNotification, this,
+            &MessengerWorkspacePage::bringWindowForward);
+    connect(state, &WorkspaceState::composerFocusRequested, this, [this](bool focused) {
+        if (focused) shell_->conversationPage()->focusComposer();
+        else shell_->conversationPage()->clearComposerFocus();
+    });
+    connectPanels();
+    if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
+}
+
+void MessengerWorkspacePage::connectPanels() {
+    WorkspaceState* state = state_.get();
+
+    MessengerNavigationSidebar* sidebar = shell_->sidebar();
+    connect(sidebar, &MessengerNavigationSidebar::sectionSelected, state, &WorkspaceState::selectSection);
+    connect(sidebar, &MessengerNavigationSidebar::themeModeChanged, state, &WorkspaceState::chooseThemeMode);
+    connect(sidebar, &MessengerNavigationSidebar::doNotDisturbChanged, state, &WorkspaceState::setDoNotDisturb);
+    connect(sidebar, &MessengerNavigationSidebar::accountsRequested, this, [this] { openConnectedAccounts(); });
+    connect(sidebar, &MessengerNavigationSidebar::signOutRequested, state, [state] { state->signOut(); });
+
+    ConversationListPanel* list = shell_->conversationList();
+    connect(list, &ConversationListPanel::refreshRequested, state, [state] { state->loading().refreshWorkspaceData(); });
+    connect(list, &ConversationListPanel::searchSubmitted, state,
+            [state](const QString& text) { state->loading().submitSearch(text); });
+    connect(list, &ConversationListPanel::searchTextChanged, state, &WorkspaceState::setSearchText);
+    connect(list, &ConversationListPanel::filterSelected, state, &WorkspaceState::selectThreadFilter);
+    connect(list, &ConversationListPanel::itemSelected, state,
+            [state](const ConversationListItem& item) { state->selectThread(item.conversationId, item.userId); });
+    connect(list, &ConversationListPanel::loadMoreRequested, state, [state] {
+        if (workspaceSectionAt(state->fields().selectedSectionIndex) == WorkspaceSection::contacts)
+            state->loading().loadMoreContacts();
+        else
+            state->loading().loadMoreConversations();
+    });
+
+    ConversationPage* page = shell_->conversationPage();
+    connect(page, &ConversationPage::backRequested, state, &WorkspaceState::showThreadList);
+    connect(page, &ConversationPage::composerTextChanged, state, &WorkspaceState::setComposerText);
+    connect(page, &ConversationPage::openContactInfoRequested, this, &MessengerWorkspacePage::openContactInformation);
+    connect(page, &ConversationPage::loadStickersRequested, state, [state] { state->loading().loadStickers(); });
+
+    connect(shell_->contactInfoPanel(), &ContactInfoPanel::retrySharedContentRequested, state,
+            [state] { state->loading().loadSharedContent(); });
+    connect(shell_, &MessengerWorkspaceShell::contactInfoColumnClosed, state,
+            [state] { state->setContactInfoPanelOpen(false); });
+
+    connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+}
+
+void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,
+                                       bool isDark) {
+    isDark_ = isDark;
+    uiHost_->setDark(isDark);
+    state_->updateInputs(WorkspaceInputs{themeMode, locale, settings});
+    if (!started_) {
+        started_ = true;
+        state_->start();
+    }
+    rebuild();
+}
+
+void MessengerWorkspacePage::rebuild() {
+    const WorkspaceState& state = *state_;
+    WorkspaceShellContext context;
+    context.isDark = isDark_;
+    context.inputs = state.inputs();
+    if (controller_ && controller_->session()) context.sessionUser = controller_->session()->user;
+    context.token = state.token();
+    context.viewerUserId = state.viewerUserId();
+    context.viewerUserName = state.viewerUserName();
+    context.viewerUserPicture = state.viewerUserPicture();
+    WorkspaceShellProps props = WorkspaceShellPropsBuilder::build(state.fields(), context);
+    props.contactInfo.onFetchSharedCategory = [state = QPointer<WorkspaceState>(state_.get())](
+                                                  QString category, std::optional<int> offset) {
+        return fetchSharedCategory(state, std::move(category), offset);
+    };
+    shell_->setProps(props);
+}
+
+void MessengerWorkspacePage::openContactInformation() {
+    if (!state_->fields().activeConversation) return;
+    if (shell_->currentLayout().informationFits) state_->setContactInfoPanelOpen(true);
+    else shell_->openContactInfoDialog();
+}
+
+void MessengerWorkspacePage::bringWindowForward() {
+    QWidget* window = this->window();
+    if (window->isMinimized()) window->showNormal();
+    else window->show();
+    window->raise();
+    window->activateWindow();
+    // Dialogs open over the window stay over it (without a window manager nothing else keeps
+    // them there), and the modal one keeps the focus.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
+            top->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+QCoro::Task<void> MessengerWorkspacePage::openConnectedAccounts() {
+    if (accountsDialog_) {
+        accountsDialog_->raise();
+        accountsDialog_->activateWindow();
+        co_return;
+    }
+    if (!controller_) co_return;
+    AuthController* controller = controller_;
+    UiHost* host = uiHost_.get();
+    const QPointer<WorkspaceState> state(state_.get());
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    std::function<QDialog*(QWidget*)> make = [this, controller, host, state](QWidget* parent) -> QDialog* {
+        auto* dialog = new ConnectedAccountsDialog(parent);
+        auto* accounts = new ConnectedAccountsState(
+            *controller, *host, [state] { return accountChanged(state); }, dialog);
+        const auto feed = [this, dialog, accounts] {
+            ConnectedAccountsDialogProps props;
+            static_cast<ConnectedAccountsFields&>(props) = accounts->fields();
+            props.isDark = isDark_;
+            dialog->setProps(props);
+        };
+        connect(accounts, &ConnectedAccountsState::changed, dialog, feed);
+        connect(accounts, &ConnectedAccountsState::closeRequested, dialog, &QDialog::accept);
+        connect(dialog, &QDialog::finished, accounts, &ConnectedAccountsState::close);
+        connect(dialog, &ConnectedAccountsDialog::reloadRequested, accounts, [accounts] { accounts->loadAccounts(); });
+        connect(dialog, &ConnectedAccountsDialog::userNameEdited, accounts, &ConnectedAccountsState::setUserName);
+        connect(dialog, &ConnectedAccountsDialog::passwordEdited, accounts, &ConnectedAccountsState::setPassword);
+        connect(dialog, &ConnectedAccountsDialog::togglePasswordRequested, accounts,
+                &ConnectedAccountsState::togglePasswordHidden);
+        connect(dialog, &ConnectedAccountsDialog::addRequested, accounts, [accounts] { accounts->addAccount(); });
+        connect(dialog, &ConnectedAccountsDialog::switchRequested, accounts,
+                [accounts](const ConnectedAccount& account) { accounts->switchAccount(account); });
+        connect(dialog, &ConnectedAccountsDialog::removeRequested, accounts,
+                [accounts](const ConnectedAccount& account) { accounts->removeAccount(account); });
+        connect(dialog, &ConnectedAccountsDialog::revokeRequested, accounts,
+                [accounts](const ConnectedAccount& account) { accounts->revokeAccount(account); });
+        feed();
+        accounts->open();
+        accountsDialog_ = dialog;
+        return dialog;
+    };
+    co_await uiHost_->runDialog(std::move(make));
 }

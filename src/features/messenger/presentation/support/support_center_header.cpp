@@ -50,7 +50,7 @@ SupportCenterHeader::SupportCenterHeader(QWidget* parent) : QWidget(parent) {
     refresh_->setFixedSize(38, 38);
     refresh_->setCursor(Qt::PointingHandCursor);
     flow->addWidget(refresh_);
-    newTicket_ = new SupportBusyButton(AppIconGlyph::add, QStringLiteral("primary"), actions);
+    newTicket_ = new SupportBusyButton(AppIconGlyph::plus, QStringLiteral("primary"), actions);
     newTicket_->setObjectName(QStringLiteral("supportNewTicket"));
     flow->addWidget(newTicket_);
     actions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

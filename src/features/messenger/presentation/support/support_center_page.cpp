@@ -106,12 +106,14 @@ SupportCenterPage::~SupportCenterPage() {
     delete http_;
 }
 
-void SupportCenterPage::setProps(const SupportCenterProps& props) {
+void SupportCenterPage::setProps(const SupportCenterPageProps& props) {
     const bool lookChanged = props.isDark != props_.isDark;
     props_ = props;
     if (lookChanged) applyLook();
     state_->setToken(props.token);
 }
+
+SupportNewTicketDialog* SupportCenterPage::newTicketDialog() const { return dialog_; }
 
 void SupportCenterPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -158,7 +160,6 @@ void SupportCenterPage::applyLook() {
     list_->setDark(props_.isDark);
     ticket_->setDark(props_.isDark);
     snack_->setDark(props_.isDark);
-    lookApplied_ = true;
 }
 
 void SupportCenterPage::retranslate() {

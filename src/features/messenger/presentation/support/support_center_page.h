@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/messenger/presentation/support/support_center_props.h"
+#include "features/messenger/presentation/support/support_center_page_props.h"
 #include "features/messenger/presentation/support/support_center_layout.h"
 
 #include <QCoroTask>
@@ -31,8 +31,8 @@ public:
     explicit SupportCenterPage(QWidget* parent = nullptr, RemoteImageProvider* images = nullptr);
     ~SupportCenterPage() override;
 
-    void setProps(const SupportCenterProps& props);
-    const SupportCenterProps& props() const { return props_; }
+    void setProps(const SupportCenterPageProps& props);
+    const SupportCenterPageProps& props() const { return props_; }
 
     SupportCenterState* state() const { return state_; }
     SupportCenterHeader* header() const { return header_; }
@@ -41,7 +41,7 @@ public:
     SupportEmptyState* unavailableState() const { return unavailable_; }
     SupportSnackBar* snackBar() const { return snack_; }
     // The new-ticket dialog while it is open.
-    SupportNewTicketDialog* newTicketDialog() const { return dialog_; }
+    SupportNewTicketDialog* newTicketDialog() const;
     const SupportCenterLayout& arrangement() const { return arrangement_; }
 
 protected:
@@ -56,8 +56,7 @@ private:
     void arrange();
     QCoro::Task<void> openNewTicketDialog();
 
-    SupportCenterProps props_;
-    bool lookApplied_ = false;
+    SupportCenterPageProps props_;
     ApiHttpClient* http_;
     SupportApiClient* client_;
     SupportCenterState* state_;

@@ -102,7 +102,7 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : QDi
     cancel_->setAccessibleName(supportText("cancel"));
     cancel_->setAutoDefault(false);
     buttons->addWidget(cancel_);
-    create_ = new QPushButton(AppIcon::icon(AppIconGlyph::add, 18, Qt::white), AppTranslations::forMnemonic(supportText("create")), this);
+    create_ = new QPushButton(AppIcon::icon(AppIconGlyph::plus, 18, Qt::white), AppTranslations::forMnemonic(supportText("create")), this);
     create_->setObjectName(QStringLiteral("ticketCreate"));
     create_->setProperty("supportRole", QStringLiteral("primary"));
     create_->setAccessibleName(supportText("create"));

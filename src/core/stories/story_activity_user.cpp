@@ -1,0 +1,28 @@
+#include "core/stories/story_activity_user.h"
+
+#include "core/stories/story_json_reader.h"
+
+StoryActivityUser::StoryActivityUser(Fields fields)
+    : fields_(std::move(fields))
+{
+}
+
+StoryActivityUser StoryActivityUser::fromJson(const Json& json)
+{
+    using Read = StoryJsonReader;
+    return StoryActivityUser({
+        .userName = Read::text(json, "user_name"),
+        .userFullname = Read::text(json, "user_fullname"),
+        .photo = Read::text(json, "photo"),
+        .rawDisplayName = Read::text(json, "display_name"),
+    });
+}
+
+QString StoryActivityUser::displayName() const
+{
+    for (const QString* candidate : {&fields_.rawDisplayName, &fields_.userFullname, &fields_.userName}) {
+        if (!ChatJsonReader::isBlank(*candidate))
+            return *candidate;
+    }
+    return QStringLiteral("User");
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The localised texts of the conversation list: the English phrases that the server and the
+// records put in previews and time labels, the filter labels and the empty states.
+class ConversationListTexts {
+public:
+    struct EmptyState {
+        QString titleKey;
+        QString subtitleKey;
+        bool operator==(const EmptyState&) const = default;
+    };
+
+    static QString localizedPreviewText(const QString& preview);
+    static QString localizedRelativeTimeLabel(const QString& label);
+    static QString localizedFilterLabel(const QString& name);
+    static EmptyState emptyStateForFilter(const QStringList& filters, int selectedIndex);
+};

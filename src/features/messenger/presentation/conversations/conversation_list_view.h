@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QListView>
+
+// The row list: fixed-height rows laid out on demand, smooth pixel scrolling, and one signal
+// for a row chosen by click, Enter or Space.
+class ConversationListView : public QListView {
+    Q_OBJECT
+public:
+    explicit ConversationListView(QWidget* parent = nullptr);
+
+    void setDark(bool isDark);
+    // Pixels of content below the visible part.
+    int extentAfterViewport() const;
+
+Q_SIGNALS:
+    void rowChosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

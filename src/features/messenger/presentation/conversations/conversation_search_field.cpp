@@ -1,0 +1,73 @@
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_icon.h"
+#include "core/theme/app_neutral_colors.h"
+#include "translations/app_translations.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+ConversationSearchField::ConversationSearchField(QWidget* parent)
+    : QFrame(parent), edit_(new QLineEdit), keyCap_(new QLabel(QStringLiteral("Cmd K"))), icon_(new QLabel) {
+    setObjectName(QStringLiteral("conversationSearch"));
+    setFixedHeight(44);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 0, 8, 0);
+    layout->setSpacing(8);
+    icon_->setFixedSize(18, 18);
+    layout->addWidget(icon_);
+    edit_->setObjectName(QStringLiteral("conversationSearchEdit"));
+    edit_->setFrame(false);
+    edit_->setClearButtonEnabled(false);
+    layout->addWidget(edit_, 1);
+    keyCap_->setObjectName(QStringLiteral("searchKeyCap"));
+    keyCap_->setAlignment(Qt::AlignCenter);
+    keyCap_->setFixedHeight(22);
+    keyCap_->setAccessibleName(QStringLiteral("Cmd K"));
+    layout->addWidget(keyCap_);
+    edit_->installEventFilter(this);
+    retranslate();
+    setDark(false);
+}
+
+void ConversationSearchField::retranslate() {
+    const QString hint = AppTranslations::text(QStringLiteral("search_anything"));
+    edit_->setPlaceholderText(hint);
+    edit_->setAccessibleName(hint);
+}
+
+void ConversationSearchField::setDark(bool isDark) {
+    dark_ = isDark;
+    const QColor muted = AppNeutralColors::mutedText(isDark);
+    const QColor strong = AppNeutralColors::strongText(isDark);
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; color: %1;"
+                                        " font-size: 14px; selection-background-color: %2; }")
+                             .arg(strong.name(), AppColors::brandPrimary().name()));
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::PlaceholderText, muted);
+    edit_->setPalette(p);
+    keyCap_->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 7px;"
+                                          " padding: 0px 7px; font-size: 11px; font-weight: 600; }")
+                               .arg(muted.name(), AppNeutralColors::border(isDark).name()));
+    icon_->setPixmap(AppIcon::pixmap(AppIconGlyph::search, 18, muted, devicePixelRatioF()));
+    update();
+}
+
+bool ConversationSearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
+    return QFrame::eventFilter(watched, event);
+}
+
+void ConversationSearchField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = edit_->hasFocus();
+    painter.setPen(QPen(focused ? AppColors::brandPrimary() : AppNeutralColors::border(dark_), focused ? 1.4 : 1));
+    painter.setBrush(AppNeutralColors::raisedSurface(dark_));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 22, 22);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+
+// The list's search box: a search icon, the field and a "Cmd K" key-cap label.
+class ConversationSearchField : public QFrame {
+    Q_OBJECT
+public:
+    explicit ConversationSearchField(QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return edit_; }
+    void setDark(bool isDark);
+    void retranslate();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    QLabel* keyCap_;
+    QLabel* icon_;
+    bool dark_ = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// Decides when the list asks for its next page. It asks while more rows exist, none are
+// loading and the end of the list is near; after a page that failed (the load ended with no
+// new rows and more still to come) it no longer asks after every frame, only after the next
+// scroll, a refresh, or a pause that starts at 2 seconds and doubles with each failure.
+class LoadMoreGate {
+public:
+    enum class Trigger { scroll, frame, retry };
+
+    static constexpr qint64 firstPauseMs = 2000;
+    static constexpr qint64 longestPauseMs = 60000;
+
+    // Every rebuild: tells the gate what the list holds now.
+    void observe(int rowCount, bool hasMore, bool isLoadingMore, qint64 nowMs);
+    bool shouldRequest(Trigger trigger, bool hasMore, bool isLoadingMore, bool nearEnd, qint64 nowMs) const;
+    // The list asked for a page while holding `rowCount` rows.
+    void requested(int rowCount);
+    // A refresh: failures are forgotten.
+    void reset();
+
+    int failures() const { return failures_; }
+    std::optional<qint64> retryAtMs() const { return failures_ > 0 ? std::optional<qint64>(retryAt_) : std::nullopt; }
+
+private:
+    std::optional<int> requestedAt_;
+    bool sawLoading_ = false;
+    int failures_ = 0;
+    qint64 retryAt_ = 0;
+};

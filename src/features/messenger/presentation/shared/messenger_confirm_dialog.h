@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class MessengerButton;
+class QPushButton;
+
+// The confirmation before a destructive action: a title, a message, the toolkit's own
+// cancel button and a confirm button in the error colour. Accepted means yes; closing it any
+// other way means no. Open it with open() and wait for finished().
+class MessengerConfirmDialog : public QDialog {
+    Q_OBJECT
+public:
+    MessengerConfirmDialog(const QString& title, const QString& message, const QString& confirmLabel, bool isDark,
+                           QWidget* parent = nullptr);
+
+    QPushButton* cancelButton() const { return cancel_; }
+    MessengerButton* confirmButton() const { return confirm_; }
+
+private:
+    QPushButton* cancel_;
+    MessengerButton* confirm_;
+};

@@ -1,0 +1,154 @@
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+bool isWebUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+}  // namespace
+
+MessengerImageCache& MessengerImageCache::instance() {
+    static QPointer<MessengerImageCache> cache;
+    if (!cache) cache = new MessengerImageCache(Limits{}, QCoreApplication::instance());
+    return *cache;
+}
+
+MessengerImageCache::MessengerImageCache(Limits limits, QObject* parent)
+    : QObject(parent), limits_(limits), network_(new QNetworkAccessManager(this)) {}
+
+MessengerImageCache::~MessengerImageCache() {
+    for (const QPointer<QNetworkReply>& reply : std::as_const(inFlight_))
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+        }
+}
+
+bool MessengerImageCache::isFetchableUrl(const QString& url) { return isWebUrl(QUrl(url.trimmed())); }
+
+QImage MessengerImageCache::image(const QString& url) {
+    const auto it = index_.constFind(url);
+    if (it == index_.constEnd()) return {};
+    entries_.splice(entries_.begin(), entries_, *it);
+    return entries_.front().image;
+}
+
+MessengerImageCache::State MessengerImageCache::state(const QString& url) const {
+    if (index_.contains(url)) return State::loaded;
+    if (inFlight_.contains(url)) return State::loading;
+    if (failures_.contains(url)) return State::failed;
+    return State::none;
+}
+
+MessengerImageCache::State MessengerImageCache::request(const QString& url) {
+    if (index_.contains(url)) return State::loaded;
+    if (inFlight_.contains(url)) return State::loading;
+    if (auto failed = failures_.constFind(url); failed != failures_.constEnd()) {
+        if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < limits_.failureRetryMs) return State::failed;
+        failures_.erase(failed);
+    }
+    const QUrl address(url.trimmed());
+    if (!isWebUrl(address)) {
+        failures_.insert(url, QDateTime::currentDateTimeUtc());
+        return State::failed;
+    }
+    // A plain request: pictures may live on other hosts, which must never see the API's key,
+    // signature or session token.
+    QNetworkRequest request(address);
+    request.setTransferTimeout(limits_.transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = network_->get(request);
+    inFlight_.insert(url, reply);
+    const qint64 cap = limits_.maxDownloadBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
+        if (received > cap || total > cap) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    return State::loading;
+}
+
+void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
+    if (inFlight_.value(url) != reply) return;
+    inFlight_.remove(url);
+    const bool ok = reply->error() == QNetworkReply::NoError && isWebUrl(reply->url());
+    const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+    QImage picture = ok && bytes.size() <= limits_.maxDownloadBytes ? decode(bytes) : QImage();
+    if (picture.isNull()) {
+        fail(url);
+        return;
+    }
+    if (picture.sizeInBytes() > limits_.memoryBudgetBytes) {
+        fail(url);
+        return;
+    }
+    store(url, std::move(picture));
+    Q_EMIT imageReady(url);
+}
+
+QImage MessengerImageCache::decode(const QByteArray& bytes) const {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize source = reader.size();
+    if (source.isValid()) {
+        if (qint64(source.width()) * source.height() > limits_.maxSourcePixels) return {};
+        if (qMax(source.width(), source.height()) > limits_.maxDecodedSide)
+            reader.setScaledSize(source.scaled(limits_.maxDecodedSide, limits_.maxDecodedSide, Qt::KeepAspectRatio));
+    }
+    QImage picture = reader.read();
+    // A format that could not tell its size up front is checked once decoded.
+    if (!picture.isNull() && qMax(picture.width(), picture.height()) > limits_.maxDecodedSide)
+        picture = picture.scaled(limits_.maxDecodedSide, limits_.maxDecodedSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    return picture;
+}
+
+void MessengerImageCache::fail(const QString& url) {
+    failures_.insert(url, QDateTime::currentDateTimeUtc());
+    // Bounded like the pictures; forgetting failures only costs a retry.
+    if (failures_.size() > limits_.maxEntries) failures_.clear();
+    Q_EMIT imageFailed(url);
+}
+
+void MessengerImageCache::store(const QString& url, QImage image) {
+    const qint64 bytes = image.sizeInBytes();
+    if (auto it = index_.constFind(url); it != index_.constEnd()) {
+        memoryBytes_ -= (*it)->bytes;
+        entries_.erase(*it);
+    }
+    entries_.push_front(Entry{url, std::move(image), bytes});
+    index_.insert(url, entries_.begin());
+    memoryBytes_ += bytes;
+    evict();
+}
+
+void MessengerImageCache::evict() {
+    while (!entries_.empty() && (memoryBytes_ > limits_.memoryBudgetBytes || int(entries_.size()) > limits_.maxEntries)) {
+        const Entry& last = entries_.back();
+        memoryBytes_ -= last.bytes;
+        index_.remove(last.url);
+        entries_.pop_back();
+    }
+}
+
+void MessengerImageCache::clear() {
+    entries_.clear();
+    index_.clear();
+    failures_.clear();
+    memoryBytes_ = 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <list>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The one cache of remote pictures (avatars, stickers, story and message pictures) for the
+// whole process: least-recently-used by address, fetched over http or https only, with plain
+// requests that carry none of the API's headers, and with caps on the bytes downloaded, the
+// decoded size and the memory held. One address is fetched at most once at a time, and a
+// failed address is not asked for again until a pause has passed, so rebuilt views never
+// refetch.
+class MessengerImageCache : public QObject {
+    Q_OBJECT
+public:
+    struct Limits {
+        qint64 maxDownloadBytes = 10 * 1024 * 1024;
+        // Larger pictures are rejected before decoding.
+        qint64 maxSourcePixels = 40'000'000;
+        // Larger pictures are decoded scaled down to this side.
+        int maxDecodedSide = 1600;
+        qint64 memoryBudgetBytes = 96 * 1024 * 1024;
+        int maxEntries = 2000;
+        int failureRetryMs = 60'000;
+        int transferTimeoutMs = 20'000;
+    };
+    enum class State { none, loading, loaded, failed };
+
+    static MessengerImageCache& instance();
+    explicit MessengerImageCache(Limits limits, QObject* parent = nullptr);
+    ~MessengerImageCache() override;
+
+    // The picture when cached (a hit makes it the most recent), else a null image.
+    QImage image(const QString& url);
+    State state(const QString& url) const;
+    // Starts a fetch unless the address is cached, on its way, recently failed or not a web
+    // address; returns the state after the call.
+    State request(const QString& url);
+
+    static bool isFetchableUrl(const QString& url);
+    const Limits& limits() const { return limits_; }
+    qint64 memoryBytes() const { return memoryBytes_; }
+    int entryCount() const { return int(entries_.size()); }
+    int inFlightCount() const { return int(inFlight_.size()); }
+    // Drops every picture and failure (the fetches on their way finish into the new state).
+    void clear();
+
+Q_SIGNALS:
+    void imageReady(const QString& url);
+    void imageFailed(const QString& url);
+
+private:
+    struct Entry {
+        QString url;
+        QImage image;
+        qint64 bytes = 0;
+    };
+    void finish(const QString& url, QNetworkReply* reply);
+    void fail(const QString& url);
+    void store(const QString& url, QImage image);
+    void evict();
+    QImage decode(const QByteArray& bytes) const;
+
+    Limits limits_;
+    QNetworkAccessManager* network_;
+    std::list<Entry> entries_;  // most recent first
+    QHash<QString, std::list<Entry>::iterator> index_;
+    QHash<QString, QPointer<QNetworkReply>> inFlight_;
+    QHash<QString, QDateTime> failures_;
+    qint64 memoryBytes_ = 0;
+};

@@ -1,0 +1,93 @@
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+
+#include "core/chat/chat_json_reader.h"
+#include "core/chat/chat_shared_item.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+QString MessengerViewHelpers::reactionEmoji(const QString& key) {
+    const QString k = ChatJsonReader::trimmed(key).toLower();
+    if (k == u"love") return QStringLiteral("\u2764\uFE0F");
+    if (k == u"haha") return QString::fromUcs4(U"\U0001F602");
+    if (k == u"yay") return QString::fromUcs4(U"\U0001F389");
+    if (k == u"wow") return QString::fromUcs4(U"\U0001F62E");
+    if (k == u"sad") return QString::fromUcs4(U"\U0001F622");
+    if (k == u"angry") return QString::fromUcs4(U"\U0001F621");
+    return QString::fromUcs4(U"\U0001F44D");
+}
+
+QString MessengerViewHelpers::formatAudioDuration(std::chrono::milliseconds duration) {
+    const qint64 totalSeconds = qMax<qint64>(0, duration.count() / 1000);
+    return QStringLiteral("%1:%2")
+        .arg(totalSeconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(totalSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool MessengerViewHelpers::looksLikeHtml(const QString& text) {
+    static const QRegularExpression tag(
+        QStringLiteral("<\\s*(a|p|div|span|br|strong|b|em|i|u|ul|ol|li|blockquote|code)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString trimmed = ChatJsonReader::trimmed(text);
+    return !trimmed.isEmpty() && tag.match(trimmed).hasMatch();
+}
+
+QString MessengerViewHelpers::plainTextFromHtml(const QString& text) {
+    if (!looksLikeHtml(text)) return text;
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression paragraphEnd(QStringLiteral("</p\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anyTag(QStringLiteral("<[^>]*>"));
+    QString plain = text;
+    plain.replace(lineBreak, QStringLiteral("\n"));
+    plain.replace(paragraphEnd, QStringLiteral("\n"));
+    plain.remove(anyTag);
+    return ChatJsonReader::trimmed(decodeCommonEntities(std::move(plain)));
+}
+
+QString MessengerViewHelpers::decodeCommonEntities(QString text) {
+    // "&amp;" before "&lt;": an escaped entity is decoded once, not twice.
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&#039;"), QLatin1String("'"));
+    return text;
+}
+
+QString MessengerViewHelpers::formatFileSize(qint64 bytes) {
+    if (bytes < 1) return QStringLiteral("Unknown size");
+    if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
+    const auto scaled = [](double value, const char* unit) {
+        return QString::number(value, 'f', value < 100 ? 1 : 0) + QLatin1Char(' ') + QLatin1String(unit);
+    };
+    const double k = double(bytes) / 1024.0;
+    if (k < 1024) return scaled(k, "KB");
+    return scaled(k / 1024.0, "MB");
+}
+
+QString MessengerViewHelpers::sharedItemSubtitle(const ChatSharedItem& item) {
+    QStringList parts;
+    if (item.fileSize() > 0) parts.append(formatFileSize(item.fileSize()));
+    if (!item.extension().isEmpty()) parts.append(item.extension());
+    if (parts.isEmpty() && !item.timeAgo().isEmpty()) parts.append(item.timeAgo());
+    return parts.isEmpty() ? QStringLiteral("Tap to open") : parts.join(QStringLiteral(" - "));
+}
+
+bool MessengerViewHelpers::isOpenableLink(const QString& text) {
+    const QUrl url(ChatJsonReader::trimmed(text), QUrl::StrictMode);
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"mailto") return !url.path().isEmpty();
+    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+bool MessengerViewHelpers::openExternalLink(const QString& text) {
+    // Links come from other people: only the web and mail, never files or custom handlers.
+    if (!isOpenableLink(text)) return false;
+    QDesktopServices::openUrl(QUrl(ChatJsonReader::trimmed(text), QUrl::StrictMode));
+    return true;
+}

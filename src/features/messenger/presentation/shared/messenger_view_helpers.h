@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+class ChatSharedItem;
+
+// Small pure helpers shared by the conversation, contact and story views.
+class MessengerViewHelpers {
+public:
+    // The emoji of a reaction key (trimmed, any case); a thumbs up for anything unknown.
+    static QString reactionEmoji(const QString& key);
+    // Whole minutes (at least two digits, not wrapped into hours), ":", whole seconds.
+    static QString formatAudioDuration(std::chrono::milliseconds duration);
+    // Whether the trimmed text holds one of the few tags message bodies use.
+    static bool looksLikeHtml(const QString& text);
+    // Line breaks for <br> and </p>, other tags dropped, the common entities decoded.
+    static QString plainTextFromHtml(const QString& text);
+    // &nbsp; &amp; &lt; &gt; &quot; and the apostrophe (&#39; or &#039;), in that order.
+    static QString decodeCommonEntities(QString text);
+    // "Unknown size", bytes, KB or MB with one decimal below 100.
+    static QString formatFileSize(qint64 bytes);
+    // Size and extension joined with " - ", else the time, else "Tap to open".
+    static QString sharedItemSubtitle(const ChatSharedItem& item);
+    // Opens http, https and mailto addresses in the default application; anything else is
+    // refused. Returns whether the system was asked.
+    static bool openExternalLink(const QString& text);
+    static bool isOpenableLink(const QString& text);
+};

@@ -1,0 +1,129 @@
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_icon.h"
+#include "core/theme/app_neutral_colors.h"
+#include "translations/app_translations.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+SnackBarHost::SnackBarHost(QWidget* window)
+    : QWidget(window), window_(window), text_(new QLabel), action_(new QPushButton), close_(new QToolButton),
+      timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("snackBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 8, 8, 8);
+    layout->setSpacing(8);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    layout->addWidget(text_, 1);
+    action_->setObjectName(QStringLiteral("snackBarAction"));
+    action_->setCursor(Qt::PointingHandCursor);
+    action_->setFlat(true);
+    layout->addWidget(action_);
+    close_->setObjectName(QStringLiteral("snackBarClose"));
+    close_->setAutoRaise(true);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setIconSize(QSize(16, 16));
+    layout->addWidget(close_);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &SnackBarHost::dismiss);
+    connect(action_, &QPushButton::clicked, this, [this] {
+        // The bar goes first, so an action that shows a new message keeps it.
+        std::function<void()> run = std::exchange(onAction_, {});
+        dismiss();
+        if (run) run();
+    });
+    connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
+    if (window) window->installEventFilter(this);
+    hide();
+    applyLook();
+}
+
+void SnackBarHost::showMessage(const SnackBarRequest& request) {
+    timer_->stop();
+    text_->setText(request.message);
+    setAccessibleName(request.message);
+    persistent_ = request.persistent;
+    onAction_ = request.action ? request.action->onPressed : std::function<void()>();
+    const QString label = request.action ? request.action->label : QString();
+    action_->setVisible(request.action.has_value());
+    action_->setText(AppTranslations::forMnemonic(label));
+    action_->setAccessibleName(label);
+    const QString closeText = AppTranslations::text(QStringLiteral("close"));
+    close_->setToolTip(closeText);
+    close_->setAccessibleName(closeText);
+    if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
+    applyLook();
+    show();
+    raise();
+    place();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void SnackBarHost::dismiss() {
+    timer_->stop();
+    onAction_ = {};
+    if (isHidden()) return;
+    hide();
+    Q_EMIT dismissed();
+}
+
+void SnackBarHost::setDark(bool isDark) {
+    if (dark_ == isDark) return;
+    dark_ = isDark;
+    applyLook();
+}
+
+QString SnackBarHost::message() const { return isShowing() ? text_->text() : QString(); }
+
+int SnackBarHost::remainingMs() const { return timer_->isActive() ? timer_->remainingTime() : -1; }
+
+void SnackBarHost::applyLook() {
+    // The inverse of the page: a dark bar on the light look and a light one on the dark.
+    const QColor text = dark_ ? AppNeutralColors::strongText(false) : QColor(Qt::white);
+    const QColor accent = dark_ ? AppColors::brandPrimary() : AppColors::brandAccent();
+    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(text.name()));
+    action_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                          " font-weight: 700; padding: 6px 10px; min-height: 0px; font-size: 14px; }")
+                               .arg(accent.name()));
+    close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    close_->setIcon(AppIcon::icon(AppIconGlyph::close, 16, text));
+    update();
+}
+
+void SnackBarHost::place() {
+    if (!window_ || isHidden()) return;
+    const int width = qMin(maxWidth, window_->width() - 32);
+    setFixedWidth(qMax(120, width));
+    adjustSize();
+    const int x = (window_->width() - this->width()) / 2;
+    const int y = window_->height() - height() - bottomMargin;
+    move(x, qMax(0, y));
+}
+
+bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) place();
+    if (watched == window_ && event->type() == QEvent::ChildAdded && isShowing()) raise();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor shadow(0, 0, 0, 40);
+    painter.setBrush(shadow);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 0), 12, 12);
+    painter.setBrush(dark_ ? AppNeutralColors::raisedSurface(false) : AppNeutralColors::strongText(false));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), 12, 12);
+}

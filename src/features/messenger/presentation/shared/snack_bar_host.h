@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/messenger/presentation/shell/state/snack_bar_request.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// The window's one snack bar: an overlay at the bottom centre of the widget it is given,
+// following its size. A new message replaces the one shown; a persistent one stays until its
+// action is taken or it is closed, any other goes after its duration.
+class SnackBarHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit SnackBarHost(QWidget* window);
+
+    void showMessage(const SnackBarRequest& request);
+    void dismiss();
+    void setDark(bool isDark);
+
+    bool isShowing() const { return !isHidden(); }
+    QString message() const;
+    bool isPersistent() const { return persistent_; }
+    int remainingMs() const;
+    QPushButton* actionButton() const { return action_; }
+    QToolButton* closeButton() const { return close_; }
+
+    static constexpr int bottomMargin = 24;
+    static constexpr int maxWidth = 560;
+
+Q_SIGNALS:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void place();
+    void applyLook();
+
+    QPointer<QWidget> window_;
+    QLabel* text_;
+    QPushButton* action_;
+    QToolButton* close_;
+    QTimer* timer_;
+    std::function<void()> onAction_;
+    bool persistent_ = false;
+    bool dark_ = false;
+};

@@ -1,0 +1,196 @@
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+
+#include "core/theme/app_neutral_colors.h"
+#include "core/theme/soft_shadow.h"
+#include "features/messenger/presentation/calls/calls_page.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/panel_divider.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "features/messenger/presentation/shell/contact_info_dialog.h"
+#include "features/messenger/presentation/shell/recent_calls_column.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+
+#include <QPainter>
+
+MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
+    : QWidget(parent), sidebar_(new MessengerNavigationSidebar), list_(new ConversationListPanel),
+      recentCalls_(new RecentCallsColumn), conversation_(new ConversationPage), callsPage_(new CallsPage),
+      settings_(new AudioSettingsPage), support_(new SupportCenterPage), contactInfo_(new ContactInfoPanel),
+      columns_(new QWidget(this)) {
+    setObjectName(QStringLiteral("messengerWorkspaceShell"));
+    for (QWidget* column : std::initializer_list<QWidget*>{sidebar_, list_, recentCalls_, conversation_, callsPage_,
+                                                           settings_, support_, contactInfo_})
+        column->setParent(columns_);
+    for (PanelDivider*& divider : dividers_) divider = new PanelDivider(false, columns_);
+    snackBars_ = new SnackBarHost(this);
+    connect(contactInfo_, &ContactInfoPanel::closeRequested, this, [this] {
+        if (dialog_ && contactInfo_->parentWidget() == dialog_) dialog_->close();
+        else Q_EMIT contactInfoColumnClosed();
+    });
+    setProps(props_);
+}
+
+MessengerWorkspaceShell::~MessengerWorkspaceShell() {
+    // The panel is borrowed by the dialog: take it back before either goes.
+    returnContactPanel();
+    delete dialog_;
+}
+
+void MessengerWorkspaceShell::setProps(const WorkspaceShellProps& props) {
+    const bool darkChanged = props.isDark != props_.isDark;
+    props_ = props;
+    relayout();
+    // The frame itself shows only the theme; the panels repaint what changed in them.
+    if (darkChanged) update();
+}
+
+QRect MessengerWorkspaceShell::cardRect() const {
+    return rect().adjusted(outerMargin, outerMargin, -outerMargin, -outerMargin);
+}
+
+int MessengerWorkspaceShell::contentWidth() const { return qMax(0, cardRect().width() - 2 * cardInset); }
+
+void MessengerWorkspaceShell::relayout() {
+    const WorkspaceLayout layout = computeLayout({contentWidth(), props_.section, props_.threadSelected,
+                                                  props_.showThreadListInCompactLayout, props_.isContactInfoPanelOpen,
+                                                  props_.conversation.conversation.has_value()});
+    const bool changed = !layoutKnown_ || !(layout == layout_);
+    layout_ = layout;
+    layoutKnown_ = true;
+    feedPanels();
+    placeColumns();
+    if (changed) {
+        update();
+        Q_EMIT layoutChanged(layout_);
+    }
+}
+
+void MessengerWorkspaceShell::feedPanels() {
+    const bool dark = props_.isDark;
+    MessengerNavigationSidebarProps sidebar = props_.sidebar;
+    sidebar.isCompact = layout_.compactSidebar;
+    sidebar.isDark = dark;
+    sidebar_->setProps(sidebar);
+    const WorkspaceSection section = props_.section;
+    if (layout_.threadSection) {
+        ConversationListPanelProps list = props_.list;
+        list.isDark = dark;
+        list_->setProps(list);
+        ConversationPageProps page = props_.conversation;
+        page.isDark = dark;
+        page.showBackButton = layout_.showBackButton;
+        conversation_->setProps(page);
+    }
+    if (section == WorkspaceSection::calls) {
+        recentCalls_->setValues(props_.calls, dark);
+        CallsPageProps calls = props_.callsPage;
+        calls.isDark = dark;
+        callsPage_->setProps(calls);
+    }
+    if (section == WorkspaceSection::settings) {
+        AudioSettingsPageProps settings = props_.settings;
+        settings.isDark = dark;
+        settings_->setProps(settings);
+    }
+    // Every time, shown or not: another account's tickets must not wait in it for the next visit.
+    SupportCenterPageProps support = props_.support;
+    support.isDark = dark;
+    support_->setProps(support);
+    ContactInfoPanelProps info = props_.contactInfo;
+    info.isDark = dark;
+    contactInfo_->setProps(info);
+    for (PanelDivider* divider : dividers_) divider->setDark(dark);
+    snackBars_->setDark(dark);
+}
+
+void MessengerWorkspaceShell::placeColumns() {
+    const QRect card = cardRect();
+    const QRect content = card.adjusted(cardInset, cardInset, -cardInset, -cardInset);
+    columns_->setGeometry(content);
+    const int height = content.height();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int x = 0;
+    const auto place = [&](QWidget* widget, int width) {
+        const QRect logical(x, 0, width, height);
+        widget->setGeometry(rtl ? QRect(content.width() - x - width, 0, width, height) : logical);
+        widget->show();
+        x += width;
+    };
+    const WorkspaceSection section = props_.section;
+    QWidget* middle = layout_.middleShown ? (layout_.threadSection ? static_cast<QWidget*>(list_) : recentCalls_) : nullptr;
+    QWidget* right = nullptr;
+    if (layout_.rightShown) {
+        switch (section) {
+        case WorkspaceSection::chats:
+        case WorkspaceSection::contacts: right = conversation_; break;
+        case WorkspaceSection::calls: right = callsPage_; break;
+        case WorkspaceSection::settings: right = settings_; break;
+        case WorkspaceSection::helpSupport: right = support_; break;
+        }
+    }
+    const bool columnInfo = layout_.informationShown && !(dialog_ && contactInfo_->parentWidget() == dialog_);
+    // Only what leaves is hidden: hiding and showing again what stays would repaint the card.
+    for (QWidget* widget : std::initializer_list<QWidget*>{list_, recentCalls_, conversation_, callsPage_, settings_,
+                                                           support_})
+        if (widget != middle && widget != right) widget->hide();
+    if (!(middle && right)) dividers_[1]->hide();
+    if (!columnInfo) dividers_[2]->hide();
+    const int total = content.width();
+    place(sidebar_, qMin(layout_.sidebarWidth, total));
+    place(dividers_[0], 1);
+    const int infoWidth = columnInfo ? layout_.informationWidth + 1 : 0;
+    if (middle) {
+        const int width = layout_.middleFills() ? qMax(0, total - x) : layout_.middleWidth;
+        place(middle, width);
+        if (right) place(dividers_[1], 1);
+    }
+    if (right) place(right, qMax(0, total - x - infoWidth));
+    if (columnInfo) {
+        place(dividers_[2], 1);
+        place(contactInfo_, layout_.informationWidth);
+    } else if (contactInfo_->parentWidget() == columns_) {
+        contactInfo_->hide();
+    }
+}
+
+void MessengerWorkspaceShell::openContactInfoDialog() {
+    if (dialog_) {
+        dialog_->raise();
+        return;
+    }
+    auto* dialog = new ContactInfoDialog(contactInfo_, props_.isDark, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this] {
+        returnContactPanel();
+        placeColumns();
+    });
+    placeColumns();
+    ModalScrim::coverWhileOpen(window(), dialog);
+    dialog->open();
+}
+
+void MessengerWorkspaceShell::returnContactPanel() {
+    if (contactInfo_->parentWidget() == columns_) return;
+    contactInfo_->hide();
+    contactInfo_->setParent(columns_);
+}
+
+void MessengerWorkspaceShell::resizeEvent(QResizeEvent*) { relayout(); }
+
+void MessengerWorkspaceShell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = props_.isDark;
+    painter.fillRect(rect(), dark ? QColor::fromRgba(0xFF07101D) : QColor::fromRgba(0xFFF0F4FA));
+    const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16);
+    painter.setPen(QPen(AppNeutralColors::border(dark), 1));
+    painter.setBrush(AppNeutralColors::panelCard(dark));
+    painter.drawRoundedRect(card, cardRadius, cardRadius);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "features/messenger/presentation/shell/workspace_layout.h"
+#include "features/messenger/presentation/shell/workspace_shell_props.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class AudioSettingsPage;
+class CallsPage;
+class ContactInfoPanel;
+class ConversationListPanel;
+class ConversationPage;
+class MessengerNavigationSidebar;
+class PanelDivider;
+class RecentCallsColumn;
+class SnackBarHost;
+class SupportCenterPage;
+
+// The signed-in window's frame: one rounded card holding the sidebar, the list column, the
+// section's panel and, where it fits, the contact column, laid out by computeLayout at every
+// update and resize. Panels are made once and fed new props; the owner connects their signals.
+class MessengerWorkspaceShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit MessengerWorkspaceShell(QWidget* parent = nullptr);
+    ~MessengerWorkspaceShell() override;
+
+    void setProps(const WorkspaceShellProps& props);
+    const WorkspaceShellProps& props() const { return props_; }
+    const WorkspaceLayout& currentLayout() const { return layout_; }
+    // The width the layout works with: inside the card.
+    int contentWidth() const;
+
+    MessengerNavigationSidebar* sidebar() const { return sidebar_; }
+    ConversationListPanel* conversationList() const { return list_; }
+    RecentCallsColumn* recentCallsColumn() const { return recentCalls_; }
+    ConversationPage* conversationPage() const { return conversation_; }
+    CallsPage* callsPage() const { return callsPage_; }
+    AudioSettingsPage* settingsPage() const { return settings_; }
+    SupportCenterPage* supportCenter() const { return support_; }
+    // One panel serves the column and the dialog.
+    ContactInfoPanel* contactInfoPanel() const { return contactInfo_; }
+    SnackBarHost* snackBars() const { return snackBars_; }
+    QDialog* contactInfoDialog() const { return dialog_; }
+
+    // The contact panel as a dialog, for windows where the column does not fit.
+    void openContactInfoDialog();
+
+    static constexpr int outerMargin = 8;
+    static constexpr int cardRadius = 18;
+    // Columns keep clear of the card's rounded corners.
+    static constexpr int cardInset = 6;
+
+Q_SIGNALS:
+    // The column's close button (the dialog's closes the dialog).
+    void contactInfoColumnClosed();
+    void layoutChanged(const WorkspaceLayout& layout);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void relayout();
+    void placeColumns();
+    void feedPanels();
+    void returnContactPanel();
+    QRect cardRect() const;
+
+    WorkspaceShellProps props_;
+    WorkspaceLayout layout_;
+    bool layoutKnown_ = false;
+    MessengerNavigationSidebar* sidebar_;
+    ConversationListPanel* list_;
+    RecentCallsColumn* recentCalls_;
+    ConversationPage* conversation_;
+    CallsPage* callsPage_;
+    AudioSettingsPage* settings_;
+    SupportCenterPage* support_;
+    ContactInfoPanel* contactInfo_;
+    PanelDivider* dividers_[3];
+    SnackBarHost* snackBars_;
+    QWidget* columns_;
+    QPointer<QDialog> dialog_;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+#include "core/chat/chat_blocked_user.h"
+#include "core/chat/chat_call_history_item.h"
+#include "core/chat/chat_contact.h"
+#include "core/chat/chat_conversation_details.h"
+#include "core/chat/chat_conversation_summary.h"
+#include "core/chat/chat_message.h"
+#include "core/chat/chat_reaction_type.h"
+#include "core/chat/chat_shared_content_page.h"
+#include "core/chat/chat_sticker_catalog.h"
+#include "core/stories/story_group.h"
+#include "features/messenger/presentation/shell/state/workspace_device.h"
+
+// Everything the signed-in workspace holds, in one list that every step and every view reads.
+// The defaults below are the values at start. A session reset (another token) starts again from
+// a fresh list and carries over only what `afterReset` names; so a field added here resets by
+// itself, and a field that must survive a reset is added to `afterReset` too.
+struct WorkspaceFields {
+    // Section, layout and switches.
+    int selectedSectionIndex = 0;  // chats, calls, contacts, settings, helpSupport
+    int threadFilterIndex = 0;     // all, unread, pinned, archived
+    bool isContactInfoPanelOpen = true;
+    bool showThreadListInCompactLayout = false;
+    bool doNotDisturb = false;      // survives a reset
+    bool isAppInForeground = true;  // survives a reset
+
+    // Busy flags.
+    bool isLoadingWorkspace = true;
+    bool isLoadingConversation = false;
+    bool isLoadingMoreConversations = false;
+    bool isLoadingMoreContacts = false;
+    bool isLoadingOlderMessages = false;
+    bool isSendingMessage = false;
+    bool isUploadingAttachment = false;
+    bool isRecordingVoiceNote = false;
+    bool isStartingCall = false;
+    bool isUpdatingPin = false;
+    bool isUpdatingArchive = false;
+    bool isDeletingConversation = false;
+    bool isReportingUser = false;
+    bool isUpdatingBlock = false;
+    bool isCallScreenOpen = false;
+    bool isLoadingReactionTypes = false;
+    bool isLoadingStories = false;
+    bool isPublishingStory = false;
+    bool isPolling = false;
+    bool isLoadingSharedContent = false;
+    bool isLoadingSharedCategory = false;
+    bool isLoadingBlockedUsers = false;
+    bool isLoadingMoreBlockedUsers = false;
+    bool isLoadingStickers = false;
+    bool isLoadingAudioDevices = false;  // survives a reset
+
+    // Error texts, none while there is nothing to report.
+    std::optional<QString> errorMessage{};
+    std::optional<QString> callsErrorMessage{};
+    std::optional<QString> storiesErrorMessage{};
+    std::optional<QString> sharedContentErrorMessage{};
+    std::optional<QString> stickersErrorMessage{};
+    std::optional<QString> blockedUsersErrorMessage{};
+
+    // The two text fields the workspace owns; the views mirror them.
+    QString searchText{};
+    QString composerText{};
+
+    // Search and recording.
+    QString searchQuery{};  // trimmed; empty means no search
+    std::chrono::seconds recordingDuration{0};
+
+    // Collections.
+    QList<ChatConversationSummary> conversations{};  // always in display order
+    QList<ChatContact> contacts{};
+    QList<ChatCallHistoryItem> calls{};
+    QList<ChatBlockedUser> blockedUsers{};
+    QList<StoryGroup> storyGroups{};
+    bool hasMyStory = false;
+    QList<ChatReactionType> reactionTypes{};  // survives a reset until reloaded
+    ChatStickerCatalog stickerCatalog{};      // survives a reset until reloaded
+
+    // Selection and the open conversation.
+    std::optional<QString> activeConversationId{};
+    std::optional<QString> activeRecipientUserId{};
+    std::optional<ChatConversationDetails> activeConversation{};
+    std::optional<ChatSharedContentPage> sharedContent{};
+    std::optional<ChatMessage> editingMessage{};
+    std::optional<QString> unblockingUserId{};
+
+    // Paging.
+    std::optional<qint64> conversationsNextOffset{};
+    bool conversationsHasMore = false;
+    std::optional<qint64> contactsNextOffset{};
+    bool contactsHasMore = false;
+    std::optional<qint64> messagesNextOffset{};
+    bool messagesHasMore = false;
+    std::optional<qint64> blockedUsersNextOffset{};
+    bool blockedUsersHasMore = false;
+    qint64 changesCursor = 0;  // 0: none yet
+
+    // Devices, all surviving a reset.
+    std::optional<QString> voiceNoteInputDeviceId{};
+    std::optional<QString> callInputDeviceId{};
+    std::optional<QString> callOutputDeviceId{};
+    std::optional<QString> callCameraDeviceId{};
+    QList<WorkspaceDevice> voiceNoteInputDevices{};
+    QList<WorkspaceDevice> callInputDevices{};
+    QList<WorkspaceDevice> callOutputDevices{};
+    QList<WorkspaceDevice> callCameraDevices{};
+
+    // Session and notification bookkeeping.
+    QString activeSessionToken{};
+    QSet<QString> presentedIncomingCallIds{};
+    // Conversation id to the last message id seen there. Nothing reads its order.
+    QHash<QString, QString> notifiedLastMessageIds{};
+    QSet<QString> notifiedMessageIds{};
+
+    // The list a reset for `token` starts from: fresh values, but the switches, reaction types,
+    // stickers and devices of this one.
+    WorkspaceFields afterReset(const QString& token) const
+    {
+        WorkspaceFields next;
+        next.doNotDisturb = doNotDisturb;
+        next.isAppInForeground = isAppInForeground;
+        next.isLoadingAudioDevices = isLoadingAudioDevices;
+        next.reactionTypes = reactionTypes;
+        next.stickerCatalog = stickerCatalog;
+        next.voiceNoteInputDeviceId = voiceNoteInputDeviceId;
+        next.callInputDeviceId = callInputDeviceId;
+        next.callOutputDeviceId = callOutputDeviceId;
+        next.callCameraDeviceId = callCameraDeviceId;
+        next.voiceNoteInputDevices = voiceNoteInputDevices;
+        next.callInputDevices = callInputDevices;
+        next.callOutputDevices = callOutputDevices;
+        next.callCameraDevices = callCameraDevices;
+        next.activeSessionToken = token;
+        return next;
+    }
+};

@@ -1,0 +1,85 @@
+#include "features/messenger/presentation/shell/workspace_ui_host.h"
+
+#include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+
+#include <memory>
+
+namespace {
+
+// Reports a dialog's end once, whether it finished or was deleted first. It outlives both the
+// dialog and the host: the awaiting step deletes it.
+class DialogEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit DialogEnd(QDialog* dialog) {
+        connect(dialog, &QDialog::finished, this, [this](int code) { end(code); });
+        connect(dialog, &QObject::destroyed, this, [this] { end(QDialog::Rejected); });
+    }
+    int code() const { return code_; }
+    bool hasEnded() const { return ended_; }
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    void end(int code) {
+        if (ended_) return;
+        ended_ = true;
+        code_ = code;
+        Q_EMIT ended();
+    }
+
+    int code_ = QDialog::Rejected;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+WorkspaceUiHost::WorkspaceUiHost(QWidget* window, SnackBarHost* snackBars) : window_(window), snackBars_(snackBars) {}
+
+WorkspaceUiHost::~WorkspaceUiHost() { closeDialogs(); }
+
+void WorkspaceUiHost::closeDialogs() {
+    const QList<QPointer<QDialog>> open = std::exchange(dialogs_, {});
+    for (const QPointer<QDialog>& dialog : open) delete dialog.data();
+}
+
+void WorkspaceUiHost::showSnackBar(SnackBarRequest request) {
+    if (snackBars_) snackBars_->showMessage(request);
+}
+
+QWidget* WorkspaceUiHost::dialogParent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return window_ ? window_->window() : nullptr;
+}
+
+QCoro::Task<bool> WorkspaceUiHost::confirm(ConfirmationRequest request) {
+    const bool dark = dark_;
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    std::function<QDialog*(QWidget*)> make = [request, dark](QWidget* parent) {
+        return new MessengerConfirmDialog(request.title, request.message, request.confirmLabel, dark, parent);
+    };
+    const int code = co_await runDialog(std::move(make));
+    co_return code == QDialog::Accepted;
+}
+
+QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* parent)> make) {
+    QDialog* dialog = make ? make(dialogParent()) : nullptr;
+    if (!dialog) co_return int(QDialog::Rejected);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (window_) ModalScrim::coverWhileOpen(window_->window(), dialog);
+    dialogs_.removeAll(nullptr);
+    dialogs_.append(dialog);
+    auto* end = new DialogEnd(dialog);
+    const std::unique_ptr<DialogEnd, void (*)(DialogEnd*)> owned(end, [](DialogEnd* e) { e->deleteLater(); });
+    dialog->open();
+    if (!end->hasEnded()) co_await qCoro(end, &DialogEnd::ended);
+    co_return end->code();
+}
+
+#include "workspace_ui_host.moc"

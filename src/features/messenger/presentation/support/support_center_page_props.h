@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The support centre takes only the look and the session token; it runs its own client.
+struct SupportCenterPageProps {
+    bool isDark = false;
+    // Empty without a session.
+    QString token;
+};

@@ -1,0 +1,202 @@
+#include "core/auth/auth_exception.h"
+#include "core/network/api_http_client.h"
+#include "core/network/http_response.h"
+#include "core/network/transport_exception.h"
+#include "dev_server_store.h"
+#include "support/await_task.h"
+#include "support/chat_loopback.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using C = ChatApiClient::MessageContent;
+
+QByteArray utf8(const char* text)
+{
+    return QByteArray(text);
+}
+
+} // namespace
+
+// The HTTP layer under every server client, against the loopback server.
+class TestApiHttpClient : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ChatLoopback> chat;
+    QTemporaryDir files;
+
+    template <typename T>
+    TaskOutcome<T> run(QCoro::Task<T> task)
+    {
+        return awaitTask(std::move(task), 10000);
+    }
+    DevServer& server() { return chat->server.server(); }
+
+    QString transportFailure(std::exception_ptr error)
+    {
+        TaskOutcome<void> outcome;
+        outcome.error = error;
+        const auto failure = outcome.failureAs<TransportException>();
+        return failure ? failure->message() : QString();
+    }
+
+    qsizetype storedMessages(qint64 conversationId)
+    {
+        const DevConversation* c = server().store().conversation(conversationId);
+        return c ? qsizetype(c->messages.size()) : -1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        chat = std::make_unique<ChatLoopback>();
+        QVERIFY(chat->server.isListening());
+    }
+    void cleanup() { chat.reset(); }
+
+    // A request that changes state, on a connection a GET has just used, reaches a server that
+    // handles it and then drops the connection: it arrives once, and the caller hears of it.
+    void stateChangeIsNeverSentTwice_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("send (POST)") << "send" << "chatMessage";
+        QTest::newRow("delete (DELETE)") << "delete" << "chatMessage";
+        QTest::newRow("upload (multipart POST)") << "upload" << "chatUploadFile";
+    }
+    void stateChangeIsNeverSentTwice()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        ChatApiClient* client = chat->client.get();
+        const QString token = chat->token;
+        auto sent = run(client->sendMessage(QStringLiteral("101"), std::nullopt, token, C{.message = QStringLiteral("mine")}));
+        QVERIFY(sent.succeeded());
+        const QString ownMessageId = sent.value->lastMessage()->id();
+        const QString uploadPath = files.filePath(QStringLiteral("notes.txt"));
+        QFile file(uploadPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("some notes");
+        file.close();
+
+        QVERIFY(run(client->fetchStickers(token)).succeeded());  // the connection is warm now
+        const qsizetype before = storedMessages(101);
+        server().clearRequests();
+        server().setFault(key, DevServerFault::answerThenDrop(5));
+
+        TaskOutcome<void> outcome;
+        if (operation == "send")
+            outcome.error = run(client->sendMessage(QStringLiteral("101"), std::nullopt, token,
+                                                    C{.message = QStringLiteral("once")})).error;
+        else if (operation == "delete")
+            outcome.error = run(client->deleteMessage(ownMessageId, token)).error;
+        else
+            outcome.error = run(client->uploadFile(uploadPath, token)).error;
+
+        QVERIFY(!transportFailure(outcome.error).isEmpty());
+        QCOMPARE(server().requestsFor(key).size(), size_t(1));
+        if (operation == "send")
+            QCOMPARE(storedMessages(101), before + 1);
+        if (operation == "delete")
+            QCOMPARE(storedMessages(101), before - 1);
+    }
+
+    void replySizeIsCapped_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("a Content-Length past the cap") << true;
+        QTest::newRow("a body without a length that grows past it") << false;
+    }
+    void replySizeIsCapped()
+    {
+        QFETCH(bool, declared);
+        ApiHttpLimits limits;
+        limits.maxReplyBytes = 64 * 1024;
+        chat->http->setLimits(limits);
+        server().setFault(QStringLiteral("chatStickers"),
+                          declared ? DevServerFault::declare(300LL * 1024 * 1024) : DevServerFault::flood(4 * 1024 * 1024));
+        auto outcome = run(chat->client->fetchStickers(chat->token));
+        QVERIFY(outcome.finished);
+        QCOMPARE(transportFailure(outcome.error), QStringLiteral("The server's reply is larger than 64 KB."));
+    }
+
+    void defaultCapIsSixteenMegabytes()
+    {
+        QCOMPARE(ApiHttpLimits().maxReplyBytes, 16 * 1024 * 1024);
+        server().setFault(QStringLiteral("chatStickers"), DevServerFault::declare(300LL * 1024 * 1024));
+        auto outcome = run(chat->client->fetchStickers(chat->token));
+        QCOMPARE(transportFailure(outcome.error), QStringLiteral("The server's reply is larger than 16 MB."));
+    }
+
+    // A server that sends a byte now and then never trips the idle timeout; the deadline ends it.
+    void drippingServerMeetsTheDeadline()
+    {
+        ApiHttpLimits limits;
+        limits.idleTimeoutMs = 5000;
+        limits.deadlineMs = 600;
+        chat->http->setLimits(limits);
+        server().setFault(QStringLiteral("chatStickers"), DevServerFault::drip(1000, 50));
+        auto outcome = run(chat->client->fetchStickers(chat->token));
+        QVERIFY(outcome.finished);
+        QCOMPARE(transportFailure(outcome.error), QStringLiteral("The request timed out."));
+    }
+
+    // Nothing of Qt's own: no cookie kept from one reply for the next request, no language
+    // header taken from the system locale.
+    void noCookiesAndNoLocaleHeader()
+    {
+        DevServerFault fault = DevServerFault::httpStatus(200, utf8(R"({"status":"success","data":{}})"));
+        fault.headers.append({QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")});
+        server().setFault(QStringLiteral("chatStickers"), fault);
+        QVERIFY(run(chat->client->fetchStickers(chat->token)).succeeded());
+        QVERIFY(run(chat->client->fetchStickers(chat->token)).succeeded());
+        const DevServerRequest second = chat->lastRequest(QStringLiteral("chatStickers"));
+        QVERIFY(!second.hasHeader("Cookie"));
+        QCOMPARE(second.header("Accept-Language"), QByteArray("*"));
+    }
+
+    void bodyDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QByteArray eAcute = QString(QChar(0xE9)).toUtf8();
+        QTest::newRow("no content type") << QByteArray() << eAcute << QString(QChar(0xE9));
+        QTest::newRow("text/plain") << QByteArray("text/plain") << eAcute << QString(QChar(0xE9));
+        QTest::newRow("text/html") << QByteArray("text/html") << eAcute << QString(QChar(0xE9));
+        QTest::newRow("json") << QByteArray("application/json") << eAcute << QString(QChar(0xE9));
+        QTest::newRow("declared latin-1") << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("\xE9")
+                                          << QString(QChar(0xE9));
+        QTest::newRow("unknown charset") << QByteArray("text/plain; charset=x-none") << QByteArray("\xE9")
+                                         << QString(QChar(0xE9));
+    }
+    void bodyDecoding()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        HttpResponse response;
+        response.statusCode = 200;
+        response.contentType = contentType;
+        response.body = body;
+        QCOMPARE(response.decodedBody(), std::optional<QString>(text));
+    }
+
+    // A reply without a Content-Type reaches the envelope decoder as UTF-8.
+    void untypedReplyIsUtf8()
+    {
+        DevServerFault fault = DevServerFault::httpStatus(
+            400, QStringLiteral(R"({"status":"error","message":"Caf%1"})").arg(QChar(0xE9)).toUtf8());
+        fault.contentType.clear();
+        server().setFault(QStringLiteral("chatStickers"), fault);
+        auto outcome = run(chat->client->fetchStickers(chat->token));
+        QCOMPARE(outcome.failureAs<AuthException>()->message(), QStringLiteral("Caf") + QChar(0xE9));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiHttpClient)
+#include "tst_api_http_client.moc"

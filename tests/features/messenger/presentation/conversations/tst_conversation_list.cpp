@@ -1,0 +1,545 @@
+#include "core/chat/chat_contact.h"
+#include "core/chat/chat_conversation_summary.h"
+#include "features/messenger/presentation/conversations/conversation_filter_bar.h"
+#include "features/messenger/presentation/conversations/conversation_list_delegate.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/filter_chip.h"
+#include "features/messenger/presentation/conversations/load_more_gate.h"
+#include "features/messenger/presentation/conversations/story_strip.h"
+#include "features/messenger/presentation/conversations/story_tile_button.h"
+#include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/messenger_action_icon.h"
+#include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString text(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
+ConversationListItem row(int id, const QString& preview = QStringLiteral("hi")) {
+    ConversationListItem item;
+    item.key = QStringLiteral("c:%1").arg(id);
+    item.conversationId = QString::number(id);
+    item.userId = QString::number(1000 + id);
+    item.title = QStringLiteral("Person %1").arg(id);
+    item.previewText = preview;
+    item.timeLabel = QStringLiteral("5 minutes ago");
+    item.accentColor = messengerAccentFromSeed(item.title);
+    return item;
+}
+
+StoryGroup group(const QString& ownerId, const QString& name, bool seen) {
+    StoryItem::Fields item;
+    item.ownerUserId = ownerId;
+    item.viewerHasViewed = seen;
+    StoryGroup::Fields fields;
+    fields.id = ownerId;
+    fields.ownerUserId = ownerId;
+    fields.name = name;
+    fields.items = {StoryItem(item)};
+    return StoryGroup(fields);
+}
+
+QList<ConversationListItem> rows(int count, int first = 1) {
+    QList<ConversationListItem> out;
+    for (int i = 0; i < count; ++i) out.append(row(first + i));
+    return out;
+}
+
+// A shown panel of the given height.
+struct PanelRig {
+    ConversationListPanel panel;
+    explicit PanelRig(int height = 700) {
+        panel.resize(330, height);
+        panel.show();
+        (void)QTest::qWaitForWindowExposed(&panel);
+    }
+    void set(const std::function<void(ConversationListPanelProps&)>& change) {
+        ConversationListPanelProps props = panel.props();
+        change(props);
+        panel.setProps(props);
+    }
+};
+
+}  // namespace
+
+class TestConversationList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void itemFromConversation();
+    void itemFromContact_data();
+    void itemFromContact();
+    void previewTexts_data();
+    void previewTexts();
+    void relativeTimes_data();
+    void relativeTimes();
+    void filterLabelsAndEmptyStates_data();
+    void filterLabelsAndEmptyStates();
+    void modelUpdatesByKey();
+    void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
+    void rowsSpeakToScreenReaders();
+    void listAreaStates();
+    void storiesNeedFiltersAndHeight();
+    void storyStripTiles();
+    void searchSubmitsOnlyOnEnter();
+    void chipsRowsAndRefreshReport();
+    void shortListAsksForMoreAfterTheFrame();
+    void failedPageIsNotAskedForEveryFrame();
+    void gate_data();
+    void gate();
+};
+
+void TestConversationList::initTestCase() { TranslationLookup::instance().setCurrentLocale(AppLocale{}); }
+
+void TestConversationList::itemFromConversation() {
+    ChatConversationSummary::Fields fields;
+    fields.conversationId = QStringLiteral("42");
+    fields.userId = QStringLiteral("7");
+    fields.name = QStringLiteral("Ana");
+    fields.time = QStringLiteral("10:02");
+    fields.seen = false;
+    fields.isPinned = true;
+    fields.multipleRecipients = true;
+    fields.userIsOnline = true;
+    const ConversationListItem item = ConversationListItem::fromConversation(ChatConversationSummary(fields));
+    QCOMPARE(item.key, QStringLiteral("c:42"));
+    QCOMPARE(item.conversationId, QStringLiteral("42"));
+    QCOMPARE(item.userId, QStringLiteral("7"));
+    QCOMPARE(item.previewText, QStringLiteral("No messages yet"));
+    QCOMPARE(item.timeLabel, QStringLiteral("10:02"));
+    QVERIFY(item.isUnread && item.isPinned && item.isGroup && item.isOnline);
+    QCOMPARE(item.accentColor, messengerAccentFromSeed(QStringLiteral("Ana")));
+    fields.timeAgo = QStringLiteral("just now");
+    QCOMPARE(ConversationListItem::fromConversation(ChatConversationSummary(fields)).timeLabel,
+             QStringLiteral("just now"));
+}
+
+void TestConversationList::itemFromContact_data() {
+    QTest::addColumn<std::optional<QString>>("conversationId");
+    QTest::addColumn<bool>("canMessage");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("previewKey");
+    QTest::newRow("no conversation") << std::optional<QString>() << true << "u:7" << "start_conversation";
+    QTest::newRow("empty conversation id") << std::optional<QString>(QString()) << false << "u:7"
+                                           << "messaging_unavailable";
+    QTest::newRow("with a conversation: the conversation's key")
+        << std::optional<QString>(QStringLiteral("42")) << true << "c:42" << "start_conversation";
+}
+
+void TestConversationList::itemFromContact() {
+    QFETCH(std::optional<QString>, conversationId);
+    QFETCH(bool, canMessage);
+    ChatContact::Fields fields;
+    fields.userId = QStringLiteral("7");
+    fields.userName = QStringLiteral("ana");
+    fields.userFullname = QStringLiteral("Ana Lima");
+    fields.userLastSeenAgo = QStringLiteral("2 hours ago");
+    fields.canSendMessages = canMessage;
+    fields.conversationId = conversationId;
+    const ConversationListItem item = ConversationListItem::fromContact(ChatContact(fields));
+    QTEST(item.key, "key");
+    QCOMPARE(item.conversationId, conversationId);
+    QCOMPARE(item.title, QStringLiteral("Ana Lima"));
+    QFETCH(QString, previewKey);
+    QCOMPARE(item.previewText, AppTranslations::text(previewKey));
+    QCOMPARE(item.timeLabel, QStringLiteral("2 hours ago"));
+    QVERIFY(!item.isUnread && !item.isPinned && !item.isGroup);
+}
+
+void TestConversationList::previewTexts_data() {
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("shown");
+    const QString heart = QStringLiteral("\u2764\uFE0F");
+    QTest::newRow("reacted") << QStringLiteral("Reacted %1 to a story").arg(heart)
+                             << AppTranslations::text(QStringLiteral("reacted_to_story_preview"),
+                                                      {{QStringLiteral("reaction"), heart}});
+    QTest::newRow("replied with text") << "replied to a story:  see you "
+                                       << AppTranslations::text(QStringLiteral("replied_to_story_with_message_preview"),
+                                                                {{QStringLiteral("message"), QStringLiteral("see you")}});
+    QTest::newRow("replied, capitals") << "REPLIED TO A STORY" << text("replied_to_story_preview");
+    QTest::newRow("replied, only spaces after the colon") << "Replied to a story:   " << "Replied to a story:   ";
+    QTest::newRow("multi-line reply falls through") << "Replied to a story: one\ntwo" << "Replied to a story: one\ntwo";
+    QTest::newRow("no messages yet") << " No messages yet " << text("no_messages_yet");
+    QTest::newRow("a message, untrimmed") << " Photo " << " Photo ";
+}
+
+void TestConversationList::previewTexts() {
+    QFETCH(QString, preview);
+    QTEST(ConversationListTexts::localizedPreviewText(preview), "shown");
+}
+
+void TestConversationList::relativeTimes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    const auto count = [](const char* key, const char* n) {
+        return AppTranslations::text(QString::fromLatin1(key), {{QStringLiteral("count"), QString::fromLatin1(n)}});
+    };
+    QTest::newRow("just now") << " Just Now " << text("time_just_now");
+    QTest::newRow("now") << "now" << text("time_just_now");
+    QTest::newRow("seconds ago") << "seconds ago" << text("time_just_now");
+    QTest::newRow("1 second: the plural text") << "1 second ago" << count("time_seconds_ago", "1");
+    QTest::newRow("1 minute") << "1 minute ago" << text("time_minute_ago");
+    QTest::newRow("2 Hours") << "2 Hours ago" << count("time_hours_ago", "2");
+    QTest::newRow("3 days") << "3 days ago" << count("time_days_ago", "3");
+    QTest::newRow("1 week") << "1 week ago" << text("time_week_ago");
+    QTest::newRow("5 months") << "5 months ago" << count("time_months_ago", "5");
+    QTest::newRow("1 year") << "1 year ago" << text("time_year_ago");
+    QTest::newRow("yesterday unchanged") << "yesterday" << "yesterday";
+    QTest::newRow("5 min unchanged") << "5 min ago" << "5 min ago";
+    QTest::newRow("blank unchanged") << "  " << "  ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestConversationList::relativeTimes() {
+    QFETCH(QString, label);
+    QTEST(ConversationListTexts::localizedRelativeTimeLabel(label), "shown");
+}
+
+void TestConversationList::filterLabelsAndEmptyStates_data() {
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    const QStringList chats{"All", "Unread", "Pinned", "Archive"};
+    QTest::newRow("all") << chats << 0 << "no_conversations_yet" << "conversations_empty";
+    QTest::newRow("unread") << chats << 1 << "no_unread_conversations" << "unread_conversations_empty";
+    QTest::newRow("pinned") << chats << 2 << "no_pinned_conversations" << "pinned_conversations_empty";
+    QTest::newRow("archive") << chats << 3 << "no_archived_conversations" << "archived_conversations_empty";
+    QTest::newRow("out of range") << chats << 4 << "no_conversations_yet" << "conversations_empty";
+    QTest::newRow("negative") << chats << -1 << "no_conversations_yet" << "conversations_empty";
+    QTest::newRow("contacts: no filters") << QStringList{} << 0 << "no_conversations_yet" << "conversations_empty";
+    QTest::newRow("' Archived ' is the general state") << QStringList{" Archived "} << 0 << "no_conversations_yet"
+                                                       << "conversations_empty";
+}
+
+void TestConversationList::filterLabelsAndEmptyStates() {
+    QFETCH(QStringList, filters);
+    QFETCH(int, index);
+    const auto state = ConversationListTexts::emptyStateForFilter(filters, index);
+    QTEST(state.titleKey, "title");
+    QTEST(state.subtitleKey, "subtitle");
+    QCOMPARE(ConversationListTexts::localizedFilterLabel(QStringLiteral(" Archived ")), text("archive"));
+    QCOMPARE(ConversationListTexts::localizedFilterLabel(QStringLiteral("UNREAD")), text("unread"));
+    QCOMPARE(ConversationListTexts::localizedFilterLabel(QStringLiteral("Groups")), QStringLiteral("Groups"));
+}
+
+void TestConversationList::modelUpdatesByKey() {
+    ConversationListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setItems(rows(5));
+    model.setFooter(ConversationListModel::Footer::loadingText);
+    QCOMPARE(model.rowCount(), 6);
+    QVERIFY(model.isFooterRow(5));
+    // One row moves to the top with a new preview, one goes, one arrives.
+    QList<ConversationListItem> next = rows(5);
+    next.move(3, 0);
+    next[0].previewText = QStringLiteral("new message");
+    next.removeAt(2);
+    next.append(row(9));
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setItems(next);
+    QCOMPARE(model.items(), next);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.lastChangedRowCount(), 2);
+    for (int i = 0; i < next.size(); ++i) QCOMPARE(model.data(model.index(i), ConversationListModel::keyRole).toString(), next[i].key);
+    model.setFooter(ConversationListModel::Footer::none);
+    QCOMPARE(model.rowCount(), next.size());
+    // A server that lists one row twice still gives a consistent model.
+    next.append(next.first());
+    model.setItems(next);
+    QCOMPARE(model.rowCount(), next.size());
+}
+
+void TestConversationList::modelKeepsScrollCurrentRowAndRepaintsOnlyChanges() {
+    PanelRig rig(600);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(200);
+        p.hasMore = false;
+    });
+    ConversationListView* view = rig.panel.listView();
+    view->verticalScrollBar()->setValue(3000);
+    view->setCurrentIndex(rig.panel.model()->index(60));
+    const QString currentKey = rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString();
+    const int scroll = view->verticalScrollBar()->value();
+    // A poll: two rows change in place.
+    QList<ConversationListItem> next = rows(200);
+    next[10].previewText = QStringLiteral("changed");
+    next[150].isUnread = true;
+    QSignalSpy changed(rig.panel.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(rig.panel.model(), &QAbstractItemModel::modelReset);
+    rig.set([&next](ConversationListPanelProps& p) { p.items = next; });
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(view->verticalScrollBar()->value(), scroll);
+    QCOMPARE(rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString(), currentKey);
+    // A conversation that moves to the top above the viewport keeps the current row's key.
+    next.move(199, 0);
+    rig.set([&next](ConversationListPanelProps& p) { p.items = next; });
+    QCOMPARE(rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString(), currentKey);
+}
+
+void TestConversationList::rowsSpeakToScreenReaders() {
+    ConversationListModel model;
+    ConversationListItem item = row(1, QStringLiteral("1 minute ago"));
+    item.previewText = QStringLiteral("Replied to a story");
+    item.isUnread = true;
+    item.isPinned = true;
+    model.setItems({item});
+    const QModelIndex index = model.index(0);
+    QCOMPARE(index.data(Qt::DisplayRole).toString(), item.title);
+    const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+    QCOMPARE(spoken, QStringList({item.title, text("replied_to_story_preview"),
+                                AppTranslations::text(QStringLiteral("time_minutes_ago"),
+                                                      {{QStringLiteral("count"), QStringLiteral("5")}}),
+                                text("unread"), text("pinned")})
+                       .join(QStringLiteral(", ")));
+    QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), text("replied_to_story_preview"));
+}
+
+void TestConversationList::listAreaStates() {
+    PanelRig rig;
+    using Area = ConversationListPanel::ListArea;
+    rig.set([](ConversationListPanelProps& p) {
+        p.isLoading = true;
+        p.items = rows(3);
+    });
+    QCOMPARE(rig.panel.listArea(), Area::spinner);
+    rig.set([](ConversationListPanelProps& p) {
+        p.isLoading = false;
+        p.errorText = QStringLiteral("Server down");
+    });
+    QCOMPARE(rig.panel.listArea(), Area::rows);  // rows win over the error
+    rig.set([](ConversationListPanelProps& p) { p.items.clear(); });
+    QCOMPARE(rig.panel.listArea(), Area::message);
+    QCOMPARE(rig.panel.panelMessage()->title(), text("unable_to_load_conversations"));
+    QCOMPARE(rig.panel.panelMessage()->subtitle(), QStringLiteral("Server down"));
+    rig.set([](ConversationListPanelProps& p) {
+        p.errorText.reset();
+        p.filters = {"All", "Unread", "Pinned", "Archive"};
+        p.selectedFilterIndex = 2;
+    });
+    QCOMPARE(rig.panel.panelMessage()->title(), text("no_pinned_conversations"));
+}
+
+void TestConversationList::storiesNeedFiltersAndHeight() {
+    // The available height is the panel's less 16 above and 12 below.
+    PanelRig low(520 + 28);
+    low.set([](ConversationListPanelProps& p) { p.filters = {"All"}; });
+    QVERIFY(!low.panel.isStoriesSectionShown());
+    QVERIFY(low.panel.isFilterBarShown());
+    PanelRig tall(521 + 28);
+    tall.set([](ConversationListPanelProps& p) { p.filters = {"All"}; });
+    QVERIFY(tall.panel.isStoriesSectionShown());
+    tall.set([](ConversationListPanelProps& p) { p.filters.clear(); });
+    QVERIFY(!tall.panel.isStoriesSectionShown());
+    QVERIFY(!tall.panel.isFilterBarShown());
+}
+
+void TestConversationList::storyStripTiles() {
+    PanelRig rig;
+    QSignalSpy add(&rig.panel, &ConversationListPanel::addStoryRequested);
+    QSignalSpy open(&rig.panel, &ConversationListPanel::storyOpened);
+    QSignalSpy viewAll(&rig.panel, &ConversationListPanel::viewAllStoriesRequested);
+    rig.set([](ConversationListPanelProps& p) {
+        p.filters = {"All"};
+        p.isLoadingStories = true;
+        p.viewerName = QStringLiteral("  ");
+    });
+    StoryStrip* strip = rig.panel.storyStrip();
+    QCOMPARE(strip->tiles().size(), 4);
+    QCOMPARE(strip->tiles()[1]->values().kind, StoryTileButton::Kind::skeleton);
+    QCOMPARE(strip->tiles()[0]->avatarName(), text("you"));
+    QCOMPARE(strip->tiles()[0]->label(), text("add_story"));
+    rig.set([](ConversationListPanelProps& p) {
+        p.viewerUserId = QStringLiteral("1");
+        p.stories = {group("2", "Omar", false), group("1", "Maya", false)};
+    });
+    QCOMPARE(strip->tiles().size(), 3);
+    QCOMPARE(strip->tiles()[1]->label(), QStringLiteral("Omar"));
+    QVERIFY(strip->tiles()[1]->values().tile.hasUnseenItems);
+    // The viewer's own group is never unseen.
+    QCOMPARE(strip->tiles()[2]->label(), text("my_story"));
+    QVERIFY(!strip->tiles()[2]->values().tile.hasUnseenItems);
+    QTest::mouseClick(strip->tiles()[2], Qt::LeftButton);
+    QTest::mouseClick(strip->tiles()[0], Qt::LeftButton);
+    QTest::mouseClick(strip->viewAllButton(), Qt::LeftButton);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(open.first().first().value<StoryGroup>().name(), QStringLiteral("Maya"));
+    QCOMPARE(add.count(), 1);
+    QCOMPARE(viewAll.count(), 1);
+    // The error shows only while there are no groups.
+    QVERIFY(strip->errorLabel()->isHidden());
+    rig.set([](ConversationListPanelProps& p) {
+        p.stories.clear();
+        p.isLoadingStories = false;
+        p.storiesError = QStringLiteral("Stories are resting");
+    });
+    QVERIFY(!strip->errorLabel()->isHidden());
+    for (StoryTileButton* tile : strip->tiles()) QVERIFY(!tile->accessibleName().isEmpty());
+}
+
+void TestConversationList::searchSubmitsOnlyOnEnter() {
+    PanelRig rig;
+    QSignalSpy submitted(&rig.panel, &ConversationListPanel::searchSubmitted);
+    QSignalSpy edited(&rig.panel, &ConversationListPanel::searchTextChanged);
+    QLineEdit* field = rig.panel.searchField()->lineEdit();
+    QCOMPARE(field->placeholderText(), text("search_anything"));
+    QCOMPARE(field->accessibleName(), text("search_anything"));
+    QTest::keyClicks(field, QStringLiteral("ana"));
+    QCOMPARE(submitted.count(), 0);
+    QCOMPARE(edited.last().first().toString(), QStringLiteral("ana"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(submitted.count(), 1);
+    QCOMPARE(submitted.first().first().toString(), QStringLiteral("ana"));
+    // The workspace clearing its copy clears the field.
+    rig.set([](ConversationListPanelProps& p) { p.searchText.clear(); });
+    QCOMPARE(field->text(), QString());
+}
+
+void TestConversationList::chipsRowsAndRefreshReport() {
+    PanelRig rig;
+    rig.set([](ConversationListPanelProps& p) {
+        p.filters = {"All", "Unread", "Pinned", "Archive"};
+        p.selectedFilterIndex = 1;
+        p.items = rows(3);
+        p.selectedItemKey = QStringLiteral("c:2");
+    });
+    QSignalSpy filter(&rig.panel, &ConversationListPanel::filterSelected);
+    QSignalSpy selected(&rig.panel, &ConversationListPanel::itemSelected);
+    QSignalSpy refresh(&rig.panel, &ConversationListPanel::refreshRequested);
+    const auto chips = rig.panel.filterBar()->chips();
+    QCOMPARE(chips.size(), 4);
+    QVERIFY(chips[1]->isSelected());
+    QCOMPARE(chips[3]->accessibleName(), text("archive"));
+    QTest::mouseClick(chips[1], Qt::LeftButton);  // the selected one reports too
+    QCOMPARE(filter.last().first().toInt(), 1);
+    ConversationListView* view = rig.panel.listView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rig.panel.model()->index(2)).center());
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().value<ConversationListItem>().key, QStringLiteral("c:3"));
+    view->setCurrentIndex(rig.panel.model()->index(0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(selected.count(), 2);
+    QVERIFY(rig.panel.model()->data(rig.panel.model()->index(1), ConversationListModel::selectedRole).toBool());
+    QCOMPARE(rig.panel.refreshButton()->toolTip(), text("refresh_conversations"));
+    QTest::mouseClick(rig.panel.refreshButton(), Qt::LeftButton);
+    QCOMPARE(refresh.count(), 1);
+}
+
+void TestConversationList::shortListAsksForMoreAfterTheFrame() {
+    PanelRig rig;
+    QSignalSpy more(&rig.panel, &ConversationListPanel::loadMoreRequested);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(3);
+        p.hasMore = true;
+    });
+    QCOMPARE(more.count(), 0);  // not during the rebuild itself
+    QTRY_COMPARE(more.count(), 1);
+    QCOMPARE(rig.panel.model()->footer(), ConversationListModel::Footer::loadingText);
+    // While the page loads: the spinner footer and no further request.
+    rig.set([](ConversationListPanelProps& p) { p.isLoadingMore = true; });
+    QCOMPARE(rig.panel.model()->footer(), ConversationListModel::Footer::spinner);
+    QTest::qWait(50);
+    QCOMPARE(more.count(), 1);
+    // The page arrived and the list still does not fill the panel: the next one.
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(6);
+        p.isLoadingMore = false;
+    });
+    QTRY_COMPARE(more.count(), 2);
+    // No more rows: no footer, and scrolling asks for nothing.
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(60);
+        p.hasMore = false;
+    });
+    QCOMPARE(rig.panel.model()->footer(), ConversationListModel::Footer::none);
+    rig.panel.listView()->verticalScrollBar()->setValue(rig.panel.listView()->verticalScrollBar()->maximum());
+    QTest::qWait(50);
+    QCOMPARE(more.count(), 2);
+}
+
+void TestConversationList::failedPageIsNotAskedForEveryFrame() {
+    PanelRig rig;
+    QSignalSpy more(&rig.panel, &ConversationListPanel::loadMoreRequested);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(3);
+        p.hasMore = true;
+    });
+    QTRY_COMPARE(more.count(), 1);
+    rig.set([](ConversationListPanelProps& p) { p.isLoadingMore = true; });
+    // The page failed: the same rows, more still to come.
+    rig.set([](ConversationListPanelProps& p) {
+        p.isLoadingMore = false;
+        p.errorText = QStringLiteral("timeout");
+    });
+    for (int frame = 0; frame < 10; ++frame) {
+        rig.set([frame](ConversationListPanelProps& p) { p.selectedItemKey = QString::number(frame); });
+        QTest::qWait(15);
+    }
+    QCOMPARE(more.count(), 1);
+    QCOMPARE(rig.panel.loadMoreGate().failures(), 1);
+    QVERIFY(rig.panel.loadMoreGate().retryAtMs().has_value());
+    // Refresh is the user asking: the page may be asked for again at once.
+    QTest::mouseClick(rig.panel.refreshButton(), Qt::LeftButton);
+    rig.set([](ConversationListPanelProps& p) { p.items = rows(4); });
+    QTRY_COMPARE(more.count(), 2);
+}
+
+void TestConversationList::gate_data() {
+    QTest::addColumn<int>("failuresBefore");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<bool>("asks");
+    using T = LoadMoreGate::Trigger;
+    QTest::newRow("no failure: a frame asks") << 0 << int(T::frame) << qint64(0) << true;
+    QTest::newRow("after a failure: no frame before 2 s") << 1 << int(T::frame) << qint64(1999) << false;
+    QTest::newRow("after a failure: a frame from 2 s") << 1 << int(T::frame) << qint64(2000) << true;
+    QTest::newRow("after a failure: a scroll at once") << 1 << int(T::scroll) << qint64(1) << true;
+    QTest::newRow("two failures: 4 s") << 2 << int(T::retry) << qint64(3999) << false;
+    QTest::newRow("two failures: from 4 s") << 2 << int(T::retry) << qint64(4000) << true;
+    QTest::newRow("three failures: 8 s") << 3 << int(T::frame) << qint64(7999) << false;
+    QTest::newRow("ten failures: a minute at most") << 10 << int(T::frame) << qint64(60000) << true;
+}
+
+void TestConversationList::gate() {
+    QFETCH(int, failuresBefore);
+    QFETCH(int, trigger);
+    QFETCH(qint64, now);
+    LoadMoreGate gate;
+    for (int i = 0; i < failuresBefore; ++i) {
+        gate.requested(10);
+        gate.observe(10, true, true, 0);
+        gate.observe(10, true, false, 0);
+    }
+    QCOMPARE(gate.failures(), failuresBefore);
+    QTEST(gate.shouldRequest(LoadMoreGate::Trigger(trigger), true, false, true, now), "asks");
+    // The guards hold whatever the failures.
+    QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, false, false, true, now));
+    QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, true, true, true, now));
+    QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, true, false, false, now));
+    // A page that brings rows clears the failures.
+    gate.requested(10);
+    gate.observe(10, true, true, now);
+    gate.observe(30, true, false, now);
+    QCOMPARE(gate.failures(), 0);
+}
+
+QTEST_MAIN(TestConversationList)
+#include "tst_conversation_list.moc"

@@ -1,0 +1,192 @@
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "dev_server_store.h"
+#include "support/loopback_server.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray png(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+class TestMessengerImageCache : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fetchesOnceAndKeepsThePicture();
+    void sendsPlainRequestsWithoutApiHeaders();
+    void refusesAnythingButTheWeb_data();
+    void refusesAnythingButTheWeb();
+    void failedAddressIsNotAskedForAgain();
+    void capsDownloadsAndDecodedSizes();
+    void evictsTheLeastRecentlyUsed();
+
+private:
+    QString put(const QString& name, const QByteArray& bytes, const QString& type = QStringLiteral("image/png"));
+    int requestsFor(const QString& url) const;
+
+    std::unique_ptr<LoopbackServer> server_;
+};
+
+void TestMessengerImageCache::init() {
+    server_ = std::make_unique<LoopbackServer>();
+    QVERIFY(server_->isListening());
+}
+
+QString TestMessengerImageCache::put(const QString& name, const QByteArray& bytes, const QString& type) {
+    const QString path = QStringLiteral("uploads/test/") + name;
+    server_->server().store().media.put(path, bytes, type);
+    return server_->server().baseUrl() + QLatin1Char('/') + path;
+}
+
+int TestMessengerImageCache::requestsFor(const QString& url) const {
+    const QString path = QUrl(url).path();
+    int count = 0;
+    for (const DevServerRequest& request : server_->server().requests()) count += request.path == path;
+    return count;
+}
+
+void TestMessengerImageCache::fetchesOnceAndKeepsThePicture() {
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("a.png"), png({30, 20}, Qt::red));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    QCOMPARE(cache.request(url), MessengerImageCache::State::loading);
+    // A second view asking meanwhile shares the download.
+    QCOMPARE(cache.request(url), MessengerImageCache::State::loading);
+    QCOMPARE(cache.inFlightCount(), 1);
+    QVERIFY(ready.wait(5000));
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(cache.state(url), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.image(url).size(), QSize(30, 20));
+    QCOMPARE(cache.request(url), MessengerImageCache::State::loaded);
+    QTest::qWait(20);
+    QCOMPARE(requestsFor(url), 1);
+}
+
+void TestMessengerImageCache::sendsPlainRequestsWithoutApiHeaders() {
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("b.png"), png({4, 4}, Qt::blue));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(url);
+    QVERIFY(ready.wait(5000));
+    const std::vector<DevServerRequest>& requests = server_->server().requests();
+    const auto it = std::find_if(requests.begin(), requests.end(),
+                                 [&url](const DevServerRequest& r) { return r.path == QUrl(url).path(); });
+    QVERIFY(it != requests.end());
+    for (const char* header : {"x-api-key", "x-signature", "x-timestamp", "x-auth-token", "x-lang", "authorization"})
+        QVERIFY2(!it->hasHeader(header), header);
+}
+
+void TestMessengerImageCache::refusesAnythingButTheWeb_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
+    QTest::newRow("qrc") << "qrc:/assets/logo.png";
+    QTest::newRow("no host") << "http:///a.png";
+    QTest::newRow("relative") << "uploads/a.png";
+    QTest::newRow("empty") << "";
+}
+
+void TestMessengerImageCache::refusesAnythingButTheWeb() {
+    QFETCH(QString, url);
+    MessengerImageCache cache({});
+    QCOMPARE(cache.request(url), MessengerImageCache::State::failed);
+    QCOMPARE(cache.inFlightCount(), 0);
+    QVERIFY(!MessengerImageCache::isFetchableUrl(url));
+}
+
+void TestMessengerImageCache::failedAddressIsNotAskedForAgain() {
+    MessengerImageCache cache({});
+    const QString missing = server_->server().baseUrl() + QStringLiteral("/uploads/test/missing.png");
+    const QString notAPicture = put(QStringLiteral("c.png"), QByteArray("not a picture"), QStringLiteral("text/plain"));
+    QSignalSpy failed(&cache, &MessengerImageCache::imageFailed);
+    cache.request(missing);
+    cache.request(notAPicture);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 5000);
+    // Rebuilt views ask again: nothing is fetched.
+    QCOMPARE(cache.request(missing), MessengerImageCache::State::failed);
+    QCOMPARE(cache.request(notAPicture), MessengerImageCache::State::failed);
+    QTest::qWait(20);
+    QCOMPARE(requestsFor(missing), 1);
+    QCOMPARE(requestsFor(notAPicture), 1);
+    // After the pause it is tried once more.
+    MessengerImageCache::Limits quick;
+    quick.failureRetryMs = 0;
+    MessengerImageCache retrying(quick);
+    QSignalSpy retried(&retrying, &MessengerImageCache::imageFailed);
+    retrying.request(missing);
+    QVERIFY(retried.wait(5000));
+    QCOMPARE(retrying.request(missing), MessengerImageCache::State::loading);
+}
+
+void TestMessengerImageCache::capsDownloadsAndDecodedSizes() {
+    MessengerImageCache::Limits limits;
+    limits.maxDownloadBytes = 30000;
+    limits.maxDecodedSide = 100;
+    limits.maxSourcePixels = 1'000'000;
+    MessengerImageCache cache(limits);
+    QByteArray noisy;
+    {
+        QImage image(200, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) image.setPixel(x, y, qRgb((x * 37) % 256, (y * 91) % 256, (x * y) % 256));
+        QBuffer buffer(&noisy);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    QVERIFY(noisy.size() > limits.maxDownloadBytes);
+    const QString tooMany = put(QStringLiteral("big.png"), noisy);
+    const QString wide = put(QStringLiteral("wide.png"), png({400, 50}, Qt::green));
+    const QString huge = put(QStringLiteral("huge.png"), png({2000, 1000}, Qt::white));
+    QVERIFY(png({2000, 1000}, Qt::white).size() < limits.maxDownloadBytes);
+    QSignalSpy failed(&cache, &MessengerImageCache::imageFailed);
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(tooMany);
+    cache.request(wide);
+    cache.request(huge);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count() + ready.count(), 3, 5000);
+    QCOMPARE(cache.state(tooMany), MessengerImageCache::State::failed);
+    // 2000 × 1000 pixels is over the source cap: never decoded.
+    QCOMPARE(cache.state(huge), MessengerImageCache::State::failed);
+    QCOMPARE(cache.image(wide).size(), QSize(100, 12));
+}
+
+void TestMessengerImageCache::evictsTheLeastRecentlyUsed() {
+    MessengerImageCache::Limits limits;
+    limits.memoryBudgetBytes = 2 * 100 * 100 * 4 + 10;
+    MessengerImageCache cache(limits);
+    const QString a = put(QStringLiteral("la.png"), png({100, 100}, Qt::red));
+    const QString b = put(QStringLiteral("lb.png"), png({100, 100}, Qt::green));
+    const QString c = put(QStringLiteral("lc.png"), png({100, 100}, Qt::blue));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(a);
+    QVERIFY(ready.wait(5000));
+    cache.request(b);
+    QVERIFY(ready.wait(5000));
+    // Using a makes b the oldest.
+    QVERIFY(!cache.image(a).isNull());
+    cache.request(c);
+    QVERIFY(ready.wait(5000));
+    QCOMPARE(cache.entryCount(), 2);
+    QVERIFY(cache.memoryBytes() <= limits.memoryBudgetBytes);
+    QCOMPARE(cache.state(a), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.state(b), MessengerImageCache::State::none);
+    QCOMPARE(cache.state(c), MessengerImageCache::State::loaded);
+}
+
+QTEST_MAIN(TestMessengerImageCache)
+#include "tst_messenger_image_cache.moc"

@@ -1,0 +1,376 @@
+#include "core/chat/chat_shared_item.h"
+#include "features/messenger/presentation/shared/keyed_list_diff.h"
+#include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/messenger_action_icon.h"
+#include "features/messenger/presentation/shared/messenger_avatar.h"
+#include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/messenger_initial_avatar.h"
+#include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestMessengerSharedWidgets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void accentOfASeed_data();
+    void accentOfASeed();
+    void initials_data();
+    void initials();
+    void avatarFillAndDot();
+    void avatarWithoutItsPictureShowsInitialsOnNoFill();
+    void actionIconWithoutActionIgnoresPresses();
+    void panelMessage();
+    void reactionEmoji_data();
+    void reactionEmoji();
+    void audioDuration_data();
+    void audioDuration();
+    void htmlText_data();
+    void htmlText();
+    void fileSizes_data();
+    void fileSizes();
+    void sharedItemSubtitle();
+    void onlyWebAndMailLinksOpen_data();
+    void onlyWebAndMailLinksOpen();
+    void diffTurnsOneListIntoAnother();
+    void diffMovesARowInOneStep();
+    void snackBarReplacesAndExpires();
+    void snackBarWithActionStaysUntilTaken();
+    void confirmationAnswers();
+};
+
+void TestMessengerSharedWidgets::accentOfASeed_data() {
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<uint>("colour");
+    QTest::newRow("abc: 294 mod 7 = 0") << "abc" << 0xFF7A7CFFu;
+    QTest::newRow("spaces count: 358 mod 7 = 1") << " abc " << 0xFFFE916Au;
+    QTest::newRow("spaces only") << "   " << 0xFF7A7CFFu;
+    QTest::newRow("empty") << "" << 0xFF7A7CFFu;
+    QTest::newRow("b: 98 mod 7 = 0") << "b" << 0xFF7A7CFFu;
+    QTest::newRow("e: 101 mod 7 = 3") << "e" << 0xFFBA7A8Eu;
+    QTest::newRow("g: 103 mod 7 = 5") << "g" << 0xFF6A90C2u;
+    QTest::newRow("h: 104 mod 7 = 6") << "h" << 0xFFE8C2ACu;
+}
+
+void TestMessengerSharedWidgets::accentOfASeed() {
+    QFETCH(QString, seed);
+    QFETCH(uint, colour);
+    QCOMPARE(messengerAccentFromSeed(seed).rgba(), QRgb(colour));
+}
+
+void TestMessengerSharedWidgets::initials_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last word") << "  ada   lovelace  king " << "AK";
+    QTest::newRow("one word") << "ada" << "A";
+    QTest::newRow("empty") << "" << "?";
+    QTest::newRow("blank") << " \t " << "?";
+    QTest::newRow("emoji name: the whole emoji, no lone surrogate")
+        << QString::fromUcs4(U"\U0001F600 smile") << QString::fromUcs4(U"\U0001F600S");
+    QTest::newRow("emoji with a skin tone stays whole")
+        << QString::fromUcs4(U"\U0001F44D\U0001F3FD") << QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    QTest::newRow("flag stays whole") << QString::fromUcs4(U"\U0001F1EB\U0001F1F7 team")
+                                      << QString::fromUcs4(U"\U0001F1EB\U0001F1F7T");
+    QTest::newRow("accent on its own code point") << QStringLiteral("e\u0301mile zola") << QStringLiteral("E\u0301Z");
+    QTest::newRow("Arabic") << QStringLiteral("\u0633\u0627\u0631\u0629 \u0639\u0644\u064A")
+                            << QStringLiteral("\u0633\u0639");
+}
+
+void TestMessengerSharedWidgets::initials() {
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(MessengerInitialAvatar::initialsOf(name), initials);
+    // A group shows "G", whatever its name.
+    QCOMPARE(MessengerInitialAvatar(name, true, 40).text(), QStringLiteral("G"));
+}
+
+void TestMessengerSharedWidgets::avatarFillAndDot() {
+    MessengerAvatar avatar({QStringLiteral("Unknown user"), 42, messengerAccentFromSeed("Unknown user"), true, false,
+                            QStringLiteral("  ")},
+                           false);
+    QCOMPARE(avatar.fill(), MessengerAvatar::Fill::gradient);
+    QCOMPARE(avatar.initialsText(), QStringLiteral("UU"));
+    QCOMPARE(avatar.size(), QSize(42, 42));
+    QCOMPARE(MessengerAvatar::onlineDotDiameter(42), 8.4);
+    QCOMPARE(MessengerInitialAvatar(QStringLiteral("x"), false, 42).fontPixelSize(), 11.76);
+    // The gradient runs from 86 % of the accent to the accent.
+    QImage image(42, 42, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QVERIFY(MessengerAvatar::paint(painter, {0, 0}, avatar.values(), false));
+    }
+    const QColor accent = avatar.values().accent;
+    const QColor fill = image.pixelColor(8, 30);
+    QVERIFY(qAbs(fill.red() - accent.red()) < 4 && qAbs(fill.blue() - accent.blue()) < 4);
+    QVERIFY(fill.alpha() >= qFloor(0.86 * 255) - 2);
+    // The green dot at the lower right.
+    QCOMPARE(image.pixelColor(qRound(42 - 2 - 4.2), qRound(42 - 2 - 4.2)).rgb(), QColor::fromRgba(0xFF22C55E).rgb());
+}
+
+void TestMessengerSharedWidgets::avatarWithoutItsPictureShowsInitialsOnNoFill() {
+    // A picture address that is not on the web never loads: initials, no gradient.
+    const MessengerAvatarValues values{QStringLiteral("Bo Li"), 40, QColor(Qt::red), false, false,
+                                       QStringLiteral("file:///etc/hostname")};
+    MessengerAvatar avatar(values, true);
+    QCOMPARE(avatar.fill(), MessengerAvatar::Fill::none);
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QVERIFY(MessengerAvatar::paint(painter, {0, 0}, values, true));
+    }
+    QCOMPARE(image.pixelColor(6, 20).alpha(), 0);
+    int white = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) white += image.pixelColor(x, y).lightness() > 200 && image.pixelColor(x, y).alpha() > 200;
+    QVERIFY(white > 10);
+}
+
+void TestMessengerSharedWidgets::actionIconWithoutActionIgnoresPresses() {
+    MessengerActionIcon silent({AppIconGlyph::refresh, false, false, std::nullopt, false});
+    QSignalSpy silentTaps(&silent, &MessengerActionIcon::tapped);
+    QTest::mouseClick(&silent, Qt::LeftButton);
+    QCOMPARE(silentTaps.count(), 0);
+    QVERIFY(silent.toolTip().isEmpty());
+    QCOMPARE(silent.size(), QSize(44, 44));
+
+    MessengerActionIcon button({AppIconGlyph::refresh, true, true, QStringLiteral("Refresh"), true});
+    QSignalSpy taps(&button, &MessengerActionIcon::tapped);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(button.toolTip(), QStringLiteral("Refresh"));
+    QCOMPARE(button.accessibleName(), QStringLiteral("Refresh"));
+}
+
+void TestMessengerSharedWidgets::panelMessage() {
+    MessengerPanelMessage message(QStringLiteral("No calls yet"), QStringLiteral("Calls appear here."), true);
+    message.resize(1000, 600);
+    message.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&message));
+    QCOMPARE(message.title(), QStringLiteral("No calls yet"));
+    auto* subtitle = message.findChild<QLabel*>(QStringLiteral("panelMessageSubtitle"));
+    QVERIFY(subtitle->width() <= MessengerPanelMessage::maxWidth);
+    QVERIFY(subtitle->styleSheet().contains(QStringLiteral("#9aa7ba")));
+}
+
+void TestMessengerSharedWidgets::reactionEmoji_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("emoji");
+    QTest::newRow("love, trimmed, any case") << " Love " << QStringLiteral("\u2764\uFE0F");
+    QTest::newRow("haha") << "haha" << QString::fromUcs4(U"\U0001F602");
+    QTest::newRow("yay") << "YAY" << QString::fromUcs4(U"\U0001F389");
+    QTest::newRow("wow") << "wow" << QString::fromUcs4(U"\U0001F62E");
+    QTest::newRow("sad") << "sad" << QString::fromUcs4(U"\U0001F622");
+    QTest::newRow("angry") << "angry" << QString::fromUcs4(U"\U0001F621");
+    QTest::newRow("like") << "like" << QString::fromUcs4(U"\U0001F44D");
+    QTest::newRow("empty") << "" << QString::fromUcs4(U"\U0001F44D");
+    QTest::newRow("misspelt") << "ANGRYY" << QString::fromUcs4(U"\U0001F44D");
+}
+
+void TestMessengerSharedWidgets::reactionEmoji() {
+    QFETCH(QString, key);
+    QTEST(MessengerViewHelpers::reactionEmoji(key), "emoji");
+}
+
+void TestMessengerSharedWidgets::audioDuration_data() {
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << "00:00";
+    QTest::newRow("65 s") << 65000 << "01:05";
+    QTest::newRow("minutes are not wrapped into hours") << 3725000 << "62:05";
+    QTest::newRow("59.9 s") << 59900 << "00:59";
+}
+
+void TestMessengerSharedWidgets::audioDuration() {
+    QFETCH(int, ms);
+    QTEST(MessengerViewHelpers::formatAudioDuration(std::chrono::milliseconds(ms)), "text");
+}
+
+void TestMessengerSharedWidgets::htmlText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("div in capitals") << "a <DIV>b</DIV>" << true << "a b";
+    QTest::newRow("unknown tag") << "<abc>" << false << "<abc>";
+    QTest::newRow("lone closing paragraph") << "x</p>" << false << "x</p>";
+    QTest::newRow("blank") << "   " << false << "   ";
+    QTest::newRow("two paragraphs") << "<p>a</p><p>b</p>" << true << "a\nb";
+    QTest::newRow("escaped entity decoded once") << "<b>&amp;lt;</b>" << true << "<";
+    QTest::newRow("line breaks and entities") << "x<br/>y<BR>z &quot;q&quot; &#39;s&nbsp;" << true
+                                               << "x\ny\nz \"q\" 's";
+    QTest::newRow("span with breaks") << "<span>x<br/>y&nbsp;&gt;</span>" << true << "x\ny >";
+}
+
+void TestMessengerSharedWidgets::htmlText() {
+    QFETCH(QString, text);
+    QTEST(MessengerViewHelpers::looksLikeHtml(text), "html");
+    QTEST(MessengerViewHelpers::plainTextFromHtml(text), "plain");
+}
+
+void TestMessengerSharedWidgets::fileSizes_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << qint64(0) << "Unknown size";
+    QTest::newRow("1023") << qint64(1023) << "1023 B";
+    QTest::newRow("1536") << qint64(1536) << "1.5 KB";
+    QTest::newRow("102400") << qint64(102400) << "100 KB";
+    QTest::newRow("1 MiB") << qint64(1048576) << "1.0 MB";
+    QTest::newRow("150 MiB") << qint64(150) * 1048576 << "150 MB";
+    QTest::newRow("5 GiB has no larger unit") << qint64(5) * 1073741824 << "5120 MB";
+}
+
+void TestMessengerSharedWidgets::fileSizes() {
+    QFETCH(qint64, bytes);
+    QTEST(MessengerViewHelpers::formatFileSize(bytes), "text");
+}
+
+void TestMessengerSharedWidgets::sharedItemSubtitle() {
+    ChatSharedItem::Fields pdf;
+    pdf.fileMeta = Json{{"file_size", 1536}, {"extension", "pdf"}};
+    QCOMPARE(MessengerViewHelpers::sharedItemSubtitle(ChatSharedItem(pdf)), QStringLiteral("1.5 KB - PDF"));
+    ChatSharedItem::Fields timed;
+    timed.timeAgo = QStringLiteral("2 days ago");
+    QCOMPARE(MessengerViewHelpers::sharedItemSubtitle(ChatSharedItem(timed)), QStringLiteral("2 days ago"));
+    QCOMPARE(MessengerViewHelpers::sharedItemSubtitle(ChatSharedItem()), QStringLiteral("Tap to open"));
+}
+
+void TestMessengerSharedWidgets::onlyWebAndMailLinksOpen_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << " https://velmor.test/a " << true;
+    QTest::newRow("http") << "http://velmor.test" << true;
+    QTest::newRow("mailto") << "mailto:help@velmor.test" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("custom handler") << "steam://run/1" << false;
+    QTest::newRow("no host") << "https:///x" << false;
+    QTest::newRow("not a link") << "hello there" << false;
+}
+
+void TestMessengerSharedWidgets::onlyWebAndMailLinksOpen() {
+    QFETCH(QString, link);
+    QTEST(MessengerViewHelpers::isOpenableLink(link), "opens");
+}
+
+namespace {
+
+QStringList applied(QStringList keys, const QList<KeyedListDiff::Step>& steps, const QStringList& target) {
+    for (const KeyedListDiff::Step& step : steps) {
+        switch (step.kind) {
+        case KeyedListDiff::Step::Kind::remove: keys.remove(step.first, step.count); break;
+        case KeyedListDiff::Step::Kind::insert:
+            for (int k = 0; k < step.count; ++k) keys.insert(step.first + k, target[step.nextIndex + k]);
+            break;
+        case KeyedListDiff::Step::Kind::move:
+            keys.move(step.first, step.first < step.destination ? step.destination - 1 : step.destination);
+            break;
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+void TestMessengerSharedWidgets::diffTurnsOneListIntoAnother() {
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        QStringList pool;
+        for (int i = 0; i < 40; ++i) pool.append(QStringLiteral("k%1").arg(i));
+        QStringList from, to;
+        for (const QString& key : std::as_const(pool)) {
+            if (random.bounded(4) != 0) from.append(key);
+            if (random.bounded(4) != 0) to.append(key);
+        }
+        std::shuffle(from.begin(), from.end(), std::mt19937(random.generate()));
+        if (round % 2) std::shuffle(to.begin(), to.end(), std::mt19937(random.generate()));
+        QCOMPARE(applied(from, KeyedListDiff::steps(from, to), to), to);
+    }
+    QCOMPARE(KeyedListDiff::steps({"a", "b"}, {"a", "b"}).size(), 0);
+    QCOMPARE(KeyedListDiff::uniqueKeys({"a", "b", "a", "a"}), (QStringList{"a", "b", "a#2", "a#3"}));
+}
+
+void TestMessengerSharedWidgets::diffMovesARowInOneStep() {
+    QStringList rows;
+    for (int i = 0; i < 1000; ++i) rows.append(QString::number(i));
+    QStringList up = rows;
+    up.move(700, 0);
+    QCOMPARE(KeyedListDiff::steps(rows, up).size(), 1);
+    QStringList down = rows;
+    down.move(0, 900);
+    QCOMPARE(KeyedListDiff::steps(rows, down).size(), 1);
+    QStringList page = rows;
+    page.prepend(QStringLiteral("new"));
+    page.removeAt(500);
+    QCOMPARE(KeyedListDiff::steps(rows, page).size(), 2);
+}
+
+void TestMessengerSharedWidgets::snackBarReplacesAndExpires() {
+    QWidget window;
+    window.resize(800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    host.showMessage({QStringLiteral("First")});
+    QCOMPARE(host.remainingMs() > 3000, true);
+    host.showMessage({QStringLiteral("Second"), std::nullopt, 60ms});
+    QCOMPARE(host.message(), QStringLiteral("Second"));
+    QCOMPARE(window.findChildren<SnackBarHost*>().size(), 1);
+    QVERIFY(host.geometry().bottom() <= window.height() - SnackBarHost::bottomMargin);
+    QCOMPARE(host.geometry().center().x(), window.rect().center().x());
+    QSignalSpy dismissed(&host, &SnackBarHost::dismissed);
+    QTRY_VERIFY(!host.isShowing());
+    QCOMPARE(dismissed.count(), 1);
+}
+
+void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
+    QWidget window;
+    window.resize(800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    int runs = 0;
+    host.showMessage({QStringLiteral("Microphone blocked"), SnackBarAction{QStringLiteral("Open Settings"), [&runs] { ++runs; }},
+                      8s, true});
+    QVERIFY(host.isPersistent());
+    QCOMPARE(host.remainingMs(), -1);
+    QTest::qWait(30);
+    QVERIFY(host.isShowing());
+    QTest::mouseClick(host.actionButton(), Qt::LeftButton);
+    QCOMPARE(runs, 1);
+    QVERIFY(!host.isShowing());
+    // Dismissing runs nothing.
+    host.showMessage({QStringLiteral("Again"), SnackBarAction{QStringLiteral("Open Settings"), [&runs] { ++runs; }}, 8s, true});
+    QTest::mouseClick(host.closeButton(), Qt::LeftButton);
+    QCOMPARE(runs, 1);
+    QVERIFY(!host.isShowing());
+}
+
+void TestMessengerSharedWidgets::confirmationAnswers() {
+    MessengerConfirmDialog yes(QStringLiteral("Remove account"), QStringLiteral("Remove \"Ana\"?"),
+                               QStringLiteral("Remove"), false);
+    yes.open();
+    QTest::mouseClick(yes.confirmButton(), Qt::LeftButton);
+    QCOMPARE(yes.result(), int(QDialog::Accepted));
+    MessengerConfirmDialog no(QStringLiteral("Revoke connection"), QString(), QStringLiteral("Revoke"), true);
+    no.open();
+    QTest::mouseClick(no.cancelButton(), Qt::LeftButton);
+    QCOMPARE(no.result(), int(QDialog::Rejected));
+    MessengerConfirmDialog closed(QStringLiteral("Remove"), QString(), QStringLiteral("Remove"), true);
+    closed.open();
+    closed.close();
+    QCOMPARE(closed.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestMessengerSharedWidgets)
+#include "tst_messenger_shared_widgets.moc"

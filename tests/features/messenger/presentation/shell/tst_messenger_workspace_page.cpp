@@ -1,0 +1,366 @@
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/conversations/conversation_filter_bar.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/navigation/connected_account_tile.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/shared/messenger_action_icon.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shell/workspace_ui_host.h"
+#include "support/workspace_rig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page as the root shows it: in a window, handed the inputs again at every change of the
+// account controller.
+struct PageRig {
+    WorkspaceRig rig;
+    QWidget window;
+    MessengerWorkspacePage* page;
+
+    explicit PageRig(QSize size = QSize(1440, 900), const QString& member = QStringLiteral("maya"))
+        : rig(member, {}, false)
+    {
+        window.resize(size);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        layout->addWidget(page);
+        QObject::connect(&rig.auth, &AuthController::changed, page, [this] { handInputs(); });
+        handInputs();
+        window.show();
+    }
+    void handInputs() { page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false); }
+
+    WorkspaceState& state() { return *page->state(); }
+    const WorkspaceFields& fields() { return page->state()->fields(); }
+    MessengerWorkspaceShell& shell() { return *page->shell(); }
+    ConversationListModel& model() { return *shell().conversationList()->model(); }
+    ManualTimer* pollTimer() const { return rig.pollTimer(); }
+
+    bool settle(int timeoutMs = 5000) { return WorkspaceRig::settle(state(), timeoutMs); }
+    bool poll()
+    {
+        if (!pollTimer() || !pollTimer()->isActive())
+            return false;
+        pollTimer()->fire();
+        return settle();
+    }
+    int rowOf(const QString& conversationId) { return model().rowOfKey(QStringLiteral("c:") + conversationId); }
+    // A one-to-one conversation that is not the open one, not muted and not archived.
+    const ChatConversationSummary* quietConversation()
+    {
+        for (const ChatConversationSummary& row : fields().conversations) {
+            if (!row.multipleRecipients() && !row.isMuted() && !row.isArchived()
+                && row.conversationId() != fields().activeConversationId)
+                return &row;
+        }
+        return nullptr;
+    }
+    ConnectedAccountsDialog* openAccounts()
+    {
+        Q_EMIT shell().sidebar()->accountsRequested();
+        ConnectedAccountsDialog* dialog = page->accountsDialog();
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->body() == ConnectedAccountsDialog::Body::list; }))
+            return nullptr;
+        return dialog;
+    }
+};
+
+// The widgets that received a paint event while installed.
+class PaintCounter : public QObject {
+public:
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            painted << QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char('/') + watched->objectName();
+        return false;
+    }
+};
+
+QString previewOf(ConversationListModel& model, int row)
+{
+    return model.data(model.index(row), ConversationListModel::previewRole).toString();
+}
+
+} // namespace
+
+class TstMessengerWorkspacePage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    // The first load fills every column; a message arriving later reaches the list and the
+    // badge through the poll alone, and repaints only its own row.
+    void showsTheWorkspaceAndFollowsThePoll()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        const WorkspaceFields& f = rig.fields();
+        QVERIFY(rig.shell().conversationList()->isVisible());
+        const int archived = int(std::count_if(f.conversations.begin(), f.conversations.end(),
+                                               [](const ChatConversationSummary& c) { return c.isArchived(); }));
+        QVERIFY(archived > 0);
+        QCOMPARE(rig.model().items().size(), f.conversations.size() - archived);
+        const int unread = int(std::count_if(f.conversations.begin(), f.conversations.end(),
+                                              [](const ChatConversationSummary& c) { return !c.seen(); }));
+        QCOMPARE(rig.shell().sidebar()->badgeAt(0), QString::number(unread));
+        QCOMPARE(rig.shell().conversationPage()->props().conversation->conversationId(), *f.activeConversationId);
+        QVERIFY(rig.shell().contactInfoPanel()->isVisible());
+
+        // Someone the member has read up to writes again.
+        QString id;
+        for (const ChatConversationSummary& row : f.conversations) {
+            if (row.seen() && !row.isArchived() && !row.multipleRecipients() && row.conversationId() != f.activeConversationId) {
+                id = row.conversationId();
+                break;
+            }
+        }
+        QVERIFY(!id.isEmpty());
+        qint64 sender = 0;
+        for (const ChatConversationSummary& row : f.conversations) {
+            if (row.conversationId() == id)
+                sender = row.userId().toLongLong();
+        }
+        QVERIFY(rig.rig.dev().postMessageAs(sender, id.toLongLong(), QStringLiteral("Are you there?")) > 0);
+        QVERIFY(rig.poll());
+        QCOMPARE(rig.shell().sidebar()->badgeAt(0), QString::number(unread + 1));
+        const int row = rig.rowOf(id);
+        QVERIFY(row >= 0);
+        QCOMPARE(previewOf(rig.model(), row), QStringLiteral("Are you there?"));
+        QVERIFY(rig.model().lastChangedRowCount() <= 2);
+    }
+
+    // A poll that brings nothing new repaints nothing: not the frame, not a column, not a row.
+    void unchangedPollPaintsNothing()
+    {
+        PageRig rig;
+        rig.rig.dev().setAutoReply(false);
+        QVERIFY(rig.settle());
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QTest::qWait(300);  // highlight and first paints done
+        PaintCounter paints;
+        qApp->installEventFilter(&paints);
+        const int requests = rig.rig.chat.conversationPageRequests;
+        QVERIFY(rig.poll());
+        QVERIFY(rig.poll());
+        QTest::qWait(100);
+        qApp->removeEventFilter(&paints);
+        QCOMPARE(rig.rig.chat.conversationPageRequests, requests + 2);
+        QVERIFY2(paints.painted.isEmpty(), qPrintable(paints.painted.join(QStringLiteral(", "))));
+    }
+
+    void panelActionsReachTheState()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ConversationListPanel* list = rig.shell().conversationList();
+
+        QTest::mouseClick(list->filterBar()->findChildren<QAbstractButton*>().at(1), Qt::LeftButton);
+        QTRY_COMPARE(rig.fields().threadFilterIndex, 1);
+        QTRY_COMPARE(list->props().selectedFilterIndex, 1);
+        QVERIFY(!rig.model().items().isEmpty());
+        for (const ConversationListItem& item : rig.model().items())
+            QVERIFY(item.isUnread);
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(2), Qt::LeftButton);
+        QTRY_COMPARE(rig.fields().selectedSectionIndex, 2);
+        QTRY_COMPARE(rig.model().items().size(), rig.fields().contacts.size());
+        QCOMPARE(rig.fields().threadFilterIndex, 0);
+
+        QLineEdit* search = list->searchField()->lineEdit();
+        QTest::keyClicks(search, QStringLiteral(" lena "));
+        QCOMPARE(rig.fields().searchText, QStringLiteral(" lena "));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(rig.fields().searchQuery, QStringLiteral("lena"));
+        QVERIFY(rig.settle());
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(0), Qt::LeftButton);
+        QTRY_VERIFY(!rig.model().items().isEmpty());
+        const ConversationListItem first = rig.model().items().first();
+        const QRect rect = list->listView()->visualRect(rig.model().index(0));
+        QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(rig.fields().activeConversationId, first.conversationId);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.model().data(rig.model().index(0), ConversationListModel::selectedRole).toBool(), true);
+
+        // The composer text and the settings' language go through the state.
+        Q_EMIT rig.shell().conversationPage()->composerTextChanged(QStringLiteral("draft"));
+        QCOMPARE(rig.fields().composerText, QStringLiteral("draft"));
+        QSignalSpy locale(rig.page, &MessengerWorkspacePage::localeChangeRequested);
+        QSignalSpy theme(rig.page, &MessengerWorkspacePage::themeModeChangeRequested);
+        Q_EMIT rig.shell().sidebar()->themeModeChanged(AppThemeMode::dark);
+        QCOMPARE(theme.count(), 1);
+        rig.state().chooseLocale(AppLocale{QStringLiteral("ar"), std::nullopt});
+        QCOMPARE(locale.count(), 1);
+        Q_EMIT rig.shell().sidebar()->doNotDisturbChanged(true);
+        QTRY_VERIFY(rig.shell().sidebar()->props().doNotDisturb);
+    }
+
+    // The narrow window shows the list or the conversation; the contact information opens as
+    // a column where it fits and as a dialog where it does not.
+    void layoutFollowsTheWindow()
+    {
+        PageRig wide;
+        QVERIFY(wide.settle());
+        QVERIFY(wide.shell().contactInfoPanel()->isVisible());
+        QTest::mouseClick(wide.shell().contactInfoPanel()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!wide.fields().isContactInfoPanelOpen);
+        QTRY_VERIFY(!wide.shell().contactInfoPanel()->isVisible());
+        Q_EMIT wide.shell().conversationPage()->openContactInfoRequested();
+        QTRY_VERIFY(wide.shell().contactInfoPanel()->isVisible());
+        QVERIFY(!wide.shell().contactInfoDialog());
+
+        PageRig narrow(QSize(900, 700));
+        QVERIFY(narrow.settle());
+        QVERIFY(narrow.shell().conversationPage()->isVisible());
+        QVERIFY(!narrow.shell().conversationList()->isVisible());
+        Q_EMIT narrow.shell().conversationPage()->openContactInfoRequested();
+        QTRY_VERIFY(narrow.shell().contactInfoDialog());
+        narrow.shell().contactInfoDialog()->close();
+        Q_EMIT narrow.shell().conversationPage()->backRequested();
+        QTRY_VERIFY(narrow.shell().conversationList()->isVisible());
+        QVERIFY(!narrow.shell().conversationPage()->isVisible());
+    }
+
+    // A message that arrives while another window has the focus raises a notification; its
+    // click opens that conversation and brings the window forward.
+    void notificationClickOpensTheConversation()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        rig.rig.applicationState.setState(Qt::ApplicationInactive);
+        const ChatConversationSummary* row = rig.quietConversation();
+        QVERIFY(row);
+        const QString id = row->conversationId();
+        QVERIFY(rig.rig.dev().postMessageAs(row->userId().toLongLong(), id.toLongLong(), QStringLiteral("Look outside")) > 0);
+        QVERIFY(rig.poll());
+        QCOMPARE(rig.rig.notifier.shown.size(), 1);
+        QCOMPARE(rig.rig.notifier.shown[0].conversationId, id);
+        QCOMPARE(rig.rig.notifier.shown[0].body, QStringLiteral("Look outside"));
+
+        rig.rig.notifier.click(id);
+        QTRY_COMPARE(rig.fields().activeConversationId, std::optional(id));
+        // Opened without the loading indicator: wait for the page to show it.
+        QTRY_VERIFY(rig.shell().conversationPage()->props().conversation
+                    && rig.shell().conversationPage()->props().conversation->conversationId() == id);
+        QTRY_VERIFY(rig.window.isActiveWindow());
+    }
+
+    // Switching through the dialog shows the other member's workspace; the typed password goes
+    // with the dialog.
+    void accountsDialogSwitchesTheWorkspace()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        const QString mayaId = rig.state().viewerUserId();
+        ConnectedAccountsDialog* dialog = rig.openAccounts();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->passwordField(), QStringLiteral("secret"));
+        ConnectedAccountTile* sam = nullptr;
+        for (ConnectedAccountTile* tile : dialog->tiles()) {
+            if (tile->switchButton())
+                sam = tile;
+        }
+        QVERIFY(sam);
+        const QPointer<QLineEdit> password = dialog->passwordField();
+        QTest::mouseClick(sam->switchButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page->accountsDialog());
+        QVERIFY(!password || password->text().isEmpty());
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.state().viewerUserId(), QString::number(rig.rig.dev().memberId(QStringLiteral("sam"))));
+        QVERIFY(rig.state().viewerUserId() != mayaId);
+        QCOMPARE(rig.shell().sidebar()->props().sessionUser->userName, QStringLiteral("sam"));
+        QVERIFY(!rig.fields().conversations.isEmpty());
+        for (const ChatConversationSummary& row : rig.fields().conversations)
+            QVERIFY(row.userId() != rig.state().viewerUserId());
+        QCOMPARE(rig.model().items().size(), int(std::count_if(rig.fields().conversations.begin(),
+                                                               rig.fields().conversations.end(),
+                                                               [](const auto& c) { return !c.isArchived(); })));
+
+        // A token change with no dialog open (the root's update step) resets too.
+        const quint64 generation = rig.state().generation();
+        QVERIFY(awaitTask(rig.rig.auth.switchConnectedAccount(mayaId)).value.value_or(false));
+        QVERIFY(rig.state().generation() > generation);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.shell().sidebar()->props().sessionUser->userName, QStringLiteral("maya"));
+    }
+
+    // Questions are dialogs that are open()ed and awaited; one whose page goes answers no.
+    void confirmationsAreAwaited()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ConnectedAccountsDialog* dialog = rig.openAccounts();
+        QVERIFY(dialog);
+        ConnectedAccountTile* removable = nullptr;
+        for (ConnectedAccountTile* tile : dialog->tiles()) {
+            if (tile->removeButton())
+                removable = tile;
+        }
+        QVERIFY(removable);
+        const size_t asked = rig.rig.dev().requestsFor(QStringLiteral("userConnectedAccountsRemove")).size();
+        QTest::mouseClick(removable->removeButton(), Qt::LeftButton);
+        auto* confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget());
+        QTRY_VERIFY((confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget())));
+        QCOMPARE(confirm->parentWidget(), dialog);
+        // Each open dialog dims the window behind it, until it closes.
+        QCOMPARE(rig.window.findChildren<ModalScrim*>().size(), 2);
+        QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget()));
+        QTRY_COMPARE(rig.window.findChildren<ModalScrim*>().size(), 1);
+        QCOMPARE(rig.rig.dev().requestsFor(QStringLiteral("userConnectedAccountsRemove")).size(), asked);
+        QVERIFY(rig.page->accountsDialog());
+
+        auto answer = std::make_shared<std::optional<bool>>();
+        [](WorkspaceUiHost* host, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            *out = co_await host->confirm({QStringLiteral("Delete"), QStringLiteral("Sure?"), QStringLiteral("Delete")});
+        }(rig.page->uiHost(), answer);
+        QTRY_VERIFY(qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget()));
+        delete rig.page;
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE(**answer, false);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void inlineErrorsShowAsSnackBars()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        rig.state().showInlineError(QStringLiteral("Something failed."));
+        SnackBarHost* bars = rig.shell().snackBars();
+        QVERIFY(bars->isShowing());
+        QCOMPARE(bars->message(), QStringLiteral("Something failed."));
+        QVERIFY(!bars->isPersistent());
+        QTRY_COMPARE(rig.shell().conversationPage()->props().errorMessage, std::optional<QString>(QStringLiteral("Something failed.")));
+    }
+};
+
+QTEST_MAIN(TstMessengerWorkspacePage)
+#include "tst_messenger_workspace_page.moc"
