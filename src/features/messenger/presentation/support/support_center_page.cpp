@@ -3,7 +3,7 @@
 #include "core/network/api_http_client.h"
 #include "core/support/support_api_client.h"
 #include "core/theme/circular_progress_indicator.h"
-#include "features/messenger/presentation/shared/basic_remote_image_provider.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/support/support_center_header.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/support/support_empty_state.h"
@@ -36,7 +36,7 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
       state_(new SupportCenterState(client_, this)) {
     setObjectName(QStringLiteral("supportCenterPage"));
     setAttribute(Qt::WA_StyledBackground);
-    if (!images) images = BasicRemoteImageProvider::shared();
+    if (!images) images = &MessengerImageCache::instance();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -60,7 +60,7 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
     panesLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, panes_);
     panesLayout_->setContentsMargins(0, 0, 0, 0);
     panesLayout_->setSpacing(SupportCenterLayout::paneGap);
-    list_ = new SupportTicketListPane(images, panes_);
+    list_ = new SupportTicketListPane(panes_);
     ticket_ = new SupportTicketPane(images, panes_);
     panesLayout_->addWidget(list_);
     panesLayout_->addWidget(ticket_, 1);
@@ -99,11 +99,14 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
 }
 
 SupportCenterPage::~SupportCenterPage() {
-    // Steps still waiting must find the state gone before any widget of the page goes.
-    state_->disconnect(this);
+    // Nothing the state says reaches a widget any more. An open dialog answers "cancel", so its
+    // step ends. The HTTP client goes first: the steps still waiting resume into a whole state
+    // and client, fail, and can start nothing new.
+    state_->disconnect();
+    if (dialog_) dialog_->done(QDialog::Rejected);
+    delete http_;
     delete state_;
     delete client_;
-    delete http_;
 }
 
 void SupportCenterPage::setProps(const SupportCenterPageProps& props) {

@@ -27,7 +27,8 @@ class QStackedWidget;
 class SupportCenterPage : public QWidget {
     Q_OBJECT
 public:
-    // Pictures come from `images` (the shared process-wide loader when none is given).
+    // Pictures in tickets and replies come from `images` (the shared image cache when none is
+    // given); avatars always from the shared cache.
     explicit SupportCenterPage(QWidget* parent = nullptr, RemoteImageProvider* images = nullptr);
     ~SupportCenterPage() override;
 

@@ -1,13 +1,14 @@
 #include "features/messenger/presentation/support/support_ticket_delegate.h"
 
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_status_text.h"
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 namespace {
@@ -55,49 +56,6 @@ void SupportTicketDelegate::setHighlight(std::optional<qint64> previousId, qreal
 QSize SupportTicketDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool footer = index.data(SupportTicketListModel::FooterRole).toBool();
     return {qMax(200, option.rect.width()), footer ? footerHeight : tileHeight + gap};
-}
-
-QColor SupportTicketDelegate::accentFromSeed(const QString& seed) {
-    static const QRgb colours[] = {0xFF7A7CFF, 0xFFFE916A, 0xFF59C4E7, 0xFFBA7A8E, 0xFF8A6849, 0xFF6A90C2, 0xFFE8C2AC};
-    if (seed.trimmed().isEmpty()) return QColor::fromRgba(colours[0]);
-    quint64 sum = 0;
-    for (const QChar c : seed) sum += c.unicode();
-    return QColor::fromRgba(colours[sum % 7]);
-}
-
-QString SupportTicketDelegate::initials(const QString& name) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList parts = name.trimmed().split(space, Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return QStringLiteral("?");
-    if (parts.size() == 1) return parts.first().left(1).toUpper();
-    return (parts.first().left(1) + parts.last().left(1)).toUpper();
-}
-
-void SupportTicketDelegate::paintAvatar(QPainter* p, const QRect& box, const QString& name, const QColor& accent,
-                                        const QImage& picture) const {
-    QPainterPath circle;
-    circle.addEllipse(QRectF(box));
-    p->save();
-    p->setClipPath(circle);
-    if (!picture.isNull()) {
-        const QImage cover = picture.scaled(box.size() * p->device()->devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
-                                            Qt::SmoothTransformation);
-        const QRectF source((cover.width() - box.width() * p->device()->devicePixelRatioF()) / 2,
-                            (cover.height() - box.height() * p->device()->devicePixelRatioF()) / 2,
-                            box.width() * p->device()->devicePixelRatioF(), box.height() * p->device()->devicePixelRatioF());
-        p->drawImage(QRectF(box), cover, source);
-    } else {
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
-        QColor soft = accent;
-        soft.setAlphaF(0.86f);
-        fill.setColorAt(0, soft);
-        fill.setColorAt(1, accent);
-        p->fillPath(circle, fill);
-        p->setPen(Qt::white);
-        p->setFont(sized(p->font(), qMax(8, qRound(box.height() * 0.28)), QFont::ExtraBold));
-        p->drawText(box, Qt::AlignCenter, initials(name));
-    }
-    p->restore();
 }
 
 void SupportTicketDelegate::paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill,
@@ -167,8 +125,10 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const QRect avatar = rtl ? QRect(tile.right() - pad - avatarSize + 1, tile.top() + pad, avatarSize, avatarSize)
                              : QRect(tile.left() + pad, tile.top() + pad, avatarSize, avatarSize);
     const QString name = ticket.requester() ? ticket.requester()->displayName() : ticket.subject();
-    paintAvatar(p, avatar, name, accentFromSeed(ticket.subject()),
-                index.data(SupportTicketListModel::PictureRole).value<QImage>());
+    const QString picture = ticket.requester() ? ticket.requester()->picture() : QString();
+    MessengerAvatar::paint(*p, avatar.topLeft(),
+                           MessengerAvatarValues{name, avatarSize, messengerAccentFromSeed(ticket.subject()), false, false, picture},
+                           dark_);
 
     QRect content = rtl ? QRect(tile.left() + pad, tile.top() + pad, avatar.left() - 12 - tile.left() - pad, tile.height() - 2 * pad)
                         : QRect(avatar.right() + 13, tile.top() + pad, tile.right() - pad - avatar.right() - 12, tile.height() - 2 * pad);

@@ -24,12 +24,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The accent of a name and its initials, as every avatar of the workspace draws them.
-    static QColor accentFromSeed(const QString& seed);
-    static QString initials(const QString& name);
-
 private:
-    void paintAvatar(QPainter* p, const QRect& box, const QString& name, const QColor& accent, const QImage& picture) const;
     void paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill, const QColor& border,
                    const QColor& ink, int glyph) const;
 

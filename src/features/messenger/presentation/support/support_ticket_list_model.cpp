@@ -1,14 +1,20 @@
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 
-#include "features/messenger/presentation/shared/remote_image_provider.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/support/support_status_text.h"
 
-#include <QUrl>
+#include <QHash>
+#include <QSet>
 
 #include <utility>
 
-SupportTicketListModel::SupportTicketListModel(RemoteImageProvider* images, QObject* parent)
-    : QAbstractListModel(parent), images_(images) {}
+SupportTicketListModel::SupportTicketListModel(QObject* parent) : QAbstractListModel(parent) {
+    // A failed picture repaints too: the tile then shows the initials.
+    connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
+            &SupportTicketListModel::pictureChanged);
+    connect(&MessengerImageCache::instance(), &MessengerImageCache::imageFailed, this,
+            &SupportTicketListModel::pictureChanged);
+}
 
 QList<SupportTicketListModel::Row> SupportTicketListModel::keyed(const QList<SupportTicket>& tickets) {
     QList<Row> rows;
@@ -97,25 +103,10 @@ void SupportTicketListModel::setFooterShown(bool shown) {
     }
 }
 
-QImage SupportTicketListModel::pictureFor(const SupportTicket& ticket) const {
-    if (!ticket.requester() || !images_) return {};
-    const QString picture = ticket.requester()->picture();
-    if (picture.trimmed().isEmpty()) return {};
-    const QUrl url(picture);
-    const QImage cached = images_->cachedImage(url);
-    if (!cached.isNull() || requested_.contains(picture)) return cached;
-    requested_.insert(picture);
-    auto* self = const_cast<SupportTicketListModel*>(this);
-    images_->requestImage(url, self, [self, picture](const QImage& image) {
-        if (!image.isNull()) self->pictureArrived(picture);
-    });
-    return {};
-}
-
-void SupportTicketListModel::pictureArrived(const QString& url) {
+void SupportTicketListModel::pictureChanged(const QString& url) {
     for (int i = 0; i < rows_.size(); ++i) {
         const auto& requester = rows_.at(i).ticket.requester();
-        if (requester && requester->picture() == url) Q_EMIT dataChanged(index(i), index(i), {PictureRole});
+        if (requester && requester->picture() == url) Q_EMIT dataChanged(index(i), index(i));
     }
 }
 
@@ -139,8 +130,6 @@ QVariant SupportTicketListModel::data(const QModelIndex& index, int role) const 
         return QVariant::fromValue(index.row());
     case SelectedRole:
         return selected_ == row.ticket.id();
-    case PictureRole:
-        return pictureFor(row.ticket);
     case PreviewRole:
         return row.preview;
     default:

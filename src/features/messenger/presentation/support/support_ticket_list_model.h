@@ -3,24 +3,19 @@
 #include "core/support/support_ticket.h"
 
 #include <QAbstractListModel>
-#include <QHash>
-#include <QImage>
 #include <QList>
-#include <QPointer>
-#include <QSet>
 
 #include <optional>
 
-class RemoteImageProvider;
-
-// The ticket list, one row per ticket (and a footer row while more can be loaded), diffed by id so that a reload repaints only the
-// tiles that changed. Also holds the requesters' pictures as they arrive.
+// The ticket list, one row per ticket (and a footer row while more can be loaded), diffed by id
+// so that a reload repaints only the tiles that changed; a tile is repainted again when its
+// requester's picture arrives in the shared image cache.
 class SupportTicketListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TicketRole = Qt::UserRole + 1, SelectedRole, PictureRole, PreviewRole, FooterRole };
+    enum Role { TicketRole = Qt::UserRole + 1, SelectedRole, PreviewRole, FooterRole };
 
-    explicit SupportTicketListModel(RemoteImageProvider* images, QObject* parent = nullptr);
+    explicit SupportTicketListModel(QObject* parent = nullptr);
 
     void setTickets(const QList<SupportTicket>& tickets);
     void setSelectedTicketId(std::optional<qint64> id);
@@ -46,13 +41,10 @@ private:
         QString preview;
     };
     static QList<Row> keyed(const QList<SupportTicket>& tickets);
-    QImage pictureFor(const SupportTicket& ticket) const;
-    void pictureArrived(const QString& url);
+    void pictureChanged(const QString& url);
 
-    RemoteImageProvider* images_;
     QList<Row> rows_;
     std::optional<qint64> selected_;
-    mutable QSet<QString> requested_;
     int changedRows_ = 0;
     bool footer_ = false;
 };

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-SupportTicketListPane::SupportTicketListPane(RemoteImageProvider* images, QWidget* parent) : QFrame(parent) {
+SupportTicketListPane::SupportTicketListPane(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("supportTicketListPane"));
     setProperty("supportRole", QStringLiteral("box"));
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +65,7 @@ SupportTicketListPane::SupportTicketListPane(RemoteImageProvider* images, QWidge
     connect(empty_, &SupportEmptyState::actionTriggered, this, &SupportTicketListPane::newTicketRequested);
     stack_->addWidget(empty_);
 
-    model_ = new SupportTicketListModel(images, this);
+    model_ = new SupportTicketListModel(this);
     delegate_ = new SupportTicketDelegate(this);
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("supportTicketList"));

@@ -15,7 +15,6 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QVariantAnimation;
-class RemoteImageProvider;
 class SupportCenterState;
 class SupportEmptyState;
 class SupportTicketDelegate;
@@ -26,7 +25,7 @@ class SupportTicketListModel;
 class SupportTicketListPane : public QFrame {
     Q_OBJECT
 public:
-    SupportTicketListPane(RemoteImageProvider* images, QWidget* parent = nullptr);
+    explicit SupportTicketListPane(QWidget* parent = nullptr);
 
     void showState(const SupportCenterState& state);
     void setDark(bool dark);

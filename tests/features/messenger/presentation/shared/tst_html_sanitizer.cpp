@@ -10,7 +10,7 @@ namespace {
 // Hands out one picture and counts what it was asked for.
 class FakeImages : public RemoteImageProvider {
 public:
-    QImage cachedImage(const QUrl& url) const override { return url == ready ? image : QImage(); }
+    QImage cachedImage(const QUrl& url) override { return url == ready ? image : QImage(); }
     void requestImage(const QUrl& url, QObject*, std::function<void(const QImage&)> done) override {
         requested.append(url);
         pending = std::move(done);
