@@ -15,7 +15,9 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 SupportApiClient::SupportApiClient(ApiHttpClient* httpClient, QObject* parent)
     : QObject(parent),
-      transport_(httpClient, {invalidResponseText(), QStringLiteral("Support request failed."), true}) {}
+      transport_(httpClient, {.invalidResponse = invalidResponseText(),
+                              .requestFailed = QStringLiteral("Support request failed."),
+                              .blankMessageFallsBackToError = true}) {}
 
 QString SupportApiClient::invalidResponseText() { return QStringLiteral("The server returned an invalid support response."); }
 

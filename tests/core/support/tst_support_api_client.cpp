@@ -190,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("success in capitals") << 200 << j("{'status':'SUCCESS','data':{'items':[]}}") << QString();
         QTest::newRow("leading space") << 200 << j("{'status':' success','message':'Nope'}") << "Nope";
         QTest::newRow("blank message, error text") << 400 << j("{'status':'error','message':'  ','error':'Bad input'}") << "Bad input";
+        QTest::newRow("message as sent") << 403 << j("{'status':'error','message':' Closed. ','error':'x'}") << " Closed. ";
+        QTest::newRow("error as sent") << 403 << j("{'status':'error','message':'','error':' Refused '}") << " Refused ";
         QTest::newRow("neither") << 400 << j("{'status':'error','message':null}") << "Support request failed.";
         QTest::newRow("success status but HTTP 500") << 500 << j("{'status':'success','message':'Server down'}") << "Server down";
         QTest::newRow("missing status") << 200 << j("{'data':{}}") << "Support request failed.";
