@@ -40,4 +40,15 @@ enum class AppIconGlyph {
     trash,
     link,
     stories,
+    // The call screen's icons.
+    microphone,
+    microphoneOff,
+    camera,
+    cameraOff,
+    screenShare,
+    stopScreenShare,
+    switchCamera,
+    callAnswer,
+    callEnd,
+    window,
 };
