@@ -30,6 +30,26 @@ protected:
     }
 };
 
+// Darkens the top and the bottom of the video so the name and the buttons stay readable.
+class Scrim : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient top(0, 0, 0, 150);
+        top.setColorAt(0, QColor(0, 0, 0, 150));
+        top.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(QRect(0, 0, width(), 150), top);
+        QLinearGradient bottom(0, height() - 210, 0, height());
+        bottom.setColorAt(0, QColor(0, 0, 0, 0));
+        bottom.setColorAt(1, QColor(0, 0, 0, 170));
+        painter.fillRect(QRect(0, height() - 210, width(), 210), bottom);
+    }
+};
+
 // Room around the preview box for its shadow.
 constexpr int shadowMargin = 20;
 
@@ -61,10 +81,13 @@ CallVideoStage::CallVideoStage(QWidget* parent)
     , waitingAvatar_(new MessengerAvatar)
     , waitingName_(makeCallLabel(QString(), 20, QFont::Bold, 255))
     , waitingText_(makeCallLabel(QString(), 15, QFont::Normal, 184))
+    , scrim_(new Scrim(this))
     , frame_(new PreviewFrame(this))
     , local_(new CallVideoView(frame_))
 {
     frame_->setAttribute(Qt::WA_TranslucentBackground);
+    scrim_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    scrim_->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(waiting_);
     column->addStretch();
     column->addWidget(waitingAvatar_, 0, Qt::AlignHCenter);
@@ -109,6 +132,7 @@ void CallVideoStage::setProps(const CallScreenProps& props)
 {
     const bool remote = props.remoteUid.has_value();
     remote_->setVisible(remote);
+    scrim_->setVisible(remote);
     remote_->setPlaceholder(CallScreenRules::previewLetter(props.displayName), true);
     waiting_->setVisible(!remote);
     waitingAvatar_->setValues(MessengerAvatarValues{props.displayName, 96, messengerAccentFromSeed(props.displayName),
@@ -119,6 +143,7 @@ void CallVideoStage::setProps(const CallScreenProps& props)
     const bool showLocal = CallScreenRules::showsLocalVideo(props);
     letter_ = CallScreenRules::previewLetter(CallScreenRules::mutedPreviewLabel(props));
     local_->setPlaceholder(letter_, showLocal);
+    scrim_->raise();
     frame_->raise();
     const bool cameIntoSight = showLocal && !showsLocal_;
     showsLocal_ = showLocal;
@@ -137,9 +162,11 @@ void CallVideoStage::resizeEvent(QResizeEvent*)
 {
     remote_->setGeometry(rect());
     waiting_->setGeometry(rect());
+    scrim_->setGeometry(rect());
     const QRect box(QPoint(width() - previewRight - previewBox.width(), previewTop), previewBox);
     frame_->setGeometry(box.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin));
     local_->setGeometry(QRect(QPoint(shadowMargin, shadowMargin), previewBox));
+    scrim_->raise();
     frame_->raise();
 }
 

@@ -45,6 +45,7 @@ private:
     MessengerAvatar* waitingAvatar_;
     QLabel* waitingName_;
     QLabel* waitingText_;
+    QWidget* scrim_;
     QWidget* frame_;
     CallVideoView* local_;
     bool showsLocal_ = false;

@@ -43,8 +43,10 @@ CallsPage::CallsPage(QWidget* parent)
     layout->addWidget(header);
 
     auto* body = new QWidget;
-    auto* stack = new QStackedLayout(body);
-    stack->setContentsMargins(bodyPadding, bodyPadding, bodyPadding, bodyPadding);
+    auto* padded = new QVBoxLayout(body);
+    padded->setContentsMargins(bodyPadding, bodyPadding, bodyPadding, bodyPadding);
+    auto* stack = new QStackedLayout;
+    padded->addLayout(stack);
     auto* spinnerHolder = new QWidget;
     auto* spinnerLayout = new QVBoxLayout(spinnerHolder);
     spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
@@ -91,9 +93,18 @@ void CallsPage::refresh()
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::strongText(dark).name()));
     spinner_->setColor(AppColors::brandPrimary());
     delegate_->setDark(dark);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
+    const QColor handle = AppNeutralColors::mutedText(dark);
+    list_->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; border: none; outline: none; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 90); border-radius: 4px; min-height: 32px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue()));
     list_->setAccessibleName(text("calls"));
-    auto* stack = static_cast<QStackedLayout*>(list_->parentWidget()->layout());
+    auto* stack = static_cast<QStackedLayout*>(list_->parentWidget()->layout()->itemAt(0)->layout());
     if (props_.isLoading) {
         stack->setCurrentIndex(0);
     } else if (props_.items.isEmpty() && props_.errorMessage) {

@@ -19,6 +19,8 @@ constexpr int insetBottom = 28;
 constexpr int pendingHeight = 240;
 constexpr int emptyHeight = 220;
 constexpr int maxHeight = 640;
+// Like a bottom sheet on a wide window: no wider than this, centred.
+constexpr int maxWidth = 640;
 constexpr int tileGap = 14;
 
 // The sheet's navy panel.
@@ -66,7 +68,12 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 4px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     gridLayout_->setContentsMargins(0, 0, 0, 0);
     gridLayout_->setSpacing(tileGap);
     column->addWidget(scroll_, 1);
@@ -123,7 +130,7 @@ void ScreenSharePicker::setState(State state)
 
 void ScreenSharePicker::relayout()
 {
-    const int width = qMax(0, this->width() - 2 * insetSide);
+    const int width = qMin(maxWidth, qMax(0, this->width() - 2 * insetSide));
     int height = pendingHeight;
     if (state_ == State::empty)
         height = emptyHeight;
@@ -136,7 +143,7 @@ void ScreenSharePicker::relayout()
             card->setFixedHeight(int(tileWidth / 1.05));
     }
     height = qMin(height, qMax(0, this->height() - insetSide - insetBottom));
-    sheet_->setGeometry(insetSide, this->height() - insetBottom - height, width, height);
+    sheet_->setGeometry((this->width() - width) / 2, this->height() - insetBottom - height, width, height);
     const QRect inner = sheet_->rect();
     spinner_->move(inner.center() - QPoint(spinner_->width() / 2, spinner_->height() / 2));
     empty_->setGeometry(inner.adjusted(24, 0, -24, 0));
