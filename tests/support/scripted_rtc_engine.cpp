@@ -330,6 +330,9 @@ void ScriptedRtcEngine::fireVideoDeviceStateChanged(const QString& deviceId, Rtc
 
 ScriptedRtcEngineFactory::~ScriptedRtcEngineFactory()
 {
+    // Whatever still waits at a gate goes on, so no step is left suspended.
+    for (Gate* gate : std::as_const(gates_))
+        gate->open();
     qDeleteAll(gates_);
 }
 

@@ -12,6 +12,7 @@
 #include "support/await_task.h"
 #include "support/call_signal_client.h"
 #include "support/loopback_server.h"
+#include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
 
 namespace {
@@ -34,6 +35,9 @@ struct CallRig {
     CallRig() { DiagnosticConsole::setSink([this](const QString& line) { console << line; }); }
     ~CallRig()
     {
+        if (call)
+            call->dispose();
+        waitForPendingRequests(http);
         call.reset();
         DiagnosticConsole::setSink({});
     }

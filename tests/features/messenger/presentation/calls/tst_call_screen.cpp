@@ -22,6 +22,7 @@
 #include "support/await_task.h"
 #include "support/call_signal_client.h"
 #include "support/loopback_server.h"
+#include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
 
 namespace {
@@ -65,7 +66,7 @@ struct ScreenRig {
     QString token = server->issueToken(QStringLiteral("maya"));
     std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
     QWidget window;
-    CallSessionPage* page = nullptr;
+    QPointer<CallSessionPage> page;
     QStringList console;
 
     ScreenRig()
@@ -74,7 +75,13 @@ struct ScreenRig {
         window.show();
         DiagnosticConsole::setSink([this](const QString& line) { console << line; });
     }
-    ~ScreenRig() { DiagnosticConsole::setSink({}); }
+    ~ScreenRig()
+    {
+        if (page && page->controller())
+            page->controller()->dispose();
+        waitForPendingRequests(http);
+        DiagnosticConsole::setSink({});
+    }
 
     ChatCallSessionSeed outgoing(bool video = true)
     {

@@ -26,6 +26,7 @@
 #include "support/await_task.h"
 #include "support/call_signal_client.h"
 #include "support/loopback_server.h"
+#include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
 #include "translations/app_translations.h"
 
@@ -65,7 +66,7 @@ struct Gallery {
     QString token = server->issueToken(QStringLiteral("maya"));
     std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
     QWidget window;
-    CallSessionPage* page = nullptr;
+    QPointer<CallSessionPage> page;
 
     Gallery()
     {
@@ -73,7 +74,13 @@ struct Gallery {
         window.show();
         engines->screenSources = {screen(1, QStringLiteral("Built-in display"), true), screen(2, QString(), false)};
     }
-    ~Gallery() { delete page; }
+    ~Gallery()
+    {
+        if (page)
+            page->controller()->dispose();
+        waitForPendingRequests(http);
+        delete page;
+    }
 
     static ScreenCaptureSourceInfo screen(qint64 id, const QString& title, bool primary)
     {

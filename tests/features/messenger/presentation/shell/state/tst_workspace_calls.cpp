@@ -6,6 +6,7 @@
 #include "dev_server_store.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
+#include "support/pending_requests.h"
 #include "support/recording_call_screen_host.h"
 #include "support/scripted_rtc_engine.h"
 #include "support/workspace_rig.h"
@@ -36,7 +37,18 @@ struct CallWorkspace {
         incoming().attach(&host, engines);
         DiagnosticConsole::setSink([this](const QString& line) { console << line; });
     }
-    ~CallWorkspace() { DiagnosticConsole::setSink({}); }
+    ~CallWorkspace()
+    {
+        // Screens still open close, and requests on their way finish, before anything goes.
+        for (int i = 0; i < 4 && host.isOpen(); ++i) {
+            host.close();
+            QTest::qWait(20);
+        }
+        rig.state->dispose();
+        waitForPendingRequests(rig.chatHttp);
+        waitForPendingRequests(rig.storyHttp);
+        DiagnosticConsole::setSink({});
+    }
 
     WorkspaceIncomingCallSteps& incoming() { return rig.state->steps<WorkspaceIncomingCallSteps>(); }
     WorkspaceOutgoingCallSteps& outgoing() { return rig.state->steps<WorkspaceOutgoingCallSteps>(); }
