@@ -19,6 +19,8 @@ public:
     // Where screens are shown and call engines made; becomes the poll's call check. Until
     // then no call is shown.
     void attach(CallScreenHost* host, std::shared_ptr<RtcEngineFactory> engines);
+    // The engines calls are made with; the device settings make theirs from the same factory.
+    const std::shared_ptr<RtcEngineFactory>& engines() const { return engines_; }
 
     // Completes when nothing is to be shown or when the shown screen has closed; a failed
     // request fails it (the poll ends quietly).
