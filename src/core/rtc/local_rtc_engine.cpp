@@ -257,6 +257,14 @@ void LocalRtcEngine::stopCamera()
     camera_->stop();
     session_.setCamera(nullptr);
     camera_.reset();
+    clearLocalView();
+}
+
+// The local view shows no stale picture once its source stopped.
+void LocalRtcEngine::clearLocalView()
+{
+    if (localSink_)
+        localSink_->setVideoFrame(QVideoFrame());
 }
 
 void LocalRtcEngine::reportVideoDevicesChanged()
@@ -459,6 +467,7 @@ QCoro::Task<void> LocalRtcEngine::stopScreenCaptureBySourceType(Rtc::VideoSource
     if (isScreen(source)) {
         screenTimer_.stop();
         sharedScreen_.clear();
+        clearLocalView();
     }
     co_return;
 }

@@ -88,6 +88,7 @@ private:
     void stopCamera();
     void grabSharedScreen();
     void pushLocalFrame(const QImage& image);
+    void clearLocalView();
     void reportVideoDevicesChanged();
 
     bool initialized_ = false;

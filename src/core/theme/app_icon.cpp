@@ -87,18 +87,14 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7"/>)";
     case AppIconGlyph::microphoneOff:
         return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7M4 3.5l16 17"/>)";
-    case AppIconGlyph::camera:
-        return R"(<rect x="2.8" y="6.5" width="12.7" height="11" rx="2.4"/><path d="M15.5 10.6l5.2-3.1v9l-5.2-3.1z"/>)";
     case AppIconGlyph::cameraOff:
-        return R"(<rect x="2.8" y="6.5" width="12.7" height="11" rx="2.4"/><path d="M15.5 10.6l5.2-3.1v9l-5.2-3.1zM3.5 3.5l17 17"/>)";
+        return R"(<rect x="2.8" y="6" width="13" height="12" rx="2.4"/><path d="M15.8 10.4l5.4-3.2v9.6l-5.4-3.2zM3.5 3.5l17 17"/>)";
     case AppIconGlyph::screenShare:
         return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M12 13.2V7.6M9.4 10.1L12 7.5l2.6 2.6"/>)";
     case AppIconGlyph::stopScreenShare:
         return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M9.6 7.8l4.8 4.8M14.4 7.8l-4.8 4.8"/>)";
     case AppIconGlyph::switchCamera:
         return R"(<path d="M4 8.5h3l1.5-2h7l1.5 2h3a1 1 0 0 1 1 1V18a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V9.5a1 1 0 0 1 1-1z"/><path d="M9 13.4a3 3 0 0 1 5.3-1.9M15 13.6a3 3 0 0 1-5.3 1.9M14.4 9.7v1.9h-1.9M9.6 17.3v-1.9h1.9"/>)";
-    case AppIconGlyph::callAnswer:
-        return R"(<path d="M6.6 3.5l2.8 3.9-1.6 2.3c1.2 2.6 3.2 4.6 5.8 5.8l2.3-1.6 3.9 2.8-1.4 3.1c-.4.8-1.2 1.2-2.1 1.1C10 20 4 14 3.2 7.3c-.1-.9.3-1.7 1.1-2.1z"/>)";
     case AppIconGlyph::callEnd:
         return R"(<path d="M2.8 13.9c5-4.6 13.4-4.6 18.4 0l-2.2 2.7-3.6-1.3-.5-2.7c-1.9-.6-3.9-.6-5.8 0l-.5 2.7-3.6 1.3z"/>)";
     case AppIconGlyph::window:

@@ -43,12 +43,10 @@ enum class AppIconGlyph {
     // The call screen's icons.
     microphone,
     microphoneOff,
-    camera,
     cameraOff,
     screenShare,
     stopScreenShare,
     switchCamera,
-    callAnswer,
     callEnd,
     window,
 };

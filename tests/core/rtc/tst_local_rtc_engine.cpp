@@ -212,6 +212,8 @@ private slots:
         }
         awaitTask(engine.stopScreenCaptureBySourceType(Rtc::VideoSourceType::videoSourceScreenPrimary));
         QVERIFY(!engine.isCapturingScreen());
+        // No stale picture of the screen stays in the view.
+        QVERIFY(!sink.videoFrame().isValid());
     }
 };
 

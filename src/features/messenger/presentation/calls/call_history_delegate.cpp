@@ -130,10 +130,10 @@ void CallHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(Qt::NoPen);
     painter->setBrush(tinted(primary, 0.12));
     painter->drawEllipse(audio);
-    AppIcon::paint(*painter, audio.adjusted(9, 9, -9, -9), AppIconGlyph::callAnswer, primary);
+    AppIcon::paint(*painter, audio.adjusted(9, 9, -9, -9), AppIconGlyph::call, primary);
     painter->setBrush(tinted(green, 0.14));
     painter->drawEllipse(video);
-    AppIcon::paint(*painter, video.adjusted(9, 9, -9, -9), AppIconGlyph::camera, green);
+    AppIcon::paint(*painter, video.adjusted(9, 9, -9, -9), AppIconGlyph::videoCall, green);
 
     const qreal textLeft = avatar.right() + 14;
     const qreal textRight = qMin(pill.left(), columnRight - endColumnWidth) - 12;
@@ -147,7 +147,7 @@ void CallHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const QRectF kindIcon(textLeft, nameRect.bottom() + 6, 16, 16);
     AppIcon::paint(*painter, visual(option, kindIcon),
-                   index.data(CallHistoryModel::videoRole).toBool() ? AppIconGlyph::camera : AppIconGlyph::callAnswer,
+                   index.data(CallHistoryModel::videoRole).toBool() ? AppIconGlyph::videoCall : AppIconGlyph::call,
                    statusColor);
     const QFont kindFont = sized(option.font, 13, QFont::Normal);
     const QFontMetricsF kindMetrics(kindFont);

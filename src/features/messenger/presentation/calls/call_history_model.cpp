@@ -1,11 +1,23 @@
 #include "features/messenger/presentation/calls/call_history_model.h"
 
 #include "features/messenger/presentation/calls/call_history_rules.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "translations/app_translations.h"
 
 CallHistoryModel::CallHistoryModel(QObject* parent)
     : QAbstractListModel(parent)
 {
+    connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this, &CallHistoryModel::pictureChanged);
+    connect(&MessengerImageCache::instance(), &MessengerImageCache::imageFailed, this, &CallHistoryModel::pictureChanged);
+}
+
+void CallHistoryModel::pictureChanged(const QString& url)
+{
+    for (int row = 0; row < items_.size(); ++row) {
+        if (items_.at(row).counterparty().userPicture() == url)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
 }
 
 QString CallHistoryModel::keyOf(const ChatCallHistoryItem& item)
@@ -50,12 +62,14 @@ QVariant CallHistoryModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= items_.size())
         return {};
     const ChatCallHistoryItem& item = items_.at(index.row());
+    // The server's English time phrases read in the display language.
+    const QString time = ConversationListTexts::localizedRelativeTimeLabel(CallHistoryRules::timeText(item));
     switch (role) {
     case Qt::DisplayRole:
         return item.counterparty().displayName();
     case Qt::AccessibleTextRole:
         return QStringList{item.counterparty().displayName(), AppTranslations::text(CallHistoryRules::kindKey(item)),
-                           AppTranslations::text(CallHistoryRules::statusKey(item)), CallHistoryRules::timeText(item)}
+                           AppTranslations::text(CallHistoryRules::statusKey(item)), time}
             .join(QStringLiteral(", "));
     case userIdRole:
         return item.counterparty().userId();
@@ -68,7 +82,7 @@ QVariant CallHistoryModel::data(const QModelIndex& index, int role) const
     case statusColorRole:
         return CallHistoryRules::statusColor(item);
     case timeRole:
-        return CallHistoryRules::timeText(item);
+        return time;
     case videoRole:
         return item.isVideoCall();
     default:

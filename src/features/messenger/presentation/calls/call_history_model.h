@@ -32,5 +32,7 @@ public:
     static QString keyOf(const ChatCallHistoryItem& item);
 
 private:
+    void pictureChanged(const QString& url);
+
     QList<ChatCallHistoryItem> items_;
 };

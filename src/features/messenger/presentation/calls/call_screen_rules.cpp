@@ -88,7 +88,7 @@ QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps&
     if (props.phase == ChatCallPhase::incomingRinging) {
         return {
             {Button::decline, QStringLiteral("Decline"), AppIconGlyph::callEnd, danger()},
-            {Button::answer, QStringLiteral("Answer"), props.isVideoCall ? AppIconGlyph::camera : AppIconGlyph::callAnswer,
+            {Button::answer, QStringLiteral("Answer"), props.isVideoCall ? AppIconGlyph::videoCall : AppIconGlyph::call,
              success()},
         };
     }
@@ -97,7 +97,7 @@ QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps&
                 props.localAudioMuted ? AppIconGlyph::microphoneOff : AppIconGlyph::microphone, plain()});
     if (props.isVideoCall) {
         row.append({Button::camera, props.localVideoMuted ? QStringLiteral("Video off") : QStringLiteral("Video on"),
-                    props.localVideoMuted ? AppIconGlyph::cameraOff : AppIconGlyph::camera, plain()});
+                    props.localVideoMuted ? AppIconGlyph::cameraOff : AppIconGlyph::videoCall, plain()});
         row.append({Button::share, props.isScreenSharing ? QStringLiteral("Stop share") : QStringLiteral("Share"),
                     props.isScreenSharing ? AppIconGlyph::stopScreenShare : AppIconGlyph::screenShare, plain()});
         if (!props.isScreenSharing)

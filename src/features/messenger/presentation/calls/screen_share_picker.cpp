@@ -76,6 +76,9 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     gridLayout_->setContentsMargins(0, 0, 0, 0);
     gridLayout_->setSpacing(tileGap);
+    // Two columns always, so a single source takes one of them.
+    gridLayout_->setColumnStretch(0, 1);
+    gridLayout_->setColumnStretch(1, 1);
     column->addWidget(scroll_, 1);
     hide();
     if (parent)

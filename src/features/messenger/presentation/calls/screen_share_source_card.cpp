@@ -16,7 +16,7 @@ ScreenShareSourceCard::ScreenShareSourceCard(const ScreenCaptureSourceInfo& sour
     , thumbnail_(thumbnailOf(source))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(labelOf(source_) + QStringLiteral(", ") + subtitleOf(source_));
     setToolTip(labelOf(source_));

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(controls.last().background, phase == int(Phase::incomingRinging) ? CallScreenRules::success()
                                                                                    : CallScreenRules::danger());
         if (phase == int(Phase::incomingRinging))
-            QCOMPARE(controls.last().icon, video ? AppIconGlyph::camera : AppIconGlyph::callAnswer);
+            QCOMPARE(controls.last().icon, video ? AppIconGlyph::videoCall : AppIconGlyph::call);
     }
 
     // ---- The page ----
