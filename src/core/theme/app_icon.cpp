@@ -93,6 +93,22 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M4.5 14v-2a7.5 7.5 0 0 1 15 0v2"/><rect x="3.5" y="13" width="4" height="6" rx="1.6"/><rect x="16.5" y="13" width="4" height="6" rx="1.6"/><path d="M18.5 19c0 1.3-1.6 2-4 2h-1.5"/>)";
     case AppIconGlyph::error:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.6v5.4M12 16.3h.01"/>)";
+    case AppIconGlyph::microphone:
+        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7"/>)";
+    case AppIconGlyph::microphoneOff:
+        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7M4 3.5l16 17"/>)";
+    case AppIconGlyph::cameraOff:
+        return R"(<rect x="2.8" y="6" width="13" height="12" rx="2.4"/><path d="M15.8 10.4l5.4-3.2v9.6l-5.4-3.2zM3.5 3.5l17 17"/>)";
+    case AppIconGlyph::screenShare:
+        return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M12 13.2V7.6M9.4 10.1L12 7.5l2.6 2.6"/>)";
+    case AppIconGlyph::stopScreenShare:
+        return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M9.6 7.8l4.8 4.8M14.4 7.8l-4.8 4.8"/>)";
+    case AppIconGlyph::switchCamera:
+        return R"(<path d="M4 8.5h3l1.5-2h7l1.5 2h3a1 1 0 0 1 1 1V18a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V9.5a1 1 0 0 1 1-1z"/><path d="M9 13.4a3 3 0 0 1 5.3-1.9M15 13.6a3 3 0 0 1-5.3 1.9M14.4 9.7v1.9h-1.9M9.6 17.3v-1.9h1.9"/>)";
+    case AppIconGlyph::callEnd:
+        return R"(<path d="M2.8 13.9c5-4.6 13.4-4.6 18.4 0l-2.2 2.7-3.6-1.3-.5-2.7c-1.9-.6-3.9-.6-5.8 0l-.5 2.7-3.6 1.3z"/>)";
+    case AppIconGlyph::window:
+        return R"(<rect x="3" y="4.5" width="18" height="15" rx="2.4"/><path d="M3 9h18M6.3 6.8h.01M8.8 6.8h.01"/>)";
     }
     return "";
 }

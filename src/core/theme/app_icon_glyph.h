@@ -46,4 +46,13 @@ enum class AppIconGlyph {
     send,
     headset,
     error,
+    // The call screen's icons.
+    microphone,
+    microphoneOff,
+    cameraOff,
+    screenShare,
+    stopScreenShare,
+    switchCamera,
+    callEnd,
+    window,
 };

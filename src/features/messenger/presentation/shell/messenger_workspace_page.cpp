@@ -1,6 +1,9 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 
 #include "core/auth/auth_controller.h"
+#include "core/rtc/local_rtc_engine_factory.h"
+#include "features/messenger/presentation/calls/call_session_screen_host.h"
+#include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -12,7 +15,9 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
@@ -113,6 +118,9 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         if (focused) shell_->conversationPage()->focusComposer();
         else shell_->conversationPage()->clearComposerFocus();
     });
+    callHost_ = std::make_unique<CallSessionScreenHost>(this);
+    engines_ = std::make_shared<LocalRtcEngineFactory>();
+    state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     connectPanels();
     if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
@@ -154,6 +162,18 @@ void MessengerWorkspacePage::connectPanels() {
             [state] { state->setContactInfoPanelOpen(false); });
 
     connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+
+    WorkspaceOutgoingCallSteps* calls = &state->steps<WorkspaceOutgoingCallSteps>();
+    const auto audio = [calls] { calls->startAudioCall(); };
+    const auto video = [calls] { calls->startVideoCall(); };
+    connect(page, &ConversationPage::startAudioCallRequested, state, audio);
+    connect(page, &ConversationPage::startVideoCallRequested, state, video);
+    connect(shell_->contactInfoPanel(), &ContactInfoPanel::startAudioCallRequested, state, audio);
+    connect(shell_->contactInfoPanel(), &ContactInfoPanel::startVideoCallRequested, state, video);
+    connect(shell_->callsPage(), &CallsPage::audioCallRequested, state,
+            [calls](const QString& userId) { calls->startAudioCall(userId); });
+    connect(shell_->callsPage(), &CallsPage::videoCallRequested, state,
+            [calls](const QString& userId) { calls->startVideoCall(userId); });
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,

@@ -1,4 +1,3 @@
-#include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
@@ -88,11 +87,11 @@ void TestWorkspacePanels::contactPanelStatesAndClose() {
 
 void TestWorkspacePanels::callsAndSettingsAndSupport() {
     CallsPage calls;
-    QCOMPARE(title(calls.placeholder()), text("no_calls_yet"));
+    QCOMPARE(calls.message()->title(), text("no_calls_yet"));
     CallsPageProps props;
     props.errorMessage = QStringLiteral("offline");
     calls.setProps(props);
-    QCOMPARE(title(calls.placeholder()), text("unable_to_load_calls"));
+    QCOMPARE(calls.message()->title(), text("unable_to_load_calls"));
     AudioSettingsPage settings;
     QCOMPARE(title(settings.placeholder()), text("settings"));
     SupportCenterPage support;
@@ -103,8 +102,6 @@ void TestWorkspacePanels::callsAndSettingsAndSupport() {
     QCOMPARE(title(settings.placeholder()), text("settings"));
     QVERIFY(text("settings") != QStringLiteral("Settings"));
     TranslationLookup::instance().setCurrentLocale(AppLocale{});
-    CallSessionPage screen(nullptr);
-    QCOMPARE(screen.controller(), nullptr);
     StoryComposerDialog composer({false, QStringLiteral("maya"), QString(), {}});
     QCOMPARE(composer.props().userName, QStringLiteral("maya"));
 }
