@@ -53,7 +53,30 @@ QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
     if (ws.fields().isCallScreenOpen)
         co_return;
     ws.quietFields().presentedIncomingCallIds.insert(callId);
-    co_await presentCallScreen(seed);
+    const bool shown = co_await presentCallScreen(seed);
+    if (shown && guard.isCurrent())
+        co_await refreshCallHistory();
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::refreshCallHistory()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    if (guard.token().isEmpty())
+        co_return;
+    QList<ChatCallHistoryItem> calls;
+    try {
+        calls = co_await ws.services().chatClient->fetchCalls(guard.token());
+    } catch (...) {
+        // The list shown stays; the next full load brings the call.
+        co_return;
+    }
+    if (!guard.isCurrent())
+        co_return;
+    ws.update([&calls](WorkspaceFields& f) {
+        f.calls = std::move(calls);
+        f.callsErrorMessage.reset();
+    });
 }
 
 ChatCallSessionSeed WorkspaceIncomingCallSteps::hydrateCallSeed(const ChatCallSessionSeed& seed) const

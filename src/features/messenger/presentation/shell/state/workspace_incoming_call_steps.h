@@ -22,7 +22,8 @@ public:
     // The engines calls are made with; the device settings make theirs from the same factory.
     const std::shared_ptr<RtcEngineFactory>& engines() const { return engines_; }
 
-    // Completes when nothing is to be shown or when the shown screen has closed; a failed
+    // Completes when nothing is to be shown or when the shown screen has closed and the call
+    // log is fresh again; a failed
     // request fails it (the poll ends quietly).
     QCoro::Task<void> pollIncomingCalls();
     // Fills what the server left blank (the other party's id, name and picture) from the
@@ -34,6 +35,10 @@ public:
     QCoro::Task<bool> presentCallScreen(ChatCallSessionSeed seed);
 
 private:
+    // Only the call log: the answered or declined call shows in it without reloading the
+    // conversations or the open one.
+    QCoro::Task<void> refreshCallHistory();
+
     CallScreenHost* host_ = nullptr;
     std::shared_ptr<RtcEngineFactory> engines_;
 };

@@ -176,7 +176,8 @@ private slots:
     }
 
     // The same ringing call in three polls: one screen; the presenting poll waits for it, so
-    // the timer's ticks poll nothing meanwhile, and after it nothing is reloaded.
+    // the timer's ticks poll nothing meanwhile, and after it only the call log is reloaded,
+    // so the answered call is listed.
     void oneScreenPerRingingCall()
     {
         CallWorkspace w;
@@ -199,9 +200,20 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(w.rig.chat.conversationPageRequests, pages);
 
+        const qsizetype listed = w.fields().calls.size();
+        const auto logLoads = w.dev().requestsFor(QStringLiteral("chatCalls")).size();
+        awaitTask(w.host.current->answer());
+        awaitTask(w.host.current->end());
         QVERIFY(w.closeScreen());
         QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
-        QCOMPARE(w.serverStatus(callId), QStringLiteral("ringing"));
+        QCOMPARE(w.serverStatus(callId), QStringLiteral("ended"));
+        QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCalls")).size(), logLoads + 1);
+        QCOMPARE(w.fields().calls.size(), listed + 1);
+        const ChatCallHistoryItem newest = w.fields().calls.first();
+        QVERIFY(newest.isIncoming());
+        QVERIFY(newest.answered());
+        QCOMPARE(newest.counterparty().userId(), shown.remoteUserId());
+        QCOMPARE(w.rig.chat.conversationPageRequests, pages);
         QVERIFY(w.rig.poll());
         QVERIFY(w.rig.poll());
         QCOMPARE(w.host.seeds.size(), 1);
