@@ -33,7 +33,8 @@ SettingsNotice::SettingsNotice(std::optional<AppIconGlyph> glyph, const QString&
     font.setBold(true);
     text_->setFont(font);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
-    row_->addWidget(text_, 1, Qt::AlignVCenter);
+    row_->addWidget(text_, 0, Qt::AlignVCenter);
+    row_->addStretch(1);
 }
 
 QString SettingsNotice::message() const { return text_->text(); }

@@ -182,6 +182,7 @@ private slots:
         ws.steps().loadBlockedUsers();
         QVERIFY(ws.settled());
         const int before = ws.blockedRequests();
+        ws.rig.state->setComposerText(QStringLiteral("Sorry, I was away"));
 
         ws.steps().unblockUserFromSettings(ws.fields().blockedUsers.value(0));
         QCOMPARE(ws.fields().unblockingUserId, std::optional<QString>(QString::number(viktor)));
@@ -196,6 +197,7 @@ private slots:
         QCOMPARE(ws.blockedRequests(), before + 1);
         QCOMPARE(ws.snackTexts(), QStringList{QStringLiteral("User unblocked successfully")});
         QVERIFY(!ws.dev().store().hasBlocked(maya, viktor));
+        QCOMPARE(ws.fields().composerText, QStringLiteral("Sorry, I was away"));
     }
 
     void unblockFailureKeepsTheUser() {
