@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -9,6 +10,8 @@
 #include "features/messenger/presentation/settings/device_dropdown.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
@@ -20,6 +23,12 @@ namespace {
 
 constexpr int settingsSection = WorkspaceSettingsSteps::settingsSection;
 
+class CameraRefused : public GrantingPermissions {
+public:
+    QCoro::Task<DesktopCameraPermissionStatus> cameraStatus() override { co_return DesktopCameraPermissionStatus::denied; }
+    QCoro::Task<DesktopCameraPermissionStatus> requestCamera() override { co_return DesktopCameraPermissionStatus::denied; }
+};
+
 struct SettingsPageRig {
     WorkspaceRig rig{QStringLiteral("maya"), {}, false};
     QWidget window;
@@ -28,14 +37,17 @@ struct SettingsPageRig {
     AppLocale locale;
 
     // `stored`: preferences the member had chosen before this start.
-    SettingsPageRig(QSize size, bool isDark, const AppLocale& displayLocale, const QMap<QString, QString>& stored = {})
+    SettingsPageRig(QSize size, bool isDark, const AppLocale& displayLocale, const QMap<QString, QString>& stored = {},
+                    WorkspacePermissions* permissions = nullptr)
         : dark(isDark), locale(displayLocale) {
         for (auto it = stored.begin(); it != stored.end(); ++it) rig.preferences.values.insert(it.key(), it.value());
         AppTranslations::setCurrentLocale(locale);
         window.resize(size);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        WorkspaceServices services = rig.services();
+        if (permissions) services.permissions = permissions;
+        page = new MessengerWorkspacePage(&rig.auth, services, &window);
         layout->addWidget(page);
         QObject::connect(&rig.auth, &AuthController::changed, page, [this] { handInputs(); });
         handInputs();
@@ -145,6 +157,29 @@ private slots:
         QVERIFY(again.openSettings());
         again.settings()->selectSection(AudioSettingsPage::Section::voiceNotes);
         QCOMPARE(again.settings()->sectionContent()->findChild<DeviceDropdown*>()->selectedValue(), chosen);
+    }
+
+    // A video call refused for the camera offers "Open Settings", which opens the camera page.
+    void refusedCameraOffersTheCameraSettings() {
+        CameraRefused refused;
+        SettingsPageRig g(QSize(1440, 900), false, AppTranslations::english().locale, {}, &refused);
+        QVERIFY(WorkspaceRig::settle(*g.page->state()));
+        QStringList launched;
+        g.page->state()->steps<WorkspaceSettingsSteps>().setDeviceSources(
+            nullptr, [&launched](const QString& program, const QStringList& arguments) {
+                launched << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+                return true;
+            });
+        g.page->state()->steps<WorkspaceOutgoingCallSteps>().startVideoCall(QStringLiteral("3"));
+        SnackBarHost* bar = g.page->shell()->snackBars();
+        QVERIFY(QTest::qWaitFor([bar] { return bar->isShowing() && bar->actionButton()->isVisible(); }));
+        QCOMPARE(bar->actionButton()->text(), QStringLiteral("Open Settings"));
+        bar->actionButton()->click();
+        QVERIFY(QTest::qWaitFor([&launched] { return !launched.isEmpty(); }));
+        QCOMPARE(launched.first(), QStringLiteral("gnome-control-center camera"));
+        QVERIFY(QTest::qWaitFor([bar] {
+            return bar->message() == QStringLiteral("Camera settings opened. Enable camera access for this app, then try again.");
+        }));
     }
 };
 
