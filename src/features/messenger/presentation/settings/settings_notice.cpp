@@ -33,7 +33,9 @@ SettingsNotice::SettingsNotice(std::optional<AppIconGlyph> glyph, const QString&
     font.setBold(true);
     text_->setFont(font);
     text_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
-    row_->addWidget(text_, 0, Qt::AlignVCenter);
+    // The line grows up to its cap; what is left goes after it.
+    text_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    row_->addWidget(text_, 3, Qt::AlignVCenter);
     row_->addStretch(1);
 }
 
