@@ -278,10 +278,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::openNotificationPermissionSettings() {
         showMessage(QStringLiteral("notification_settings_opened"), 7s);
     } catch (...) {
         if (!guard.isShown()) co_return;
-        const QString text = failureText(std::current_exception());
-        // No action, and so not kept until dismissed.
-        ws.update([&text](WorkspaceFields& f) { f.errorMessage = text; });
-        if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = text, .duration = 8s});
+        ws.showInlineError(failureText(std::current_exception()), std::nullopt, 8s);
     }
 }
 

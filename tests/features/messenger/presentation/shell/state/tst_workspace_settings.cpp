@@ -24,6 +24,19 @@ public:
     QCoro::Task<DesktopMicrophonePermissionStatus> microphoneStatus() override { co_return microphone; }
 };
 
+class ScriptedNotifier : public RecordingNotifier {
+public:
+    QCoro::Task<std::optional<bool>> areNotificationsEnabled() override { co_return enabled; }
+    QCoro::Task<void> openNotificationSettings() override {
+        ++opened;
+        if (fails) throw std::runtime_error("Unable to open notification settings automatically.");
+        co_return;
+    }
+    std::optional<bool> enabled = true;
+    bool fails = false;
+    int opened = 0;
+};
+
 class FixedInputs : public AudioInputDeviceSource {
 public:
     QList<WorkspaceDevice> inputDevices() override { return {{QStringLiteral("mic-a"), QStringLiteral("Fake mic")}}; }
@@ -38,6 +51,7 @@ struct SettingsWorkspace {
                          return settings;
                      }()};
     AnsweringPermissions permissions;
+    ScriptedNotifier notifier;
     RecordingCallScreenHost host;
     std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
     QStringList launches;
@@ -46,6 +60,7 @@ struct SettingsWorkspace {
     SettingsWorkspace() {
         WorkspaceServices services = rig.state->services();
         services.permissions = &permissions;
+        services.notifier = &notifier;
         rig.state = std::make_unique<WorkspaceState>(services, rig.state->inputs());
         QObject::connect(&rig.auth, &AuthController::changed, rig.state.get(),
                          [this] { rig.state->updateInputs(rig.state->inputs()); });
@@ -300,11 +315,41 @@ private slots:
         QCOMPARE(ws.launches, QStringList{QStringLiteral("gnome-control-center")});
     }
 
-    void notificationsAlreadyEnabled() {
+    void notificationSettings_data() {
+        QTest::addColumn<std::optional<bool>>("enabled");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("enabled") << std::optional<bool>(true) << false
+                                 << QStringLiteral("Notification access is enabled.") << 4 << 0;
+        QTest::newRow("not enabled")
+            << std::optional<bool>(false) << false
+            << QStringLiteral("Notification settings opened. Enable notifications for this app.") << 7 << 1;
+        QTest::newRow("no answer opens too")
+            << std::optional<bool>() << false
+            << QStringLiteral("Notification settings opened. Enable notifications for this app.") << 7 << 1;
+        QTest::newRow("page fails") << std::optional<bool>(false) << true
+                                    << QStringLiteral("Unable to open notification settings automatically.") << 8 << 1;
+    }
+    void notificationSettings() {
+        QFETCH(std::optional<bool>, enabled);
+        QFETCH(bool, fails);
+        QFETCH(QString, message);
+        QFETCH(int, seconds);
+        QFETCH(int, opened);
         SettingsWorkspace ws;
         QVERIFY(ws.rig.startAndSettle());
+        ws.notifier.enabled = enabled;
+        ws.notifier.fails = fails;
         QVERIFY(awaitTask(ws.steps().openNotificationPermissionSettings()).succeeded());
-        QCOMPARE(ws.snackTexts(), QStringList{QStringLiteral("Notification access is enabled.")});
+        QCOMPARE(ws.snackTexts(), QStringList{message});
+        const SnackBarRequest& shown = ws.rig.ui.snackBars.back();
+        QCOMPARE(shown.duration, std::chrono::milliseconds(seconds * 1000));
+        QVERIFY(!shown.action && !shown.persistent);
+        QCOMPARE(ws.notifier.opened, opened);
+        // Only a failure is kept as the workspace's error.
+        QCOMPARE(ws.fields().errorMessage.has_value(), fails);
     }
 
     void soundSettingsFailureIsShown() {
