@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/settings/blocked_user_tile.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,6 +42,11 @@ BlockedUserTile::BlockedUserTile(const ChatBlockedUser& user, bool unblocking, b
     handle->setFullText(userName.isEmpty() ? AppTranslations::text(QStringLiteral("blocked_users"))
                                            : QStringLiteral("@") + userName);
     handle->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(isDark).name()));
+    // A Latin name in a right-to-left window still lines up at the start.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter
+        | (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    name->setAlignment(start);
+    handle->setAlignment(start);
     texts->addWidget(name);
     texts->addWidget(handle);
     row->addLayout(texts, 1);
