@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "core/theme/app_colors.h"
@@ -67,12 +69,18 @@ DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<
                        "QComboBox:focus { border: 2px solid %4; }"
                        "QComboBox:disabled { color: %5; }"
                        "QComboBox::drop-down { border: none; width: 28px; }"
-                       "QComboBox QAbstractItemView { color: %1; background: %2; selection-background-color: %4;"
-                       " selection-color: white; }")
+                       "QComboBox QAbstractItemView { color: %1; background: %2; border: none; outline: none;"
+                       " selection-background-color: %4; selection-color: white; }"
+                       "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; }")
             .arg(text.name(), surface.name(), AppNeutralColors::border(isDark).name(),
                  AppColors::messengerAccentFor(isDark).name(), AppNeutralColors::mutedText(isDark).name(),
                  // Room for the arrow at the end.
                  combo_->isRightToLeft() ? QStringLiteral("10px 14px 10px 40px") : QStringLiteral("10px 40px 10px 14px")));
+    // Items take the sheet's sizes only through a styled delegate; the popup's frame is a window
+    // of its own and needs the field's colours too.
+    combo_->setItemDelegate(new QStyledItemDelegate(combo_));
+    combo_->view()->window()->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
+                                                .arg(surface.name(), AppNeutralColors::border(isDark).name()));
     layout->addWidget(combo_);
     if (!isLoading) {
         connect(combo_, &QComboBox::activated, this,
