@@ -109,6 +109,16 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M2.8 13.9c5-4.6 13.4-4.6 18.4 0l-2.2 2.7-3.6-1.3-.5-2.7c-1.9-.6-3.9-.6-5.8 0l-.5 2.7-3.6 1.3z"/>)";
     case AppIconGlyph::window:
         return R"(<rect x="3" y="4.5" width="18" height="15" rx="2.4"/><path d="M3 9h18M6.3 6.8h.01M8.8 6.8h.01"/>)";
+    case AppIconGlyph::bell:
+        return R"(<path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.8 1.8H4.2zM10 20.5a2.2 2.2 0 0 0 4 0"/>)";
+    case AppIconGlyph::speaker:
+        return R"(<path d="M4 9.5h3.5L12 5.5v13l-4.5-4H4zM15.5 9.2a4 4 0 0 1 0 5.6M18.2 6.6a7.6 7.6 0 0 1 0 10.8"/>)";
+    case AppIconGlyph::warning:
+        return R"(<path d="M12 3.8l9.2 16H2.8zM12 10v4.6M12 17.4h.01"/>)";
+    case AppIconGlyph::blocked:
+        return R"(<circle cx="12" cy="12" r="8.6"/><path d="M5.9 5.9l12.2 12.2"/>)";
+    case AppIconGlyph::checkCircle:
+        return R"(<circle cx="12" cy="12" r="8.6"/><path d="M8 12.3l2.8 2.8L16.2 9.6"/>)";
     }
     return "";
 }

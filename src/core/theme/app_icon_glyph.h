@@ -55,4 +55,10 @@ enum class AppIconGlyph {
     switchCamera,
     callEnd,
     window,
+    // The settings screen's icons.
+    bell,
+    speaker,
+    warning,
+    blocked,
+    checkCircle,
 };

@@ -18,6 +18,7 @@
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
@@ -121,6 +122,7 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
+    state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();
     connectPanels();
     if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
@@ -161,7 +163,7 @@ void MessengerWorkspacePage::connectPanels() {
     connect(shell_, &MessengerWorkspaceShell::contactInfoColumnClosed, state,
             [state] { state->setContactInfoPanelOpen(false); });
 
-    connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+    connectSettings();
 
     WorkspaceOutgoingCallSteps* calls = &state->steps<WorkspaceOutgoingCallSteps>();
     const auto audio = [calls] { calls->startAudioCall(); };
@@ -174,6 +176,33 @@ void MessengerWorkspacePage::connectPanels() {
             [calls](const QString& userId) { calls->startAudioCall(userId); });
     connect(shell_->callsPage(), &CallsPage::videoCallRequested, state,
             [calls](const QString& userId) { calls->startVideoCall(userId); });
+}
+
+void MessengerWorkspacePage::connectSettings() {
+    WorkspaceState* state = state_.get();
+    AudioSettingsPage* page = shell_->settingsPage();
+    WorkspaceSettingsSteps* steps = &state->steps<WorkspaceSettingsSteps>();
+    connect(page, &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+    connect(page, &AudioSettingsPage::refreshDevicesRequested, state, [steps] { steps->loadAudioDevicePreferences(); });
+    connect(page, &AudioSettingsPage::voiceNoteInputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveVoiceNoteInputDevice(id); });
+    connect(page, &AudioSettingsPage::callInputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallInputDevice(id); });
+    connect(page, &AudioSettingsPage::callOutputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallOutputDevice(id); });
+    connect(page, &AudioSettingsPage::callCameraDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallCameraDevice(id); });
+    connect(page, &AudioSettingsPage::openMicrophoneSettingsRequested, state,
+            [steps] { steps->openMicrophonePermissionSettings(); });
+    connect(page, &AudioSettingsPage::openCameraSettingsRequested, state, [steps] { steps->openCameraPermissionSettings(); });
+    connect(page, &AudioSettingsPage::openNotificationSettingsRequested, state,
+            [steps] { steps->openNotificationPermissionSettings(); });
+    connect(page, &AudioSettingsPage::openSoundSettingsRequested, state, [steps] { steps->openSoundSettings(); });
+    connect(page, &AudioSettingsPage::reloadBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(); });
+    connect(page, &AudioSettingsPage::loadMoreBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(true); });
+    connect(page, &AudioSettingsPage::unblockUserRequested, state,
+            [steps](const ChatBlockedUser& user) { steps->unblockUserFromSettings(user); });
+    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings([steps] { steps->openCameraPermissionSettings(); });
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,

@@ -53,6 +53,7 @@ private:
     void createShell();
     void setUp(WorkspaceServices services);
     void connectPanels();
+    void connectSettings();
     void rebuild();
     void openContactInformation();
     void bringWindowForward();

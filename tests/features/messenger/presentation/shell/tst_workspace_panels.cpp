@@ -93,13 +93,13 @@ void TestWorkspacePanels::callsAndSettingsAndSupport() {
     calls.setProps(props);
     QCOMPARE(calls.message()->title(), text("unable_to_load_calls"));
     AudioSettingsPage settings;
-    QCOMPARE(title(settings.placeholder()), text("settings"));
+    QCOMPARE(settings.heading()->text(), text("settings"));
     SupportCenterPage support;
     support.setProps({true, QStringLiteral("token")});
     QCOMPARE(support.props().token, QStringLiteral("token"));
     // The language follows at once.
     TranslationLookup::instance().setCurrentLocale(AppLocale{QStringLiteral("de"), std::nullopt});
-    QCOMPARE(title(settings.placeholder()), text("settings"));
+    QCOMPARE(settings.heading()->text(), text("settings"));
     QVERIFY(text("settings") != QStringLiteral("Settings"));
     TranslationLookup::instance().setCurrentLocale(AppLocale{});
     StoryComposerDialog composer({false, QStringLiteral("maya"), QString(), {}});
