@@ -40,4 +40,10 @@ enum class AppIconGlyph {
     trash,
     link,
     stories,
+    // The support centre's icons.
+    ticket,
+    replies,
+    send,
+    headset,
+    error,
 };

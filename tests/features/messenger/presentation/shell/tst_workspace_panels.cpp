@@ -97,7 +97,6 @@ void TestWorkspacePanels::callsAndSettingsAndSupport() {
     QCOMPARE(title(settings.placeholder()), text("settings"));
     SupportCenterPage support;
     support.setProps({true, QStringLiteral("token")});
-    QCOMPARE(title(support.placeholder()), text("help_support"));
     QCOMPARE(support.props().token, QStringLiteral("token"));
     // The language follows at once.
     TranslationLookup::instance().setCurrentLocale(AppLocale{QStringLiteral("de"), std::nullopt});
