@@ -46,4 +46,18 @@ enum class AppIconGlyph {
     send,
     headset,
     error,
+    // The contact panel's and the shared viewers' icons.
+    gallery,
+    document,
+    audioFile,
+    location,
+    download,
+    openExternal,
+    play,
+    pause,
+    brokenImage,
+    report,
+    blockUser,
+    unblockUser,
+    videoFile,
 };

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_controller.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/contact_info/shared_item_downloader.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
@@ -10,6 +11,7 @@
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -98,6 +100,12 @@ void MessengerWorkspacePage::createShell() {
     shell_ = new MessengerWorkspaceShell(this);
     layout->addWidget(shell_);
     uiHost_ = std::make_unique<WorkspaceUiHost>(this, shell_->snackBars());
+    // Downloads belong to the application and outlive their viewers; their messages go to the
+    // window's snack bar while this page shows.
+    QPointer<SnackBarHost> snackBars = shell_->snackBars();
+    SharedItemDownloader::instance().setMessageSink(this, [snackBars](const QString& text) {
+        if (snackBars) snackBars->showMessage(SnackBarRequest{text});
+    });
 }
 
 void MessengerWorkspacePage::setUp(WorkspaceServices services) {
