@@ -75,7 +75,7 @@ SharedContentDialog::SharedContentDialog(SharedContentCategory category, const C
     count_->setObjectName(QStringLiteral("sharedCount"));
     count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px; font-weight: 600;")
                               .arg(pill.name(), QColor(pill.red(), pill.green(), pill.blue(), 40).name(QColor::HexArgb)));
-    row->addWidget(count_);
+    row->addWidget(count_, 0, Qt::AlignVCenter);
     auto* close = new MessengerActionIcon({AppIconGlyph::close, dark, true, QStringLiteral("Close"), false}, header);
     close->setObjectName(QStringLiteral("closeSharedContent"));
     connect(close, &MessengerActionIcon::tapped, this, &QDialog::reject);

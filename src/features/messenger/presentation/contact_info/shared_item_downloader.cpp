@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/contact_info/shared_item_downloader.h"
 
 #include "features/messenger/presentation/contact_info/shared_download_names.h"
+#include "features/messenger/presentation/shared/dialog_end.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -74,16 +75,18 @@ QString SharedItemDownloader::unusedPath(const QString& directory, const QString
 
 QCoro::Task<QString> SharedItemDownloader::askForSavePath(QWidget* parent, QString proposedPath) {
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("Save attachment"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(QFileInfo(proposedPath).absolutePath());
     dialog->selectFile(QFileInfo(proposedPath).fileName());
     dialog->setWindowModality(Qt::WindowModal);
+    // The dialog is deleted here, after its answer is read; the end outlives it either way.
+    const std::unique_ptr<DialogEnd, void (*)(DialogEnd*)> end(new DialogEnd(dialog), [](DialogEnd* e) { e->deleteLater(); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (result != QDialog::Accepted || !dialog) co_return QString();
-    const QStringList chosen = dialog->selectedFiles();
+    if (!end->hasEnded()) co_await qCoro(end.get(), &DialogEnd::ended);
+    if (!dialog) co_return QString();
+    const QStringList chosen = end->code() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
     co_return chosen.isEmpty() ? QString() : chosen.first();
 }
 

@@ -57,7 +57,8 @@ void SharedMediaTile::paintEvent(QPaintEvent*) {
         if (item_ && item_->type() == u"video") glyph = AppIconGlyph::videoFile;
         else if (state == MessengerImageCache::State::failed) glyph = AppIconGlyph::brokenImage;
         const qreal side = 22;
-        if (state != MessengerImageCache::State::loading)
+        // A video's play mark stands in the middle instead.
+        if (state != MessengerImageCache::State::loading && glyph != AppIconGlyph::videoFile)
             AppIcon::paint(painter, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), glyph,
                            AppNeutralColors::mutedText(dark_));
     }

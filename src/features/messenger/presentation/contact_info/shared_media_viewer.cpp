@@ -88,7 +88,10 @@ void SharedMediaViewer::loadPicture() {
 }
 
 void SharedMediaViewer::showEvent(QShowEvent* event) {
-    if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) setGeometry(window->geometry());
+    // Opened from a dialog (the browser), it still covers the main window.
+    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    while (window && window->parentWidget()) window = window->parentWidget()->window();
+    if (window) setGeometry(window->geometry());
     QDialog::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ private slots:
     void successReplacesTheFile();
     void largeBodyIsStreamedToDisk();
     void proposesAnUnusedNameInTheDownloadFolder();
+    void saveDialogAnswersOnceClosed();
 
 private:
     // The chooser answers `chosen` and remembers what it was offered.
@@ -184,6 +186,25 @@ void TestSharedItemDownloader::proposesAnUnusedNameInTheDownloadFolder() {
     chooseAnswering(QString());
     awaitTask(downloader->download(itemAt(url(QStringLiteral("/uploads/files/plan.csv"))), nullptr));
     QCOMPARE(offered, QStringList{folder->filePath(QStringLiteral("plan (2).csv"))});
+}
+
+void TestSharedItemDownloader::saveDialogAnswersOnceClosed() {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    const QString proposed = folder->filePath(QStringLiteral("plan.csv"));
+    for (const bool accept : {true, false}) {
+        QCoro::Task<QString> task = SharedItemDownloader::askForSavePath(&window, proposed);
+        QTRY_VERIFY(window.findChild<QFileDialog*>());
+        auto* dialog = window.findChild<QFileDialog*>();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save attachment"));
+        // As the Save and Cancel buttons do.
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        const auto outcome = awaitTask(std::move(task));
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(*outcome.value, accept ? proposed : QString());
+        QTRY_VERIFY(!window.findChild<QFileDialog*>());
+    }
 }
 
 QTEST_MAIN(TestSharedItemDownloader)
