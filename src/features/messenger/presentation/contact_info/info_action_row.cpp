@@ -28,6 +28,17 @@ InfoActionRow::InfoActionRow(const Values& values, QWidget* parent) : QWidget(pa
     more->setInert(values.isUpdatingBlock);
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("contactMoreMenu"));
+    // Rows 48 pixels high, in the panel's palette.
+    menu_->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 10px; padding: 4px; }"
+                                        " QMenu::item { color: %3; padding: 14px 22px 14px 12px; border-radius: 8px; }"
+                                        " QMenu::item:selected { background: %4; }"
+                                        " QMenu::item:disabled { color: %5; }"
+                                        " QMenu::icon { padding-left: 10px; }")
+                             .arg(AppNeutralColors::panelCard(values.isDark).name(),
+                                  AppNeutralColors::border(values.isDark).name(),
+                                  AppNeutralColors::strongText(values.isDark).name(),
+                                  AppNeutralColors::raisedSurface(values.isDark).name(),
+                                  AppNeutralColors::mutedText(values.isDark).name()));
     const QColor muted = AppNeutralColors::mutedText(values.isDark);
     QAction* report = menu_->addAction(AppIcon::icon(AppIconGlyph::report, 20, muted), t("report"));
     report->setObjectName(QStringLiteral("reportAction"));

@@ -73,13 +73,18 @@ void SharedAttachmentRow::paintEvent(QPaintEvent*) {
     const QFontMetrics subtitleMetrics(font());
     const int block = titleMetrics.height() + 2 + subtitleMetrics.height();
     const int top = (height() - block) / 2;
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // The leading edge, each text in its own direction.
+    const auto flags = [rtl](const QString& text) {
+        return int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter) |
+               (text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    };
     painter.setFont(titleFont);
     painter.setPen(AppNeutralColors::strongText(dark));
-    painter.drawText(QRect(textX, top, textWidth, titleMetrics.height()), align,
+    painter.drawText(QRect(textX, top, textWidth, titleMetrics.height()), flags(values_.title),
                      titleMetrics.elidedText(values_.title, Qt::ElideRight, textWidth));
     painter.setFont(font());
     painter.setPen(AppNeutralColors::mutedText(dark));
-    painter.drawText(QRect(textX, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()), align,
+    painter.drawText(QRect(textX, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+                     flags(values_.subtitle),
                      subtitleMetrics.elidedText(values_.subtitle, Qt::ElideRight, textWidth));
 }
