@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/contact_info/shared_content_browser_state.h"
 #include "features/messenger/presentation/contact_info/shared_content_error_box.h"
 #include "features/messenger/presentation/contact_info/shared_content_views.h"
@@ -149,6 +150,14 @@ void SharedContentDialog::refresh() {
                            " font-weight: 600; } QPushButton:disabled { background: %2; }")
                 .arg(AppColors::messengerAccentFor(dark).name(),
                      AppColors::messengerAccentFor(dark).darker(140).name()));
+        if (loading) {
+            // The spinner takes the arrow's place.
+            loadMore_->setIcon(QIcon());
+            loadMore_->setStyleSheet(loadMore_->styleSheet() + QStringLiteral(" QPushButton { padding-left: 42px; }"));
+            auto* spinner = new CircularProgressIndicator(loadMore_, 16, 2);
+            spinner->setColor(Qt::white);
+            spinner->move(18, 12);
+        }
         connect(loadMore_, &QPushButton::clicked, state_, [this] { state_->loadMore(); });
         column->addWidget(loadMore_, 0, Qt::AlignHCenter);
     }
