@@ -226,6 +226,15 @@ bool DevSeedLoader::loadConversations(const Json& seed, DevServerStore& store, Q
             m.text = store.fillerPhrases.at(int((c.id * 7 + i * 3) % store.fillerPhrases.size()));
             messages.push_back(std::move(m));
         }
+        // A long run of photos, so shared media has more than one page to browse.
+        const qint64 photoSeries = std::max<qint64>(0, U::integer(spec, "photo_series", 0));
+        const QStringList photos = DevSampleMedia::photoNames();
+        for (qint64 i = 0; i < photoSeries && !photos.isEmpty(); ++i) {
+            DevMessage m;
+            m.userId = members[size_t(i + 1) % members.size()];
+            m.image = samplePhotoPath.arg(photos.at(int(i % photos.size())));
+            messages.push_back(std::move(m));
+        }
         if (spec.contains("messages") && spec["messages"].is_array()) {
             for (const Json& messageSpec : spec["messages"]) {
                 DevMessage m = seedMessage(messageSpec, store);

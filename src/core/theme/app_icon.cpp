@@ -119,6 +119,32 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<circle cx="12" cy="12" r="8.6"/><path d="M5.9 5.9l12.2 12.2"/>)";
     case AppIconGlyph::checkCircle:
         return R"(<circle cx="12" cy="12" r="8.6"/><path d="M8 12.3l2.8 2.8L16.2 9.6"/>)";
+    case AppIconGlyph::gallery:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.4"/><circle cx="9" cy="9.6" r="1.7"/><path d="M4 17.5l4.6-4.6 3.4 3.4 2.6-2.6 5.4 5.2"/>)";
+    case AppIconGlyph::document:
+        return R"(<path d="M6 3.5h8l4.5 4.5v12.5H6z"/><path d="M13.5 3.5v5h5M9 13h6M9 16.5h6"/>)";
+    case AppIconGlyph::audioFile:
+        return R"(<path d="M9 17.5V6l10-2v11.5"/><circle cx="6.6" cy="17.6" r="2.5"/><circle cx="16.6" cy="15.6" r="2.5"/>)";
+    case AppIconGlyph::location:
+        return R"(<path d="M12 21s-6.5-5.8-6.5-11a6.5 6.5 0 0 1 13 0c0 5.2-6.5 11-6.5 11z"/><circle cx="12" cy="10" r="2.4"/>)";
+    case AppIconGlyph::download:
+        return R"(<path d="M12 4v11M7.2 10.5L12 15.3l4.8-4.8M5 19.5h14"/>)";
+    case AppIconGlyph::openExternal:
+        return R"(<path d="M13.5 4.5h6v6M19.2 4.8L11 13M17 14v4.5a1.5 1.5 0 0 1-1.5 1.5h-10A1.5 1.5 0 0 1 4 18.5v-10A1.5 1.5 0 0 1 5.5 7H10"/>)";
+    case AppIconGlyph::play:
+        return R"(<path d="M8 5.5v13l10.5-6.5z" stroke-width="2.6"/>)";
+    case AppIconGlyph::pause:
+        return R"(<path d="M8.5 5.5v13M15.5 5.5v13" stroke-width="3.4"/>)";
+    case AppIconGlyph::brokenImage:
+        return R"(<path d="M3.5 13V6.5a2 2 0 0 1 2-2h13a2 2 0 0 1 2 2V11l-3 2-3-2.5-3 3-3-2.5zM20.5 15v2.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2V16l3-2 3 2.5 3-3 3 2.5z"/>)";
+    case AppIconGlyph::report:
+        return R"(<path d="M5.5 21V4M5.5 4.5h11l-2.2 4 2.2 4h-11"/>)";
+    case AppIconGlyph::blockUser:
+        return R"(<circle cx="12" cy="12" r="8.5"/><path d="M6 6l12 12"/>)";
+    case AppIconGlyph::unblockUser:
+        return R"(<circle cx="12" cy="12" r="8.5"/><path d="M8.2 12.3l2.6 2.6 5-5.4"/>)";
+    case AppIconGlyph::videoFile:
+        return R"(<rect x="3" y="6" width="12.5" height="12" rx="2.2"/><path d="M15.5 10.5l5.5-3v9l-5.5-3z"/>)";
     }
     return "";
 }

@@ -61,4 +61,18 @@ enum class AppIconGlyph {
     warning,
     blocked,
     checkCircle,
+    // The contact panel's and the shared viewers' icons.
+    gallery,
+    document,
+    audioFile,
+    location,
+    download,
+    openExternal,
+    play,
+    pause,
+    brokenImage,
+    report,
+    blockUser,
+    unblockUser,
+    videoFile,
 };

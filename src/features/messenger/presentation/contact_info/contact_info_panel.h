@@ -1,14 +1,23 @@
 #pragma once
 
 #include "features/messenger/presentation/contact_info/contact_info_panel_props.h"
+#include "features/messenger/presentation/contact_info/shared_content_category.h"
 
-#include "features/messenger/presentation/shared/placeholder_panel.h"
+#include <QWidget>
 
+class InfoActionRow;
+class QDialog;
 class MessengerActionIcon;
+class MessengerPanelMessage;
+class PanelSection;
+class QScrollArea;
+class QStackedLayout;
 
-// The contact-information column (or dialog) of the open conversation: details, actions and
-// shared content.
-class ContactInfoPanel : public PlaceholderPanel {
+// The contact-information column (or dialog) of the open conversation: who the other party
+// is, the actions that concern them, their about text and links, and previews of the media,
+// files and links shared in the conversation with a see-all browser for each. It holds no
+// state: every change comes as new props, and only a change of what it shows rebuilds it.
+class ContactInfoPanel : public QWidget {
     Q_OBJECT
 public:
     explicit ContactInfoPanel(QWidget* parent = nullptr);
@@ -16,6 +25,17 @@ public:
     void setProps(const ContactInfoPanelProps& props);
     const ContactInfoPanelProps& props() const { return props_; }
     MessengerActionIcon* closeButton() const { return close_; }
+    // None without an open conversation.
+    InfoActionRow* actionRow() const { return actions_; }
+    PanelSection* section(SharedContentCategory category) const;
+    MessengerPanelMessage* emptyMessage() const { return empty_; }
+    // How many times the body was built, for tests that a repeated value rebuilds nothing.
+    int buildCount() const { return builds_; }
+
+    static constexpr int headerHeight = 70;
+
+    // Whether two props show the same (the callbacks aside).
+    static bool sameView(const ContactInfoPanelProps& a, const ContactInfoPanelProps& b);
 
 Q_SIGNALS:
     void openProfileRequested();
@@ -26,13 +46,27 @@ Q_SIGNALS:
     void startVideoCallRequested();
     void retrySharedContentRequested();
     void closeRequested();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // A see-all browser was opened (it is already showing).
+    void sharedContentBrowserOpened(QDialog* dialog);
 
 private:
-    void refresh() override;
+    void rebuild();
+    QWidget* buildBody();
+    QWidget* identityBlock(const ChatConversationDetails& c);
+    QWidget* aboutSection(const ChatConversationDetails& c);
+    PanelSection* sharedSection(SharedContentCategory category, const ChatConversationDetails& c);
+    void openBrowser(SharedContentCategory category);
+    void styleHeader();
 
     ContactInfoPanelProps props_;
+    bool built_ = false;
+    int builds_ = 0;
+    QWidget* header_;
+    QStackedLayout* stack_;
     MessengerActionIcon* close_;
+    MessengerPanelMessage* empty_;
+    QScrollArea* scroll_;
+    QWidget* body_ = nullptr;
+    InfoActionRow* actions_ = nullptr;
+    PanelSection* sections_[3] = {nullptr, nullptr, nullptr};
 };

@@ -47,7 +47,29 @@ QString MessengerViewHelpers::plainTextFromHtml(const QString& text) {
 }
 
 QString MessengerViewHelpers::decodeCommonEntities(QString text) {
-    // "&amp;" before "&lt;": an escaped entity is decoded once, not twice.
+    // One pass: the text an entity decodes to is never read again, so "&amp;lt;" stays "&lt;".
+    static const QRegularExpression entity(QStringLiteral("&(nbsp|amp|lt|gt|quot|#39|#039);"));
+    if (!text.contains(QLatin1Char('&'))) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (auto it = entity.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        const QStringView name = m.capturedView(1);
+        if (name == u"nbsp") out += QLatin1Char(' ');
+        else if (name == u"amp") out += QLatin1Char('&');
+        else if (name == u"lt") out += QLatin1Char('<');
+        else if (name == u"gt") out += QLatin1Char('>');
+        else if (name == u"quot") out += QLatin1Char('"');
+        else out += QLatin1Char('\'');
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString MessengerViewHelpers::decodeEntitiesInOrder(QString text) {
     text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));

@@ -17,8 +17,11 @@ public:
     static bool looksLikeHtml(const QString& text);
     // Line breaks for <br> and </p>, other tags dropped, the common entities decoded.
     static QString plainTextFromHtml(const QString& text);
-    // &nbsp; &amp; &lt; &gt; &quot; and the apostrophe (&#39; or &#039;), in that order.
+    // &nbsp; &amp; &lt; &gt; &quot; and the apostrophe (&#39; or &#039;), each decoded once.
     static QString decodeCommonEntities(QString text);
+    // The same entities replaced one after the other, so "&amp;lt;" ends as "<": desktop
+    // notification bodies are cleaned that way.
+    static QString decodeEntitiesInOrder(QString text);
     // "Unknown size", bytes, KB or MB with one decimal below 100.
     static QString formatFileSize(qint64 bytes);
     // Size and extension joined with " - ", else the time, else "Tap to open".

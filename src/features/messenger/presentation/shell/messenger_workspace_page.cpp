@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/contact_info/shared_item_downloader.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
@@ -13,6 +14,7 @@
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
@@ -104,6 +106,12 @@ void MessengerWorkspacePage::createShell() {
     shell_ = new MessengerWorkspaceShell(this);
     layout->addWidget(shell_);
     uiHost_ = std::make_unique<WorkspaceUiHost>(this, shell_->snackBars());
+    // Downloads belong to the application and outlive their viewers; their messages go to the
+    // window's snack bar while this page shows.
+    QPointer<SnackBarHost> snackBars = shell_->snackBars();
+    SharedItemDownloader::instance().setMessageSink(this, [snackBars](const QString& text) {
+        if (snackBars) snackBars->showMessage(SnackBarRequest{text});
+    });
 }
 
 void MessengerWorkspacePage::setUp(WorkspaceServices services) {

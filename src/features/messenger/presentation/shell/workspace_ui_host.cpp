@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
+#include "features/messenger/presentation/shared/dialog_end.h"
 #include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
@@ -9,36 +10,6 @@
 
 #include <memory>
 
-namespace {
-
-// Reports a dialog's end once, whether it finished or was deleted first. It outlives both the
-// dialog and the host: the awaiting step deletes it.
-class DialogEnd : public QObject {
-    Q_OBJECT
-public:
-    explicit DialogEnd(QDialog* dialog) {
-        connect(dialog, &QDialog::finished, this, [this](int code) { end(code); });
-        connect(dialog, &QObject::destroyed, this, [this] { end(QDialog::Rejected); });
-    }
-    int code() const { return code_; }
-    bool hasEnded() const { return ended_; }
-
-Q_SIGNALS:
-    void ended();
-
-private:
-    void end(int code) {
-        if (ended_) return;
-        ended_ = true;
-        code_ = code;
-        Q_EMIT ended();
-    }
-
-    int code_ = QDialog::Rejected;
-    bool ended_ = false;
-};
-
-}  // namespace
 
 WorkspaceUiHost::WorkspaceUiHost(QWidget* window, SnackBarHost* snackBars) : window_(window), snackBars_(snackBars) {}
 
@@ -82,4 +53,3 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     co_return end->code();
 }
 
-#include "workspace_ui_host.moc"

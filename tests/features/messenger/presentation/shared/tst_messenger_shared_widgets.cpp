@@ -207,7 +207,8 @@ void TestMessengerSharedWidgets::htmlText_data() {
     QTest::newRow("lone closing paragraph") << "x</p>" << false << "x</p>";
     QTest::newRow("blank") << "   " << false << "   ";
     QTest::newRow("two paragraphs") << "<p>a</p><p>b</p>" << true << "a\nb";
-    QTest::newRow("escaped entity decoded once") << "<b>&amp;lt;</b>" << true << "<";
+    QTest::newRow("escaped entity decoded once") << "<b>&amp;lt;</b>" << true << "&lt;";
+    QTest::newRow("entities side by side") << "<i>&lt;&amp;&gt;&amp;amp;</i>" << true << "<&>&amp;";
     QTest::newRow("line breaks and entities") << "x<br/>y<BR>z &quot;q&quot; &#39;s&nbsp;" << true
                                                << "x\ny\nz \"q\" 's";
     QTest::newRow("span with breaks") << "<span>x<br/>y&nbsp;&gt;</span>" << true << "x\ny >";

@@ -73,11 +73,12 @@ void TestWorkspacePanels::conversationPageStates() {
 
 void TestWorkspacePanels::contactPanelStatesAndClose() {
     ContactInfoPanel panel;
-    QCOMPARE(title(panel.placeholder()), text("no_contact_selected"));
+    QCOMPARE(panel.emptyMessage()->title(), text("no_contact_selected"));
+    QVERIFY(!panel.actionRow());
     ContactInfoPanelProps props;
     props.conversation = conversationNamed(QStringLiteral("Omar"));
     panel.setProps(props);
-    QCOMPARE(title(panel.placeholder()), text("contact_info"));
+    QVERIFY(panel.actionRow());
     QSignalSpy closed(&panel, &ContactInfoPanel::closeRequested);
     panel.show();
     QCOMPARE(panel.closeButton()->toolTip(), text("close"));

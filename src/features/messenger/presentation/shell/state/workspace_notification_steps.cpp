@@ -125,7 +125,7 @@ QString WorkspaceNotificationSteps::cleanDesktopNotificationBody(const QString& 
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QString body = text;
     body.replace(tag, QStringLiteral(" "));
-    body = MessengerViewHelpers::decodeCommonEntities(std::move(body));
+    body = MessengerViewHelpers::decodeEntitiesInOrder(std::move(body));
     body.replace(space, QStringLiteral(" "));
     return body.trimmed();
 }

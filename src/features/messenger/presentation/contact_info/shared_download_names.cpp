@@ -1,0 +1,87 @@
+#include "features/messenger/presentation/contact_info/shared_download_names.h"
+
+#include "core/chat/chat_shared_item.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString lastSegment(QString path) {
+    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The dot of an extension: the segment's last one, unless it starts the segment.
+qsizetype extensionDot(const QString& segment) {
+    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : -1;
+}
+
+QString withoutExtension(const QString& path) {
+    const QString segment = lastSegment(path);
+    const qsizetype dot = extensionDot(segment);
+    return dot < 0 ? segment : segment.left(dot);
+}
+
+QString extensionOf(const QString& path) {
+    const QString segment = lastSegment(path);
+    const qsizetype dot = extensionDot(segment);
+    return dot < 0 ? QString() : segment.mid(dot + 1);
+}
+
+QString originalName(const ChatSharedItem& item) {
+    const Json& meta = item.fileMeta();
+    const auto it = meta.is_object() ? meta.find("original_name") : meta.end();
+    if (it == meta.end()) return {};
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>()).trimmed();
+    if (it->is_number()) return QString::fromStdString(it->dump()).trimmed();
+    return {};
+}
+
+// A character no file name should carry (and no dialog should be handed).
+bool isControl(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QString SharedDownloadNames::suggested(const ChatSharedItem& item, const QUrl& url, qint64 nowMs) {
+    QString name = safeFileName(baseName(item, url));
+    if (name.isEmpty()) name = QStringLiteral("velmor-") + QString::number(nowMs);
+    // The extension comes from the same untrusted places as the name: it gets the same rule.
+    const QString ext = safeFileName(extension(item, url));
+    return ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
+}
+
+QString SharedDownloadNames::baseName(const ChatSharedItem& item, const QUrl& url) {
+    if (const QString original = originalName(item); !original.isEmpty()) return withoutExtension(original);
+    if (const QString fromPath = withoutExtension(url.path(QUrl::FullyDecoded)).trimmed(); !fromPath.isEmpty())
+        return fromPath;
+    const QString title = item.displayTitle().trimmed();
+    const QString lower = title.toLower();
+    if (!title.isEmpty() && !lower.startsWith(u"image attachment") && !lower.startsWith(u"video attachment"))
+        return title;
+    return item.type() == u"video" ? QStringLiteral("velmor-video") : QStringLiteral("velmor-image");
+}
+
+QString SharedDownloadNames::extension(const ChatSharedItem& item, const QUrl& url) {
+    if (const QString fromName = extensionOf(originalName(item)); !fromName.isEmpty()) return fromName;
+    if (const QString fromPath = extensionOf(url.path(QUrl::FullyEncoded)); !fromPath.isEmpty()) return fromPath;
+    const QString own = item.extension().trimmed().toLower();
+    if (!own.isEmpty() && own != item.type().toLower()) return own;
+    return item.type() == u"video" ? QStringLiteral("mp4") : QStringLiteral("jpg");
+}
+
+QString SharedDownloadNames::safeFileName(const QString& text) {
+    static const QRegularExpression reserved(QStringLiteral("[\\\\/:*?\"<>|]+"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString name = text.trimmed();
+    name.replace(reserved, QStringLiteral("-"));
+    name.replace(blanks, QStringLiteral(" "));
+    name.removeIf(isControl);
+    // Blanks between leading dots count as leading too: ". ." is no name either.
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == u'.' || name[start].isSpace())) ++start;
+    return name.mid(start).trimmed();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class ChatSharedItem;
+
+// The file name proposed when a shared item is saved: the uploaded name, else the address's
+// last segment, else the title, else a generic name; never a path or a control character.
+class SharedDownloadNames {
+public:
+    // `nowMs` names the file when nothing else gives a usable name.
+    static QString suggested(const ChatSharedItem& item, const QUrl& url, qint64 nowMs);
+    static QString baseName(const ChatSharedItem& item, const QUrl& url);
+    static QString extension(const ChatSharedItem& item, const QUrl& url);
+    // Runs of path and shell-reserved characters as one "-", white space as one blank, control
+    // characters dropped, no leading dots or blanks.
+    static QString safeFileName(const QString& text);
+};

@@ -1,0 +1,78 @@
+#include "features/messenger/presentation/contact_info/shared_media_tile.h"
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_icon.h"
+#include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool isDark, QWidget* parent)
+    : QAbstractButton(parent), item_(item), dark_(isDark) {
+    setCursor(isOpenable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(isOpenable() ? Qt::TabFocus : Qt::NoFocus);
+    setAccessibleName(item_ ? item_->displayTitle() : QStringLiteral("No media"));
+    setToolTip(item_ ? item_->displayTitle() : QString());
+    if (const QString url = pictureUrl(); !url.isEmpty()) {
+        MessengerImageCache& cache = MessengerImageCache::instance();
+        const auto repaintFor = [this, url](const QString& done) {
+            if (done == url) update();
+        };
+        connect(&cache, &MessengerImageCache::imageReady, this, repaintFor);
+        connect(&cache, &MessengerImageCache::imageFailed, this, repaintFor);
+    }
+}
+
+bool SharedMediaTile::isOpenable() const { return item_ && !item_->displayUrl().isEmpty(); }
+
+QString SharedMediaTile::pictureUrl() const {
+    if (!item_ || item_->type() != u"image") return {};
+    return item_->previewUrl();
+}
+
+void SharedMediaTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(box, 12, 12);
+
+    const QString url = pictureUrl();
+    MessengerImageCache& cache = MessengerImageCache::instance();
+    // Thumbnails load lazily: a tile asks for its picture the first time it is painted.
+    const MessengerImageCache::State state = url.isEmpty() ? MessengerImageCache::State::none : cache.request(url);
+    const QImage image = state == MessengerImageCache::State::loaded ? cache.image(url) : QImage();
+    if (!image.isNull()) {
+        painter.setClipPath(clip);
+        const QSizeF covered = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(box.center() - QPointF(covered.width() / 2, covered.height() / 2), covered), image);
+        painter.setClipping(false);
+    } else {
+        painter.setPen(QPen(AppNeutralColors::border(dark_), 1));
+        painter.setBrush(AppNeutralColors::raisedSurface(dark_));
+        painter.drawPath(clip);
+        AppIconGlyph glyph = AppIconGlyph::gallery;
+        if (item_ && item_->type() == u"video") glyph = AppIconGlyph::videoFile;
+        else if (state == MessengerImageCache::State::failed) glyph = AppIconGlyph::brokenImage;
+        const qreal side = 22;
+        // A video's play mark stands in the middle instead.
+        if (state != MessengerImageCache::State::loading && glyph != AppIconGlyph::videoFile)
+            AppIcon::paint(painter, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), glyph,
+                           AppNeutralColors::mutedText(dark_));
+    }
+    if (item_ && item_->type() == u"video") {
+        const qreal side = 30;
+        const QRectF mark(box.center() - QPointF(side / 2 + 6, side / 2 + 6), QSizeF(side + 12, side + 12));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 110));
+        painter.drawEllipse(mark);
+        AppIcon::paint(painter, mark.adjusted(10, 10, -8, -10), AppIconGlyph::play, Qt::white);
+    }
+    if (hasFocus() || (isOpenable() && underMouse())) {
+        painter.setPen(QPen(AppColors::messengerAccentFor(dark_), hasFocus() ? 2 : 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(clip);
+    }
+}

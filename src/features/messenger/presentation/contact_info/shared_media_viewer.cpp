@@ -1,0 +1,110 @@
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
+
+#include "features/messenger/presentation/contact_info/pan_zoom_image_view.h"
+#include "features/messenger/presentation/contact_info/shared_item_actions.h"
+#include "features/messenger/presentation/contact_info/shared_video_player.h"
+#include "features/messenger/presentation/contact_info/viewer_icon_button.h"
+#include "features/messenger/presentation/shared/elided_label.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "translations/app_translations.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), item_(item), error_(new QLabel(this)),
+      topBar_(new QWidget(this)), title_(new ElidedLabel(topBar_)),
+      download_(new ViewerIconButton(AppIconGlyph::download, AppTranslations::text(QStringLiteral("download")), topBar_)) {
+    setObjectName(QStringLiteral("sharedMediaViewer"));
+    setAccessibleName(item.displayTitle());
+    setAttribute(Qt::WA_TranslucentBackground, false);
+
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 15px;"));
+    error_->hide();
+
+    if (item.type() == u"video") {
+        auto* player = new SharedVideoPlayer(item.displayUrl(), this);
+        video_ = player;
+    } else {
+        image_ = new PanZoomImageView(this);
+        image_->setObjectName(QStringLiteral("viewerImage"));
+    }
+
+    auto* bar = new QHBoxLayout(topBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(10);
+    title_->setFullText(item.displayTitle());
+    title_->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 16px;"));
+    bar->addWidget(title_, 1);
+    bar->addSpacing(2);
+    auto* external = new ViewerIconButton(AppIconGlyph::openExternal,
+                                          AppTranslations::text(QStringLiteral("open_externally")), topBar_);
+    auto* close = new ViewerIconButton(AppIconGlyph::close, AppTranslations::text(QStringLiteral("close")), topBar_);
+    download_->setObjectName(QStringLiteral("viewerDownload"));
+    external->setObjectName(QStringLiteral("viewerOpenExternally"));
+    close->setObjectName(QStringLiteral("viewerClose"));
+    bar->addWidget(download_);
+    bar->addWidget(external);
+    bar->addWidget(close);
+    // The viewer's window is the one the download's dialog and messages belong to.
+    QPointer<QWidget> owner = window;
+    connect(download_, &QAbstractButton::clicked, this, [this, owner] {
+        SharedItemActions::download(owner ? owner.data() : this, item_);
+    });
+    connect(external, &QAbstractButton::clicked, this, [this] { SharedItemActions::openLink(item_.displayUrl()); });
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (image_) loadPicture();
+}
+
+QString SharedMediaViewer::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
+
+void SharedMediaViewer::showError(const QString& text) {
+    error_->setText(text);
+    error_->show();
+    error_->raise();
+    if (image_) image_->hide();
+}
+
+void SharedMediaViewer::loadPicture() {
+    const QString url = item_.displayUrl();
+    MessengerImageCache& cache = MessengerImageCache::instance();
+    const auto apply = [this, url] {
+        MessengerImageCache& c = MessengerImageCache::instance();
+        if (c.state(url) == MessengerImageCache::State::loaded) image_->setImage(c.image(url));
+        else if (c.state(url) == MessengerImageCache::State::failed) showError(QStringLiteral("Unable to load image"));
+    };
+    connect(&cache, &MessengerImageCache::imageReady, this, [apply, url](const QString& done) {
+        if (done == url) apply();
+    });
+    connect(&cache, &MessengerImageCache::imageFailed, this, [apply, url](const QString& done) {
+        if (done == url) apply();
+    });
+    const MessengerImageCache::State state = cache.request(url);
+    if (state == MessengerImageCache::State::none) showError(QStringLiteral("Unable to load image"));
+    else apply();
+}
+
+void SharedMediaViewer::showEvent(QShowEvent* event) {
+    // Opened from a dialog (the browser), it still covers the main window.
+    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    while (window && window->parentWidget()) window = window->parentWidget()->window();
+    if (window) setGeometry(window->geometry());
+    QDialog::showEvent(event);
+}
+
+void SharedMediaViewer::resizeEvent(QResizeEvent*) {
+    const QRect all = rect();
+    if (image_) image_->setGeometry(all);
+    if (video_) video_->setGeometry(all);
+    error_->setGeometry(all);
+    topBar_->setGeometry(22, 22, qMax(0, width() - 44), ViewerIconButton::side);
+    topBar_->raise();
+}
+
+void SharedMediaViewer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}

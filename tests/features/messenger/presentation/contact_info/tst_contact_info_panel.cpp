@@ -1,0 +1,252 @@
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/contact_info/info_action_row.h"
+#include "features/messenger/presentation/contact_info/info_action_tile.h"
+#include "features/messenger/presentation/contact_info/panel_section.h"
+#include "features/messenger/presentation/contact_info/shared_content_error_box.h"
+#include "features/messenger/presentation/contact_info/shared_media_grid.h"
+#include "features/messenger/presentation/contact_info/shared_media_tile.h"
+#include "features/messenger/presentation/contact_info/shared_status_line.h"
+#include "features/messenger/presentation/contact_info/social_link_button.h"
+#include "translations/app_translations.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
+Json oneToOne() {
+    return Json{{"conversation_id", "7"},
+                {"name", "Lena Brandt"},
+                {"user_id", "3"},
+                {"user_name", "lena"},
+                {"about", "  Photographer.  "},
+                {"user_is_online", true},
+                {"social_links",
+                 Json::array({{{"platform", "Instagram"}, {"label", "@lena"}, {"url", "https://insta.example/lena"}},
+                              {{"platform", "Tumblr"}, {"label", "Blog"}, {"url", "not a uri"}}})}};
+}
+
+Json group() {
+    return Json{{"conversation_id", "8"}, {"name", "Weekend hike"}, {"multiple_recipients", true}};
+}
+
+ContactInfoPanelProps propsFor(const Json& conversation) {
+    ContactInfoPanelProps props;
+    props.conversation = ChatConversationDetails::fromJson(conversation);
+    return props;
+}
+
+QStringList tileNames(ContactInfoPanel& panel) {
+    QStringList names;
+    for (InfoActionTile* tile : panel.actionRow()->tiles()) names << tile->objectName();
+    return names;
+}
+
+} // namespace
+
+class TestContactInfoPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tileRects_data();
+    void tileRects();
+    void oneToOneTilesAndActions();
+    void groupConversation();
+    void blockedOrCallingMakesCallsInert();
+    void emptyPageShowsEmptyGridAndInactiveSeeAll();
+    void previewsFromMessagesWithoutAPage();
+    void errorBoxRetries();
+    void unchangedPropsRebuildNothing();
+};
+
+void TestContactInfoPanel::tileRects_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<QRect>>("rects");
+    QTest::newRow("two tiles") << 310 << 2 << QList<QRect>{{0, 0, 150, 62}, {160, 0, 150, 62}};
+    QTest::newRow("four tiles") << 330 << 4
+                                << QList<QRect>{{0, 0, 75, 62}, {85, 0, 75, 62}, {170, 0, 75, 62}, {255, 0, 75, 62}};
+    QTest::newRow("one tile takes the width") << 200 << 1 << QList<QRect>{{0, 0, 200, 62}};
+    QTest::newRow("none") << 200 << 0 << QList<QRect>{};
+}
+
+void TestContactInfoPanel::tileRects() {
+    QFETCH(int, width);
+    QFETCH(int, count);
+    QTEST(InfoActionRow::tileRects(width, count), "rects");
+}
+
+void TestContactInfoPanel::oneToOneTilesAndActions() {
+    ContactInfoPanel panel;
+    panel.setProps(propsFor(oneToOne()));
+    panel.resize(380, 900);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(tileNames(panel), (QStringList{"profileTile", "callTile", "videoTile", "moreTile"}));
+    const int w = panel.actionRow()->width();
+    QCOMPARE(panel.actionRow()->tiles().first()->width(), (w - 30) / 4);
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("presenceLabel"))->text(), QStringLiteral("Online"));
+    QVERIFY(panel.findChild<QWidget*>(QStringLiteral("presenceDot")));
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("aboutText"))->text(), QStringLiteral("Photographer."));
+
+    QSignalSpy profile(&panel, &ContactInfoPanel::openProfileRequested);
+    QSignalSpy audio(&panel, &ContactInfoPanel::startAudioCallRequested);
+    QSignalSpy video(&panel, &ContactInfoPanel::startVideoCallRequested);
+    QSignalSpy report(&panel, &ContactInfoPanel::reportUserRequested);
+    QSignalSpy block(&panel, &ContactInfoPanel::toggleBlockRequested);
+    for (const char* name : {"profileTile", "callTile", "videoTile"})
+        QTest::mouseClick(panel.actionRow()->tile(QString::fromLatin1(name)), Qt::LeftButton);
+    QCOMPARE(profile.count() + audio.count() + video.count(), 3);
+    QMenu* menu = panel.actionRow()->moreMenu();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[1]->text(), t("block"));
+    menu->actions()[0]->trigger();
+    menu->actions()[1]->trigger();
+    QCOMPARE(report.count(), 1);
+    QCOMPARE(block.count(), 1);
+
+    // The links in order, by their platform; the one that is not a URI opens nothing.
+    const auto links = panel.findChildren<SocialLinkButton*>();
+    QCOMPARE(links.size(), 2);
+    QCOMPARE(links[0]->platformKey(), QStringLiteral("instagram"));
+    QCOMPARE(links[0]->accessibleName(), QStringLiteral("@lena"));
+    QCOMPARE(links[1]->platformKey(), QStringLiteral("tumblr"));
+    QTest::mouseClick(links[1], Qt::LeftButton);
+}
+
+void TestContactInfoPanel::groupConversation() {
+    ContactInfoPanel panel;
+    panel.setProps(propsFor(group()));
+    QCOMPARE(tileNames(panel), (QStringList{"callTile", "videoTile"}));
+    QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("presenceDot")));
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("presenceLabel"))->text(), QStringLiteral("Group conversation"));
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("aboutText"))->text(), QStringLiteral("Group conversation"));
+    panel.resize(330, 800);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(panel.actionRow()->tiles().first()->width(), (panel.actionRow()->width() - 10) / 2);
+    // A profile address brings the Profile tile back, and still no More.
+    Json withProfile = group();
+    withProfile["profile_url"] = "https://site.example/groups/hike";
+    panel.setProps(propsFor(withProfile));
+    QCOMPARE(tileNames(panel), (QStringList{"profileTile", "callTile", "videoTile"}));
+}
+
+void TestContactInfoPanel::blockedOrCallingMakesCallsInert() {
+    ContactInfoPanel panel;
+    Json blocked = oneToOne();
+    blocked["is_blocked"] = true;
+    blocked["blocked_by_me"] = true;
+    ContactInfoPanelProps props = propsFor(blocked);
+    props.isUpdatingBlock = true;
+    panel.setProps(props);
+    panel.show();
+    QSignalSpy audio(&panel, &ContactInfoPanel::startAudioCallRequested);
+    InfoActionTile* call = panel.actionRow()->tile(QStringLiteral("callTile"));
+    QVERIFY(call->isVisible() && call->isInert());
+    QTest::mouseClick(call, Qt::LeftButton);
+    QCOMPARE(audio.count(), 0);
+    QCOMPARE(panel.actionRow()->moreMenu()->actions()[1]->text(), t("unblock"));
+    QVERIFY(!panel.actionRow()->moreMenu()->actions()[1]->isEnabled());
+    QVERIFY(panel.actionRow()->tile(QStringLiteral("moreTile"))->isInert());
+
+    props = propsFor(oneToOne());
+    props.isStartingCall = true;
+    panel.setProps(props);
+    QVERIFY(panel.actionRow()->tile(QStringLiteral("videoTile"))->isInert());
+    QVERIFY(!panel.actionRow()->tile(QStringLiteral("profileTile"))->isInert());
+}
+
+void TestContactInfoPanel::emptyPageShowsEmptyGridAndInactiveSeeAll() {
+    ContactInfoPanel panel;
+    ContactInfoPanelProps props = propsFor(oneToOne());
+    props.sharedContent = ChatSharedContentPage::empty(QStringLiteral("7"));
+    panel.setProps(props);
+    PanelSection* media = panel.section(SharedContentCategory::media);
+    QCOMPARE(media->countText(), QStringLiteral("0"));
+    QVERIFY(!media->isSeeAllActive());
+    auto* grid = qobject_cast<SharedMediaGrid*>(media->content());
+    QVERIFY(grid);
+    QCOMPARE(grid->tiles().size(), 3);
+    QVERIFY(!grid->tiles().first()->isOpenable());
+    auto* files = qobject_cast<SharedStatusLine*>(panel.section(SharedContentCategory::files)->content());
+    QVERIFY(files && !files->isLoading());
+    QCOMPARE(files->text(), t("no_shared_files_yet"));
+
+    // While the overview loads, see-all is active and empty sections show their loading line.
+    props.sharedContent.reset();
+    props.isLoadingSharedContent = true;
+    panel.setProps(props);
+    QVERIFY(panel.section(SharedContentCategory::media)->isSeeAllActive());
+    auto* loading = qobject_cast<SharedStatusLine*>(panel.section(SharedContentCategory::links)->content());
+    QVERIFY(loading && loading->isLoading());
+    QCOMPARE(loading->text(), t("links"));
+
+    // A page that says there is more opens the browser even with nothing counted.
+    props.isLoadingSharedContent = false;
+    props.sharedContent = ChatSharedContentPage::empty(QStringLiteral("7")).copyWith({.hasMore = true});
+    panel.setProps(props);
+    QVERIFY(panel.section(SharedContentCategory::links)->isSeeAllActive());
+    QSignalSpy opened(&panel, &ContactInfoPanel::sharedContentBrowserOpened);
+    QTest::mouseClick(panel.section(SharedContentCategory::links)->seeAllButton(), Qt::LeftButton);
+    QCOMPARE(opened.count(), 1);
+    auto* dialog = opened.first().first().value<QDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->reject();
+}
+
+void TestContactInfoPanel::previewsFromMessagesWithoutAPage() {
+    Json messages = Json::array();
+    for (int i = 1; i <= 9; ++i)
+        messages.push_back({{"id", std::to_string(i)}, {"image", "https://cdn.example/" + std::to_string(i) + ".jpg"}});
+    Json c = oneToOne();
+    c["messages"] = messages;
+    ContactInfoPanel panel;
+    panel.setProps(propsFor(c));
+    PanelSection* media = panel.section(SharedContentCategory::media);
+    QCOMPARE(media->countText(), QStringLiteral("6"));
+    QVERIFY(media->isSeeAllActive());
+    auto* grid = qobject_cast<SharedMediaGrid*>(media->content());
+    QCOMPARE(grid->tiles().size(), 6);
+    QVERIFY(grid->tiles().first()->isOpenable());
+    QCOMPARE(panel.section(SharedContentCategory::files)->countText(), QStringLiteral("0"));
+}
+
+void TestContactInfoPanel::errorBoxRetries() {
+    ContactInfoPanel panel;
+    ContactInfoPanelProps props = propsFor(oneToOne());
+    props.sharedContentErrorMessage = QStringLiteral("   ");
+    panel.setProps(props);
+    QVERIFY(!panel.findChild<SharedContentErrorBox*>());
+    props.sharedContentErrorMessage = QStringLiteral("Shared content is unavailable.");
+    panel.setProps(props);
+    panel.show();
+    QTRY_VERIFY(panel.findChild<SharedContentErrorBox*>());
+    QSignalSpy retry(&panel, &ContactInfoPanel::retrySharedContentRequested);
+    QTest::mouseClick(panel.findChild<SharedContentErrorBox*>()->retryButton(), Qt::LeftButton);
+    QCOMPARE(retry.count(), 1);
+}
+
+void TestContactInfoPanel::unchangedPropsRebuildNothing() {
+    ContactInfoPanel panel;
+    ContactInfoPanelProps props = propsFor(oneToOne());
+    panel.setProps(props);
+    const int builds = panel.buildCount();
+    props.onFetchSharedCategory = [](QString, std::optional<int>) -> QCoro::Task<std::optional<ChatSharedContentPage>> {
+        co_return std::nullopt;
+    };
+    panel.setProps(props);
+    QCOMPARE(panel.buildCount(), builds);
+    props.isDark = true;
+    panel.setProps(props);
+    QCOMPARE(panel.buildCount(), builds + 1);
+}
+
+QTEST_MAIN(TestContactInfoPanel)
+#include "tst_contact_info_panel.moc"
