@@ -46,4 +46,14 @@ enum class AppIconGlyph {
     send,
     headset,
     error,
+    // The open conversation's icons.
+    attach,
+    emoji,
+    microphone,
+    play,
+    pause,
+    document,
+    audio,
+    enlarge,
+    openExternal,
 };
