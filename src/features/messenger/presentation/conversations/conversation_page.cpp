@@ -21,7 +21,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -340,19 +342,18 @@ void ConversationPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange) refresh();
 }
 
-void ConversationPage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QPixmap ConversationPage::patternTile(bool dark, QSize size) {
+    // Drawn once per size and palette: rebuilds and scrolling reuse it.
+    QPixmap tile(size);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = props_.isDark;
-    const int top = showsConversation() ? headerHeight : 0;
-    // The decorative line pattern behind the messages.
     QColor stroke = dark ? QColor(255, 255, 255) : QColor(0xFFD7DFEC);
     stroke.setAlphaF(dark ? 0.026 : 0.42);
     p.setPen(QPen(stroke, 1));
     p.setBrush(Qt::NoBrush);
-    const int w = width();
-    const int h = height() - top;
-    p.translate(0, top);
+    const int w = size.width();
+    const int h = size.height();
     for (int k = 0;; ++k) {
         const qreal y = 20 + 78.0 * k;
         if (y >= h + 80) break;
@@ -368,9 +369,23 @@ void ConversationPage::paintEvent(QPaintEvent*) {
             p.drawEllipse(QPointF(ox + 62, y + 34), 4, 4);
         }
     }
+    return tile;
+}
+
+void ConversationPage::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const bool dark = props_.isDark;
+    const int top = showsConversation() ? headerHeight : 0;
+    const QSize area(width(), height() - top);
+    if (pattern_.size() != area || patternDark_ != dark) {
+        pattern_ = patternTile(dark, area);
+        patternDark_ = dark;
+    }
+    const QRect target(QPoint(0, top), area);
+    const QRect dirty = event->rect() & target;
+    if (!dirty.isEmpty()) p.drawPixmap(dirty, pattern_, dirty.translated(0, -top));
     if (showsConversation()) {
-        p.resetTransform();
         p.setPen(QPen(borderFor(dark), 1));
-        p.drawLine(QPointF(0, headerHeight - 0.5), QPointF(w, headerHeight - 0.5));
+        p.drawLine(QPointF(0, headerHeight - 0.5), QPointF(width(), headerHeight - 0.5));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/conversation_page_props.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class CircularProgressIndicator;
@@ -78,6 +79,7 @@ protected:
 
 private:
     void refresh();
+    static QPixmap patternTile(bool dark, QSize size);
     void layoutHeader();
     QWidget* buildHeader();
     QWidget* buildBanner();
@@ -85,6 +87,8 @@ private:
     ConversationPageProps props_;
     QString shownConversationId_;
     std::optional<bool> paintedDark_;
+    QPixmap pattern_;
+    bool patternDark_ = false;
     MessageListModel* model_;
     MessengerPanelMessage* empty_;
     QWidget* content_;

@@ -6,6 +6,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -37,6 +38,8 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         painter_.forgetAll();
+        measured_ = 0;
+        measuredSum_ = 0;
         releaseMediaExcept({});
         scrollToNewest();
     });
@@ -61,16 +64,16 @@ qreal MessageListView::rowHeight(int row) {
     if (model_->isTopRow(row)) return topRowHeight;
     const ChatMessage* message = model_->messageAt(row);
     if (!message) return 0;
-    if (painter_.knownHeight(message->id()) < 0) ++measured_;
-    return painter_.height(*message, model_->isMine(*message), rowWidth());
+    const bool fresh = painter_.knownHeight(message->id()) < 0;
+    const int height = painter_.height(*message, model_->isMine(*message), rowWidth());
+    if (fresh) {
+        ++measured_;
+        measuredSum_ += height;
+    }
+    return height;
 }
 
-qreal MessageListView::estimatedHeight(int row) const {
-    if (model_->isTopRow(row)) return topRowHeight;
-    const ChatMessage* message = model_->messageAt(row);
-    const int known = message ? painter_.knownHeight(message->id()) : -1;
-    return known >= 0 ? known : unmeasuredHeight;
-}
+qreal MessageListView::averageHeight() const { return measured_ > 0 ? measuredSum_ / measured_ : unmeasuredHeight; }
 
 QList<MessageListView::Placed> MessageListView::place() {
     QList<Placed> out;
@@ -162,10 +165,10 @@ void MessageListView::scrollByUser(qreal dy) {
 
 qreal MessageListView::remainingTowardsOldest() const {
     if (placed_.isEmpty()) return 0;
+    // Rows above the first placed one count at the average height measured so far, so a long
+    // conversation costs nothing per frame here.
     const Placed& first = placed_.first();
-    qreal above = -first.top;
-    for (int row = 0; row < first.row; ++row) above += estimatedHeight(row) + gap;
-    return std::max<qreal>(0, above);
+    return std::max<qreal>(0, -first.top + first.row * (averageHeight() + gap));
 }
 
 void MessageListView::afterUserScroll() {
@@ -174,8 +177,7 @@ void MessageListView::afterUserScroll() {
 
 void MessageListView::syncScrollBar() {
     const int count = model_->rowCount();
-    qreal total = 0;
-    for (int row = 0; row < count; ++row) total += estimatedHeight(row) + gap;
+    const qreal total = count * (averageHeight() + gap);
     const qreal h = viewport()->height();
     const qreal above = remainingTowardsOldest();
     syncing_ = true;
@@ -196,16 +198,20 @@ void MessageListView::scrollContentsBy(int, int) {
     scrollByUser(delta);
 }
 
-void MessageListView::paintEvent(QPaintEvent*) {
+void MessageListView::paintEvent(QPaintEvent* event) {
     normalize();
     QPainter p(viewport());
     const int width = rowWidth();
     QSet<QString> shown;
     lastPainted_ = 0;
     const QColor muted = painter_.mutedColor();
+    const QRectF dirty = event->rect();
     for (const Placed& row : placed_) {
         const QRectF box(0, row.top, width, row.height);
         if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
+        if (const ChatMessage* message = model_->messageAt(row.row)) shown.insert(message->id());
+        // A poll that changed one row repaints that row only.
+        if (!box.intersects(dirty)) continue;
         ++lastPainted_;
         if (model_->isTopRow(row.row)) {
             p.setPen(muted);
@@ -220,7 +226,6 @@ void MessageListView::paintEvent(QPaintEvent*) {
         }
         const ChatMessage* message = model_->messageAt(row.row);
         if (!message) continue;
-        shown.insert(message->id());
         painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
     }
     releaseMediaExcept(shown);

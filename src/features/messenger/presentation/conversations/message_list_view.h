@@ -64,7 +64,7 @@ private:
     };
     int rowWidth() const;
     qreal rowHeight(int row);
-    qreal estimatedHeight(int row) const;
+    qreal averageHeight() const;
     QList<Placed> place();
     void normalize();
     void syncScrollBar();
@@ -85,6 +85,7 @@ private:
     QHash<QString, InlineVoiceNote*> voiceNotes_;
     int lastPainted_ = 0;
     int measured_ = 0;
+    qreal measuredSum_ = 0;
     bool syncing_ = false;
     int scrollValue_ = 0;
 };
