@@ -277,7 +277,9 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     const qreal textLeft = box.left() + 40;
     const qreal textWidth = box.right() - 12 - textLeft;
     p.setFont(boldFont_);
-    p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    // On an own bubble the card is drawn in white; elsewhere its title takes the text colour.
+    const bool onOwnBubble = color == QColor(Qt::white);
+    p.setPen(onOwnBubble ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
     const QFontMetricsF bold(boldFont_);
     drawAuto(p, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
                bold.elidedText(title, Qt::ElideRight, textWidth));
