@@ -145,6 +145,12 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<circle cx="12" cy="12" r="8.5"/><path d="M8.2 12.3l2.6 2.6 5-5.4"/>)";
     case AppIconGlyph::videoFile:
         return R"(<rect x="3" y="6" width="12.5" height="12" rx="2.2"/><path d="M15.5 10.5l5.5-3v9l-5.5-3z"/>)";
+    case AppIconGlyph::attach:
+        return R"(<path d="M19.5 11.3l-7.6 7.6a5 5 0 0 1-7.1-7.1l7.8-7.8a3.4 3.4 0 0 1 4.8 4.8l-7.7 7.7a1.7 1.7 0 0 1-2.4-2.4l7.1-7.1"/>)";
+    case AppIconGlyph::emoji:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M8.2 14.2a4.6 4.6 0 0 0 7.6 0M9 9.6h.01M15 9.6h.01" stroke-width="2.2"/>)";
+    case AppIconGlyph::enlarge:
+        return R"(<path d="M14 4h6v6M10 20H4v-6M20 4l-6.5 6.5M4 20l6.5-6.5"/>)";
     }
     return "";
 }

@@ -75,4 +75,8 @@ enum class AppIconGlyph {
     blockUser,
     unblockUser,
     videoFile,
+    // The open conversation's icons.
+    attach,
+    emoji,
+    enlarge,
 };
