@@ -193,6 +193,7 @@ void TestContactInfoPanel::emptyPageShowsEmptyGridAndInactiveSeeAll() {
     props.sharedContent = ChatSharedContentPage::empty(QStringLiteral("7")).copyWith({.hasMore = true});
     panel.setProps(props);
     QVERIFY(panel.section(SharedContentCategory::links)->isSeeAllActive());
+    qRegisterMetaType<QDialog*>();
     QSignalSpy opened(&panel, &ContactInfoPanel::sharedContentBrowserOpened);
     QTest::mouseClick(panel.section(SharedContentCategory::links)->seeAllButton(), Qt::LeftButton);
     QCOMPARE(opened.count(), 1);
