@@ -93,6 +93,18 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M4.5 14v-2a7.5 7.5 0 0 1 15 0v2"/><rect x="3.5" y="13" width="4" height="6" rx="1.6"/><rect x="16.5" y="13" width="4" height="6" rx="1.6"/><path d="M18.5 19c0 1.3-1.6 2-4 2h-1.5"/>)";
     case AppIconGlyph::error:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.6v5.4M12 16.3h.01"/>)";
+    case AppIconGlyph::photo:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><circle cx="9" cy="9.6" r="1.7"/><path d="M4 17.2l4.8-4.6 3.4 3.2 2.6-2.4 5.2 4.6"/>)";
+    case AppIconGlyph::video:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><path d="M10 9v6l5-3z"/>)";
+    case AppIconGlyph::heart:
+        return R"(<path d="M12 19.5s-7.5-4.5-7.5-10a4.2 4.2 0 0 1 7.5-2.6 4.2 4.2 0 0 1 7.5 2.6c0 5.5-7.5 10-7.5 10z"/>)";
+    case AppIconGlyph::chevronLeft:
+        return R"(<path d="M14.5 6l-6 6 6 6"/>)";
+    case AppIconGlyph::chevronRight:
+        return R"(<path d="M9.5 6l6 6-6 6"/>)";
+    case AppIconGlyph::imageOff:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><path d="M4 17.2l4.8-4.6 3.4 3.2 2.6-2.4 5.2 4.6M3 3l18 18"/>)";
     }
     return "";
 }

@@ -46,4 +46,11 @@ enum class AppIconGlyph {
     send,
     headset,
     error,
+    // The story screens' icons.
+    photo,
+    video,
+    heart,
+    chevronLeft,
+    chevronRight,
+    imageOff,
 };

@@ -14,6 +14,9 @@
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/state/workspace_story_steps.h"
+#include "features/messenger/presentation/stories/story_composer_dialog.h"
+#include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
@@ -114,6 +117,7 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         else shell_->conversationPage()->clearComposerFocus();
     });
     connectPanels();
+    connectStories();
     if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
 
@@ -154,6 +158,29 @@ void MessengerWorkspacePage::connectPanels() {
             [state] { state->setContactInfoPanelOpen(false); });
 
     connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+}
+
+void MessengerWorkspacePage::connectStories() {
+    WorkspaceState* state = state_.get();
+    ConversationListPanel* list = shell_->conversationList();
+    connect(list, &ConversationListPanel::addStoryRequested, state, [state] { state->stories().showStoryComposer(); });
+    connect(list, &ConversationListPanel::storyOpened, state,
+            [state](const StoryGroup& group) { state->stories().showStoryViewer(group); });
+    connect(list, &ConversationListPanel::viewAllStoriesRequested, state,
+            [state] { state->stories().openStoriesEntryPoint(); });
+    UiHost* host = uiHost_.get();
+    state->stories().setDialogMakers(
+        [this, host](QWidget* parent, StoryViewerDialogProps props) -> QDialog* {
+            props.isDark = isDark_;
+            auto* viewer = new StoryViewerDialog(props, parent);
+            connect(viewer, &StoryViewerDialog::replySent, viewer,
+                    [host] { host->showSnackBar(SnackBarRequest{QStringLiteral("Reply sent.")}); });
+            return viewer;
+        },
+        [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {
+            props.isDark = isDark_;
+            return new StoryComposerDialog(props, parent);
+        });
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,

@@ -51,6 +51,7 @@ private:
     void createShell();
     void setUp(WorkspaceServices services);
     void connectPanels();
+    void connectStories();
     void rebuild();
     void openContactInformation();
     void bringWindowForward();
