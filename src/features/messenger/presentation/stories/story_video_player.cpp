@@ -16,7 +16,7 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
       url_(std::move(url)),
       thumbnailUrl_(std::move(thumbnailUrl).trimmed()),
       player_(MediaPlayerFactory::create()),
-      sink_(new QVideoSink(this)),
+      sink_(std::make_unique<QVideoSink>()),
       spinner_(new CircularProgressIndicator(this, 34, 3)) {
     setObjectName(QStringLiteral("storyVideoPlayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,7 +27,7 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
             if (ready == thumbnailUrl_ && phase_ == Phase::preparing) update();
         });
     }
-    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         frame_ = frame.toImage();
         update();
     });
@@ -35,7 +35,7 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
         setPhase(Phase::failed);
         return;
     }
-    player_->setVideoSink(sink_);
+    player_->setVideoSink(sink_.get());
     connect(player_.get(), &MediaPlayer::opened, this, [this] {
         setPhase(Phase::playing);
         player_->play();
@@ -47,6 +47,7 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
 
 StoryVideoPlayer::~StoryVideoPlayer() {
     // The player first: it must not hand frames to a sink that is going.
+    if (player_) player_->setVideoSink(nullptr);
     player_.reset();
 }
 
@@ -54,6 +55,7 @@ void StoryVideoPlayer::setPhase(Phase phase) {
     if (phase == Phase::failed && player_) {
         // Released at once; the placeholder needs nothing of it.
         player_->disconnect(this);
+        player_->setVideoSink(nullptr);
         player_.release()->deleteLater();
     }
     phase_ = phase;

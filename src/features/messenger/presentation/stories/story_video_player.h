@@ -40,7 +40,7 @@ private:
     QString thumbnailUrl_;
     Phase phase_ = Phase::preparing;
     std::unique_ptr<MediaPlayer> player_;
-    QVideoSink* sink_;
+    std::unique_ptr<QVideoSink> sink_;
     QImage frame_;
     CircularProgressIndicator* spinner_;
 };

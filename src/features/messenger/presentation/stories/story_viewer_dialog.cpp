@@ -206,7 +206,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         replyField_->setAccessibleName(QStringLiteral("Reply to story"));
         replyField_->setFrame(false);
         replyField_->setStyleSheet(QStringLiteral(
-            "QLineEdit { background: transparent; color: white; font-size: 14px; }"
+            "QLineEdit { background: transparent; border: none; color: white; font-size: 14px; }"
             "QLineEdit:disabled { color: rgba(255,255,255,140); }"));
         QPalette palette = replyField_->palette();
         palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
