@@ -137,16 +137,17 @@ void StoryComposerDialog::reject() {
 QCoro::Task<QString> StoryComposerDialog::pickWithFileDialog(QWidget* parent, StoryComposerMediaType type) {
     const bool image = type == StoryComposerMediaType::image;
     auto* dialog = new QFileDialog(parent, image ? QStringLiteral("Choose a photo") : QStringLiteral("Choose a video"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(image ? QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)")
                                 : QStringLiteral("Videos (*.mp4 *.mov *.m4v *.webm *.mkv *.avi *.3gp)"));
     const QPointer<QFileDialog> guard(dialog);
     dialog->open();
+    // Not deleted on close: the wait may resume after a deferred delete would have run.
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted) co_return QString();
-    const QStringList files = dialog->selectedFiles();
+    if (!guard) co_return QString();
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
     co_return files.isEmpty() ? QString() : files.first();
 }
 

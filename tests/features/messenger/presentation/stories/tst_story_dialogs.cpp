@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void activityListsShowTheirRequests();
     void composerValidatesAndKeepsTheChoice();
     void composerPublishes();
+    void composerPicksThroughTheFileDialog();
 };
 
 void TestStoryDialogs::viewerPagesAndHandsOverEachShownItem()
@@ -575,6 +577,31 @@ void TestStoryDialogs::composerPublishes()
     QCOMPARE(captions.last(), QStringLiteral("Garden"));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+}
+
+void TestStoryDialogs::composerPicksThroughTheFileDialog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pick.png"));
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    StoryComposerDialog composer(StoryComposerDialogProps{});
+    composer.show();
+    composer.pickMedia(StoryComposerMediaType::image);
+    QFileDialog* files = composer.findChild<QFileDialog*>();
+    QVERIFY(files);
+    QVERIFY(files->isVisible());
+    files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+    QTRY_VERIFY(composer.selection().has_value());
+    QCOMPARE(composer.selection()->path, path);
+    // Cancelled: nothing changes.
+    composer.pickMedia(StoryComposerMediaType::video);
+    QTRY_VERIFY(composer.findChild<QFileDialog*>());
+    composer.findChild<QFileDialog*>()->reject();
+    QTest::qWait(20);
+    QCOMPARE(composer.selection()->type, StoryComposerMediaType::image);
 }
 
 QTEST_MAIN(TestStoryDialogs)
