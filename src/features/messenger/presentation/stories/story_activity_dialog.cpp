@@ -129,7 +129,8 @@ QCoro::Task<void> StoryActivityDialog::loadViewers() {
         const StoryViewersPage page = co_await load();
         if (!self) co_return;
         QList<StoryActivityList::Entry> entries;
-        for (const StoryViewEntry& entry : page.items()) entries.append({entry.user(), entry.timeAgo()});
+        for (const StoryViewEntry& entry : page.items())
+            entries.append({entry.user(), entry.timeAgo(), false, std::nullopt, QString()});
         viewers_->showEntries(entries);
     } catch (...) {
         if (self) viewers_->showFailure(failureText(std::current_exception()));

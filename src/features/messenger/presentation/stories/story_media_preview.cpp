@@ -64,7 +64,7 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
         button->setIcon(glyph);
         button->setDark(isDark);
         button->setAccessibleName(label);
-        connect(button, &QAbstractButton::clicked, this, [this, type] { Q_EMIT pickRequested(type); });
+        connect(button, &QAbstractButton::clicked, this, [this, picked = type] { Q_EMIT pickRequested(picked); });
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -78,7 +78,7 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
         button->setColours(QColor(0, 0, 0, 107), Qt::transparent);
         button->setToolTip(tip);
         button->setAccessibleName(tip);
-        connect(button, &QAbstractButton::clicked, this, [this, type] { Q_EMIT pickRequested(type); });
+        connect(button, &QAbstractButton::clicked, this, [this, picked = type] { Q_EMIT pickRequested(picked); });
     }
     setSelection(std::nullopt);
 }
