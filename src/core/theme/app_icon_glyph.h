@@ -46,6 +46,16 @@ enum class AppIconGlyph {
     send,
     headset,
     error,
+    // The open conversation's icons.
+    attach,
+    emoji,
+    microphone,
+    play,
+    pause,
+    document,
+    audio,
+    enlarge,
+    openExternal,
     // The story screens' icons.
     photo,
     video,

@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_json_reader.h"
 #include "core/chat/chat_message.h"
+#include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
 const QRegularExpression& MessageText::urlPattern() {
@@ -39,6 +40,8 @@ QString MessageText::buildMessageHtml(const QString& text) {
     html.replace(QLatin1Char('\n'), QLatin1String("<br />"));
     return html;
 }
+
+QString MessageText::renderableHtml(const QString& text) { return HtmlSanitizer::sanitize(buildMessageHtml(text)); }
 
 bool MessageText::shouldShowMessageText(const ChatMessage& message) {
     if (!ChatJsonReader::isBlank(message.message())) return true;

@@ -16,7 +16,6 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
       url_(std::move(url)),
       thumbnailUrl_(std::move(thumbnailUrl).trimmed()),
       player_(MediaPlayerFactory::create()),
-      sink_(std::make_unique<QVideoSink>()),
       spinner_(new CircularProgressIndicator(this, 34, 3)) {
     setObjectName(QStringLiteral("storyVideoPlayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,15 +26,18 @@ StoryVideoPlayer::StoryVideoPlayer(QString url, QString thumbnailUrl, bool, QWid
             if (ready == thumbnailUrl_ && phase_ == Phase::preparing) update();
         });
     }
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        frame_ = frame.toImage();
-        update();
-    });
     if (!player_) {
         setPhase(Phase::failed);
         return;
     }
-    player_->setVideoSink(sink_.get());
+    sink_ = player_->createVideoSink(this);
+    if (sink_) {
+        connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            frame_ = frame.toImage();
+            update();
+        });
+        player_->setVideoSink(sink_);
+    }
     connect(player_.get(), &MediaPlayer::opened, this, [this] {
         setPhase(Phase::playing);
         player_->play();

@@ -40,7 +40,7 @@ private:
     QString thumbnailUrl_;
     Phase phase_ = Phase::preparing;
     std::unique_ptr<MediaPlayer> player_;
-    std::unique_ptr<QVideoSink> sink_;
+    QVideoSink* sink_ = nullptr;  // the player makes it; none for a test's player
     QImage frame_;
     CircularProgressIndicator* spinner_;
 };

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void composerHintAndControls();
     void messageHtml_data();
     void messageHtml();
+    void renderedHtmlIsSanitised_data();
+    void renderedHtmlIsSanitised();
     void showsMessageText_data();
     void showsMessageText();
     void gifAddress_data();
@@ -172,6 +174,38 @@ void ConversationRulesTest::messageHtml_data() {
 void ConversationRulesTest::messageHtml() {
     QFETCH(QString, text);
     QTEST(MessageText::buildMessageHtml(text), "html");
+}
+
+void ConversationRulesTest::renderedHtmlIsSanitised_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("script") << QStringLiteral("<b>hi</b><script>alert(1)</script>") << QStringList{QStringLiteral("hi")}
+                            << QStringList{QStringLiteral("script"), QStringLiteral("alert")};
+    QTest::newRow("event attribute") << QStringLiteral("<b onclick=\"steal()\">x</b>") << QStringList{QStringLiteral("x")}
+                                     << QStringList{QStringLiteral("onclick"), QStringLiteral("steal")};
+    QTest::newRow("javascript link") << QStringLiteral("<a href=\"javascript:alert(1)\">go</a>") << QStringList{QStringLiteral("go")}
+                                     << QStringList{QStringLiteral("javascript")};
+    QTest::newRow("file link") << QStringLiteral("<a href=\"file:///etc/passwd\">go</a>") << QStringList{QStringLiteral("go")}
+                               << QStringList{QStringLiteral("file:")};
+    QTest::newRow("file image") << QStringLiteral("<p><img src=\"file:///home/me/a.png\"></p>") << QStringList{}
+                                << QStringList{QStringLiteral("file:")};
+    QTest::newRow("web link kept") << QStringLiteral("<a href=\"https://a.example/\">go</a>")
+                                   << QStringList{QStringLiteral("href=\"https://a.example/\"")} << QStringList{};
+    QTest::newRow("plain link kept") << QStringLiteral("see https://a.example/x")
+                                     << QStringList{QStringLiteral("href=\"https://a.example/x\"")} << QStringList{};
+    QTest::newRow("stray < and & as typed") << QStringLiteral("a < b & c")
+                                            << QStringList{QStringLiteral("a &lt; b &amp; c")} << QStringList{};
+    QTest::newRow("heart") << QStringLiteral("<3") << QStringList{QStringLiteral("&lt;3")} << QStringList{};
+}
+
+void ConversationRulesTest::renderedHtmlIsSanitised() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString html = MessageText::renderableHtml(text);
+    for (const QString& part : present) QVERIFY2(html.contains(part), qPrintable(html));
+    for (const QString& part : absent) QVERIFY2(!html.contains(part, Qt::CaseInsensitive), qPrintable(html));
 }
 
 void ConversationRulesTest::showsMessageText_data() {
