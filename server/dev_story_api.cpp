@@ -14,8 +14,11 @@ void DevStoryApi::loadSeed(const Json& seed) {
         item.mediaId = nextMediaId++;
         item.ownerId = owner;
         item.video = U::flag(spec, "video", false);
-        item.media = item.video ? QStringLiteral("uploads/samples/bouncing-ball.avi")
-                                : QStringLiteral("uploads/samples/%1.png").arg(U::text(spec, "photo", QStringLiteral("meadow")));
+        // A text story has no media at all: {"text_only": true, "text": "..."}.
+        if (!U::flag(spec, "text_only", false)) {
+            item.media = item.video ? QStringLiteral("uploads/samples/bouncing-ball.avi")
+                                    : QStringLiteral("uploads/samples/%1.png").arg(U::text(spec, "photo", QStringLiteral("meadow")));
+        }
         item.caption = U::text(spec, "text");
         item.createdAt = store.now() - U::integer(spec, "minutes_ago", 60) * 60;
         // Who has seen it already, and how they reacted: {"viewed_by": [1], "reactions": {"3": "love"}}.
@@ -62,15 +65,16 @@ Json DevStoryApi::userJson(qint64 memberId) const {
 }
 
 Json DevStoryApi::itemJson(const Item& item, qint64 viewerId) const {
-    const QString url = store.assetUrl(item.media);
+    const QString url = item.media.isEmpty() ? QString() : store.assetUrl(item.media);
+    const bool text = item.media.isEmpty();
     const auto own = item.reactions.find(viewerId);
     return Json{{"id", U::u8(QStringLiteral("%1-%2").arg(item.storyId).arg(item.mediaId))},
                 {"story_id", item.storyId},
                 {"story_media_id", item.mediaId},
                 {"owner_user_id", item.ownerId},
-                {"type", item.video ? "video" : "photo"},
-                {"media_type", item.video ? "video" : "photo"},
-                {"mime_type", item.video ? "video/x-msvideo" : "image/png"},
+                {"type", text ? "text" : item.video ? "video" : "photo"},
+                {"media_type", text ? "text" : item.video ? "video" : "photo"},
+                {"mime_type", text ? "" : item.video ? "video/x-msvideo" : "image/png"},
                 {"src", U::u8(url)},
                 {"url", U::u8(url)},
                 {"preview", item.video ? "" : U::u8(url)},

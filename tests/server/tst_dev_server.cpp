@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -800,12 +801,25 @@ private slots:
         const QString maya = server->issueToken("maya");
         const Reply stories = get("storiesList", maya);
         QCOMPARE(stories.data()["has_my_story"], Json(true));
-        int seen = 0, unseen = 0;
+        // Seen and unseen photos, videos and text stories of others; viewers and reactions on Maya's own.
+        QSet<QString> others;
+        qint64 ownViews = 0, ownReactions = 0;
         for (const Json& group : stories.data()["items"]) {
-            if (group["owner_user_id"] == Json(1)) continue;
-            for (const Json& item : group["items"]) (item["viewer_has_viewed"] == Json(true) ? seen : unseen) += 1;
+            const bool own = group["owner_user_id"] == Json(1);
+            for (const Json& item : group["items"]) {
+                if (own) {
+                    ownViews += item["views_count"].get<qint64>();
+                    ownReactions += item["reactions_count"].get<qint64>();
+                } else {
+                    others << DevJson::text(item, "type") + (item["viewer_has_viewed"] == Json(true) ? "-seen" : "-unseen");
+                }
+            }
         }
-        QVERIFY(seen >= 2 && unseen >= 2);
+        for (const char* kind : {"photo", "video", "text"}) {
+            QVERIFY2(others.contains(QString::fromLatin1(kind) + "-seen"), kind);
+            QVERIFY2(others.contains(QString::fromLatin1(kind) + "-unseen"), kind);
+        }
+        QVERIFY(ownViews >= 3 && ownReactions >= 2);
 
         // Someone writes to Maya, who signed in last, in one of her one-to-one conversations.
         const qint64 id = server->postAmbientMessage();

@@ -151,6 +151,18 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<circle cx="12" cy="12" r="9"/><path d="M8.2 14.2a4.6 4.6 0 0 0 7.6 0M9 9.6h.01M15 9.6h.01" stroke-width="2.2"/>)";
     case AppIconGlyph::enlarge:
         return R"(<path d="M14 4h6v6M10 20H4v-6M20 4l-6.5 6.5M4 20l6.5-6.5"/>)";
+    case AppIconGlyph::photo:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><circle cx="9" cy="9.6" r="1.7"/><path d="M4 17.2l4.8-4.6 3.4 3.2 2.6-2.4 5.2 4.6"/>)";
+    case AppIconGlyph::video:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><path d="M10 9v6l5-3z"/>)";
+    case AppIconGlyph::heart:
+        return R"(<path d="M12 19.5s-7.5-4.5-7.5-10a4.2 4.2 0 0 1 7.5-2.6 4.2 4.2 0 0 1 7.5 2.6c0 5.5-7.5 10-7.5 10z"/>)";
+    case AppIconGlyph::chevronLeft:
+        return R"(<path d="M14.5 6l-6 6 6 6"/>)";
+    case AppIconGlyph::chevronRight:
+        return R"(<path d="M9.5 6l6 6-6 6"/>)";
+    case AppIconGlyph::imageOff:
+        return R"(<rect x="3.5" y="4.5" width="17" height="15" rx="2.6"/><path d="M4 17.2l4.8-4.6 3.4 3.2 2.6-2.4 5.2 4.6M3 3l18 18"/>)";
     }
     return "";
 }

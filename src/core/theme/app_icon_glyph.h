@@ -79,4 +79,11 @@ enum class AppIconGlyph {
     attach,
     emoji,
     enlarge,
+    // The story screens' icons.
+    photo,
+    video,
+    heart,
+    chevronLeft,
+    chevronRight,
+    imageOff,
 };

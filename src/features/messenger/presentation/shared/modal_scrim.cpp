@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QVariant>
 #include <QPainter>
 
 ModalScrim::ModalScrim(QWidget* window) : QWidget(window) {
@@ -17,6 +19,12 @@ ModalScrim::ModalScrim(QWidget* window) : QWidget(window) {
 ModalScrim* ModalScrim::coverWhileOpen(QWidget* window, QDialog* dialog) {
     if (!window || !dialog) return nullptr;
     auto* scrim = new ModalScrim(window);
+    const QVariant alpha = dialog->property(alphaProperty);
+    if (alpha.isValid()) scrim->alpha_ = qBound(0, alpha.toInt(), 255);
+    if (dialog->property(closesProperty).toBool()) {
+        scrim->closes_ = dialog;
+        scrim->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
     connect(dialog, &QDialog::finished, scrim, &QObject::deleteLater);
     connect(dialog, &QObject::destroyed, scrim, &QObject::deleteLater);
     return scrim;
@@ -28,5 +36,10 @@ bool ModalScrim::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ModalScrim::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138));
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, alpha_));
+}
+
+void ModalScrim::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (closes_) closes_->reject();
 }

@@ -25,6 +25,9 @@
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/state/workspace_story_steps.h"
+#include "features/messenger/presentation/stories/story_composer_dialog.h"
+#include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
@@ -135,6 +138,7 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();
     connectPanels();
+    connectStories();
     if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
 
@@ -231,6 +235,29 @@ void MessengerWorkspacePage::connectSettings() {
     connect(page, &AudioSettingsPage::unblockUserRequested, state,
             [steps](const ChatBlockedUser& user) { steps->unblockUserFromSettings(user); });
     state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings([steps] { steps->openCameraPermissionSettings(); });
+}
+
+void MessengerWorkspacePage::connectStories() {
+    WorkspaceState* state = state_.get();
+    ConversationListPanel* list = shell_->conversationList();
+    connect(list, &ConversationListPanel::addStoryRequested, state, [state] { state->stories().showStoryComposer(); });
+    connect(list, &ConversationListPanel::storyOpened, state,
+            [state](const StoryGroup& group) { state->stories().showStoryViewer(group); });
+    connect(list, &ConversationListPanel::viewAllStoriesRequested, state,
+            [state] { state->stories().openStoriesEntryPoint(); });
+    UiHost* host = uiHost_.get();
+    state->stories().setDialogMakers(
+        [this, host](QWidget* parent, StoryViewerDialogProps props) -> QDialog* {
+            props.isDark = isDark_;
+            auto* viewer = new StoryViewerDialog(props, parent);
+            connect(viewer, &StoryViewerDialog::replySent, viewer,
+                    [host] { host->showSnackBar(SnackBarRequest{QStringLiteral("Reply sent.")}); });
+            return viewer;
+        },
+        [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {
+            props.isDark = isDark_;
+            return new StoryComposerDialog(props, parent);
+        });
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,

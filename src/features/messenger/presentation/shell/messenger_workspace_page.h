@@ -54,6 +54,7 @@ private:
     void setUp(WorkspaceServices services);
     void connectPanels();
     void connectSettings();
+    void connectStories();
     void rebuild();
     void openContactInformation();
     void bringWindowForward();

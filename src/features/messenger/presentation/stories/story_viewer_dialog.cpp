@@ -1,33 +1,518 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
-#include "features/messenger/presentation/shared/messenger_button.h"
-#include "features/messenger/presentation/shared/section_placeholder.h"
-#include "translations/app_translations.h"
+#include "core/app_exception.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/messenger_avatar.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/stories/story_activity_dialog.h"
+#include "features/messenger/presentation/stories/story_media_surface.h"
+#include "features/messenger/presentation/stories/story_progress_bar.h"
+#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/stories/story_round_button.h"
 
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+
+constexpr int frameRadius = 26;
+constexpr int headerTop = 32;
+constexpr int pagingTop = 92;
+constexpr int sideInset = 18;
+constexpr int bottomInset = 18;
+
+// A layer that lets every press through and paints what its owner draws.
+class PaintLayer : public QWidget {
+public:
+    PaintLayer(std::function<void(QPainter&)> paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint_(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+void paintPill(QPainter& painter, const QRectF& box) {
+    painter.setPen(QPen(QColor(255, 255, 255, 36), 1));
+    painter.setBrush(QColor(0, 0, 0, 122));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
+}
+
+// The owner's counts and the way to who viewed and reacted.
+class CountsPill : public QAbstractButton {
+public:
+    explicit CountsPill(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(44);
+        setAccessibleName(QStringLiteral("Activity"));
+    }
+    void setCounts(qint64 views, qint64 reactions) {
+        views_ = views;
+        reactions_ = reactions;
+        setAccessibleDescription(QStringLiteral("%1 views, %2 reactions").arg(views).arg(reactions));
+        setFixedWidth(sizeHint().width());
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(labelFont());
+        const int text = metrics.horizontalAdvance(QString::number(views_)) +
+                         metrics.horizontalAdvance(QString::number(reactions_)) +
+                         metrics.horizontalAdvance(QStringLiteral("Activity"));
+        return {18 + 18 + 6 + 16 + 18 + 6 + 16 + text + 18, 44};
+    }
+
+protected:
+    static QFont labelFont() {
+        QFont font;
+        font.setPixelSize(14);
+        font.setBold(true);
+        return font;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPill(painter, QRectF(rect()));
+        painter.setFont(labelFont());
+        const QFontMetrics metrics(painter.font());
+        qreal x = 18;
+        const qreal mid = height() / 2.0;
+        const auto icon = [&](AppIconGlyph glyph) {
+            AppIcon::paint(painter, QRectF(x, mid - 9, 18, 18), glyph, Qt::white);
+            x += 18 + 6;
+        };
+        const auto text = [&](const QString& value, qreal after) {
+            painter.setPen(Qt::white);
+            const int w = metrics.horizontalAdvance(value);
+            painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, value);
+            x += w + after;
+        };
+        icon(AppIconGlyph::eye);
+        text(QString::number(views_), 16);
+        icon(AppIconGlyph::heart);
+        text(QString::number(reactions_), 16);
+        text(QStringLiteral("Activity"), 0);
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, height() / 2.0 - 2);
+        }
+    }
+
+private:
+    qint64 views_ = 0;
+    qint64 reactions_ = 0;
+};
+
+class ReplyPill : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPill(painter, QRectF(rect()));
+    }
+};
+
+QString messageOf(const std::exception_ptr& failure) { return failureText(failure); }
+
+}  // namespace
 
 StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidget* parent)
-    : QDialog(parent), props_(props), placeholder_(new SectionPlaceholder) {
+    : BarrierDialog(barrierAlpha, frameRadius, props.isDark, parent),
+      props_(props),
+      media_(new StoryMediaSurface(this)),
+      overlay_(new PaintLayer([this](QPainter& painter) { paintOverlay(painter); }, this)),
+      progress_(new StoryProgressBar(this)),
+      avatar_(new MessengerAvatar(this)),
+      close_(new StoryRoundButton(34, this)),
+      previous_(new StoryRoundButton(34, this)),
+      next_(new StoryRoundButton(34, this)) {
     setObjectName(QStringLiteral("storyViewerDialog"));
-    setWindowTitle(AppTranslations::text(QStringLiteral("stories")));
-    setAccessibleName(windowTitle());
-    resize(420, 640);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 16);
-    layout->addWidget(placeholder_, 1);
-    placeholder_->setMessage(props.group.displayName(), AppTranslations::text(QStringLiteral("stories")), props.isDark);
-    auto* close = new MessengerButton(MessengerButton::Variant::text);
-    close->setObjectName(QStringLiteral("closeStoryViewer"));
-    close->setLabel(AppTranslations::text(QStringLiteral("close")));
-    layout->addWidget(close, 0, Qt::AlignHCenter);
-    connect(close, &MessengerButton::clicked, this, &QDialog::reject);
+    setWindowTitle(props_.group.displayName());
+    setAccessibleName(isOwn() ? QStringLiteral("My story") : props_.group.displayName());
+    media_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QString title = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
+    avatar_->setValues({title, 38, messengerAccentFromSeed(title), false, false, props_.group.avatarUrl()}, props_.isDark);
+    avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    close_->setObjectName(QStringLiteral("closeStoryViewer"));
+    close_->setGlyph(AppIconGlyph::close, 18);
+    close_->setColours(QColor(0, 0, 0, 87), QColor(255, 255, 255, 31));
+    close_->setToolTip(QStringLiteral("Close story"));
+    close_->setAccessibleName(QStringLiteral("Close story"));
+    connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    for (StoryRoundButton* arrow : {previous_, next_}) {
+        arrow->setColours(QColor(0, 0, 0, 87), Qt::transparent);
+        connect(arrow, &QAbstractButton::clicked, this, arrow == previous_ ? &StoryViewerDialog::showPrevious
+                                                                           : &StoryViewerDialog::showNext);
+    }
+    previous_->setObjectName(QStringLiteral("previousStory"));
+    previous_->setGlyph(AppIconGlyph::chevronLeft, 24);
+    previous_->setToolTip(QStringLiteral("Previous"));
+    previous_->setAccessibleName(QStringLiteral("Previous"));
+    next_->setObjectName(QStringLiteral("nextStory"));
+    next_->setGlyph(AppIconGlyph::chevronRight, 24);
+    next_->setToolTip(QStringLiteral("Next"));
+    next_->setAccessibleName(QStringLiteral("Next"));
+
+    if (isOwn()) {
+        auto* pill = new CountsPill(this);
+        pill->setObjectName(QStringLiteral("storyActivityButton"));
+        activityPill_ = pill;
+        connect(pill, &QAbstractButton::clicked, this, &StoryViewerDialog::showActivity);
+    } else {
+        if (!props_.reactionTypes.isEmpty()) {
+            reactionRow_ = new QWidget(this);
+            auto* row = new QHBoxLayout(reactionRow_);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            for (const ChatReactionType& type : props_.reactionTypes.mid(0, maxReactionButtons)) {
+                auto* button = new StoryRoundButton(44, reactionRow_);
+                button->setReaction(type, type.key(), 27);
+                const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
+                button->setToolTip(tip);
+                button->setAccessibleName(tip);
+                connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
+                row->addWidget(button);
+                reactionButtons_.append(button);
+            }
+        }
+        replyPill_ = new ReplyPill(this);
+        auto* pill = new QHBoxLayout(replyPill_);
+        pill->setContentsMargins(18, 5, 5, 5);
+        pill->setSpacing(8);
+        replyField_ = new QLineEdit(replyPill_);
+        replyField_->setObjectName(QStringLiteral("storyReplyField"));
+        replyField_->setPlaceholderText(QStringLiteral("Reply to story..."));
+        replyField_->setAccessibleName(QStringLiteral("Reply to story"));
+        replyField_->setFrame(false);
+        replyField_->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: transparent; border: none; color: white; font-size: 14px; }"
+            "QLineEdit:disabled { color: rgba(255,255,255,140); }"));
+        QPalette palette = replyField_->palette();
+        palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
+        replyField_->setPalette(palette);
+        send_ = new StoryRoundButton(38, replyPill_);
+        send_->setObjectName(QStringLiteral("sendStoryReply"));
+        send_->setGlyph(AppIconGlyph::send, 18);
+        send_->setColours(AppColors::messengerAccentFor(props_.isDark), Qt::transparent);
+        send_->setToolTip(QStringLiteral("Send reply"));
+        send_->setAccessibleName(QStringLiteral("Send reply"));
+        pill->addWidget(replyField_, 1);
+        pill->addWidget(send_);
+        connect(replyField_, &QLineEdit::returnPressed, this, [this] { sendReply(); });
+        connect(send_, &QAbstractButton::clicked, this, [this] { sendReply(); });
+        errorLabel_ = new QLabel(this);
+        errorLabel_->setObjectName(QStringLiteral("storyErrorText"));
+        errorLabel_->setAlignment(Qt::AlignCenter);
+        errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
+        errorLabel_->hide();
+    }
+    refresh();
+}
+
+StoryViewerDialog::~StoryViewerDialog() = default;
+
+bool StoryViewerDialog::isOwn() const { return props_.group.isMine(props_.viewerUserId); }
+
+StoryItem StoryViewerDialog::shownItem() const {
+    const QList<StoryItem>& items = props_.group.items();
+    if (items.isEmpty()) return StoryItem();
+    const StoryItem& item = items.at(qBound(0, currentIndex_, int(items.size()) - 1));
+    StoryItem::Changes changes;
+    if (const auto reaction = reactionOverrides_.constFind(item.storyMediaId()); reaction != reactionOverrides_.cend())
+        changes.currentUserReaction = *reaction;
+    if (const auto count = reactionCountOverrides_.constFind(item.storyMediaId());
+        count != reactionCountOverrides_.cend())
+        changes.reactionsCount = *count;
+    return item.copyWith(changes);
+}
+
+QString StoryViewerDialog::metaLabel(const StoryItem& item) {
+    QStringList parts;
+    if (!item.timeAgo().trimmed().isEmpty()) parts << item.timeAgo().trimmed();
+    if (item.viewsCount() > 0) parts << QStringLiteral("%1 views").arg(item.viewsCount());
+    return parts.join(QStringLiteral("  "));
+}
+
+QString StoryViewerDialog::metaText() const { return metaLabel(shownItem()); }
+
+bool StoryViewerDialog::hasCaption() const { return !shownItem().text().trimmed().isEmpty(); }
+
+QAbstractButton* StoryViewerDialog::previousButton() const { return previous_; }
+QAbstractButton* StoryViewerDialog::nextButton() const { return next_; }
+QAbstractButton* StoryViewerDialog::closeButton() const { return close_; }
+QAbstractButton* StoryViewerDialog::sendButton() const { return send_; }
+StoryActivityDialog* StoryViewerDialog::activityDialog() const { return activity_; }
+
+void StoryViewerDialog::refresh() {
+    const StoryItem item = shownItem();
+    const int count = int(props_.group.items().size());
+    media_->setItem(item, props_.isDark);
+    progress_->setProgress(count, currentIndex_);
+    previous_->setVisible(currentIndex_ > 0);
+    next_->setVisible(currentIndex_ < count - 1);
+    if (auto* pill = dynamic_cast<CountsPill*>(activityPill_)) pill->setCounts(item.viewsCount(), item.reactionsCount());
+    const QString selected = item.currentUserReaction().value_or(QString());
+    for (int i = 0; i < reactionButtons_.size(); ++i) {
+        const QString key = props_.reactionTypes.at(i).key();
+        StoryRoundButton* button = reactionButtons_.at(i);
+        const bool isSelected = selected == key;
+        button->setColours(isSelected ? QColor(255, 255, 255, 61) : QColor(0, 0, 0, 107),
+                           isSelected ? QColor(255, 255, 255, 138) : QColor(255, 255, 255, 31));
+        button->setBusy(pendingReaction_ && *pendingReaction_ == key);
+        button->setChecked(isSelected);
+    }
+    if (replyField_) {
+        replyField_->setEnabled(!sendingReply_);
+        send_->setEnabled(!sendingReply_);
+        send_->setBusy(sendingReply_);
+    }
+    if (errorLabel_) {
+        errorLabel_->setVisible(errorText_.has_value());
+        errorLabel_->setText(errorText_ ? errorLabel_->fontMetrics().elidedText(*errorText_, Qt::ElideRight,
+                                                                               qMax(40, width() - 2 * sideInset))
+                                        : QString());
+    }
+    layoutChildren();
+    overlay_->update();
+}
+
+int StoryViewerDialog::captionBottomInset() const { return isOwn() ? 92 : 146; }
+
+QRect StoryViewerDialog::pagingArea() const {
+    const int bottom = height() - (isOwn() ? 110 : 154);
+    return QRect(0, pagingTop, width(), qMax(0, bottom - pagingTop));
+}
+
+void StoryViewerDialog::layoutChildren() {
+    const int w = width();
+    const int h = height();
+    media_->setGeometry(rect());
+    overlay_->setGeometry(rect());
+    progress_->setGeometry(16, 14, qMax(0, w - 32), 3);
+    avatar_->setGeometry(sideInset, headerTop, 38, 38);
+    close_->move(w - 16 - close_->width(), headerTop + 2);
+    const QRect paging = pagingArea();
+    const int arrowY = paging.center().y() - previous_->height() / 2;
+    previous_->move(10, arrowY);
+    next_->move(w - 10 - next_->width(), arrowY);
+    if (activityPill_) activityPill_->move((w - activityPill_->width()) / 2, h - bottomInset - activityPill_->height());
+    if (replyPill_) {
+        int bottom = h - bottomInset;
+        if (errorLabel_ && errorLabel_->isVisible()) {
+            errorLabel_->setGeometry(sideInset, bottom - 18, w - 2 * sideInset, 18);
+            bottom -= 18 + 8;
+        }
+        replyPill_->setGeometry(sideInset, bottom - 48, w - 2 * sideInset, 48);
+        bottom -= 48 + 10;
+        if (reactionRow_) {
+            const QSize row = reactionRow_->sizeHint();
+            reactionRow_->setGeometry(qMax(sideInset, (w - row.width()) / 2), bottom - 44,
+                                      qMin(row.width(), w - 2 * sideInset), 44);
+        }
+    }
+    for (QWidget* top : {static_cast<QWidget*>(progress_), static_cast<QWidget*>(avatar_), static_cast<QWidget*>(close_),
+                         static_cast<QWidget*>(previous_), static_cast<QWidget*>(next_)})
+        top->raise();
+}
+
+void StoryViewerDialog::paintOverlay(QPainter& painter) {
+    const QRectF box(overlay_->rect());
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 153));
+    shade.setColorAt(0.24, QColor(0, 0, 0, 0));
+    shade.setColorAt(0.62, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 133));
+    painter.fillRect(box, shade);
+
+    const StoryItem item = shownItem();
+    const qreal textLeft = sideInset + 38 + 10;
+    const qreal textWidth = qMax<qreal>(0, box.width() - textLeft - 16 - 34 - 10);
+    QFont title = painter.font();
+    title.setPixelSize(15);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    const QString name = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
+    const QString meta = metaLabel(item);
+    const qreal titleTop = meta.isEmpty() ? headerTop + 9 : headerTop + 1;
+    painter.drawText(QRectF(textLeft, titleTop, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(title).elidedText(name, Qt::ElideRight, int(textWidth)));
+    if (!meta.isEmpty()) {
+        QFont small = title;
+        small.setBold(false);
+        small.setPixelSize(12);
+        painter.setFont(small);
+        painter.setPen(QColor(255, 255, 255, 200));
+        painter.drawText(QRectF(textLeft, headerTop + 21, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(small).elidedText(meta, Qt::ElideRight, int(textWidth)));
+    }
+
+    const QString caption = item.text().trimmed();
+    if (caption.isEmpty()) return;
+    QFont bold = title;
+    bold.setPixelSize(15);
+    painter.setFont(bold);
+    const qreal captionWidth = box.width() - 44;
+    const QRectF measured = QFontMetricsF(bold).boundingRect(QRectF(0, 0, captionWidth - 28, 1000),
+                                                             Qt::AlignHCenter | Qt::TextWordWrap, caption);
+    const qreal boxHeight = qMin<qreal>(measured.height() + 20, box.height() / 3);
+    const QRectF captionBox(22, box.height() - captionBottomInset() - boxHeight, captionWidth, boxHeight);
+    painter.setPen(QPen(QColor(255, 255, 255, 31), 1));
+    painter.setBrush(QColor(0, 0, 0, 107));
+    painter.drawRoundedRect(captionBox, 18, 18);
+    painter.setPen(Qt::white);
+    painter.drawText(captionBox.adjusted(14, 10, -14, -10), Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+void StoryViewerDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
 }
 
 void StoryViewerDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_ || props_.group.items().isEmpty()) return;
-    shown_ = true;
+    placeOverWindow(QSize(28, 44), QSize(500, 740));
+    BarrierDialog::showEvent(event);
+    if (firstFrameShown_) return;
+    firstFrameShown_ = true;
     // After the first frame: the item is on screen.
-    QTimer::singleShot(0, this, [this] { Q_EMIT markViewedRequested(props_.group.items().first()); });
+    QTimer::singleShot(0, this, [this] { notifyViewed(); });
+}
+
+void StoryViewerDialog::resizeEvent(QResizeEvent* event) {
+    BarrierDialog::resizeEvent(event);
+    refresh();
+}
+
+void StoryViewerDialog::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!pagingArea().contains(at)) {
+        BarrierDialog::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (at.x() < width() / 2) showPrevious();
+    else showNext();
+}
+
+void StoryViewerDialog::showNext() {
+    if (currentIndex_ < int(props_.group.items().size()) - 1) {
+        ++currentIndex_;
+        refresh();
+        notifyViewed();
+    } else {
+        accept();
+    }
+}
+
+void StoryViewerDialog::showPrevious() {
+    if (currentIndex_ <= 0) return;
+    --currentIndex_;
+    refresh();
+    notifyViewed();
+}
+
+void StoryViewerDialog::notifyViewed() {
+    if (closed_ || props_.group.items().isEmpty() || !props_.onMarkViewed) return;
+    props_.onMarkViewed(shownItem());
+}
+
+void StoryViewerDialog::done(int result) {
+    closed_ = true;
+    BarrierDialog::done(result);
+}
+
+QCoro::Task<void> StoryViewerDialog::react(ChatReactionType type) {
+    const StoryItem item = shownItem();
+    if (pendingReaction_ || item.storyId() <= 0 || item.storyMediaId() <= 0 || !props_.onReact || closed_) co_return;
+    const QString previous = item.currentUserReaction().value_or(QString()).trimmed();
+    const QString next = type.key().trimmed();
+    const qint64 previousCount = item.reactionsCount();
+    const qint64 mediaId = item.storyMediaId();
+    pendingReaction_ = next;
+    errorText_.reset();
+    reactionOverrides_[mediaId] = next;
+    reactionCountOverrides_[mediaId] = previous.isEmpty() ? previousCount + 1 : previousCount;
+    refresh();
+    const QPointer<StoryViewerDialog> self(this);
+    const auto onReact = props_.onReact;
+    std::exception_ptr failure;
+    try {
+        co_await onReact(item, type);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->closed_) co_return;
+    pendingReaction_.reset();
+    if (failure) {
+        if (previous.isEmpty()) reactionOverrides_.remove(mediaId);
+        else reactionOverrides_[mediaId] = previous;
+        reactionCountOverrides_[mediaId] = previousCount;
+        errorText_ = messageOf(failure);
+    }
+    refresh();
+}
+
+QCoro::Task<void> StoryViewerDialog::sendReply() {
+    if (!replyField_ || closed_) co_return;
+    const QString text = replyField_->text().trimmed();
+    const StoryItem item = shownItem();
+    if (sendingReply_ || text.isEmpty() || item.storyId() <= 0 || item.storyMediaId() <= 0 || !props_.onReply) co_return;
+    sendingReply_ = true;
+    errorText_.reset();
+    refresh();
+    const QPointer<StoryViewerDialog> self(this);
+    const auto onReply = props_.onReply;
+    std::exception_ptr failure;
+    try {
+        co_await onReply(item, text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->closed_) co_return;
+    sendingReply_ = false;
+    if (failure) {
+        errorText_ = messageOf(failure);
+    } else {
+        replyField_->clear();
+        Q_EMIT replySent();
+    }
+    refresh();
+    if (!failure) replyField_->setFocus();
+}
+
+void StoryViewerDialog::showActivity() {
+    if (activity_ || closed_) return;
+    const StoryItem item = shownItem();
+    StoryActivityDialog::Values values;
+    values.isDark = props_.isDark;
+    values.item = item;
+    values.reactionTypes = props_.reactionTypes;
+    if (props_.loadViewers) values.onLoadViewers = [load = props_.loadViewers, item] { return load(item); };
+    if (props_.loadReactions) values.onLoadReactions = [load = props_.loadReactions, item] { return load(item); };
+    auto* dialog = new StoryActivityDialog(values, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ModalScrim::coverWhileOpen(this, dialog);
+    activity_ = dialog;
+    dialog->open();
 }

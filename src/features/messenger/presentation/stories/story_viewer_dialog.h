@@ -1,30 +1,111 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/barrier_dialog.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog_props.h"
 
-#include <QDialog>
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 
-class SectionPlaceholder;
+#include <optional>
 
-// The story viewer of one author's stories. It reports each item it shows as viewed (once
-// it is on screen) and closes after the last one.
-class StoryViewerDialog : public QDialog {
+class ElidedLabel;
+class MessengerAvatar;
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class StoryActivityDialog;
+class StoryMediaSurface;
+class StoryProgressBar;
+class StoryRoundButton;
+
+// One author's stories, one item at a time, paged by a tap on either half. Each item shown is
+// handed over as viewed; another member's story takes reactions and replies (shown at once,
+// undone when they fail), the member's own shows its counts and opens its activity. It makes
+// no request of its own, and nothing that ends after it closed changes it.
+class StoryViewerDialog : public BarrierDialog {
     Q_OBJECT
 public:
     explicit StoryViewerDialog(const StoryViewerDialogProps& props, QWidget* parent = nullptr);
+    ~StoryViewerDialog() override;
 
     const StoryViewerDialogProps& props() const { return props_; }
-    SectionPlaceholder* placeholder() const { return placeholder_; }
+    int currentIndex() const { return currentIndex_; }
+    bool isOwn() const;
+    // The item at the index with the reaction and its count as this dialog last set them.
+    StoryItem shownItem() const;
+    const std::optional<QString>& errorText() const { return errorText_; }
+    bool isSendingReply() const { return sendingReply_; }
+    const std::optional<QString>& pendingReactionKey() const { return pendingReaction_; }
+
+    void showNext();
+    void showPrevious();
+    // Start the request and complete when it has ended (or when the dialog has gone).
+    QCoro::Task<void> react(ChatReactionType type);
+    QCoro::Task<void> sendReply();
+    void showActivity();
+
+    StoryProgressBar* progressBar() const { return progress_; }
+    StoryMediaSurface* media() const { return media_; }
+    QAbstractButton* previousButton() const;
+    QAbstractButton* nextButton() const;
+    QAbstractButton* closeButton() const;
+    QAbstractButton* activityButton() const { return activityPill_; }
+    const QList<StoryRoundButton*>& reactionButtons() const { return reactionButtons_; }
+    QLineEdit* replyField() const { return replyField_; }
+    QAbstractButton* sendButton() const;
+    QLabel* errorLabel() const { return errorLabel_; }
+    StoryActivityDialog* activityDialog() const;
+    QString metaText() const;
+    bool hasCaption() const;
+
+    static QString metaLabel(const StoryItem& item);
+    static constexpr int maxReactionButtons = 7;
+    static constexpr int barrierAlpha = 173;
 
 Q_SIGNALS:
-    // Not awaited.
-    void markViewedRequested(const StoryItem& item);
+    // A reply went out; the window says "Reply sent.".
+    void replySent();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void done(int result) override;
 
 private:
+    void refresh();
+    void layoutChildren();
+    void notifyViewed();
+    QRect pagingArea() const;
+    int captionBottomInset() const;
+    void paintOverlay(QPainter& painter);
+
     StoryViewerDialogProps props_;
-    SectionPlaceholder* placeholder_;
-    bool shown_ = false;
+    int currentIndex_ = 0;
+    QHash<qint64, QString> reactionOverrides_;
+    QHash<qint64, qint64> reactionCountOverrides_;
+    bool sendingReply_ = false;
+    std::optional<QString> pendingReaction_;
+    std::optional<QString> errorText_;
+    bool closed_ = false;
+    bool firstFrameShown_ = false;
+
+    StoryMediaSurface* media_;
+    QWidget* overlay_;
+    StoryProgressBar* progress_;
+    MessengerAvatar* avatar_;
+    StoryRoundButton* close_;
+    StoryRoundButton* previous_;
+    StoryRoundButton* next_;
+    QAbstractButton* activityPill_ = nullptr;
+    QWidget* reactionRow_ = nullptr;
+    QList<StoryRoundButton*> reactionButtons_;
+    QWidget* replyPill_ = nullptr;
+    QLineEdit* replyField_ = nullptr;
+    StoryRoundButton* send_ = nullptr;
+    QLabel* errorLabel_ = nullptr;
+    QPointer<StoryActivityDialog> activity_;
 };

@@ -17,6 +17,8 @@ struct StoryViewerDialogProps {
     StoryGroup group;
     QString viewerUserId;
     QList<ChatReactionType> reactionTypes;
+    // Not awaited: an item has been on screen; the workspace decides whether a request is due.
+    std::function<void(StoryItem item)> onMarkViewed;
     std::function<QCoro::Task<void>(StoryItem item, ChatReactionType reaction)> onReact;
     std::function<QCoro::Task<void>(StoryItem item, QString text)> onReply;
     // The owner's activity lists.

@@ -137,17 +137,21 @@ void TestWorkspacePanels::storyViewerReportsTheFirstItemOnceShown() {
     StoryGroup::Fields group;
     group.name = QStringLiteral("Omar");
     group.items = {StoryItem(item)};
-    StoryViewerDialog viewer({false, StoryGroup(group), QStringLiteral("1"), {}, {}, {}, {}, {}});
-    QSignalSpy viewed(&viewer, &StoryViewerDialog::markViewedRequested);
-    QCOMPARE(title(viewer.placeholder()), QStringLiteral("Omar"));
-    QCOMPARE(viewed.count(), 0);
+    QList<StoryItem> viewed;
+    StoryViewerDialogProps props;
+    props.group = StoryGroup(group);
+    props.viewerUserId = QStringLiteral("1");
+    props.onMarkViewed = [&viewed](StoryItem shown) { viewed.append(shown); };
+    StoryViewerDialog viewer(props);
+    QCOMPARE(viewer.accessibleName(), QStringLiteral("Omar"));
+    QCOMPARE(viewed.size(), 0);
     viewer.open();
-    QTRY_COMPARE(viewed.count(), 1);
-    QCOMPARE(viewed.first().first().value<StoryItem>().storyMediaId(), 9);
+    QTRY_COMPARE(viewed.size(), 1);
+    QCOMPARE(viewed.first().storyMediaId(), 9);
     viewer.hide();
     viewer.show();
     QTest::qWait(20);
-    QCOMPARE(viewed.count(), 1);
+    QCOMPARE(viewed.size(), 1);
 }
 
 QTEST_MAIN(TestWorkspacePanels)

@@ -1,0 +1,80 @@
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/stories/story_composer_dialog.h"
+#include "features/messenger/presentation/stories/story_viewer_dialog.h"
+#include "support/workspace_rig.h"
+
+namespace {
+
+template <typename Dialog>
+Dialog* openDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Dialog*>(top); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The strip in a real workspace page: its tiles open the viewer and the composer over the
+// window's shade, and the shade closes the viewer only.
+class TestStoryWorkspace : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    void stripOpensTheDialogs()
+    {
+        WorkspaceRig rig(QStringLiteral("maya"), {}, false);
+        QWidget window;
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        layout->addWidget(page);
+        page->setValues(AppThemeMode::dark, AppLocale{}, AppSettings{}, true);
+        window.show();
+        QVERIFY(WorkspaceRig::settle(*page->state()));
+        const QList<StoryGroup> groups = page->state()->fields().storyGroups;
+        QVERIFY(groups.size() > 2);
+        ConversationListPanel* list = page->shell()->conversationList();
+
+        Q_EMIT list->storyOpened(groups.at(1));
+        QTRY_VERIFY(openDialog<StoryViewerDialog>());
+        StoryViewerDialog* viewer = openDialog<StoryViewerDialog>();
+        QVERIFY(viewer->props().isDark);
+        QCOMPARE(viewer->props().group, groups.at(1));
+        auto* shade = window.findChild<ModalScrim*>();
+        QVERIFY(shade && shade->isVisible());
+        QTest::mouseClick(shade, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!openDialog<StoryViewerDialog>());
+        QTRY_VERIFY(!window.findChild<ModalScrim*>());
+        QVERIFY(WorkspaceRig::settle(*page->state()));
+
+        Q_EMIT list->addStoryRequested();
+        QTRY_VERIFY(openDialog<StoryComposerDialog>());
+        StoryComposerDialog* composer = openDialog<StoryComposerDialog>();
+        QCOMPARE(composer->props().userName, page->state()->viewerUserName());
+        // A press outside does not close the composer.
+        QTest::mouseClick(window.findChild<ModalScrim*>(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(20);
+        QVERIFY(openDialog<StoryComposerDialog>());
+        QTest::mouseClick(composer->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog<StoryComposerDialog>());
+        delete page;
+    }
+};
+
+QTEST_MAIN(TestStoryWorkspace)
+#include "tst_story_workspace.moc"
