@@ -12,7 +12,8 @@ QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasRea
 {
     const int h = placementHeight(hasReactions);
     const int maxLeft = std::max(edgeMargin, window.width() - cardWidth - edgeMargin);
-    const int left = std::clamp(anchor.center().x() - cardWidth / 2, edgeMargin, maxLeft);
+    // QRect::center() rounds towards the top-left; the card centres on the true middle.
+    const int left = std::clamp(anchor.x() + anchor.width() / 2 - cardWidth / 2, edgeMargin, maxLeft);
     // QRect::bottom() is one short of the edge a layout means.
     const int anchorBottom = anchor.y() + anchor.height();
     if (anchor.y() >= h + anchorGap + topInset)
