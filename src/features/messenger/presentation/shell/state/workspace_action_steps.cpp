@@ -86,11 +86,13 @@ QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
     const QString id = message.id().trimmed();
     if (guard.token().isEmpty() || id.isEmpty())
         co_return;
-    const bool confirmed = co_await ws.services().uiHost->confirm(ConfirmationRequest{
+    // Built before the co_await: GCC 12 loses temporaries made inside one.
+    ConfirmationRequest question{
         .title = t("delete_message_title"),
         .message = t("delete_message_body"),
         .confirmLabel = t("delete"),
-    });
+    };
+    const bool confirmed = co_await ws.services().uiHost->confirm(std::move(question));
     if (!confirmed || !guard.isCurrent())
         co_return;
     ws.update([](WorkspaceFields& f) { f.errorMessage.reset(); });
@@ -170,10 +172,15 @@ QCoro::Task<void> WorkspaceActionSteps::toggleConversationFlag(FlagAction action
     });
     try {
         ChatApiClient* chat = ws.services().chatClient;
-        if (pin)
-            co_await (v ? chat->pinConversation(k, guard.token()) : chat->unpinConversation(k, guard.token()));
+        // One plain co_await per call: GCC 12 mishandles a conditional of two tasks.
+        if (pin && v)
+            co_await chat->pinConversation(k, guard.token());
+        else if (pin)
+            co_await chat->unpinConversation(k, guard.token());
+        else if (v)
+            co_await chat->archiveConversation(k, guard.token());
         else
-            co_await (v ? chat->archiveConversation(k, guard.token()) : chat->unarchiveConversation(k, guard.token()));
+            co_await chat->unarchiveConversation(k, guard.token());
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
@@ -291,8 +298,11 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
     });
     try {
         ChatApiClient* chat = ws.services().chatClient;
-        const QString message =
-            co_await (unblock ? chat->unblockUser(guard.token(), u) : chat->blockUser(guard.token(), u));
+        QString message;
+        if (unblock)
+            message = co_await chat->unblockUser(guard.token(), u);
+        else
+            message = co_await chat->blockUser(guard.token(), u);
         if (!guard.isCurrent())
             co_return;
         // Until the reload brings the server's flags: a block shuts the conversation; an

@@ -227,9 +227,10 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         // Uploaded: the server has the note, the file has done its work.
         discardRecording();
         const QString caption = ws.fields().composerText.trimmed();
-        const ChatSendMessageResult sent = co_await chat->sendMessage(
-            conversationId, recipientUserId, guard.token(),
-            ChatApiClient::MessageContent{.message = caption, .voiceNoteSource = upload.source()});
+        // Built before the co_await: GCC 12 loses temporaries made inside one.
+        ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
+        const ChatSendMessageResult sent =
+            co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
