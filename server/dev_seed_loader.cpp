@@ -298,8 +298,13 @@ qint64 DevSeedLoader::generateMessages(DevServerStore& store, int count) {
         DevMessage m;
         m.userId = i % 2 == 0 ? testerId : viewer;
         m.text = QStringLiteral("#%1 ").arg(i + 1) + store.fillerPhrases.at(i % store.fillerPhrases.size());
+        // A realistic mix: links, emoji, pictures and reactions among the plain lines.
+        if (i % 9 == 4) m.text += QStringLiteral(" https://example.org/notes/%1").arg(i);
+        if (i % 7 == 2) m.text += QStringLiteral(" \U0001F600\u2728");
+        if (i % 40 == 21) m.image = samplePhotoPath.arg(DevSampleMedia::photoNames().at(i % DevSampleMedia::photoNames().size()));
         m.sentAt = last - qint64(count - 1 - i) * 30;
         if (i % 97 == 13) m.reactions[viewer] = QStringLiteral("like");
+        if (i % 23 == 5) m.reactions[testerId] = QStringLiteral("love");
         store.insertSeedMessage(c, std::move(m));
     }
     store.markSeen(c, viewer);

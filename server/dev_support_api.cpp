@@ -1,5 +1,7 @@
 #include "dev_support_api.h"
 
+#include <algorithm>
+
 using U = DevJson;
 
 namespace {
@@ -22,7 +24,13 @@ QString DevSupportApi::asHtml(const QString& text) {
 }
 
 void DevSupportApi::loadSeed(const Json& seed) {
-    if (!seed.is_object() || !seed.contains("support_tickets") || !seed["support_tickets"].is_array()) return;
+    if (!seed.is_object()) return;
+    if (seed.contains("support_managers") && seed["support_managers"].is_array()) {
+        for (const Json& id : seed["support_managers"]) {
+            if (const auto n = U::integer(id)) managers.push_back(*n);
+        }
+    }
+    if (!seed.contains("support_tickets") || !seed["support_tickets"].is_array()) return;
     for (const Json& spec : seed["support_tickets"]) {
         const qint64 owner = U::integer(spec, "owner", 0);
         if (!store.member(owner)) continue;
@@ -37,8 +45,12 @@ void DevSupportApi::loadSeed(const Json& seed) {
         if (spec.contains("replies") && spec["replies"].is_array()) {
             qint64 at = t.createdAt;
             for (const Json& reply : spec["replies"]) {
-                at += 45 * 60;
-                t.replies.push_back(Reply{U::flag(reply, "agent", false) ? agentId : owner, U::text(reply, "text"), at});
+                at += U::integer(reply, "minutes_later", 45) * 60;
+                const bool agent = U::flag(reply, "agent", false);
+                QString text = U::text(reply, "html");
+                const bool html = !text.isEmpty();
+                if (!html) text = U::text(reply, "text");
+                t.replies.push_back(Reply{agent ? agentId : owner, text, at, agent, html});
                 t.updatedAt = at;
             }
         }
@@ -69,10 +81,18 @@ Json DevSupportApi::userJson(qint64 authorId) const {
                 {"picture", U::u8(store.assetUrl(m->picture))}};
 }
 
-Json DevSupportApi::ticketJson(const Ticket& t) const {
+bool DevSupportApi::isManager(qint64 viewerId) const {
+    return std::find(managers.begin(), managers.end(), viewerId) != managers.end();
+}
+
+bool DevSupportApi::mayUpdate(const Ticket& t, qint64 viewerId) const {
+    return isManager(viewerId) || (t.ownerId == viewerId && t.status != QLatin1String("closed"));
+}
+
+Json DevSupportApi::ticketJson(const Ticket& t, qint64 viewerId) const {
     Json agent = nullptr;
     for (const Reply& r : t.replies) {
-        if (r.authorId == agentId) agent = userJson(agentId);
+        if (r.fromAgent) agent = userJson(r.authorId);
     }
     return Json{{"id", t.id},
                 {"subject", U::u8(t.subject)},
@@ -86,17 +106,18 @@ Json DevSupportApi::ticketJson(const Ticket& t) const {
                 {"replies_count", qint64(t.replies.size())},
                 {"requester", userJson(t.ownerId)},
                 {"agent", agent},
-                {"can_reply", t.status != QLatin1String("closed")},
-                {"can_update", true}};
+                {"can_reply", t.status != QLatin1String("closed") || isManager(viewerId)},
+                {"can_update", mayUpdate(t, viewerId)}};
 }
 
 Json DevSupportApi::common(qint64 viewerId) const {
     qint64 total = 0;
-    for (const Ticket& t : tickets) total += t.ownerId == viewerId ? 1 : 0;
+    const bool manager = isManager(viewerId);
+    for (const Ticket& t : tickets) total += manager || t.ownerId == viewerId ? 1 : 0;
     Json options = Json::array();
     for (const QString& status : statuses) options.push_back(Json{{"value", U::u8(status)}, {"label", U::u8(labelOf(status))}});
     return Json{{"stats", Json{{"total", total}}},
-                {"viewer", Json{{"user_id", viewerId}, {"can_manage", false}}},
+                {"viewer", Json{{"user_id", viewerId}, {"can_manage", manager}}},
                 {"status_options", options}};
 }
 
@@ -105,18 +126,25 @@ DevApiReply DevSupportApi::list(const DevServerRequest& request, qint64 viewerId
     const qint64 perPage = std::clamp<qint64>(U::parseInteger(request.queryValue(QStringLiteral("results"))).value_or(20), 1, 100);
     const QString status = request.queryValue(QStringLiteral("status")).trimmed();
     const QString query = request.queryValue(QStringLiteral("query")).trimmed();
+    const bool manager = isManager(viewerId);
     std::vector<const Ticket*> rows;
-    for (auto it = tickets.rbegin(); it != tickets.rend(); ++it) {
-        if (it->ownerId != viewerId) continue;
-        if (!status.isEmpty() && it->status != status) continue;
-        if (!query.isEmpty() && !it->subject.contains(query, Qt::CaseInsensitive) && !it->text.contains(query, Qt::CaseInsensitive)) {
+    for (const Ticket& t : tickets) {
+        if (!manager && t.ownerId != viewerId) continue;
+        if (!status.isEmpty() && t.status != status) continue;
+        if (!query.isEmpty() && !t.subject.contains(query, Qt::CaseInsensitive) && !t.text.contains(query, Qt::CaseInsensitive)) {
             continue;
         }
-        rows.push_back(&*it);
+        rows.push_back(&t);
     }
+    // Most recently active first, newest ticket first among equals.
+    std::stable_sort(rows.begin(), rows.end(), [](const Ticket* a, const Ticket* b) {
+        return a->updatedAt != b->updatedAt ? a->updatedAt > b->updatedAt : a->id > b->id;
+    });
     Json items = Json::array();
     const qint64 from = (page - 1) * perPage;
-    for (qint64 i = from; i < qint64(rows.size()) && i < from + perPage; ++i) items.push_back(ticketJson(*rows[size_t(i)]));
+    for (qint64 i = from; i < qint64(rows.size()) && i < from + perPage; ++i) {
+        items.push_back(ticketJson(*rows[size_t(i)], viewerId));
+    }
     const bool more = from + perPage < qint64(rows.size());
     Json data{{"items", items}, {"page", page}, {"next_page", more ? Json(page + 1) : Json(nullptr)}, {"has_more", more}};
     data.update(common(viewerId));
@@ -125,8 +153,9 @@ DevApiReply DevSupportApi::list(const DevServerRequest& request, qint64 viewerId
 
 DevSupportApi::Ticket* DevSupportApi::find(const QString& idText, qint64 viewerId) {
     const auto id = U::parseInteger(idText);
+    const bool manager = isManager(viewerId);
     for (Ticket& t : tickets) {
-        if (id && t.id == *id && t.ownerId == viewerId) return &t;
+        if (id && t.id == *id && (manager || t.ownerId == viewerId)) return &t;
     }
     return nullptr;
 }
@@ -136,13 +165,16 @@ DevApiReply DevSupportApi::details(const QString& idText, qint64 viewerId) const
     if (!t) return DevApiReply::error(404, QStringLiteral("This ticket does not exist."));
     Json replies = Json::array();
     for (const Reply& r : t->replies) {
-        replies.push_back(Json{{"parsed_text", U::u8(asHtml(r.text))},
+        // Seeded HTML names the sample pictures by a placeholder: the address is known once listening.
+        const QString html = r.html ? QString(r.text).replace(QLatin1String("{samples}"), store.assetUrl(QStringLiteral("uploads/samples")))
+                                    : asHtml(r.text);
+        replies.push_back(Json{{"parsed_text", U::u8(html)},
                                {"time_ago", U::u8(store.timeAgo(r.at))},
                                {"created_at", U::u8(DevServerStore::timeText(r.at))},
                                {"author", userJson(r.authorId)},
-                               {"is_agent", r.authorId == agentId}});
+                               {"is_agent", r.fromAgent}});
     }
-    Json data{{"ticket", ticketJson(*t)}, {"replies", replies}};
+    Json data{{"ticket", ticketJson(*t, viewerId)}, {"replies", replies}};
     data.update(common(viewerId));
     return DevApiReply::ok(data);
 }
@@ -165,11 +197,12 @@ DevApiReply DevSupportApi::create(const Json& body, qint64 viewerId) {
 DevApiReply DevSupportApi::reply(const QString& idText, const Json& body, qint64 viewerId) {
     Ticket* t = find(idText, viewerId);
     if (!t) return DevApiReply::error(404, QStringLiteral("This ticket does not exist."));
-    if (t->status == QLatin1String("closed")) return DevApiReply::error(403, QStringLiteral("This ticket is closed."));
+    const bool manager = isManager(viewerId);
+    if (t->status == QLatin1String("closed") && !manager) return DevApiReply::error(403, QStringLiteral("This ticket is closed."));
     const QString text = U::text(body, "text").trimmed();
     if (text.isEmpty()) return DevApiReply::error(400, QStringLiteral("Please enter a reply."));
     if (text.size() > 10000) return DevApiReply::error(400, QStringLiteral("The reply is too long."));
-    t->replies.push_back(Reply{viewerId, text, store.now()});
+    t->replies.push_back(Reply{viewerId, text, store.now(), manager, false});
     t->updatedAt = store.now();
     return DevApiReply::ok(Json{{"ticket_id", t->id}}, QStringLiteral("Reply sent."));
 }
@@ -177,6 +210,9 @@ DevApiReply DevSupportApi::reply(const QString& idText, const Json& body, qint64
 DevApiReply DevSupportApi::update(const QString& idText, const Json& body, qint64 viewerId) {
     Ticket* t = find(idText, viewerId);
     if (!t) return DevApiReply::error(404, QStringLiteral("This ticket does not exist."));
+    if (!mayUpdate(*t, viewerId)) {
+        return DevApiReply::error(403, QStringLiteral("Only the support team can change the status of a closed ticket."));
+    }
     const QString status = U::text(body, "status").trimmed();
     if (!statuses.contains(status)) return DevApiReply::error(400, QStringLiteral("Unknown ticket status."));
     t->status = status;

@@ -8,7 +8,9 @@
 #include <vector>
 
 // Support tickets: list with search and status filter, one ticket with replies, create, reply,
-// change status. A pretend agent answers from the seed data only.
+// change status. Members see their own tickets; the seed's "support_managers" see every
+// ticket, answer as the support team and may set any status. A member may change the status
+// of an own ticket until it is closed. A pretend agent answers from the seed data only.
 class DevSupportApi {
 public:
     explicit DevSupportApi(DevServerStore& store) : store(store) {}
@@ -21,9 +23,11 @@ public:
 
 private:
     struct Reply {
-        qint64 authorId = 0;   // agentId for the support team
+        qint64 authorId = 0;   // agentId for the seeded support team
         QString text;
         qint64 at = 0;
+        bool fromAgent = false;
+        bool html = false;     // written by the support team as HTML, sent as it is
     };
     struct Ticket {
         qint64 id = 0;
@@ -43,7 +47,9 @@ private:
     DevApiReply update(const QString& idText, const Json& body, qint64 viewerId);
 
     Ticket* find(const QString& idText, qint64 viewerId);
-    Json ticketJson(const Ticket& ticket) const;
+    bool isManager(qint64 viewerId) const;
+    bool mayUpdate(const Ticket& ticket, qint64 viewerId) const;
+    Json ticketJson(const Ticket& ticket, qint64 viewerId) const;
     Json userJson(qint64 authorId) const;
     Json common(qint64 viewerId) const;
     // Member text shown as HTML by the client: escaped, line breaks kept.
@@ -52,5 +58,6 @@ private:
 
     DevServerStore& store;
     std::vector<Ticket> tickets;
+    std::vector<qint64> managers;
     qint64 nextTicketId = 1201;
 };

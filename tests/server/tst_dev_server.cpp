@@ -801,7 +801,8 @@ private slots:
         QCOMPARE(get("storiesViewers", lena, query).status, 403);
 
         reply = get("supportTickets", maya, "page=1&results=20");
-        QCOMPARE(int(reply.data()["items"].size()), 2);
+        QCOMPARE(int(reply.data()["items"].size()), 20);
+        QCOMPARE(reply.data()["has_more"], Json(true));
         reply = post("supportTicketCreate", Json{{"subject", "Help"}, {"text", "<b>bold</b> question"}}, maya);
         const QString ticket = DevJson::text(reply.data(), "ticket_id");
         QVERIFY(!ticket.isEmpty());

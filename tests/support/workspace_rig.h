@@ -11,7 +11,6 @@
 #include "core/network/api_http_client.h"
 #include "core/stories/story_api_client.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
-#include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -61,7 +60,7 @@ struct WorkspaceRig {
         // left suspended when the clients go.
         state.reset();
         for (ApiHttpClient* http : {&chatHttp, &storyHttp, &authHttp})
-            DesktopWorkspaceServices::endRequestsInFlight(*http);
+            http->endRequestsInFlight();
     }
 
     WorkspaceServices services()

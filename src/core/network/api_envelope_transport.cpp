@@ -129,13 +129,12 @@ Json ApiEnvelopeTransport::decode(const HttpResponse& response, const ApiEnvelop
 
 QString ApiEnvelopeTransport::messageFrom(const Json& envelope, const ApiEnvelopeTexts& texts) {
     const char* keys[] = {"message", "error"};
-    const int count = texts.trimMessageAndTryError ? 2 : 1;
-    for (int i = 0; i < count; ++i) {
+    const bool fallBack = texts.blankMessageFallsBackToError;
+    for (int i = 0; i < (fallBack ? 2 : 1); ++i) {
         auto it = envelope.find(keys[i]);
         if (it == envelope.end() || it->is_null()) continue;
         const QString text = textForm(*it);
-        const QString tested = texts.trimMessageAndTryError ? text.trimmed() : text;
-        if (!tested.isEmpty()) return tested;
+        if (!(fallBack ? text.trimmed() : text).isEmpty()) return text;
     }
     return texts.requestFailed;
 }

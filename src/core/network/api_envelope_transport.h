@@ -15,7 +15,9 @@ class ApiHttpClient;
 struct ApiEnvelopeTexts {
     QString invalidResponse;  // the body is not a JSON object
     QString requestFailed;    // rejected without a usable "message"
-    bool trimMessageAndTryError = false;  // the story and support clients
+    // The story and support clients: a "message" that is blank once trimmed gives way to
+    // "error" (the text that wins is passed on as sent). The others take "message" alone.
+    bool blankMessageFallsBackToError = false;
 };
 
 // Signs, sends and logs one request of a server client and applies the envelope rule:

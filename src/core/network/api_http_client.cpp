@@ -32,6 +32,11 @@ QNetworkRequest withOneShotBody(QNetworkRequest request, qint64 size) {
     return request;
 }
 
+// Set on a reply this client ended itself, which is no timeout.
+constexpr char endedProperty[] = "velmorEndedByClient";
+
+QString cancelledMessage() { return QStringLiteral("The request was cancelled."); }
+
 void requireUsable(const QUrl& url) {
     if (!url.isValid() || url.scheme().isEmpty()) {
         throw TransportException(QStringLiteral("Invalid request URL: ") + url.toString());
@@ -56,7 +61,24 @@ struct Download {
 
 ApiHttpClient::ApiHttpClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
 
-ApiHttpClient::~ApiHttpClient() = default;
+ApiHttpClient::~ApiHttpClient() {
+    // A reply deleted with its manager never finishes, and its caller would stay suspended.
+    closing_ = true;
+    endRequestsInFlight();
+}
+
+void ApiHttpClient::requireOpen() const {
+    if (closing_) throw TransportException(cancelledMessage());
+}
+
+void ApiHttpClient::endRequestsInFlight() {
+    const QList<QNetworkReply*> replies = manager_->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* reply : replies)
+        if (!reply->isFinished()) {
+            reply->setProperty(endedProperty, true);
+            reply->abort();
+        }
+}
 
 void ApiHttpClient::setTimeoutsForTesting(int requestMs, int uploadMs) {
     limits_.idleTimeoutMs = requestMs;
@@ -64,6 +86,7 @@ void ApiHttpClient::setTimeoutsForTesting(int requestMs, int uploadMs) {
 }
 
 QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body) {
+    requireOpen();
     requireUsable(url);
     const ApiHttpLimits limits = limits_;
     const QNetworkRequest request = makeRequest(url, headers, limits.idleTimeoutMs);
@@ -82,6 +105,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHe
 
 QCoro::Task<HttpResponse> ApiHttpClient::upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body) {
     std::unique_ptr<OneShotRequestBody> owned(body);
+    requireOpen();
     requireUsable(url);
     const ApiHttpLimits limits = limits_;
     body->open(QIODevice::ReadOnly);
@@ -124,6 +148,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
         throw TransportException(tooLargeMessage(maxReplyBytes));
     }
     if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."));
+    if (r->property(endedProperty).toBool()) throw TransportException(cancelledMessage());
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = r->error();
     // 4xx and 5xx carry a status and a body: those are judged by the caller, not here. A reply

@@ -28,6 +28,7 @@ struct ApiHttpLimits {
 // - Redirects never leave the origin, so the key and token cannot reach another host.
 // - A request that changes state (anything but GET) is never sent twice by the HTTP layer.
 // - No cookies are kept or sent, and no header is derived from the system locale.
+// - Requests still under way when it goes end as failures, so no caller waits forever.
 class ApiHttpClient : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +45,16 @@ public:
 
     QNetworkAccessManager* manager() const { return manager_; }
 
+    // Ends every request still under way as a failure, at once (their callers resume now).
+    // The destructor does this too; call it first where those callers' objects go before
+    // this client.
+    void endRequestsInFlight();
+
 private:
+    void requireOpen() const;
     QCoro::Task<HttpResponse> finish(QNetworkReply* reply, int deadlineMs, qint64 maxReplyBytes);
 
     QNetworkAccessManager* manager_;
     ApiHttpLimits limits_;
+    bool closing_ = false;
 };

@@ -38,7 +38,7 @@ Json itemBody(qint64 storyId, qint64 storyMediaId)
 const ApiEnvelopeTexts StoryApiClient::envelopeTexts{
     .invalidResponse = QStringLiteral("The server returned an invalid stories response."),
     .requestFailed = QStringLiteral("Unable to complete the stories request."),
-    .trimMessageAndTryError = true,
+    .blankMessageFallsBackToError = true,
 };
 
 StoryApiClient::StoryApiClient(ApiHttpClient* httpClient, QObject* parent)

@@ -83,6 +83,34 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M10.2 13.8a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1.2 1.2M13.8 10.2a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1.2-1.2"/>)";
     case AppIconGlyph::stories:
         return R"(<circle cx="12" cy="12" r="8.6" stroke-dasharray="4.2 2.6"/><circle cx="12" cy="12" r="4.2"/>)";
+    case AppIconGlyph::ticket:
+        return R"(<path d="M3.5 7.5A1.5 1.5 0 0 1 5 6h14a1.5 1.5 0 0 1 1.5 1.5v2.3a2.3 2.3 0 0 0 0 4.4v2.3A1.5 1.5 0 0 1 19 18H5a1.5 1.5 0 0 1-1.5-1.5v-2.3a2.3 2.3 0 0 0 0-4.4z"/><path d="M14.5 6.5v1.6M14.5 11.2v1.6M14.5 15.9v1.6"/>)";
+    case AppIconGlyph::replies:
+        return R"(<path d="M4 5.5h11a1.5 1.5 0 0 1 1.5 1.5v6a1.5 1.5 0 0 1-1.5 1.5H9l-3.5 3v-3H4A1.5 1.5 0 0 1 2.5 13V7A1.5 1.5 0 0 1 4 5.5z"/><path d="M16.5 9H20a1.5 1.5 0 0 1 1.5 1.5v5.5A1.5 1.5 0 0 1 20 17.5h-1.5v2.8L15 17.5h-3.5"/>)";
+    case AppIconGlyph::send:
+        return R"(<path d="M4 11.6L20 4.5l-5.8 15-2.9-6.4z"/><path d="M11.3 13.1L20 4.5"/>)";
+    case AppIconGlyph::headset:
+        return R"(<path d="M4.5 14v-2a7.5 7.5 0 0 1 15 0v2"/><rect x="3.5" y="13" width="4" height="6" rx="1.6"/><rect x="16.5" y="13" width="4" height="6" rx="1.6"/><path d="M18.5 19c0 1.3-1.6 2-4 2h-1.5"/>)";
+    case AppIconGlyph::error:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.6v5.4M12 16.3h.01"/>)";
+    case AppIconGlyph::attach:
+        return R"(<path d="M19.5 11.3l-7.6 7.6a5 5 0 0 1-7.1-7.1l7.8-7.8a3.4 3.4 0 0 1 4.8 4.8l-7.7 7.7a1.7 1.7 0 0 1-2.4-2.4l7.1-7.1"/>)";
+    case AppIconGlyph::emoji:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M8.2 14.2a4.6 4.6 0 0 0 7.6 0M9 9.6h.01M15 9.6h.01" stroke-width="2.2"/>)";
+    case AppIconGlyph::microphone:
+        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.8 11a6.2 6.2 0 0 0 12.4 0M12 17.2v3.6M8.8 20.8h6.4"/>)";
+    case AppIconGlyph::play:
+        return R"(<path d="M8 5.2v13.6L19 12z"/>)";
+    case AppIconGlyph::pause:
+        return R"(<path d="M8.5 5.5v13M15.5 5.5v13" stroke-width="2.6"/>)";
+    case AppIconGlyph::document:
+        return R"(<path d="M6.5 3h7.2l4.8 4.8v12.7a.5.5 0 0 1-.5.5h-11.5a.5.5 0 0 1-.5-.5V3.5a.5.5 0 0 1 .5-.5zM13.5 3v5h5M9 13h6M9 16.5h6"/>)";
+    case AppIconGlyph::audio:
+        return R"(<path d="M9 18V5.5l10-2v12.5"/><circle cx="6.5" cy="18" r="2.5"/><circle cx="16.5" cy="16" r="2.5"/>)";
+    case AppIconGlyph::enlarge:
+        return R"(<path d="M14 4h6v6M10 20H4v-6M20 4l-6.5 6.5M4 20l6.5-6.5"/>)";
+    case AppIconGlyph::openExternal:
+        return R"(<path d="M13.5 4.5h6v6M19.5 4.5l-8 8M17.5 14v4.5a1 1 0 0 1-1 1h-11a1 1 0 0 1-1-1v-11a1 1 0 0 1 1-1H10"/>)";
     }
     return "";
 }
@@ -100,7 +128,8 @@ QByteArray documentFor(AppIconGlyph glyph, const QColor& color) {
 }  // namespace
 
 bool AppIcon::isDirectional(AppIconGlyph glyph) {
-    return glyph == AppIconGlyph::arrowForward || glyph == AppIconGlyph::arrowBack || glyph == AppIconGlyph::login;
+    return glyph == AppIconGlyph::arrowForward || glyph == AppIconGlyph::arrowBack || glyph == AppIconGlyph::login ||
+           glyph == AppIconGlyph::send;
 }
 
 QPixmap AppIcon::pixmap(AppIconGlyph glyph, int size, const QColor& color, qreal devicePixelRatio, bool mirrored) {

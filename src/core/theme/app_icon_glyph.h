@@ -40,4 +40,20 @@ enum class AppIconGlyph {
     trash,
     link,
     stories,
+    // The support centre's icons.
+    ticket,
+    replies,
+    send,
+    headset,
+    error,
+    // The open conversation's icons.
+    attach,
+    emoji,
+    microphone,
+    play,
+    pause,
+    document,
+    audio,
+    enlarge,
+    openExternal,
 };

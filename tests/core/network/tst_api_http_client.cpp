@@ -35,6 +35,14 @@ class TestApiHttpClient : public QObject {
         return awaitTask(std::move(task), 10000);
     }
     DevServer& server() { return chat->server.server(); }
+    // Runs the task without waiting for it.
+    template <typename T>
+    std::shared_ptr<TaskOutcome<T>> start(QCoro::Task<T> task)
+    {
+        auto outcome = std::make_shared<TaskOutcome<T>>();
+        await_task_detail::collect(std::move(task), outcome);
+        return outcome;
+    }
 
     QString transportFailure(std::exception_ptr error)
     {
@@ -184,6 +192,29 @@ private Q_SLOTS:
         response.contentType = contentType;
         response.body = body;
         QCOMPARE(response.decodedBody(), std::optional<QString>(text));
+    }
+
+    // Requests under way when their client goes end at once as failures: no caller waits for
+    // ever. Ended early by the owner, they fail the same way and the client stays usable.
+    void requestsEndWithTheirClient()
+    {
+        server().setFault(QStringLiteral("chatStickers"), DevServerFault::delay(4000, 3));
+        auto early = start(chat->client->fetchStickers(chat->token));
+        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 1; }, 5000));
+        chat->http->endRequestsInFlight();
+        QVERIFY(early->finished);
+        QCOMPARE(transportFailure(early->error), QStringLiteral("The request was cancelled."));
+
+        auto first = start(chat->client->fetchStickers(chat->token));
+        auto second = start(chat->client->fetchStickers(chat->token));
+        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 3; }, 5000));
+        QVERIFY(!first->finished && !second->finished);
+        chat->http.reset();
+        QVERIFY(first->finished && second->finished);
+        QCOMPARE(transportFailure(first->error), QStringLiteral("The request was cancelled."));
+        QCOMPARE(transportFailure(second->error), QStringLiteral("The request was cancelled."));
+        // The chat client outlives its HTTP client and says so.
+        QVERIFY(run(chat->client->fetchStickers(chat->token)).failureAs<TransportException>());
     }
 
     // A reply without a Content-Type reaches the envelope decoder as UTF-8.

@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("blank message, error") << 200
                                               << QByteArray(R"({"status": "failed", "message": "  ", "error": "Gone"})")
                                               << "Gone";
+        // What the server wrote, spaces and line breaks included.
+        QTest::newRow("message as sent") << 400
+                                         << QByteArray(R"({"status": "failed", "message": "  Story expired.\n", "error": "x"})")
+                                         << "  Story expired.\n";
+        QTest::newRow("blank error too") << 400 << QByteArray(R"({"status": "failed", "message": " ", "error": "\t"})")
+                                         << "Unable to complete the stories request.";
         QTest::newRow("neither") << 403 << QByteArray(R"({"status": "success"})")
                                  << "Unable to complete the stories request.";
         QTest::newRow("not JSON") << 500 << QByteArray("<html>oops</html>")

@@ -1,51 +1,391 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/circular_progress_indicator.h"
+#include "features/messenger/presentation/conversations/conversation_header_layout.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/conversations/message_image_viewer.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/shared/html_sanitizer.h"
+#include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
-#include "features/messenger/presentation/shared/section_placeholder.h"
+#include "features/messenger/presentation/shared/messenger_avatar.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Read = ChatJsonReader;
+
+QString translated(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
+MessengerActionIcon* headerButton(AppIconGlyph glyph, const QString& name, QWidget* parent) {
+    auto* button = new MessengerActionIcon({glyph, false, true, QString(), false}, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+// A style sheet set again re-polishes and repaints, so an unchanged poll must not set one.
+void restyle(QWidget* widget, const QString& css) {
+    if (widget->styleSheet() != css) widget->setStyleSheet(css);
+}
+
+void retext(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+QColor borderFor(bool dark) { return dark ? QColor(0xFF223047) : QColor(0xFFD7DFEC); }
+QColor mutedFor(bool dark) { return dark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B); }
+
+}  // namespace
+
 ConversationPage::ConversationPage(QWidget* parent)
-    : PlaceholderPanel(QStringLiteral("conversationPage"), parent),
-      back_(new MessengerActionIcon({AppIconGlyph::arrowBack, false, true, QString(), false}, placeholder())),
-      info_(new MessengerActionIcon({AppIconGlyph::info, false, true, QString(), false}, placeholder())) {
-    back_->setObjectName(QStringLiteral("backToChats"));
-    info_->setObjectName(QStringLiteral("openContactInfo"));
-    connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
-    connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);
+    : QWidget(parent), model_(new MessageListModel(this)),
+      empty_(new MessengerPanelMessage(translated("no_conversation_selected"), translated("workspace_no_conversation_subtitle"), false, this)),
+      content_(new QWidget(this)) {
+    setObjectName(QStringLiteral("conversationPage"));
+    setAccessibleName(QStringLiteral("Conversation"));
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_ = buildHeader();
+    column->addWidget(header_);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(sideInset, 16, sideInset, 16);
+    body->setSpacing(0);
+    area_ = new QStackedWidget(content_);
+    auto* spinnerBox = new QWidget(area_);
+    auto* spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinner_ = new CircularProgressIndicator(spinnerBox);
+    spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
+    auto* noMessagesBox = new QWidget(area_);
+    auto* noMessagesLayout = new QVBoxLayout(noMessagesBox);
+    noMessages_ = new MessengerPanelMessage(translated("no_messages_yet"), translated("conversation_exists_no_messages"), false, noMessagesBox);
+    noMessagesLayout->addWidget(noMessages_, 0, Qt::AlignCenter);
+    list_ = new MessageListView(model_, &MessengerImageCache::instance(), area_);
+    area_->addWidget(spinnerBox);
+    area_->addWidget(noMessagesBox);
+    area_->addWidget(list_);
+    body->addWidget(area_, 1);
+    body->addSpacing(12);
+    banner_ = buildBanner();
+    body->addWidget(banner_);
+    composer_ = new MessageComposer(content_);
+    body->addWidget(composer_);
+    error_ = new QLabel(content_);
+    error_->setObjectName(QStringLiteral("conversationError"));
+    error_->setWordWrap(true);
+    error_->setContentsMargins(0, 10, 0, 0);
+    body->addWidget(error_);
+    column->addLayout(body, 1);
+
+    connect(list_, &MessageListView::nearOldestReached, this, [this] {
+        if (props_.hasMoreMessages && !props_.isLoadingOlderMessages) Q_EMIT loadOlderMessagesRequested();
+    });
+    connect(list_, &MessageListView::linkActivated, this, [](const QString& url) {
+        const QUrl allowed = HtmlSanitizer::allowedLink(url);
+        if (allowed.isValid()) MessengerViewHelpers::openExternalLink(allowed.toString());
+    });
+    connect(list_, &MessageListView::imageActivated, this, [this](const QString& url) {
+        auto* viewer = new MessageImageViewer(url, window());
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->open();
+    });
+    connect(list_, &MessageListView::messageMenuRequested, this, &ConversationPage::messageMenuRequested);
+    connect(composer_, &MessageComposer::textEdited, this, &ConversationPage::composerTextChanged);
+    connect(composer_, &MessageComposer::sendRequested, this, &ConversationPage::sendMessageRequested);
+    connect(composer_, &MessageComposer::pickImageRequested, this, &ConversationPage::pickImageRequested);
+    connect(composer_, &MessageComposer::pickVideoRequested, this, &ConversationPage::pickVideoRequested);
+    connect(composer_, &MessageComposer::pickFileRequested, this, &ConversationPage::pickFileRequested);
+    connect(composer_, &MessageComposer::emojiRequested, this, &ConversationPage::emojiPickerRequested);
+    connect(composer_, &MessageComposer::toggleVoiceRecordingRequested, this, &ConversationPage::toggleVoiceRecordingRequested);
     refresh();
 }
+
+ConversationPage::~ConversationPage() = default;
+
+QWidget* ConversationPage::buildHeader() {
+    auto* header = new QWidget(content_);
+    header->setObjectName(QStringLiteral("conversationHeader"));
+    header->setFixedHeight(headerHeight);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(sideInset, 0, sideInset, 0);
+    row->setSpacing(8);
+    back_ = headerButton(AppIconGlyph::arrowBack, QStringLiteral("backToChats"), header);
+    avatar_ = new MessengerAvatar(header);
+    auto* titles = new QWidget(header);
+    auto* titleColumn = new QVBoxLayout(titles);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(3);
+    title_ = new QLabel(titles);
+    title_->setObjectName(QStringLiteral("conversationTitle"));
+    auto* presenceRow = new QHBoxLayout;
+    presenceRow->setSpacing(6);
+    presenceDot_ = new QLabel(titles);
+    presenceDot_->setFixedSize(7, 7);
+    presence_ = new QLabel(titles);
+    presence_->setObjectName(QStringLiteral("conversationPresence"));
+    presenceRow->addWidget(presenceDot_);
+    presenceRow->addWidget(presence_, 1);
+    titleColumn->addStretch();
+    titleColumn->addWidget(title_);
+    titleColumn->addLayout(presenceRow);
+    titleColumn->addStretch();
+    search_ = headerButton(AppIconGlyph::search, QStringLiteral("searchInChat"), header);
+    pin_ = headerButton(AppIconGlyph::pin, QStringLiteral("pinConversation"), header);
+    audio_ = headerButton(AppIconGlyph::call, QStringLiteral("audioCall"), header);
+    video_ = headerButton(AppIconGlyph::videoCall, QStringLiteral("videoCall"), header);
+    info_ = headerButton(AppIconGlyph::info, QStringLiteral("openContactInfo"), header);
+    row->addWidget(back_);
+    row->addWidget(avatar_);
+    row->addWidget(titles, 1);
+    for (MessengerActionIcon* button : {search_, pin_, audio_, video_, info_}) row->addWidget(button);
+    connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
+    connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);
+    connect(pin_, &MessengerActionIcon::tapped, this, &ConversationPage::togglePinRequested);
+    connect(audio_, &MessengerActionIcon::tapped, this, &ConversationPage::startAudioCallRequested);
+    connect(video_, &MessengerActionIcon::tapped, this, &ConversationPage::startVideoCallRequested);
+    return header;
+}
+
+QWidget* ConversationPage::buildBanner() {
+    auto* banner = new QWidget(content_);
+    banner->setObjectName(QStringLiteral("editingBanner"));
+    auto* outer = new QVBoxLayout(banner);
+    outer->setContentsMargins(0, 0, 0, 10);
+    auto* box = new QWidget(banner);
+    box->setObjectName(QStringLiteral("editingBannerBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    outer->addWidget(box);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 6, 8);
+    row->setSpacing(10);
+    auto* bar = new QWidget(box);
+    bar->setObjectName(QStringLiteral("editingBar"));
+    bar->setFixedSize(4, 38);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* heading = new QLabel(QStringLiteral("Editing message"), box);
+    heading->setObjectName(QStringLiteral("editingHeading"));
+    bannerText_ = new QLabel(box);
+    bannerText_->setObjectName(QStringLiteral("editingText"));
+    texts->addWidget(heading);
+    texts->addWidget(bannerText_);
+    bannerClose_ = headerButton(AppIconGlyph::close, QStringLiteral("cancelEditing"), box);
+    row->addWidget(bar);
+    row->addLayout(texts, 1);
+    row->addWidget(bannerClose_);
+    connect(bannerClose_, &MessengerActionIcon::tapped, this, &ConversationPage::cancelEditingRequested);
+    return banner;
+}
+
+bool ConversationPage::showsConversation() const { return props_.isLoading || props_.conversation.has_value(); }
 
 void ConversationPage::setProps(const ConversationPageProps& props) {
     props_ = props;
     refresh();
 }
 
-void ConversationPage::focusComposer() {}
+void ConversationPage::focusComposer() {
+    composer_->field()->setFocus(Qt::OtherFocusReason);
+    composer_->field()->end(false);
+}
 
-void ConversationPage::clearComposerFocus() {}
-
-void ConversationPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int edge = width() - 16 - MessengerActionIcon::side;
-    back_->move(rtl ? edge : 16, 16);
-    info_->move(rtl ? 16 : edge, 16);
+void ConversationPage::clearComposerFocus() {
+    if (composer_->field()->hasFocus()) composer_->field()->clearFocus();
 }
 
 void ConversationPage::refresh() {
-    const auto text = [](const char* key) { return AppTranslations::text(QString::fromLatin1(key)); };
-    back_->setValues({AppIconGlyph::arrowBack, props_.isDark, true, text("back_to_chats"), false});
+    const bool dark = props_.isDark;
+    const QColor muted = mutedFor(dark);
+    const QColor text = dark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A);
+    const bool shown = showsConversation();
+    empty_->setVisible(!shown);
+    content_->setVisible(shown);
+    if (!shown) {
+        if (!Read::isBlank(props_.errorMessage))
+            empty_->setValues(QStringLiteral("Unable to load workspace"), Read::trimmed(*props_.errorMessage), dark);
+        else
+            empty_->setValues(translated("no_conversation_selected"), translated("workspace_no_conversation_subtitle"), dark);
+        if (dark != paintedDark_) {
+            paintedDark_ = dark;
+            update();
+        }
+        return;
+    }
+    const std::optional<ChatConversationDetails>& c = props_.conversation;
+
+    // Header.
+    const QString name = c ? c->name() : QStringLiteral("Messenger");
+    back_->setValues({AppIconGlyph::arrowBack, dark, true, translated("back_to_chats"), false});
     back_->setVisible(props_.showBackButton);
-    info_->setValues({AppIconGlyph::info, props_.isDark, true, text("contact_info"), false});
-    info_->setVisible(props_.conversation.has_value());
-    if (props_.conversation) {
-        placeholder()->setMessage(props_.conversation->name(), text("chats"), props_.isDark);
-    } else if (!props_.isLoading && !ChatJsonReader::isBlank(props_.errorMessage)) {
-        placeholder()->setMessage(QStringLiteral("Unable to load workspace"),
-                                 ChatJsonReader::trimmed(*props_.errorMessage), props_.isDark);
+    retext(title_, c ? c->name() : QStringLiteral("Select a conversation"));
+    restyle(title_, QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(text.name()));
+    retext(presence_, c ? c->presenceLabel() : QString());
+    restyle(presence_, QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
+    const bool presence = c && c->hasPresence();
+    presenceDot_->setVisible(presence);
+    QColor dot = c && c->userIsOnline() ? QColor(0xFF22C55E) : muted;
+    if (!(c && c->userIsOnline())) dot.setAlphaF(0.55);
+    restyle(presenceDot_, QStringLiteral("background: %1; border-radius: 3px;").arg(dot.name(QColor::HexArgb)));
+    search_->setValues({AppIconGlyph::search, dark, false, translated("search_in_chat"), false});
+    const bool pinned = c && c->isPinned();
+    const bool canPin = c && !Read::isBlank(c->conversationId()) && !props_.isUpdatingPin;
+    pin_->setValues({AppIconGlyph::pin, dark, canPin, translated(pinned ? "unpin_conversation" : "pin_conversation"), pinned});
+    const bool canCall = c && !c->isBlocked() && !props_.isStartingCall;
+    audio_->setValues({AppIconGlyph::call, dark, canCall, translated("audio_call"), false});
+    video_->setValues({AppIconGlyph::videoCall, dark, canCall, translated("video_call"), false});
+    info_->setValues({AppIconGlyph::info, dark, c.has_value(), translated("contact_info"), false});
+    layoutHeader();
+
+    // Messages.
+    if (props_.isLoading) {
+        area_->setCurrentIndex(0);
+    } else if (c->messages().isEmpty()) {
+        noMessages_->setValues(translated("no_messages_yet"), translated("conversation_exists_no_messages"), dark);
+        area_->setCurrentIndex(1);
     } else {
-        placeholder()->setMessage(text("no_conversation_selected"), text("workspace_no_conversation_subtitle"),
-                                 props_.isDark);
+        area_->setCurrentIndex(2);
+    }
+    list_->setLook({dark, layoutDirection()});
+    if (c) {
+        const QString id = c->conversationId() + QLatin1Char('/') + c->userId();
+        const bool switched = id != shownConversationId_;
+        shownConversationId_ = id;
+        model_->setMessages(c->messages(), props_.viewerUserId);
+        model_->setTopRow(MessageListModel::topRowFor(props_.hasMoreMessages, props_.isLoadingOlderMessages));
+        if (switched) list_->scrollToNewest();
+    }
+
+    // Editing banner.
+    banner_->setVisible(props_.editingMessage.has_value());
+    if (props_.editingMessage) {
+        const ChatMessage& editing = *props_.editingMessage;
+        const QString shownText = Read::isBlank(editing.message()) ? editing.displayMessage() : editing.message();
+        retext(bannerText_, bannerText_->fontMetrics().elidedText(shownText.simplified(), Qt::ElideRight, std::max(80, width() - 140)));
+        restyle(bannerText_, QStringLiteral("color: %1;").arg(text.name()));
+        const QString primary = AppColors::messengerAccentFor(dark).name();
+        restyle(banner_->findChild<QWidget*>(QStringLiteral("editingBannerBox")), QStringLiteral("#editingBannerBox { border: 1px solid %1; border-radius: 18px; }").arg(borderFor(dark).name()));
+        restyle(banner_->findChild<QWidget*>(QStringLiteral("editingBar")), QStringLiteral("background: %1; border-radius: 2px;").arg(primary));
+        restyle(banner_->findChild<QLabel*>(QStringLiteral("editingHeading")), QStringLiteral("color: %1; font-weight: 700;").arg(primary));
+        bannerClose_->setValues({AppIconGlyph::close, dark, true, QStringLiteral("Cancel editing"), false});
+    }
+
+    MessageComposer::Values composer;
+    composer.isDark = dark;
+    composer.inputs.conversation = c;
+    composer.inputs.isEditing = props_.editingMessage.has_value();
+    composer.inputs.isSending = props_.isSendingMessage;
+    composer.inputs.isUploading = props_.isUploadingAttachment;
+    composer.inputs.isRecording = props_.isRecordingVoiceNote;
+    composer.text = props_.composerText;
+    composer.recordingDuration = props_.recordingDuration;
+    composer_->setValues(composer);
+
+    const bool hasError = !Read::isBlank(props_.errorMessage);
+    error_->setVisible(hasError);
+    retext(error_, props_.errorMessage.value_or(QString()));
+    restyle(error_, QStringLiteral("color: #EF4444; font-size: 12px; font-weight: 600;"));
+    if (dark != paintedDark_) {
+        paintedDark_ = dark;
+        spinner_->setColor(AppColors::messengerAccentFor(dark));
+        update();
+    }
+}
+
+void ConversationPage::layoutHeader() {
+    const ConversationHeaderLayout layout = ConversationHeaderLayout::forInnerWidth(width() - 2 * sideInset);
+    const std::optional<ChatConversationDetails>& c = props_.conversation;
+    const QString name = c ? c->name() : QStringLiteral("Messenger");
+    MessengerAvatarValues avatar;
+    avatar.name = name;
+    avatar.size = layout.avatarSize;
+    avatar.accent = messengerAccentFromSeed(name);
+    avatar.showOnline = c && c->showOnlineIndicator();
+    avatar.isGroup = c && c->multipleRecipients();
+    avatar.imageUrl = c ? c->picture() : QString();
+    avatar_->setValues(avatar, props_.isDark);
+    avatar_->setFixedSize(layout.avatarSize, layout.avatarSize);
+    avatar_->setVisible(layout.showsAvatar);
+    search_->setVisible(layout.showsSearch);
+    for (MessengerActionIcon* button : {pin_, audio_, video_}) button->setVisible(layout.showsPinAndCalls);
+    if (auto* row = qobject_cast<QHBoxLayout*>(header_->layout()); row && row->spacing() != layout.buttonGap)
+        row->setSpacing(layout.buttonGap);
+}
+
+void ConversationPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    content_->setGeometry(rect());
+    empty_->adjustSize();
+    empty_->move((width() - empty_->width()) / 2, (height() - empty_->height()) / 2);
+    layoutHeader();
+}
+
+void ConversationPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) refresh();
+}
+
+QPixmap ConversationPage::patternTile(bool dark, QSize size) {
+    // Drawn once per size and palette: rebuilds and scrolling reuse it.
+    QPixmap tile(size);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor stroke = dark ? QColor(255, 255, 255) : QColor(0xFFD7DFEC);
+    stroke.setAlphaF(dark ? 0.026 : 0.42);
+    p.setPen(QPen(stroke, 1));
+    p.setBrush(Qt::NoBrush);
+    const int w = size.width();
+    const int h = size.height();
+    for (int k = 0;; ++k) {
+        const qreal y = 20 + 78.0 * k;
+        if (y >= h + 80) break;
+        const bool odd = k % 2 == 1;
+        for (int j = 0;; ++j) {
+            const qreal x = 22 + 92.0 * j;
+            if (x >= w + 80) break;
+            const qreal ox = odd ? x + 42 : x;
+            p.drawEllipse(QPointF(ox, y), 10, 10);
+            p.drawRoundedRect(QRectF(QPointF(ox + 24, y + 8), QPointF(ox + 52, y + 26)), 6, 6);
+            p.drawLine(QPointF(ox - 30, y + 28), QPointF(ox - 12, y + 14));
+            p.drawLine(QPointF(ox - 12, y + 14), QPointF(ox - 4, y + 32));
+            p.drawEllipse(QPointF(ox + 62, y + 34), 4, 4);
+        }
+    }
+    return tile;
+}
+
+void ConversationPage::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const bool dark = props_.isDark;
+    const int top = showsConversation() ? headerHeight : 0;
+    const QSize area(width(), height() - top);
+    if (pattern_.size() != area || patternDark_ != dark) {
+        pattern_ = patternTile(dark, area);
+        patternDark_ = dark;
+    }
+    const QRect target(QPoint(0, top), area);
+    const QRect dirty = event->rect() & target;
+    if (!dirty.isEmpty()) p.drawPixmap(dirty, pattern_, dirty.translated(0, -top));
+    if (showsConversation()) {
+        p.setPen(QPen(borderFor(dark), 1));
+        p.drawLine(QPointF(0, headerHeight - 0.5), QPointF(width(), headerHeight - 0.5));
     }
 }

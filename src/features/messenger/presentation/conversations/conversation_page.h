@@ -5,22 +5,45 @@
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/conversation_page_props.h"
 
-#include "features/messenger/presentation/shared/placeholder_panel.h"
+#include <QPixmap>
+#include <QWidget>
 
+class CircularProgressIndicator;
+class MessageComposer;
+class MessageListModel;
+class MessageListView;
 class MessengerActionIcon;
+class MessengerAvatar;
+class MessengerPanelMessage;
+class QLabel;
+class QStackedWidget;
 
-// The right panel of the chats and contacts sections: the open conversation with its
-// messages and composer. Keeps no state of its own.
-class ConversationPage : public PlaceholderPanel {
+// The right panel of the chats and contacts sections: the open conversation's header, its
+// messages, the editing banner, the composer and the error line; or the empty state when
+// nothing is open. Keeps no state of its own beyond the list's scroll position.
+class ConversationPage : public QWidget {
     Q_OBJECT
 public:
     explicit ConversationPage(QWidget* parent = nullptr);
+    ~ConversationPage() override;
 
     void setProps(const ConversationPageProps& props);
     const ConversationPageProps& props() const { return props_; }
     // Keyboard focus for the composer (editing a message) or away from it (sending).
     void focusComposer();
     void clearComposerFocus();
+
+    MessengerPanelMessage* emptyState() const { return empty_; }
+    MessengerPanelMessage* noMessages() const { return noMessages_; }
+    MessageListView* messageList() const { return list_; }
+    MessageListModel* messageModel() const { return model_; }
+    MessageComposer* composer() const { return composer_; }
+    QLabel* errorLine() const { return error_; }
+    QLabel* titleLabel() const { return title_; }
+    bool showsConversation() const;
+
+    static constexpr int headerHeight = 70;
+    static constexpr int sideInset = 20;
 
 Q_SIGNALS:
     void backRequested();
@@ -31,6 +54,7 @@ Q_SIGNALS:
     void pickVideoRequested();
     void pickFileRequested();
     void pickGifRequested();
+    void emojiPickerRequested();
     void loadStickersRequested();
     void sendStickerRequested(const ChatStickerItem& sticker);
     void toggleVoiceRecordingRequested();
@@ -45,14 +69,47 @@ Q_SIGNALS:
     void editMessageRequested(const ChatMessage& message);
     void deleteMessageRequested(const ChatMessage& message);
     void cancelEditingRequested();
+    // The message menu's anchor, in global coordinates.
+    void messageMenuRequested(const ChatMessage& message, const QRect& anchor);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void refresh() override;
+    void refresh();
+    static QPixmap patternTile(bool dark, QSize size);
+    void layoutHeader();
+    QWidget* buildHeader();
+    QWidget* buildBanner();
 
     ConversationPageProps props_;
+    QString shownConversationId_;
+    std::optional<bool> paintedDark_;
+    QPixmap pattern_;
+    bool patternDark_ = false;
+    MessageListModel* model_;
+    MessengerPanelMessage* empty_;
+    QWidget* content_;
+    QWidget* header_;
     MessengerActionIcon* back_;
+    MessengerAvatar* avatar_;
+    QLabel* title_;
+    QLabel* presenceDot_;
+    QLabel* presence_;
+    MessengerActionIcon* search_;
+    MessengerActionIcon* pin_;
+    MessengerActionIcon* audio_;
+    MessengerActionIcon* video_;
     MessengerActionIcon* info_;
+    QStackedWidget* area_;
+    CircularProgressIndicator* spinner_;
+    MessengerPanelMessage* noMessages_;
+    MessageListView* list_;
+    QWidget* banner_;
+    QLabel* bannerText_;
+    MessengerActionIcon* bannerClose_;
+    MessageComposer* composer_;
+    QLabel* error_;
 };

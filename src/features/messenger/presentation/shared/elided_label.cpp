@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 
+#include <QEvent>
+
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -9,9 +11,24 @@ void ElidedLabel::setFullText(const QString& text) {
     full_ = text;
     setAccessibleName(text);
     elide();
+    updateGeometry();
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(full_) + margins.left() + margins.right() + 2, QLabel::sizeHint().height()};
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    // A label follows its text's own direction; these sit at the layout's start instead, so a Latin
+    // name in a right-to-left window lines up with its neighbours.
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Polish) {
+        setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    return QLabel::event(event);
+}
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A one-line label that cuts its text with an ellipsis to the width it is given.
+// A one-line plain-text label that cuts its text with an ellipsis to the width it is given.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -10,8 +10,10 @@ public:
     void setFullText(const QString& text);
     const QString& fullText() const { return full_; }
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

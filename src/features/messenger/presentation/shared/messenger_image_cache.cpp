@@ -94,8 +94,9 @@ void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
         fail(url);
         return;
     }
-    store(url, std::move(picture));
+    store(url, picture);
     Q_EMIT imageReady(url);
+    answerWaiters(url, picture);
 }
 
 QImage MessengerImageCache::decode(const QByteArray& bytes) const {
@@ -123,6 +124,31 @@ void MessengerImageCache::fail(const QString& url) {
     // Bounded like the pictures; forgetting failures only costs a retry.
     if (failures_.size() > limits_.maxEntries) failures_.clear();
     Q_EMIT imageFailed(url);
+    answerWaiters(url, QImage());
+}
+
+void MessengerImageCache::answerWaiters(const QString& url, const QImage& image) {
+    const QList<Waiter> waiters = waiters_.take(url);
+    for (const Waiter& waiter : waiters)
+        if (waiter.context) waiter.done(image);
+}
+
+QImage MessengerImageCache::cachedImage(const QUrl& url) { return image(url.toString()); }
+
+void MessengerImageCache::requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) {
+    const QString key = url.toString();
+    switch (request(key)) {
+    case State::loaded:
+        done(image(key));
+        return;
+    case State::failed:
+        done(QImage());
+        return;
+    case State::none:
+    case State::loading:
+        waiters_[key].append(Waiter{context, std::move(done)});
+        return;
+    }
 }
 
 void MessengerImageCache::store(const QString& url, QImage image) {

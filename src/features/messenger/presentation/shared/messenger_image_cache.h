@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/remote_image_provider.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <list>
 
 class QNetworkAccessManager;
@@ -18,7 +21,7 @@ class QNetworkReply;
 // decoded size and the memory held. One address is fetched at most once at a time, and a
 // failed address is not asked for again until a pause has passed, so rebuilt views never
 // refetch.
-class MessengerImageCache : public QObject {
+class MessengerImageCache : public QObject, public RemoteImageProvider {
     Q_OBJECT
 public:
     struct Limits {
@@ -53,6 +56,9 @@ public:
     // Drops every picture and failure (the fetches on their way finish into the new state).
     void clear();
 
+    QImage cachedImage(const QUrl& url) override;
+    void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) override;
+
 Q_SIGNALS:
     void imageReady(const QString& url);
     void imageFailed(const QString& url);
@@ -63,7 +69,12 @@ private:
         QImage image;
         qint64 bytes = 0;
     };
+    struct Waiter {
+        QPointer<QObject> context;
+        std::function<void(const QImage&)> done;
+    };
     void finish(const QString& url, QNetworkReply* reply);
+    void answerWaiters(const QString& url, const QImage& image);
     void fail(const QString& url);
     void store(const QString& url, QImage image);
     void evict();
@@ -75,5 +86,6 @@ private:
     QHash<QString, std::list<Entry>::iterator> index_;
     QHash<QString, QPointer<QNetworkReply>> inFlight_;
     QHash<QString, QDateTime> failures_;
+    QHash<QString, QList<Waiter>> waiters_;
     qint64 memoryBytes_ = 0;
 };

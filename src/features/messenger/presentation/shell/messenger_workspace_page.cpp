@@ -1,5 +1,8 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/workspace_file_dialog.h"
+
 #include "core/auth/auth_controller.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
@@ -147,6 +150,23 @@ void MessengerWorkspacePage::connectPanels() {
     connect(page, &ConversationPage::composerTextChanged, state, &WorkspaceState::setComposerText);
     connect(page, &ConversationPage::openContactInfoRequested, this, &MessengerWorkspacePage::openContactInformation);
     connect(page, &ConversationPage::loadStickersRequested, state, [state] { state->loading().loadStickers(); });
+    // Writing in the open conversation.
+    WorkspaceComposeSteps& compose = state->steps<WorkspaceComposeSteps>();
+    compose.setFilePicker([host = uiHost_.get()](WorkspaceComposeSteps::FileFilter filter) {
+        return WorkspaceFileDialog::pick(host, filter);
+    });
+    using Kind = WorkspaceComposeSteps::AttachmentKind;
+    connect(page, &ConversationPage::sendMessageRequested, state, [&compose] { compose.sendMessage(); });
+    connect(page, &ConversationPage::pickImageRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::image); });
+    connect(page, &ConversationPage::pickVideoRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::video); });
+    connect(page, &ConversationPage::pickFileRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::file); });
+    connect(page, &ConversationPage::pickGifRequested, state, [&compose] { compose.pickAndSendGif(); });
+    connect(page, &ConversationPage::sendStickerRequested, state,
+            [&compose](const ChatStickerItem& sticker) { compose.sendSticker(sticker); });
+    connect(page, &ConversationPage::loadOlderMessagesRequested, state, [&compose] { compose.loadOlderMessages(); });
+    connect(page, &ConversationPage::editMessageRequested, state,
+            [&compose](const ChatMessage& message) { compose.beginEditingMessage(message); });
+    connect(page, &ConversationPage::cancelEditingRequested, state, [&compose] { compose.cancelEditingMessage(); });
 
     connect(shell_->contactInfoPanel(), &ContactInfoPanel::retrySharedContentRequested, state,
             [state] { state->loading().loadSharedContent(); });

@@ -97,11 +97,10 @@ void MessengerWorkspaceShell::feedPanels() {
         settings.isDark = dark;
         settings_->setProps(settings);
     }
-    if (section == WorkspaceSection::helpSupport) {
-        SupportCenterPageProps support = props_.support;
-        support.isDark = dark;
-        support_->setProps(support);
-    }
+    // Every time, shown or not: another account's tickets must not wait in it for the next visit.
+    SupportCenterPageProps support = props_.support;
+    support.isDark = dark;
+    support_->setProps(support);
     ContactInfoPanelProps info = props_.contactInfo;
     info.isDark = dark;
     contactInfo_->setProps(info);

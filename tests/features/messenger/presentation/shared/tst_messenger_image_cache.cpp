@@ -33,6 +33,7 @@ private Q_SLOTS:
     void failedAddressIsNotAskedForAgain();
     void capsDownloadsAndDecodedSizes();
     void evictsTheLeastRecentlyUsed();
+    void answersThoseWhoWaitForAPicture();
 
 private:
     QString put(const QString& name, const QByteArray& bytes, const QString& type = QStringLiteral("image/png"));
@@ -186,6 +187,36 @@ void TestMessengerImageCache::evictsTheLeastRecentlyUsed() {
     QCOMPARE(cache.state(a), MessengerImageCache::State::loaded);
     QCOMPARE(cache.state(b), MessengerImageCache::State::none);
     QCOMPARE(cache.state(c), MessengerImageCache::State::loaded);
+}
+
+// Views that take any picture source (rich text) wait on the cache through a callback.
+void TestMessengerImageCache::answersThoseWhoWaitForAPicture() {
+    MessengerImageCache cache({});
+    RemoteImageProvider& images = cache;
+    const QUrl url(put(QStringLiteral("w.png"), png({12, 8}, Qt::red)));
+    const QUrl missing(server_->server().baseUrl() + QStringLiteral("/uploads/test/gone.png"));
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    QList<QSize> answers;  // an invalid size for a null picture
+    const auto record = [&answers](const QImage& image) { answers.append(image.isNull() ? QSize() : image.size()); };
+    int answersToTheGone = 0;
+    images.requestImage(url, &context, record);
+    images.requestImage(url, gone.get(), [&](const QImage&) { ++answersToTheGone; });
+    images.requestImage(missing, &context, record);
+    gone.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 5000);
+    QVERIFY(answers.contains(QSize(12, 8)));
+    QVERIFY(answers.contains(QSize()));
+    QCOMPARE(answersToTheGone, 0);
+    QCOMPARE(requestsFor(url.toString()), 1);
+    QCOMPARE(images.cachedImage(url).size(), QSize(12, 8));
+    // Known answers come at once, without another fetch.
+    images.requestImage(url, &context, record);
+    images.requestImage(missing, &context, record);
+    QCOMPARE(answers.size(), 4);
+    QCOMPARE(answers.at(2), QSize(12, 8));
+    QCOMPARE(answers.at(3), QSize());
+    QVERIFY(images.cachedImage(missing).isNull());
 }
 
 QTEST_MAIN(TestMessengerImageCache)

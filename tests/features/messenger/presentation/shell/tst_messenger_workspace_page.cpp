@@ -18,6 +18,8 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+#include "features/messenger/presentation/support/support_center_state.h"
 #include "support/workspace_rig.h"
 
 #include <QAbstractButton>
@@ -310,6 +312,45 @@ private slots:
         QVERIFY(rig.state().generation() > generation);
         QVERIFY(rig.settle());
         QCOMPARE(rig.shell().sidebar()->props().sessionUser->userName, QStringLiteral("maya"));
+    }
+
+    // The help section shows the support centre, handed the session's token and the look on
+    // every rebuild: the same token again loads nothing, another account's token reloads.
+    void helpSectionShowsTheSupportCentre()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        SupportCenterPage* support = rig.shell().supportCenter();
+        QVERIFY(!support->isVisible());
+        QCOMPARE(support->props().token, rig.rig.auth.token());
+        // The list requests, not those of one ticket.
+        const auto listLoads = [&rig] {
+            std::vector<DevServerRequest> lists;
+            for (const DevServerRequest& request : rig.rig.dev().requestsFor(QStringLiteral("supportTickets")))
+                if (request.routeId.isEmpty())
+                    lists.push_back(request);
+            return lists;
+        };
+        const auto ticketLoads = [&listLoads] { return listLoads().size(); };
+        QCOMPARE(ticketLoads(), size_t(0));  // nothing before it is shown
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(WorkspaceSection::helpSupport)), Qt::LeftButton);
+        QTRY_VERIFY(support->isVisible());
+        QTRY_VERIFY(!support->state()->tickets().isEmpty());
+        QCOMPARE(ticketLoads(), size_t(1));
+        QVERIFY(rig.poll());
+        QVERIFY(rig.poll());
+        rig.page->setValues(AppThemeMode::dark, AppLocale{}, AppSettings{}, true);
+        QTRY_VERIFY(support->props().isDark);
+        QVERIFY(rig.settle());
+        QCOMPARE(ticketLoads(), size_t(1));
+
+        QVERIFY(rig.rig.signIn(QStringLiteral("sam")));
+        QVERIFY(rig.settle());
+        QTRY_COMPARE(ticketLoads(), size_t(2));
+        const DevServerRequest reload = listLoads().back();
+        QCOMPARE(QString::fromUtf8(reload.header("x-auth-token")), rig.rig.auth.token());
+        QCOMPARE(support->props().token, rig.rig.auth.token());
     }
 
     // Questions are dialogs that are open()ed and awaited; one whose page goes answers no.

@@ -47,18 +47,18 @@ private Q_SLOTS:
 
 void TestWorkspacePanels::conversationPageStates() {
     ConversationPage page;
-    QCOMPARE(title(page.placeholder()), text("no_conversation_selected"));
-    QCOMPARE(page.placeholder()->message()->subtitle(), text("workspace_no_conversation_subtitle"));
+    QCOMPARE(page.emptyState()->title(), text("no_conversation_selected"));
+    QCOMPARE(page.emptyState()->subtitle(), text("workspace_no_conversation_subtitle"));
     ConversationPageProps props;
     props.errorMessage = QStringLiteral("  Gateway timeout ");
     page.setProps(props);
-    QCOMPARE(title(page.placeholder()), QStringLiteral("Unable to load workspace"));
-    QCOMPARE(page.placeholder()->message()->subtitle(), QStringLiteral("Gateway timeout"));
+    QCOMPARE(page.emptyState()->title(), QStringLiteral("Unable to load workspace"));
+    QCOMPARE(page.emptyState()->subtitle(), QStringLiteral("Gateway timeout"));
     props.errorMessage.reset();
     props.conversation = conversationNamed(QStringLiteral("Lena"));
     props.showBackButton = true;
     page.setProps(props);
-    QCOMPARE(title(page.placeholder()), QStringLiteral("Lena"));
+    QCOMPARE(page.titleLabel()->text(), QStringLiteral("Lena"));
     page.resize(600, 500);
     page.show();
     auto* back = page.findChild<MessengerActionIcon*>(QStringLiteral("backToChats"));
@@ -97,7 +97,6 @@ void TestWorkspacePanels::callsAndSettingsAndSupport() {
     QCOMPARE(title(settings.placeholder()), text("settings"));
     SupportCenterPage support;
     support.setProps({true, QStringLiteral("token")});
-    QCOMPARE(title(support.placeholder()), text("help_support"));
     QCOMPARE(support.props().token, QStringLiteral("token"));
     // The language follows at once.
     TranslationLookup::instance().setCurrentLocale(AppLocale{QStringLiteral("de"), std::nullopt});

@@ -6,9 +6,6 @@
 #include "core/stories/story_api_client.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 DesktopWorkspaceServices::DesktopWorkspaceServices(AuthController* authController, UiHost* uiHost,
                                                    PreferencesStore* preferences)
     : chatHttp_(std::make_unique<ApiHttpClient>())
@@ -33,16 +30,8 @@ DesktopWorkspaceServices::DesktopWorkspaceServices(AuthController* authControlle
 
 DesktopWorkspaceServices::~DesktopWorkspaceServices()
 {
-    // While the clients still exist: the steps resume, find the workspace gone and stop.
-    endRequestsInFlight(*chatHttp_);
-    endRequestsInFlight(*storyHttp_);
-}
-
-void DesktopWorkspaceServices::endRequestsInFlight(ApiHttpClient& http)
-{
-    const QList<QNetworkReply*> replies = http.manager()->findChildren<QNetworkReply*>();
-    for (QNetworkReply* reply : replies) {
-        if (!reply->isFinished())
-            reply->abort();
-    }
+    // The HTTP clients end their requests as they go; they go first, while the chat and story
+    // clients still exist, so the steps resume into whole objects, find the workspace gone and stop.
+    chatHttp_.reset();
+    storyHttp_.reset();
 }

@@ -20,10 +20,6 @@ public:
 
     const WorkspaceServices& services() const { return services_; }
 
-    // Ends every request still under way on `http` as a failure, at once. A client deleted
-    // with requests in flight would leave their steps waiting, never resumed, forever.
-    static void endRequestsInFlight(ApiHttpClient& http);
-
 private:
     std::unique_ptr<ApiHttpClient> chatHttp_;
     std::unique_ptr<ApiHttpClient> storyHttp_;

@@ -1,0 +1,162 @@
+// The open conversation with the loopback server's 10,000-message conversation: opening it in
+// the real page, scrolling, loading older pages up to the oldest, one changed message, and the
+// memory the page adds. Prints each figure with its goal.
+
+#include "bench_support.h"
+#include "core/chat/chat_api_client.h"
+#include "core/chat/chat_conversation_details.h"
+#include "core/config/api_runtime_store.h"
+#include "core/config/deployment_config.h"
+#include "core/network/api_http_client.h"
+#include "dev_server.h"
+#include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QFile>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double rssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+ConversationPageProps propsFor(const ChatConversationDetails& base, QList<ChatMessage> messages, const QString& viewer,
+                               bool hasMore) {
+    ConversationPageProps props;
+    props.viewerUserId = viewer;
+    props.conversation = base.copyWith({.messages = std::move(messages)});
+    props.hasMoreMessages = hasMore;
+    return props;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DevServer server;
+    if (!server.listen(0)) {
+        std::fprintf(stderr, "bench_conversation_page: the loopback server did not start\n");
+        return 1;
+    }
+    const DeploymentConfigLoad load =
+        DeploymentConfigLoader::parse(QByteArray::fromStdString(server.clientConfigJson().dump()), QStringLiteral("bench"));
+    ApiRuntimeStore::configure(*load.config);
+    const QString token = server.issueToken(QStringLiteral("maya"));
+    const QString viewer = QString::number(server.memberId(QStringLiteral("maya")));
+    const QString id = QString::number(server.generateMessages(10'000));
+    ApiHttpClient http;
+    ChatApiClient chat(&http);
+
+    // Every page of the conversation, as the client receives them.
+    QList<QList<ChatMessage>> pages;
+    QList<ChatMessage> all;
+    std::optional<qint64> offset;
+    for (;;) {
+        const ChatMessagesPage page = QCoro::waitFor(chat.fetchMessages(id, token, std::nullopt, offset));
+        pages.append(page.messages());
+        all = ConversationMessageController::mergeMessages(all, page.messages());
+        if (!page.hasMore() || !page.nextOffset()) break;
+        offset = page.nextOffset();
+    }
+    const std::optional<ChatConversationDetails> details = QCoro::waitFor(chat.fetchConversation(id, token, std::nullopt));
+    if (!details || all.size() < 10'000) {
+        std::fprintf(stderr, "bench_conversation_page: got %lld messages\n", qlonglong(all.size()));
+        return 1;
+    }
+    std::printf("conversation of %lld messages in %lld pages\n", qlonglong(all.size()), qlonglong(pages.size()));
+
+    ConversationPage page;
+    page.resize(900, 800);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page)) return 1;
+    MessageListView* list = page.messageList();
+    const double rssBefore = rssMb();
+
+    // Opening: data in hand to the first painted page. A different viewer each run starts the
+    // list (and its measured rows) over.
+    std::vector<double> opens;
+    for (int run = 0; run < 15; ++run) {
+        const QString who = run % 2 ? viewer : viewer + QStringLiteral("0");
+        const auto start = Clock::now();
+        page.setProps(propsFor(*details, all, who, false));
+        list->repaint();
+        opens.push_back(msSince(start));
+    }
+    bench::report("open 10,000 messages to the first painted page", median(opens), 30);
+    page.setProps(propsFor(*details, all, viewer, false));
+    list->repaint();
+
+    // Scrolling: one wheel step, layout and paint of the rows that enter.
+    std::vector<double> steps;
+    for (int i = 0; i < 400; ++i) {
+        const auto start = Clock::now();
+        list->scrollByUser(48);
+        list->repaint();
+        steps.push_back(msSince(start));
+    }
+    bench::report("one scroll step towards older messages (median)", median(steps), 4);
+    const double rssOpen = rssMb();
+    std::printf("%-58s %8.1f MB  (goal <= 120 MB: %s)\n", "RSS with the conversation open", rssOpen,
+                rssOpen <= 120 ? "ok" : "MISSED");
+    const double perMessage = (rssOpen - rssBefore) * 1024.0 * 1024.0 / double(all.size());
+    std::printf("%-58s %8.0f B   (goal <= 2048 B: %s)\n", "memory the page adds per loaded message", perMessage,
+                perMessage <= 2048 ? "ok" : "MISSED");
+
+    // Older pages: from the newest page up to the oldest, one page per step.
+    QList<ChatMessage> loaded = pages.first();
+    page.setProps(propsFor(*details, loaded, viewer + QStringLiteral("00"), true));
+    page.setProps(propsFor(*details, loaded, viewer, true));
+    list->repaint();
+    std::vector<double> pageSteps;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        loaded = ConversationMessageController::mergeMessages(loaded, pages[p]);
+        const auto start = Clock::now();
+        page.setProps(propsFor(*details, loaded, viewer, p + 1 < pages.size()));
+        list->scrollByUser(600);
+        list->repaint();
+        pageSteps.push_back(msSince(start));
+    }
+    const size_t tenth = std::max<size_t>(1, pageSteps.size() / 10);
+    const double early = median(std::vector<double>(pageSteps.begin(), pageSteps.begin() + tenth));
+    const double late = median(std::vector<double>(pageSteps.end() - tenth, pageSteps.end()));
+    bench::report("older page merged and scrolled, first tenth (median)", early);
+    bench::report("older page merged and scrolled, last tenth (median)", late);
+    std::printf("%-58s %8.2fx (flat: %s)\n", "last over first", late / std::max(early, 0.001), late < early * 3 ? "ok" : "MISSED");
+
+    // A poll that changes one message on screen repaints that row only.
+    list->scrollToNewest();
+    list->repaint();
+    QTest::qWait(50);
+    QList<ChatMessage> polled = loaded;
+    polled.last() = polled.last().copyWith({.isEdited = true, });
+    page.setProps(propsFor(*details, polled, viewer, false));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    std::printf("%-58s %8d     (goal 1: %s)\n", "rows changed by a poll that edits one message",
+                page.messageModel()->lastChangedRowCount(), page.messageModel()->lastChangedRowCount() == 1 ? "ok" : "MISSED");
+    std::printf("%-58s %8d     (goal 1: %s)\n", "rows repainted after it", list->lastPaintedRows(),
+                list->lastPaintedRows() == 1 ? "ok" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class MediaPlayer;
+
+// The voice note of one message row while the row is on screen: its player, opened at once,
+// and what the row shows of it. Opening, then paused or playing, then finished (the next
+// play starts over); a note that cannot be opened turns into its attachment card for good.
+class InlineVoiceNote : public QObject {
+    Q_OBJECT
+public:
+    explicit InlineVoiceNote(const QString& url, QObject* parent = nullptr);
+    ~InlineVoiceNote() override;
+
+    const QString& url() const { return url_; }
+    bool isLoading() const { return loading_; }
+    bool isPlaying() const { return playing_; }
+    bool hasError() const { return error_; }
+    std::chrono::milliseconds duration() const { return duration_; }
+    std::chrono::milliseconds position() const { return position_; }
+
+    // The play button: a failed note opens externally; playing pauses; a finished one starts
+    // again from the beginning. Does nothing while opening.
+    void togglePlayback();
+    // The seek bar works in milliseconds: at most the length (1 before it is known), and
+    // disabled until the length is known.
+    int seekMaximum() const;
+    int seekValue() const;
+    bool isSeekEnabled() const { return duration_.count() > 0; }
+    void seekTo(double milliseconds);
+    // The elapsed position, as the row shows it ("00:00" before playback).
+    QString timeText() const;
+    void openExternally() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void onStateChanged();
+
+    QString url_;
+    std::unique_ptr<MediaPlayer> player_;
+    std::chrono::milliseconds duration_{0};
+    std::chrono::milliseconds position_{0};
+    bool loading_ = true;
+    bool playing_ = false;
+    bool error_ = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/chat/chat_conversation_details.h"
+
+#include <QString>
+
+#include <optional>
+
+// Which of the composer's controls act, and what its field says, for the workspace's values.
+// A control that may not act looks the same and does nothing; the field and the emoji button
+// are disabled instead.
+struct MessageComposerRules {
+    struct Inputs {
+        std::optional<ChatConversationDetails> conversation;
+        bool isEditing = false;
+        bool isSending = false;
+        bool isUploading = false;
+        bool isRecording = false;
+    };
+
+    QString hint;
+    bool fieldEnabled = false;       // also the emoji button
+    bool attachActive = false;
+    bool microphoneActive = false;
+    bool sendActive = false;
+    // The send button on the accent gradient (else in the border colour).
+    bool sendFilled = false;
+    bool sendShowsSpinner = false;
+
+    static MessageComposerRules forInputs(const Inputs& inputs);
+    // The hint of a conversation that may not be written to, by who blocked whom.
+    static QString blockedHint(const std::optional<ChatConversationDetails>& conversation);
+    bool operator==(const MessageComposerRules&) const = default;
+};

@@ -1,0 +1,383 @@
+#include "features/messenger/presentation/conversations/message_list_view.h"
+
+#include "features/messenger/presentation/conversations/inline_video.h"
+#include "features/messenger/presentation/conversations/inline_voice_note.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+constexpr qreal gap = MessageRowPainter::rowGap;
+constexpr qreal bottomInset = 8;
+constexpr qreal unmeasuredHeight = 76;
+}  // namespace
+
+MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* images, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), painter_(images) {
+    setObjectName(QStringLiteral("messageList"));
+    setAccessibleName(QStringLiteral("Messages"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setMouseTracking(true);
+    painter_.setImageArrived(this, [this] { viewport()->update(); });
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128,140,160,90); border-radius: 4px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        painter_.forgetAll();
+        measured_ = 0;
+        measuredSum_ = 0;
+        releaseMediaExcept({});
+        scrollToNewest();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { viewport()->update(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { viewport()->update(); });
+    connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { viewport()->update(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { onRowsChanged(from.row(), to.row()); });
+}
+
+MessageListView::~MessageListView() { releaseMediaExcept({}); }
+
+void MessageListView::setLook(const MessageRowPainter::Look& look) {
+    if (look == painter_.look()) return;
+    painter_.setLook(look);
+    viewport()->update();
+}
+
+int MessageListView::rowWidth() const { return std::max(120, viewport()->width() - 6); }
+
+qreal MessageListView::rowHeight(int row) {
+    if (model_->isTopRow(row)) return topRowHeight;
+    const ChatMessage* message = model_->messageAt(row);
+    if (!message) return 0;
+    const bool fresh = painter_.knownHeight(message->id()) < 0;
+    const int height = painter_.height(*message, model_->isMine(*message), rowWidth());
+    if (fresh) {
+        ++measured_;
+        measuredSum_ += height;
+    }
+    return height;
+}
+
+qreal MessageListView::averageHeight() const { return measured_ > 0 ? measuredSum_ / measured_ : unmeasuredHeight; }
+
+QList<MessageListView::Placed> MessageListView::place() {
+    QList<Placed> out;
+    const int count = model_->rowCount();
+    if (count == 0) return out;
+    const qreal h = viewport()->height();
+    int anchor = count - 1;
+    qreal bottom = h - bottomInset;
+    if (!pinnedToNewest_) {
+        const int row = model_->rowOfMessage(anchorKey_);
+        if (row >= 0) {
+            anchor = row;
+            bottom = anchorBottom_;
+        }
+    }
+    // Upwards from the anchor until the rows cover the viewport's top.
+    for (int row = anchor; row >= 0; --row) {
+        const qreal height = rowHeight(row);
+        out.prepend({row, bottom - height, height});
+        bottom -= height + gap;
+        if (bottom < 0) break;
+    }
+    qreal top = out.last().top + out.last().height + gap;
+    for (int row = anchor + 1; row < count && top < h; ++row) {
+        const qreal height = rowHeight(row);
+        out.append({row, top, height});
+        top += height + gap;
+    }
+    return out;
+}
+
+void MessageListView::normalize() {
+    const int count = model_->rowCount();
+    if (count == 0) {
+        placed_.clear();
+        return;
+    }
+    const qreal h = viewport()->height();
+    for (int pass = 0; pass < 3; ++pass) {
+        placed_ = place();
+        const Placed& first = placed_.first();
+        const Placed& last = placed_.last();
+        const bool lastShown = last.row == count - 1;
+        const qreal lastBottom = last.top + last.height;
+        if (lastShown && lastBottom < h - bottomInset) {
+            // Nothing below the newest row: it sits at the bottom.
+            pinnedToNewest_ = true;
+            continue;
+        }
+        if (first.row == 0 && first.top > 0 && !pinnedToNewest_) {
+            // Scrolled past the oldest row: it goes back to the top.
+            anchorBottom_ -= first.top;
+            continue;
+        }
+        break;
+    }
+    // Re-anchor on the row at the viewport's bottom edge.
+    for (qsizetype i = placed_.size() - 1; i >= 0; --i) {
+        const Placed& p = placed_[i];
+        if (p.top >= h && i > 0) continue;
+        const ChatMessage* message = model_->messageAt(p.row);
+        if (!message) break;
+        anchorKey_ = message->id();
+        anchorBottom_ = p.top + p.height;
+        break;
+    }
+}
+
+void MessageListView::scrollToNewest() {
+    pinnedToNewest_ = true;
+    anchorKey_.clear();
+    viewport()->update();
+}
+
+bool MessageListView::isAtNewest() const { return pinnedToNewest_; }
+
+void MessageListView::scrollByUser(qreal dy) {
+    if (model_->rowCount() == 0 || dy == 0) return;
+    if (pinnedToNewest_) {
+        normalize();
+        pinnedToNewest_ = false;
+    }
+    anchorBottom_ += dy;
+    normalize();
+    syncScrollBar();
+    viewport()->update();
+    afterUserScroll();
+}
+
+qreal MessageListView::remainingTowardsOldest() const {
+    if (placed_.isEmpty()) return 0;
+    // Rows above the first placed one count at the average height measured so far, so a long
+    // conversation costs nothing per frame here.
+    const Placed& first = placed_.first();
+    return std::max<qreal>(0, -first.top + first.row * (averageHeight() + gap));
+}
+
+void MessageListView::afterUserScroll() {
+    if (remainingTowardsOldest() < olderThreshold) Q_EMIT nearOldestReached();
+}
+
+void MessageListView::syncScrollBar() {
+    const int count = model_->rowCount();
+    const qreal total = count * (averageHeight() + gap);
+    const qreal h = viewport()->height();
+    const qreal above = remainingTowardsOldest();
+    syncing_ = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(int(h));
+    bar->setSingleStep(40);
+    bar->setRange(0, std::max(0, int(total - h)));
+    bar->setValue(int(above));
+    scrollValue_ = bar->value();
+    syncing_ = false;
+}
+
+void MessageListView::scrollContentsBy(int, int) {
+    if (syncing_) return;
+    const int value = verticalScrollBar()->value();
+    const int delta = scrollValue_ - value;
+    scrollValue_ = value;
+    scrollByUser(delta);
+}
+
+void MessageListView::paintEvent(QPaintEvent* event) {
+    normalize();
+    QPainter p(viewport());
+    const int width = rowWidth();
+    QSet<QString> shown;
+    lastPainted_ = 0;
+    const QColor muted = painter_.mutedColor();
+    const QRectF dirty = event->rect();
+    for (const Placed& row : placed_) {
+        const QRectF box(0, row.top, width, row.height);
+        if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
+        if (const ChatMessage* message = model_->messageAt(row.row)) shown.insert(message->id());
+        // A poll that changed one row repaints that row only.
+        if (!box.intersects(dirty)) continue;
+        ++lastPainted_;
+        if (model_->isTopRow(row.row)) {
+            p.setPen(muted);
+            if (model_->topRow() == MessageListModel::TopRow::spinner) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(muted, 2.2));
+                p.drawArc(QRectF(box.center() - QPointF(12, 12), QSizeF(24, 24)), 90 * 16, -270 * 16);
+            } else {
+                p.drawText(box, Qt::AlignCenter, QStringLiteral("Scroll up to load older messages"));
+            }
+            continue;
+        }
+        const ChatMessage* message = model_->messageAt(row.row);
+        if (!message) continue;
+        painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
+    }
+    releaseMediaExcept(shown);
+    syncScrollBar();
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    viewport()->update();
+}
+
+void MessageListView::wheelEvent(QWheelEvent* event) {
+    const QPoint pixels = event->pixelDelta();
+    const qreal dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() * 0.8;
+    scrollByUser(dy);
+    event->accept();
+}
+
+void MessageListView::keyPressEvent(QKeyEvent* event) {
+    const qreal page = viewport()->height() * 0.85;
+    switch (event->key()) {
+    case Qt::Key_PageUp: scrollByUser(page); break;
+    case Qt::Key_PageDown: scrollByUser(-page); break;
+    case Qt::Key_Up: scrollByUser(40); break;
+    case Qt::Key_Down: scrollByUser(-40); break;
+    case Qt::Key_End:
+        scrollToNewest();
+        break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+const MessageListView::Placed* MessageListView::placedAt(qreal y) const {
+    for (const Placed& p : placed_)
+        if (y >= p.top && y < p.top + p.height) return &p;
+    return nullptr;
+}
+
+void MessageListView::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const Placed* row = placedAt(at.y());
+    const ChatMessage* found = row ? model_->messageAt(row->row) : nullptr;
+    if (!found) return;
+    const ChatMessage message = *found;
+    const MessageRowPainter::Media media = mediaFor(message, false);
+    const MessageRowPainter::Hit hit =
+        painter_.hitTest(message, model_->isMine(message), rowWidth(), at - QPointF(0, row->top), media);
+    const auto global = [&](const QRectF& r) {
+        return QRect(viewport()->mapToGlobal(r.translated(0, row->top).topLeft().toPoint()), r.size().toSize());
+    };
+    using T = MessageRowPainter::Target;
+    if (event->button() == Qt::RightButton) {
+        if (hit.target != T::none)
+            Q_EMIT messageMenuRequested(message, QRect(viewport()->mapToGlobal(at.toPoint()) - QPoint(2, 2), QSize(4, 4)));
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    switch (hit.target) {
+    case T::link: Q_EMIT linkActivated(hit.url); break;
+    case T::image: Q_EMIT imageActivated(hit.url); break;
+    case T::video:
+        if (media.video) media.video->togglePlayback();
+        break;
+    case T::voicePlay:
+        if (media.voiceNote) media.voiceNote->togglePlayback();
+        break;
+    case T::videoExternal:
+    case T::voiceExternal:
+    case T::fileCard: MessengerViewHelpers::openExternalLink(hit.url); break;
+    case T::reactionButton:
+    case T::chip: Q_EMIT messageMenuRequested(message, global(hit.rect)); break;
+    case T::bubble:
+    case T::none: break;
+    }
+    viewport()->update();
+}
+
+void MessageListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const Placed* row = placedAt(at.y());
+    const ChatMessage* message = row ? model_->messageAt(row->row) : nullptr;
+    using T = MessageRowPainter::Target;
+    T target = T::none;
+    if (message)
+        target = painter_.hitTest(*message, model_->isMine(*message), rowWidth(), at - QPointF(0, row->top),
+                                  mediaFor(*message, false)).target;
+    const bool active = target != T::none && target != T::bubble;
+    viewport()->setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (target == T::image) QToolTip::showText(event->globalPosition().toPoint(), QStringLiteral("Click to enlarge"), viewport());
+    else QToolTip::hideText();
+}
+
+MessageRowPainter::Media MessageListView::mediaFor(const ChatMessage& message, bool create) {
+    MessageRowPainter::Media media;
+    const QString& id = message.id();
+    if (message.hasVideo()) {
+        InlineVideo*& video = videos_[id];
+        if (!video && create) {
+            video = new InlineVideo(message.video().value_or(QString()), this);
+            connect(video, &InlineVideo::changed, viewport(), qOverload<>(&QWidget::update));
+            connect(video, &InlineVideo::frameChanged, viewport(), qOverload<>(&QWidget::update));
+        }
+        if (!video) videos_.remove(id);
+        else media.video = video;
+    }
+    if (message.hasVoiceNote()) {
+        InlineVoiceNote*& note = voiceNotes_[id];
+        if (!note && create) {
+            note = new InlineVoiceNote(message.voiceNote().value_or(QString()), this);
+            connect(note, &InlineVoiceNote::changed, viewport(), qOverload<>(&QWidget::update));
+        }
+        if (!note) voiceNotes_.remove(id);
+        else media.voiceNote = note;
+    }
+    return media;
+}
+
+void MessageListView::releaseMediaExcept(const QSet<QString>& keep) {
+    // A row that left the screen lets its player go; it opens again when it comes back.
+    for (auto it = videos_.begin(); it != videos_.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = videos_.erase(it);
+    }
+    for (auto it = voiceNotes_.begin(); it != voiceNotes_.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = voiceNotes_.erase(it);
+    }
+}
+
+void MessageListView::onRowsChanged(int first, int last) {
+    bool heightChanged = false;
+    QRegion dirty;
+    for (int row = first; row <= last; ++row) {
+        const ChatMessage* message = model_->messageAt(row);
+        if (!message) continue;
+        const int before = painter_.knownHeight(message->id());
+        painter_.forget(message->id());
+        for (const Placed& p : placed_) {
+            if (p.row != row) continue;
+            if (rowHeight(row) != before) heightChanged = true;
+            dirty += QRect(0, int(p.top), viewport()->width(), int(std::ceil(p.height)) + 1);
+        }
+    }
+    if (heightChanged) viewport()->update();
+    else if (!dirty.isEmpty()) viewport()->update(dirty);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/chat/chat_message.h"
+#include "features/messenger/presentation/conversations/message_row_painter.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+class InlineVideo;
+class InlineVoiceNote;
+class MessageListModel;
+
+// The open conversation's messages, newest at the bottom. Rows are measured and painted only
+// in and near the viewport; the view keeps its place by the message under the viewport's
+// bottom edge, so an older page put in front or a poll changing a message moves nothing on
+// screen. Players exist only for the rows on screen.
+class MessageListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit MessageListView(MessageListModel* model, RemoteImageProvider* images, QWidget* parent = nullptr);
+    ~MessageListView() override;
+
+    void setLook(const MessageRowPainter::Look& look);
+    // A new conversation starts at its newest message.
+    void scrollToNewest();
+    // Scrolls by `dy` pixels as the user would (negative towards the oldest).
+    void scrollByUser(qreal dy);
+    // What remains above the viewport towards the oldest row (estimated for rows not yet
+    // measured).
+    qreal remainingTowardsOldest() const;
+    bool isAtNewest() const;
+
+    // Rows laid out and painted by the last paint, for benchmarks and tests.
+    int lastPaintedRows() const { return lastPainted_; }
+    int measuredRows() const { return measured_; }
+    const MessageRowPainter& painter() const { return painter_; }
+    static constexpr qreal olderThreshold = 240;
+    static constexpr int topRowHeight = 40;
+
+Q_SIGNALS:
+    // The user scrolled within the threshold of the oldest loaded message.
+    void nearOldestReached();
+    void linkActivated(const QString& url);
+    void imageActivated(const QString& url);
+    // Right click on a bubble, the reaction button or the chip: the anchor in global coordinates.
+    void messageMenuRequested(const ChatMessage& message, const QRect& anchor);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Placed {
+        int row;
+        qreal top;
+        qreal height;
+    };
+    int rowWidth() const;
+    qreal rowHeight(int row);
+    qreal averageHeight() const;
+    QList<Placed> place();
+    void normalize();
+    void syncScrollBar();
+    void afterUserScroll();
+    void releaseMediaExcept(const QSet<QString>& keep);
+    MessageRowPainter::Media mediaFor(const ChatMessage& message, bool create);
+    void onRowsChanged(int first, int last);
+    const Placed* placedAt(qreal y) const;
+
+    MessageListModel* model_;
+    MessageRowPainter painter_;
+    // The row whose bottom edge sits at anchorBottom_ in the viewport, by message id.
+    QString anchorKey_;
+    qreal anchorBottom_ = 0;
+    bool pinnedToNewest_ = true;
+    QList<Placed> placed_;
+    QHash<QString, InlineVideo*> videos_;
+    QHash<QString, InlineVoiceNote*> voiceNotes_;
+    int lastPainted_ = 0;
+    int measured_ = 0;
+    qreal measuredSum_ = 0;
+    bool syncing_ = false;
+    int scrollValue_ = 0;
+};

@@ -1,0 +1,518 @@
+#include "features/messenger/presentation/conversations/message_row_painter.h"
+
+#include "core/chat/chat_json_reader.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_icon.h"
+#include "features/messenger/presentation/conversations/inline_video.h"
+#include "features/messenger/presentation/conversations/inline_voice_note.h"
+#include "features/messenger/presentation/conversations/message_text.h"
+#include "features/messenger/presentation/shared/html_sanitizer.h"
+#include "features/messenger/presentation/shared/media_player.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "features/messenger/presentation/shared/remote_html_document.h"
+#include "features/messenger/presentation/shared/remote_image_provider.h"
+#include "translations/app_translations.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+using Read = ChatJsonReader;
+using Block = MessageRowGeometry::Block;
+
+QString translated(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
+constexpr qreal cardHeight = 58;
+constexpr qreal chipHeight = 26;
+
+QString chipText(const ChatMessage& message) {
+    QString emoji;
+    int shown = 0;
+    for (const auto& [key, count] : message.reactions()) {
+        if (count <= 0 || shown == 3) continue;
+        emoji += MessengerViewHelpers::reactionEmoji(key);
+        ++shown;
+    }
+    if (emoji.isEmpty()) emoji = MessengerViewHelpers::reactionEmoji(message.iReaction().value_or(QString()));
+    const QString count = Read::isBlank(message.reactionsTotalCountFormatted())
+                              ? QString::number(message.reactionsTotalCount())
+                              : Read::trimmed(message.reactionsTotalCountFormatted());
+    return emoji + QLatin1Char(' ') + count;
+}
+
+QString storyTitle(const ChatMessage& message, bool isMine) {
+    const bool reaction = message.storyAction() && message.storyAction()->isReaction();
+    if (reaction) return isMine ? QStringLiteral("You reacted to story") : QStringLiteral("Reacted to your story");
+    return isMine ? QStringLiteral("You replied to story") : QStringLiteral("Replied to your story");
+}
+
+}  // namespace
+
+struct MessageRowPainter::Layout {
+    ChatMessage message;
+    bool isMine = false;
+    int width = 0;
+    bool videoFailed = false;
+    bool voiceFailed = false;
+    MessageRowGeometry geometry;
+    std::unique_ptr<RemoteHtmlDocument> text;
+};
+
+MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
+    textFont_.setPixelSize(15);
+    textFont_.setWeight(QFont::Medium);
+    smallFont_.setPixelSize(12);
+    nameFont_.setPixelSize(12);
+    nameFont_.setWeight(QFont::DemiBold);
+    boldFont_.setPixelSize(14);
+    boldFont_.setWeight(QFont::Bold);
+}
+
+MessageRowPainter::~MessageRowPainter() = default;
+
+void MessageRowPainter::setLook(const Look& look) {
+    if (look == look_) return;
+    look_ = look;
+    forgetAll();
+}
+
+void MessageRowPainter::setImageArrived(QObject* context, std::function<void()> arrived) {
+    imageContext_ = context;
+    imageArrived_ = std::move(arrived);
+}
+
+QImage MessageRowPainter::picture(const QString& url) const {
+    const QUrl address = HtmlSanitizer::allowedImage(url);
+    if (!address.isValid() || !images_) return {};
+    QImage image = images_->cachedImage(address);
+    if (image.isNull() && imageContext_ && !requested_.contains(url)) {
+        requested_.insert(url);
+        const std::function<void()> arrived = imageArrived_;
+        images_->requestImage(address, imageContext_, [arrived](const QImage& got) {
+            if (!got.isNull() && arrived) arrived();
+        });
+    }
+    return image;
+}
+
+void MessageRowPainter::forget(const QString& messageId) {
+    layouts_.remove(messageId);
+    heights_.remove(messageId);
+}
+
+void MessageRowPainter::forgetAll() {
+    layouts_.clear();
+    heights_.clear();
+}
+
+QColor MessageRowPainter::borderColor() const { return look_.isDark ? QColor(0xFF223047) : QColor(0xFFD7DFEC); }
+QColor MessageRowPainter::mutedColor() const { return look_.isDark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B); }
+
+QString MessageRowPainter::senderName(const ChatMessage& message) const {
+    return Read::isBlank(message.userFullname()) ? message.userName() : Read::trimmed(message.userFullname());
+}
+
+QString MessageRowPainter::timeText(const ChatMessage& message) const {
+    return message.timeAgo().isEmpty() ? message.time() : message.timeAgo();
+}
+
+QString MessageRowPainter::fileTitle(const ChatMessage& message) const {
+    const QString name = message.fileAttachment() ? message.fileAttachment()->originalName() : QString();
+    return name.isEmpty() ? QStringLiteral("File attachment") : name;
+}
+
+QString MessageRowPainter::fileSubtitle(const ChatMessage& message) const {
+    const QString ext = message.fileAttachment() ? message.fileAttachment()->extension() : QString();
+    return ext.isEmpty() ? QStringLiteral("Tap to open file") : ext.toUpper();
+}
+
+QString MessageRowPainter::fileUrl(const ChatMessage& message) const {
+    if (!message.fileAttachment()) return {};
+    const ChatFileAttachment& file = *message.fileAttachment();
+    return file.downloadUrl().isEmpty() ? file.url() : file.downloadUrl();
+}
+
+QString MessageRowPainter::stickerUrl(const ChatMessage& message) const {
+    return Read::isBlank(message.stickerPreview()) ? message.sticker().value_or(QString())
+                                                   : Read::trimmed(*message.stickerPreview());
+}
+
+MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& message, bool isMine, int width) {
+    // The caller passes the media it knows of through height()/paint(); failures are read there.
+    Layout* layout = layouts_.object(message.id());
+    if (layout && layout->width == width && layout->isMine == isMine && layout->message == message) return *layout;
+    auto fresh = std::make_unique<Layout>();
+    fresh->message = message;
+    fresh->isMine = isMine;
+    fresh->width = width;
+    // An address no player can open is the card from the start.
+    const auto unusable = [](const std::optional<QString>& url) {
+        return !MediaPlayer::isPlayableSource(QUrl(Read::trimmed(url.value_or(QString())), QUrl::StrictMode));
+    };
+    fresh->videoFailed = message.hasVideo() && unusable(message.video());
+    fresh->voiceFailed = message.hasVoiceNote() && unusable(message.voiceNote());
+    Layout* made = fresh.get();
+    layouts_.insert(message.id(), fresh.release());
+    return *made;
+}
+
+int MessageRowPainter::height(const ChatMessage& message, bool isMine, int width) {
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    if (const auto found = heights_.constFind(message.id()); found != heights_.constEnd()) return *found;
+    Media none;
+    const int h = int(std::ceil(hitTest(message, isMine, width, QPointF(-1, -1), none).rect.height()));
+    heights_.insert(message.id(), h);
+    return h;
+}
+
+MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bool isMine, int width, QPointF at,
+                                                  const Media& media) {
+    Layout& l = layoutOf(message, isMine, width);
+    const bool videoFailed = media.video ? media.video->phase() == InlineVideo::Phase::failed : l.videoFailed;
+    const bool voiceFailed = media.voiceNote ? media.voiceNote->hasError() : l.voiceFailed;
+    if (l.geometry.height <= 0 || videoFailed != l.videoFailed || voiceFailed != l.voiceFailed) {
+        l.videoFailed = videoFailed;
+        l.voiceFailed = voiceFailed;
+        MessageRowGeometry::Inputs in;
+        in.width = width;
+        in.isMine = isMine;
+        in.direction = look_.direction;
+        in.hasVideo = message.hasVideo();
+        const qreal maxContent = MessageRowGeometry::maxContentWidth(in.hasVideo, width);
+        if (!isMine) {
+            const QFontMetricsF m(nameFont_);
+            in.senderName = QSizeF(std::min<qreal>(m.horizontalAdvance(senderName(message)), width - 8), m.height());
+        }
+        const QFontMetricsF bold(boldFont_);
+        const QFontMetricsF small(smallFont_);
+        const auto cardWidth = [&](const QString& title, const QString& subtitle) {
+            return std::min(maxContent, 12 + 18 + 10 + std::max(bold.horizontalAdvance(title), small.horizontalAdvance(subtitle)) + 12);
+        };
+        if (message.storyAction()) in.storyCard = storyCardSize;
+        if (message.hasSticker()) {
+            const bool titled = !Read::isBlank(message.stickerTitle());
+            in.sticker = QSizeF(stickerSize.width(), stickerSize.height() + (titled ? 6 + small.height() : 0));
+        }
+        if (message.hasImage()) in.image = imageSize;
+        if (message.hasVideo())
+            in.video = videoFailed ? QSizeF(cardWidth(translated("video_attachment"), translated("tap_to_open_video")), cardHeight) : videoSize;
+        if (message.hasVoiceNote())
+            in.voiceNote = voiceFailed ? QSizeF(cardWidth(translated("voice_note"), translated("tap_to_open_audio")), cardHeight) : voiceNoteSize;
+        if (message.fileAttachment()) in.fileCard = QSizeF(cardWidth(fileTitle(message), fileSubtitle(message)), cardHeight);
+        l.text.reset();
+        if (MessageText::shouldShowMessageText(message)) {
+            l.text = std::make_unique<RemoteHtmlDocument>(images_);
+            l.text->setDefaultFont(textFont_);
+            l.text->setDocumentMargin(0);
+            l.text->setMaxImageWidth(int(maxContent));
+            const QString link = isMine ? QStringLiteral("#ffffff") : AppColors::messengerAccentFor(look_.isDark).name();
+            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
+            l.text->setHtml(MessageText::renderableHtml(message.displayMessage()));
+            l.text->setTextWidth(maxContent);
+            const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
+            l.text->setTextWidth(std::max<qreal>(ideal, 1));
+            in.text = QSizeF(ideal, l.text->size().height());
+        }
+        if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
+        in.timeWidth = small.horizontalAdvance(timeText(message));
+        if (message.reactionsTotalCount() > 0) in.chip = QSizeF(QFontMetricsF(textFont_).horizontalAdvance(chipText(message)) + 20, chipHeight);
+        l.geometry = MessageRowGeometry::compute(in);
+        if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));
+    }
+    const MessageRowGeometry& g = l.geometry;
+    Hit hit;
+    hit.rect = QRectF(0, 0, width, g.height);
+    if (!hit.rect.contains(at)) return hit;
+    const auto in = [&](const QRectF& r) { return !r.isNull() && r.contains(at); };
+    if (in(g.reactionButton)) return {Target::reactionButton, {}, g.reactionButton};
+    if (in(g.chip)) return {Target::chip, {}, g.chip};
+    if (in(g.rectOf(Block::image))) return {Target::image, message.image().value_or(QString()), g.rectOf(Block::image)};
+    if (const QRectF r = g.rectOf(Block::video); in(r)) {
+        const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
+        if (!videoFailed && corner.contains(at)) return {Target::videoExternal, message.video().value_or(QString()), corner};
+        return {videoFailed ? Target::videoExternal : Target::video, message.video().value_or(QString()), r};
+    }
+    if (const QRectF r = g.rectOf(Block::voiceNote); in(r)) {
+        const QString url = message.voiceNote().value_or(QString());
+        if (voiceFailed) return {Target::voiceExternal, url, r};
+        const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
+        const QRectF external(r.right() - 28, r.bottom() - 26, 20, 20);
+        if (play.contains(at)) return {Target::voicePlay, url, play};
+        if (external.contains(at)) return {Target::voiceExternal, url, external};
+        return {Target::bubble, {}, g.bubble};
+    }
+    if (const QRectF r = g.rectOf(Block::fileCard); in(r)) return {Target::fileCard, fileUrl(message), r};
+    if (const QRectF r = g.rectOf(Block::text); in(r) && l.text) {
+        const QString anchor = l.text->documentLayout()->anchorAt(at - r.topLeft());
+        if (!anchor.isEmpty()) return {Target::link, anchor, r};
+    }
+    if (in(g.bubble)) return {Target::bubble, {}, g.bubble};
+    return hit;
+}
+
+void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle,
+                                  const QColor& color) const {
+    QColor fill = color;
+    fill.setAlphaF(0.08);
+    QColor border = color;
+    border.setAlphaF(0.18);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    AppIcon::paint(p, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), AppIconGlyph(glyph), color);
+    const qreal textLeft = box.left() + 40;
+    const qreal textWidth = box.right() - 12 - textLeft;
+    p.setFont(boldFont_);
+    p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    const QFontMetricsF bold(boldFont_);
+    p.drawText(QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               bold.elidedText(title, Qt::ElideRight, textWidth));
+    p.setFont(smallFont_);
+    p.setPen(color);
+    const QFontMetricsF small(smallFont_);
+    p.drawText(QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               small.elidedText(subtitle, Qt::ElideRight, textWidth));
+}
+
+void MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback,
+                                     qreal radius, bool cover) const {
+    const QImage image = picture(url);
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    if (image.isNull()) {
+        QColor fill = mutedColor();
+        fill.setAlphaF(0.12);
+        p.fillPath(clip, fill);
+        if (!fallback.isEmpty()) {
+            p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+            p.setFont(smallFont_);
+            p.drawText(box, Qt::AlignCenter, fallback);
+        }
+        return;
+    }
+    p.save();
+    p.setClipPath(clip);
+    const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, image);
+    p.restore();
+}
+
+void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media) {
+    hitTest(message, isMine, int(row.width()), QPointF(-1, -1), media);
+    const Layout& l = layoutOf(message, isMine, int(row.width()));
+    const MessageRowGeometry& g = l.geometry;
+    p.save();
+    p.translate(row.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor muted = mutedColor();
+    const QColor textColor = isMine ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    QColor secondary = isMine ? QColor(255, 255, 255, 184) : muted;
+
+    if (!g.senderName.isNull()) {
+        p.setFont(nameFont_);
+        p.setPen(muted);
+        p.drawText(g.senderName, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(nameFont_).elidedText(senderName(message), Qt::ElideRight, g.senderName.width()));
+    }
+    if (isMine) {
+        QLinearGradient gradient = AppColors::messengerBubbleGradientFor(look_.isDark, 1);
+        gradient.setStart(g.bubble.left(), 0);
+        gradient.setFinalStop(g.bubble.right(), 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(g.bubble, MessageRowGeometry::radius, MessageRowGeometry::radius);
+    } else {
+        p.setPen(QPen(borderColor(), 1));
+        p.setBrush(look_.isDark ? QColor(0xFF182234) : QColor(0xFFEFF3FA));
+        p.drawRoundedRect(g.bubble.adjusted(0.5, 0.5, -0.5, -0.5), MessageRowGeometry::radius, MessageRowGeometry::radius);
+    }
+
+    for (const MessageRowGeometry::Part& part : g.parts) {
+        const QRectF& r = part.rect;
+        switch (part.block) {
+        case Block::storyCard: {
+            QPainterPath clip;
+            clip.addRoundedRect(r, 14, 14);
+            p.fillPath(clip, isMine ? QColor(255, 255, 255, 31) : (look_.isDark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC)));
+            const ChatStoryActionStory& story = message.storyAction()->story();
+            const QRectF thumb(r.left(), r.top(), 76, 88);
+            paintPicture(p, thumb, Read::trimmed(story.media().thumbnailUrl()), QString(), 0, true);
+            if (story.media().isVideo()) AppIcon::paint(p, QRectF(thumb.center() - QPointF(13, 13), QSizeF(26, 26)), AppIconGlyph::play, Qt::white);
+            const qreal left = thumb.right() + 12;
+            const qreal w = r.right() - 12 - left;
+            QFont title = boldFont_;
+            title.setWeight(QFont::ExtraBold);
+            p.setFont(title);
+            p.setPen(isMine ? QColor(Qt::white) : textColor);
+            const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
+            p.drawText(QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
+            p.setFont(smallFont_);
+            p.setPen(secondary);
+            p.drawText(QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(smallFont_).elidedText(story.author().displayName(), Qt::ElideRight, w));
+            if (!Read::isBlank(story.text()))
+                p.drawText(QRectF(left, r.top() + 54, w, 30), Qt::AlignLeft | Qt::TextWordWrap, Read::trimmed(story.text()));
+            break;
+        }
+        case Block::sticker: {
+            const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
+            paintPicture(p, pic, stickerUrl(message), QString(), 0, false);
+            if (!Read::isBlank(message.stickerTitle())) {
+                p.setFont(smallFont_);
+                p.setPen(secondary);
+                p.drawText(QRectF(r.left(), pic.bottom() + 6, r.width(), r.bottom() - pic.bottom() - 6), Qt::AlignCenter,
+                           QFontMetricsF(smallFont_).elidedText(Read::trimmed(*message.stickerTitle()), Qt::ElideRight, r.width()));
+            }
+            break;
+        }
+        case Block::image: {
+            const QString url = message.image().value_or(QString());
+            paintPicture(p, r, url, QStringLiteral("Image"), 14, true);
+            const QRectF badge(r.right() - 10 - 34, r.bottom() - 10 - 34, 34, 34);
+            p.setPen(QPen(QColor(255, 255, 255, 36), 1));
+            p.setBrush(QColor(0, 0, 0, 133));
+            p.drawEllipse(badge);
+            AppIcon::paint(p, badge.adjusted(8, 8, -8, -8), AppIconGlyph::enlarge, Qt::white);
+            break;
+        }
+        case Block::video: {
+            if (l.videoFailed) {
+                paintCard(p, r, int(AppIconGlyph::videoCall), translated("video_attachment"), translated("tap_to_open_video"), isMine ? QColor(Qt::white) : muted);
+                break;
+            }
+            QPainterPath clip;
+            clip.addRoundedRect(r, 14, 14);
+            p.fillPath(clip, Qt::black);
+            const InlineVideo* video = media.video;
+            if (video && !video->frame().isNull()) {
+                p.save();
+                p.setClipPath(clip);
+                const QSizeF s = QSizeF(video->frame().size()).scaled(r.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()), video->frame());
+                p.restore();
+            }
+            if (!video || video->phase() == InlineVideo::Phase::loading) {
+                p.setPen(QColor(255, 255, 255, 200));
+                p.setFont(smallFont_);
+                p.drawText(r, Qt::AlignCenter, QStringLiteral("Loading video..."));
+            } else if (!video->isPlaying()) {
+                const QRectF button(r.center() - QPointF(24, 24), QSizeF(48, 48));
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0, 120));
+                p.drawEllipse(button);
+                AppIcon::paint(p, button.adjusted(12, 12, -12, -12), AppIconGlyph::play, Qt::white);
+            }
+            if (video && video->phase() == InlineVideo::Phase::ready && video->duration().count() > 0) {
+                const qreal fraction = qBound(0.0, qreal(video->position().count()) / qreal(video->duration().count()), 1.0);
+                const QRectF track(r.left() + 12, r.bottom() - 12, r.width() - 24, 3);
+                p.fillRect(track, QColor(255, 255, 255, 46));
+                p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), AppColors::messengerAccentFor(look_.isDark));
+            }
+            const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 107));
+            p.drawEllipse(corner);
+            AppIcon::paint(p, corner.adjusted(6, 6, -6, -6), AppIconGlyph::openExternal, Qt::white);
+            break;
+        }
+        case Block::voiceNote: {
+            if (l.voiceFailed) {
+                paintCard(p, r, int(AppIconGlyph::audio), translated("voice_note"), translated("tap_to_open_audio"), isMine ? QColor(Qt::white) : muted);
+                break;
+            }
+            const InlineVoiceNote* note = media.voiceNote;
+            QColor border = muted;
+            border.setAlphaF(0.16);
+            p.setPen(QPen(border, 1));
+            p.setBrush(QColor(0, 0, 0, isMine ? 20 : 10));
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+            const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
+            QLinearGradient brand = AppColors::brandGradient(1);
+            brand.setStart(play.left(), 0);
+            brand.setFinalStop(play.right(), 0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(brand);
+            p.drawEllipse(play);
+            const bool loading = !note || note->isLoading();
+            if (loading) {
+                p.setPen(QPen(Qt::white, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawArc(play.adjusted(11, 11, -11, -11), 90 * 16, -270 * 16);
+            } else {
+                AppIcon::paint(p, play.adjusted(9, 9, -9, -9), note->isPlaying() ? AppIconGlyph::pause : AppIconGlyph::play, Qt::white);
+            }
+            const qreal left = play.right() + 10;
+            const QString time = note ? note->timeText() : QStringLiteral("00:00");
+            QFont timeFont = smallFont_;
+            timeFont.setBold(true);
+            const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
+            const qreal right = r.right() - 12 - timeWidth - 6;
+            p.setFont(boldFont_);
+            p.setPen(textColor);
+            p.drawText(QRectF(left, r.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter, translated("voice_note"));
+            const QRectF track(left, r.top() + 38, right - left, 3);
+            QColor rest = muted;
+            rest.setAlphaF(0.22);
+            p.fillRect(track, rest);
+            const qreal fraction = note && note->seekMaximum() > 1 ? qreal(note->seekValue()) / note->seekMaximum() : 0;
+            const QColor primary = AppColors::messengerAccentFor(look_.isDark);
+            p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), isMine ? QColor(Qt::white) : primary);
+            p.setBrush(isMine ? QColor(Qt::white) : primary);
+            p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
+            p.setFont(timeFont);
+            p.setPen(secondary);
+            p.drawText(QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), Qt::AlignRight | Qt::AlignVCenter, time);
+            AppIcon::paint(p, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), AppIconGlyph::openExternal, secondary);
+            break;
+        }
+        case Block::fileCard:
+            paintCard(p, r, int(AppIconGlyph::document), fileTitle(message), fileSubtitle(message), isMine ? QColor(Qt::white) : muted);
+            break;
+        case Block::text:
+            if (l.text) {
+                p.save();
+                p.translate(r.topLeft());
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.palette.setColor(QPalette::Text, textColor);
+                l.text->documentLayout()->draw(&p, context);
+                p.restore();
+            }
+            break;
+        }
+    }
+
+    // Footer: reaction button, "Edited", time and, on own messages, the check.
+    const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
+    const QColor reactedColor = isMine ? QColor(Qt::white) : AppColors::messengerAccentFor(look_.isDark);
+    AppIcon::paint(p, g.reactionButton, reacted ? AppIconGlyph::emoji : AppIconGlyph::more, reacted ? reactedColor : secondary);
+    p.setFont(smallFont_);
+    p.setPen(secondary);
+    if (!g.edited.isNull()) {
+        QFont edited = smallFont_;
+        edited.setWeight(QFont::DemiBold);
+        p.setFont(edited);
+        p.drawText(g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
+        p.setFont(smallFont_);
+    }
+    p.drawText(g.time, Qt::AlignCenter, timeText(message));
+    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, QColor(255, 255, 255, 214));
+
+    if (!g.chip.isNull()) {
+        p.setPen(QPen(borderColor(), 1));
+        p.setBrush(look_.isDark ? QColor(0xFF111B2B) : QColor(Qt::white));
+        p.drawRoundedRect(g.chip.adjusted(0.5, 0.5, -0.5, -0.5), chipHeight / 2, chipHeight / 2);
+        p.setFont(textFont_);
+        p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+        p.drawText(g.chip, Qt::AlignCenter, chipText(message));
+    }
+    p.restore();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/chat/chat_message.h"
+#include "features/messenger/presentation/conversations/message_row_geometry.h"
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+#include <memory>
+
+class InlineVideo;
+class InlineVoiceNote;
+class QPainter;
+class RemoteHtmlDocument;
+class RemoteImageProvider;
+
+// Lays out, paints and hit-tests one message row. Text layouts are kept for the most recent
+// rows only and heights by message id, so a long conversation costs the rows on screen.
+class MessageRowPainter {
+public:
+    struct Look {
+        bool isDark = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const Look&) const = default;
+    };
+    // What a press at a point of a row is for.
+    enum class Target { none, link, image, video, videoExternal, voicePlay, voiceExternal, fileCard, reactionButton, chip, bubble };
+    struct Hit {
+        Target target = Target::none;
+        QString url;
+        QRectF rect;
+    };
+    struct Media {
+        InlineVideo* video = nullptr;
+        InlineVoiceNote* voiceNote = nullptr;
+    };
+
+    explicit MessageRowPainter(RemoteImageProvider* images);
+    ~MessageRowPainter();
+
+    void setLook(const Look& look);
+    // Who repaints when a picture arrives; pictures are asked for once per address.
+    void setImageArrived(QObject* context, std::function<void()> arrived);
+    const Look& look() const { return look_; }
+    int height(const ChatMessage& message, bool isMine, int width);
+    void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
+    Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
+    // A changed message lays out again; a new width or look lays out everything.
+    void forget(const QString& messageId);
+    void forgetAll();
+    // The height last measured at the current width, or -1.
+    int knownHeight(const QString& messageId) const { return heights_.value(messageId, -1); }
+    // Rows whose layout is kept (for the benchmark's memory figures).
+    int cachedLayouts() const { return layouts_.size(); }
+
+    QColor borderColor() const;
+    QColor mutedColor() const;
+
+    static constexpr QSizeF imageSize{260, 168};
+    static constexpr QSizeF videoSize{320, 180};
+    static constexpr QSizeF voiceNoteSize{280, 60};
+    static constexpr QSizeF stickerSize{170, 150};
+    static constexpr QSizeF storyCardSize{320, 88};
+    static constexpr int rowGap = 8;
+
+private:
+    struct Layout;
+    Layout& layoutOf(const ChatMessage& message, bool isMine, int width);
+    QString senderName(const ChatMessage& message) const;
+    QString timeText(const ChatMessage& message) const;
+    QString fileTitle(const ChatMessage& message) const;
+    QString fileSubtitle(const ChatMessage& message) const;
+    QString fileUrl(const ChatMessage& message) const;
+    QString stickerUrl(const ChatMessage& message) const;
+    void paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle, const QColor& color) const;
+    void paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius, bool cover) const;
+    QImage picture(const QString& url) const;
+
+    RemoteImageProvider* images_;
+    QObject* imageContext_ = nullptr;
+    std::function<void()> imageArrived_;
+    mutable QSet<QString> requested_;
+    Look look_;
+    QFont textFont_;
+    QFont smallFont_;
+    QFont nameFont_;
+    QFont boldFont_;
+    QCache<QString, Layout> layouts_;
+    QHash<QString, int> heights_;
+    int heightsWidth_ = -1;
+};

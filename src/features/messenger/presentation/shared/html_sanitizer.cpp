@@ -1,0 +1,199 @@
+#include "features/messenger/presentation/shared/html_sanitizer.h"
+
+#include <gumbo.h>
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+enum class Treatment { keep, unwrap, drop };
+
+Treatment treatmentOf(const GumboElement& element) {
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return Treatment::drop;  // svg, math
+    switch (element.tag) {
+    case GUMBO_TAG_A: case GUMBO_TAG_ABBR: case GUMBO_TAG_B: case GUMBO_TAG_BIG: case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_BR: case GUMBO_TAG_CAPTION: case GUMBO_TAG_CITE: case GUMBO_TAG_CODE: case GUMBO_TAG_DD:
+    case GUMBO_TAG_DEL: case GUMBO_TAG_DIV: case GUMBO_TAG_DL: case GUMBO_TAG_DT: case GUMBO_TAG_EM:
+    case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
+    case GUMBO_TAG_HR: case GUMBO_TAG_I: case GUMBO_TAG_IMG: case GUMBO_TAG_INS: case GUMBO_TAG_KBD: case GUMBO_TAG_LI:
+    case GUMBO_TAG_MARK: case GUMBO_TAG_OL: case GUMBO_TAG_P: case GUMBO_TAG_PRE: case GUMBO_TAG_Q: case GUMBO_TAG_S:
+    case GUMBO_TAG_SAMP: case GUMBO_TAG_SMALL: case GUMBO_TAG_SPAN: case GUMBO_TAG_STRIKE: case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_SUB: case GUMBO_TAG_SUP: case GUMBO_TAG_TABLE: case GUMBO_TAG_TBODY: case GUMBO_TAG_TD:
+    case GUMBO_TAG_TFOOT: case GUMBO_TAG_TH: case GUMBO_TAG_THEAD: case GUMBO_TAG_TR: case GUMBO_TAG_TT:
+    case GUMBO_TAG_U: case GUMBO_TAG_UL: case GUMBO_TAG_VAR:
+        return Treatment::keep;
+    // Code, styles, embedded documents and media, form controls and the document's head.
+    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_IFRAME: case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_FRAMESET: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_OBJECT: case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_APPLET: case GUMBO_TAG_PARAM: case GUMBO_TAG_TEMPLATE: case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_INPUT: case GUMBO_TAG_BUTTON: case GUMBO_TAG_SELECT: case GUMBO_TAG_OPTION:
+    case GUMBO_TAG_OPTGROUP: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_DATALIST: case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_OUTPUT: case GUMBO_TAG_HEAD: case GUMBO_TAG_TITLE: case GUMBO_TAG_META: case GUMBO_TAG_LINK:
+    case GUMBO_TAG_BASE: case GUMBO_TAG_AUDIO: case GUMBO_TAG_VIDEO: case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_CANVAS: case GUMBO_TAG_MAP: case GUMBO_TAG_AREA: case GUMBO_TAG_SVG: case GUMBO_TAG_MATH:
+    case GUMBO_TAG_MENU: case GUMBO_TAG_MENUITEM:
+        return Treatment::drop;
+    default:  // html, body, form, fieldset, label, section, unknown elements, ...
+        return Treatment::unwrap;
+    }
+}
+
+bool isVoid(GumboTag tag) { return tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR || tag == GUMBO_TAG_IMG; }
+
+QString fromPiece(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+QString escapedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&')) out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<')) out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>')) out += QLatin1String("&gt;");
+        else if (c == QChar(0)) continue;
+        else out += c;
+    }
+    return out;
+}
+
+QString escapedAttribute(const QString& text) { return escapedText(text).replace(QLatin1Char('"'), QLatin1String("&quot;")); }
+
+std::optional<QString> smallNumber(const QString& value, int max) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const QString trimmed = value.trimmed();
+    if (!digits.match(trimmed).hasMatch()) return std::nullopt;
+    const int n = trimmed.toInt();
+    if (n < 1 || n > max) return std::nullopt;
+    return QString::number(n);
+}
+
+QUrl parsedAgainst(const QString& text, const QUrl& base) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid()) return {};
+    if (url.isRelative() && base.isValid()) url = base.resolved(url);
+    return url;
+}
+
+// The kept attributes of one element, written out; an empty optional drops the element.
+std::optional<QString> attributesOf(const GumboElement& element, const QUrl& base) {
+    QString out;
+    bool hasSource = false;
+    for (unsigned i = 0; i < element.attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+        const QString name = fromPiece(attribute->name).toLower();
+        const QString value = fromPiece(attribute->value);
+        std::optional<QString> kept;
+        if (name == QLatin1String("title") && (element.tag == GUMBO_TAG_A || element.tag == GUMBO_TAG_IMG || element.tag == GUMBO_TAG_ABBR)) {
+            kept = value;
+        } else if (name == QLatin1String("dir")) {
+            const QString dir = value.trimmed().toLower();
+            if (dir == QLatin1String("ltr") || dir == QLatin1String("rtl")) kept = dir;
+        } else if (element.tag == GUMBO_TAG_A && name == QLatin1String("href")) {
+            const QUrl link = HtmlSanitizer::allowedLink(value, base);
+            if (link.isValid()) kept = link.toString(QUrl::FullyEncoded);
+        } else if (element.tag == GUMBO_TAG_IMG && name == QLatin1String("src")) {
+            const QUrl image = HtmlSanitizer::allowedImage(value, base);
+            if (image.isValid()) {
+                kept = image.toString(QUrl::FullyEncoded);
+                hasSource = true;
+            }
+        } else if (element.tag == GUMBO_TAG_IMG && name == QLatin1String("alt")) {
+            kept = value;
+        } else if (element.tag == GUMBO_TAG_IMG && (name == QLatin1String("width") || name == QLatin1String("height"))) {
+            kept = smallNumber(value, 4096);
+        } else if ((element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH) &&
+                   (name == QLatin1String("colspan") || name == QLatin1String("rowspan"))) {
+            kept = smallNumber(value, 64);
+        } else if (element.tag == GUMBO_TAG_OL && name == QLatin1String("start")) {
+            kept = smallNumber(value, 99999);
+        }
+        if (kept) out += QLatin1Char(' ') + name + QLatin1String("=\"") + escapedAttribute(*kept) + QLatin1Char('"');
+    }
+    // A picture without an allowed source has nothing to show.
+    if (element.tag == GUMBO_TAG_IMG && !hasSource) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+bool HtmlSanitizer::isAllowedLink(const QUrl& url) {
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto")) return !url.path().trimmed().isEmpty();
+    return isAllowedImage(url);
+}
+
+bool HtmlSanitizer::isAllowedImage(const QUrl& url) {
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+QUrl HtmlSanitizer::allowedLink(const QString& href, const QUrl& base) {
+    const QUrl url = parsedAgainst(href, base);
+    return isAllowedLink(url) ? url : QUrl();
+}
+
+QUrl HtmlSanitizer::allowedImage(const QString& src, const QUrl& base) {
+    const QUrl url = parsedAgainst(src, base);
+    return isAllowedImage(url) ? url : QUrl();
+}
+
+QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
+    if (html.isEmpty()) return {};
+    const QByteArray utf8 = html.toUtf8();
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
+    QString out;
+    out.reserve(html.size());
+
+    // Walked without recursion, so no input nests deep enough to exhaust the stack.
+    struct Frame {
+        const GumboNode* node;
+        unsigned next;
+        QString closing;
+        int depth;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({output->root, 0, QString(), 0});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const GumboVector& children = frame.node->v.element.children;
+        if (frame.next >= children.length) {
+            out += frame.closing;
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
+        const int depth = frame.depth;
+        switch (child->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            out += escapedText(fromPiece(child->v.text.text));
+            break;
+        case GUMBO_NODE_ELEMENT: {
+            const GumboElement& element = child->v.element;
+            Treatment treatment = treatmentOf(element);
+            if (treatment == Treatment::drop) break;
+            QString closing;
+            if (treatment == Treatment::keep && depth < maxDepth) {
+                const std::optional<QString> attributes = attributesOf(element, base);
+                if (!attributes) break;
+                const QString name = QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+                out += QLatin1Char('<') + name + *attributes + QLatin1Char('>');
+                if (isVoid(element.tag)) break;
+                closing = QLatin1String("</") + name + QLatin1Char('>');
+            }
+            stack.push_back({child, 0, closing, depth + 1});
+            break;
+        }
+        default:  // comments, templates, the document node
+            break;
+        }
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Makes HTML written by other people safe for Qt's rich text: an allowlist of formatting
+// elements and attributes, everything else unwrapped (its text kept) or dropped with its
+// content (scripts, styles, frames, form controls, media, embedded documents). Text is
+// re-escaped, links keep only http, https and mailto targets, and pictures only http and
+// https sources; relative addresses are resolved against `base` when one is given.
+class HtmlSanitizer {
+public:
+    static QString sanitize(const QString& html, const QUrl& base = QUrl());
+
+    // The address a link may open (http, https or mailto), or an invalid URL.
+    static QUrl allowedLink(const QString& href, const QUrl& base = QUrl());
+    // The address a picture may load from (http or https), or an invalid URL.
+    static QUrl allowedImage(const QString& src, const QUrl& base = QUrl());
+    static bool isAllowedLink(const QUrl& url);
+    static bool isAllowedImage(const QUrl& url);
+
+    // Elements nested deeper than this lose their tags (their text stays).
+    static constexpr int maxDepth = 48;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/messenger/presentation/shared/media_player.h"
+
+#include <QPointer>
+#include <QVideoSink>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+// MediaPlayer over Qt Multimedia: a QMediaPlayer with an audio output of its own (the
+// GStreamer backend needs one even for video), on the system's default output device.
+class QtMediaPlayer : public MediaPlayer {
+    Q_OBJECT
+public:
+    explicit QtMediaPlayer(QObject* parent = nullptr);
+    ~QtMediaPlayer() override;
+
+    void open(const QUrl& source) override;
+    void play() override;
+    void pause() override;
+    void seek(std::chrono::milliseconds position) override;
+    void setVideoSink(QVideoSink* sink) override;
+
+    Status status() const override { return status_; }
+    bool isPlaying() const override;
+    std::chrono::milliseconds position() const override;
+    std::optional<std::chrono::milliseconds> duration() const override;
+    QSize videoSize() const override { return videoSize_; }
+    QString errorText() const override { return error_; }
+
+private:
+    void setStatus(Status status);
+    void fail(const QString& reason);
+
+    QMediaPlayer* player_;
+    QPointer<QVideoSink> sink_;
+    QAudioOutput* output_;
+    Status status_ = Status::idle;
+    QSize videoSize_;
+    QString error_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+// Where views get pictures from the network: http and https only, never with the API's
+// headers. The shared image cache stands behind it; tests hand in their own.
+class RemoteImageProvider {
+public:
+    virtual ~RemoteImageProvider() = default;
+
+    // The picture when it is already at hand, else a null image.
+    virtual QImage cachedImage(const QUrl& url) = 0;
+    // Fetches the picture and calls `done` with it (a null image on failure), unless
+    // `context` is gone by then. `done` may be called at once when the answer is known.
+    virtual void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) = 0;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/chat/chat_api_client.h"
+#include "core/chat/chat_message.h"
+#include "core/chat/chat_sticker_item.h"
+#include "features/messenger/presentation/shell/state/workspace_step_group.h"
+
+// Writing in the open conversation: texts, edits, stickers, GIFs by address or file, pictures,
+// videos and files, and the older pages of its messages. Every result passes the guard: it is
+// dropped when the workspace, the session or the open conversation changed while it was on its
+// way, and only its busy flag still clears. None of the steps fails towards its caller.
+class WorkspaceComposeSteps : public WorkspaceStepGroup {
+public:
+    enum class AttachmentKind { image, video, file };
+    // What the file dialog offers.
+    enum class FileFilter { images, videos, anyFile, gif };
+    // One chosen file's path, or none when the dialog was cancelled. The widget side installs
+    // the desktop's dialog; until then nothing is picked.
+    using FilePicker = std::function<QCoro::Task<std::optional<QString>>(FileFilter filter)>;
+
+    explicit WorkspaceComposeSteps(WorkspaceState& state);
+
+    void setFilePicker(FilePicker picker) { filePicker_ = std::move(picker); }
+
+    // The composer's send: the trimmed text, or the edit's save while one is under way.
+    QCoro::Task<void> sendMessage();
+    QCoro::Task<void> saveEditedMessage(QString text);
+    void beginEditingMessage(const ChatMessage& message);
+    void cancelEditingMessage();
+    QCoro::Task<void> sendSticker(ChatStickerItem sticker);
+    QCoro::Task<void> sendGifUrl(QString url);
+    QCoro::Task<void> pickAndSendGif();
+    QCoro::Task<void> sendPickedGif(QString path);
+    QCoro::Task<void> pickAndSendAttachment(AttachmentKind kind);
+    QCoro::Task<void> loadOlderMessages();
+    void replaceMessageLocally(const ChatMessage& message);
+
+    // An http or https address whose text holds ".gif" in any case.
+    static bool isValidGifUrl(const QString& text);
+    static FileFilter filterFor(AttachmentKind kind);
+
+private:
+    enum class Busy { sending, uploading };
+    enum class Upload { none, photo, video, file };
+    struct Send {
+        Busy busy = Busy::sending;
+        ChatApiClient::MessageContent content;
+        // The caption is the composer's trimmed text when the message goes (after the upload).
+        bool captionFromComposer = false;
+        bool clearsComposer = false;
+        Upload upload = Upload::none;
+        QString path;
+    };
+    QCoro::Task<void> runSend(Send send);
+    QCoro::Task<void> sendPickedFile(Upload upload, QString path);
+
+    FilePicker filePicker_;
+    quint64 olderRequest_ = 0;
+};

@@ -1,0 +1,275 @@
+#include "features/messenger/presentation/support/support_center_state.h"
+
+#include "core/app_exception.h"
+#include "core/support/support_api_client.h"
+#include "features/messenger/presentation/support/support_text.h"
+#include "translations/app_translations.h"
+
+#include <QHash>
+
+SupportCenterState::SupportCenterState(SupportApiClient* client, QObject* parent) : QObject(parent), client_(client) {}
+
+void SupportCenterState::start() {
+    if (started_) return;
+    started_ = true;
+    loadTickets(true);
+}
+
+void SupportCenterState::setToken(const QString& token) {
+    if (token == token_) return;
+    token_ = token;
+    if (started_) loadTickets(true);
+}
+
+void SupportCenterState::setSearchText(const QString& text) { searchText_ = text; }
+
+void SupportCenterState::submitSearch() { loadTickets(true); }
+
+void SupportCenterState::clearSearch() {
+    searchText_.clear();
+    loadTickets(true);
+}
+
+void SupportCenterState::chooseStatusFilter(const QString& value) {
+    const QString trimmed = value.trimmed();
+    statusFilter_ = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    loadTickets(true);
+}
+
+const QList<SupportStatusOption>& SupportCenterState::filterOptions() const {
+    return statusOptions_.isEmpty() ? SupportStatusOption::defaults() : statusOptions_;
+}
+
+qint64 SupportCenterState::headerCount() const { return stats_.total() >= 1 ? stats_.total() : tickets_.size(); }
+
+void SupportCenterState::showSnack(const QString& message) {
+    const QString trimmed = message.trimmed();
+    if (!trimmed.isEmpty()) Q_EMIT snackRequested(trimmed);
+}
+
+void SupportCenterState::setTicketsError(const QString& message) {
+    ticketsError_ = message;
+    loading_ = false;
+    loadingMore_ = false;
+    Q_EMIT changed();
+}
+
+bool SupportCenterState::isShown(qint64 ticketId) const {
+    return selectedTicketId_ == ticketId && details_ && details_->ticket().id() == ticketId;
+}
+
+QList<SupportTicket> SupportCenterState::mergeTickets(const QList<SupportTicket>& current, const QList<SupportTicket>& more) {
+    QList<SupportTicket> merged;
+    merged.reserve(current.size() + more.size());
+    QHash<qint64, qsizetype> position;
+    for (const QList<SupportTicket>* list : {&current, &more}) {
+        for (const SupportTicket& ticket : *list) {
+            auto it = position.constFind(ticket.id());
+            if (it != position.constEnd()) {
+                merged[*it] = ticket;
+            } else {
+                position.insert(ticket.id(), merged.size());
+                merged.append(ticket);
+            }
+        }
+    }
+    return merged;
+}
+
+void SupportCenterState::replaceTicket(const SupportTicket& ticket) {
+    for (SupportTicket& listed : tickets_) {
+        if (listed.id() == ticket.id()) {
+            listed = ticket;
+            return;
+        }
+    }
+    tickets_.prepend(ticket);
+}
+
+QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qint64> selectTicketId) {
+    const QPointer<SupportCenterState> self(this);
+    const QString token = token_;
+    if (token.trimmed().isEmpty()) {
+        // Answers still on their way belong to another token; a ticket still loading never arrives.
+        if (refresh) ++refreshGeneration_;
+        if (detailsLoading_) {
+            ++detailsRequest_;
+            detailsLoading_ = false;
+        }
+        loading_ = false;
+        loadingMore_ = false;
+        ticketsError_ = supportText("please_sign_in_again");
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!refresh && (!hasMore_ || loadingMore_)) co_return;
+    const qint64 pageNumber = refresh ? 1 : nextPage_.value_or(page_ + 1);
+    const quint64 generation = refresh ? ++refreshGeneration_ : refreshGeneration_;
+    if (refresh) {
+        loading_ = true;
+        ticketsError_.reset();
+        nextPage_ = 1;
+        hasMore_ = true;
+    } else {
+        loadingMore_ = true;
+    }
+    Q_EMIT changed();
+
+    // An answer from before the latest refresh, or for another token, is dropped.
+    auto superseded = [&] { return !self || generation != refreshGeneration_ || token != token_; };
+    try {
+        if (!client_) throw AppException(QStringLiteral("The support client is gone."));
+        const SupportTicketsPage result = co_await client_->fetchTickets(pageNumber, searchText_, statusFilter_, token);
+        if (superseded()) co_return;
+        std::optional<qint64> next = result.nextPage();
+        if (!next && result.hasMore()) next = result.page() + 1;
+        statusOptions_ = result.statusOptions();
+        stats_ = result.stats();
+        page_ = result.page();
+        nextPage_ = next;
+        hasMore_ = result.hasMore() && next.has_value();
+        ticketsError_.reset();
+        loading_ = false;
+        loadingMore_ = false;
+        tickets_ = refresh ? result.tickets() : mergeTickets(tickets_, result.tickets());
+        Q_EMIT changed();
+
+        std::optional<qint64> chosen = selectTicketId;
+        if (!chosen && details_) chosen = details_->ticket().id();
+        if (!chosen) chosen = selectedTicketId_;
+        if (!chosen && !tickets_.isEmpty()) chosen = tickets_.first().id();
+        if (chosen && *chosen > 0) {
+            co_await selectTicket(*chosen);
+            co_return;
+        }
+        if (tickets_.isEmpty()) {
+            selectedTicketId_.reset();
+            details_.reset();
+            ticketError_.reset();
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (superseded()) co_return;
+        setTicketsError(failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
+    if (ticketId <= 0) co_return;
+    const QPointer<SupportCenterState> self(this);
+    const QString token = token_;
+    const quint64 request = ++detailsRequest_;
+    selectedTicketId_ = ticketId;
+    detailsLoading_ = true;
+    ticketError_.reset();
+    Q_EMIT changed();
+
+    // Only the ticket asked for last is applied, and only for the token it was asked with.
+    auto superseded = [&] { return !self || request != detailsRequest_ || token != token_; };
+    try {
+        if (!client_) throw AppException(QStringLiteral("The support client is gone."));
+        SupportTicketDetails result = co_await client_->fetchTicket(ticketId, token);
+        if (superseded()) co_return;
+        selectedStatus_ = result.ticket().status();
+        detailsLoading_ = false;
+        replaceTicket(result.ticket());
+        if (!result.statusOptions().isEmpty()) statusOptions_ = result.statusOptions();
+        if (result.stats().total() >= 1) stats_ = result.stats();
+        details_ = std::move(result);
+        ++detailsRevision_;
+        Q_EMIT changed();
+    } catch (...) {
+        if (superseded()) co_return;
+        ticketError_ = failureText(std::current_exception());
+        detailsLoading_ = false;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> SupportCenterState::sendReply() {
+    if (sending_ || !details_ || detailsLoading_ || ticketError_) co_return;
+    const QPointer<SupportCenterState> self(this);
+    const QString token = token_;
+    const qint64 ticketId = details_->ticket().id();
+    const QString text = replyText_.trimmed();
+    if (text.size() < 2) {
+        showSnack(supportText("reply_too_short"));
+        co_return;
+    }
+    sending_ = true;
+    Q_EMIT changed();
+    try {
+        if (!client_) throw AppException(QStringLiteral("The support client is gone."));
+        co_await client_->replyToTicket(text, ticketId, token);
+        if (!self) co_return;
+        if (token == token_) {
+            // What was typed meanwhile (on this or another ticket) stays.
+            if (replyText_.trimmed() == text) {
+                replyText_.clear();
+                Q_EMIT replyTextCleared();
+            }
+            if (selectedTicketId_ == ticketId) {
+                co_await selectTicket(ticketId);
+                if (!self) co_return;
+            }
+            showSnack(supportText("reply_sent_snack"));
+        }
+    } catch (...) {
+        if (!self) co_return;
+        showSnack(failureText(std::current_exception()));
+    }
+    sending_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
+    if (savingStatus_ || !details_ || detailsLoading_ || ticketError_) co_return;
+    const SupportTicket ticket = details_->ticket();
+    if (value == ticket.status()) co_return;
+    const QPointer<SupportCenterState> self(this);
+    const QString token = token_;
+    savingStatus_ = true;
+    selectedStatus_ = value;
+    Q_EMIT changed();
+    try {
+        if (!client_) throw AppException(QStringLiteral("The support client is gone."));
+        co_await client_->updateTicket(value, ticket.id(), token);
+        if (!self) co_return;
+        if (token == token_) {
+            if (selectedTicketId_ == ticket.id()) {
+                co_await selectTicket(ticket.id());
+                if (!self) co_return;
+            }
+            showSnack(supportText("ticket_updated"));
+        }
+    } catch (...) {
+        if (!self) co_return;
+        // Another ticket shown by now keeps its own status in the control.
+        if (isShown(ticket.id())) selectedStatus_ = ticket.status();
+        showSnack(failureText(std::current_exception()));
+    }
+    savingStatus_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> SupportCenterState::createTicket(SupportTicketDraft draft) {
+    const QPointer<SupportCenterState> self(this);
+    const QString token = token_;
+    ++creating_;
+    Q_EMIT changed();
+    try {
+        if (!client_) throw AppException(QStringLiteral("The support client is gone."));
+        const qint64 newId = co_await client_->createTicket(draft.subject, draft.message, token);
+        if (!self) co_return;
+        if (token == token_) {
+            showSnack(supportText("ticket_created"));
+            co_await loadTickets(true, newId);
+            if (!self) co_return;
+        }
+    } catch (...) {
+        if (!self) co_return;
+        showSnack(failureText(std::current_exception()));
+    }
+    --creating_;
+    Q_EMIT changed();
+}

@@ -1,0 +1,134 @@
+#include "features/messenger/presentation/support/support_new_ticket_dialog.h"
+
+#include "core/theme/app_icon.h"
+#include "features/messenger/presentation/support/support_look.h"
+#include "features/messenger/presentation/support/support_text.h"
+#include "translations/app_translations.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* fieldLabel(const QString& text, const QPixmap& icon, QWidget* parent, QHBoxLayout** rowOut) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* glyph = new QLabel(parent);
+    glyph->setPixmap(icon);
+    row->addWidget(glyph);
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    bold.setWeight(QFont::DemiBold);
+    label->setFont(bold);
+    row->addWidget(label, 1);
+    *rowOut = row;
+    return label;
+}
+
+QLabel* errorLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setProperty("supportRole", QStringLiteral("error"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+}  // namespace
+
+SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("supportNewTicketDialog"));
+    setModal(true);
+    setWindowTitle(supportText("new_support_ticket"));
+    setAccessibleName(supportText("new_support_ticket"));
+    const SupportLook look = SupportLook::forDark(dark);
+    setStyleSheet(look.styleSheet());
+    const qreal ratio = devicePixelRatioF();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 20);
+    layout->setSpacing(8);
+    auto* title = new QLabel(supportText("new_support_ticket"), this);
+    title->setTextFormat(Qt::PlainText);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Bold);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+
+    QHBoxLayout* subjectRow = nullptr;
+    QLabel* subjectLabel = fieldLabel(supportText("subject"), AppIcon::pixmap(AppIconGlyph::ticket, 18, look.accent, ratio), this, &subjectRow);
+    layout->addLayout(subjectRow);
+    subject_ = new QLineEdit(this);
+    subject_->setObjectName(QStringLiteral("ticketSubjectField"));
+    subject_->setAccessibleName(supportText("subject"));
+    subject_->setFixedWidth(contentWidth);
+    subjectLabel->setBuddy(subject_);
+    layout->addWidget(subject_);
+    subjectError_ = errorLabel(this);
+    layout->addWidget(subjectError_);
+    layout->addSpacing(6);
+
+    QHBoxLayout* messageRow = nullptr;
+    QLabel* messageLabel = fieldLabel(supportText("message"), AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, ratio), this, &messageRow);
+    layout->addLayout(messageRow);
+    message_ = new QPlainTextEdit(this);
+    message_->setObjectName(QStringLiteral("ticketMessageField"));
+    message_->setAccessibleName(supportText("message"));
+    message_->setTabChangesFocus(true);
+    message_->setFixedWidth(contentWidth);
+    const int line = message_->fontMetrics().lineSpacing();
+    const int chrome = 2 * 8 + 2 + int(message_->document()->documentMargin() * 2);
+    message_->setMinimumHeight(5 * line + chrome);
+    message_->setMaximumHeight(8 * line + chrome);
+    messageLabel->setBuddy(message_);
+    layout->addWidget(message_);
+    messageError_ = errorLabel(this);
+    layout->addWidget(messageError_);
+    layout->addSpacing(12);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cancel_ = new QPushButton(AppTranslations::forMnemonic(supportText("cancel")), this);
+    cancel_->setObjectName(QStringLiteral("ticketCancel"));
+    cancel_->setProperty("supportRole", QStringLiteral("text"));
+    cancel_->setAccessibleName(supportText("cancel"));
+    cancel_->setAutoDefault(false);
+    buttons->addWidget(cancel_);
+    create_ = new QPushButton(AppIcon::icon(AppIconGlyph::plus, 18, Qt::white), AppTranslations::forMnemonic(supportText("create")), this);
+    create_->setObjectName(QStringLiteral("ticketCreate"));
+    create_->setProperty("supportRole", QStringLiteral("primary"));
+    create_->setAccessibleName(supportText("create"));
+    create_->setDefault(true);
+    buttons->addWidget(create_);
+    layout->addLayout(buttons);
+
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(create_, &QPushButton::clicked, this, &SupportNewTicketDialog::tryCreate);
+    setTabOrder(subject_, message_);
+    setTabOrder(message_, cancel_);
+    setTabOrder(cancel_, create_);
+    subject_->setFocus();
+}
+
+void SupportNewTicketDialog::tryCreate() {
+    const SupportTicketDraft::Check check = SupportTicketDraft::check(subject_->text(), message_->toPlainText());
+    subjectError_->setText(check.subjectError ? AppTranslations::text(*check.subjectError) : QString());
+    subjectError_->setVisible(check.subjectError.has_value());
+    messageError_->setText(check.messageError ? AppTranslations::text(*check.messageError) : QString());
+    messageError_->setVisible(check.messageError.has_value());
+    if (!check.passed()) {
+        if (check.subjectError) subject_->setFocus();
+        else message_->setFocus();
+        return;
+    }
+    draft_ = SupportTicketDraft{subject_->text().trimmed(), message_->toPlainText().trimmed()};
+    accept();
+}

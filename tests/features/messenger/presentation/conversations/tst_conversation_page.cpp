@@ -1,0 +1,197 @@
+#include "core/chat/chat_conversation_details.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "support/fake_media_player.h"
+#include "translations/app_translations.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ChatMessage message(int id, const QString& userId = QStringLiteral("7")) {
+    ChatMessage::Fields fields;
+    fields.id = QString::number(id);
+    fields.userId = userId;
+    fields.message = QStringLiteral("Message number %1 with some words in it").arg(id);
+    fields.timeAgo = QStringLiteral("5m");
+    return ChatMessage(fields);
+}
+
+ChatConversationDetails conversation(const QString& id, int count, const QString& video = {}) {
+    ChatConversationDetails::Fields fields;
+    fields.conversationId = id;
+    fields.name = QStringLiteral("Lena");
+    fields.userId = QStringLiteral("7");
+    fields.canSendMessages = true;
+    for (int i = 1; i <= count; ++i) fields.messages.append(message(i, i % 2 ? QStringLiteral("7") : QStringLiteral("1")));
+    if (!video.isNull()) {
+        ChatMessage::Fields v = fields.messages.last().fields();
+        v.video = video;
+        v.message.clear();
+        fields.messages.last() = ChatMessage(v);
+    }
+    return ChatConversationDetails(fields);
+}
+
+ConversationPageProps props(const ChatConversationDetails& c, bool hasMore = true) {
+    ConversationPageProps p;
+    p.viewerUserId = QStringLiteral("1");
+    p.conversation = c;
+    p.hasMoreMessages = hasMore;
+    return p;
+}
+
+}  // namespace
+
+class ConversationPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyLoadingAndNoMessages();
+    void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
+    void olderPageKeepsWhatIsOnScreen();
+    void composerKeepsTypedTextAcrossRebuilds();
+    void videoRowsHavePlayersOnlyWhileShown();
+};
+
+void ConversationPageTest::emptyLoadingAndNoMessages() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ConversationPageProps p;
+    p.errorMessage = QStringLiteral("   ");
+    page.setProps(p);
+    QVERIFY(!page.showsConversation());
+    QCOMPARE(page.emptyState()->title(), AppTranslations::text(QStringLiteral("no_conversation_selected")));
+    p.isLoading = true;
+    page.setProps(p);
+    QVERIFY(page.showsConversation());
+    QCOMPARE(page.titleLabel()->text(), QStringLiteral("Select a conversation"));
+    page.setProps(props(conversation(QStringLiteral("5"), 0), true));
+    QVERIFY(page.noMessages()->isVisible());
+    QVERIFY(!page.messageList()->isVisible());
+}
+
+void ConversationPageTest::opensAtTheNewestAndAsksForOlderOnlyNearTheOldest() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    page.setProps(props(conversation(QStringLiteral("5"), 60)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    list->repaint();
+    QVERIFY(list->isAtNewest());
+    QCOMPARE(page.messageModel()->rowCount(), 61);
+    // Only the rows on screen were laid out, not the whole conversation.
+    QVERIFY(list->lastPaintedRows() > 0 && list->lastPaintedRows() < 20);
+    QSignalSpy older(&page, &ConversationPage::loadOlderMessagesRequested);
+    // Building and painting ask for nothing.
+    QCOMPARE(older.size(), 0);
+    while (list->remainingTowardsOldest() > MessageListView::olderThreshold + 30) {
+        list->scrollByUser(20);
+        list->repaint();
+    }
+    QCOMPARE(older.size(), 0);
+    while (list->remainingTowardsOldest() >= MessageListView::olderThreshold) list->scrollByUser(5);
+    QCOMPARE(older.size(), 1);
+    // While the page loads, nearer scrolling asks for nothing more.
+    ConversationPageProps loading = props(conversation(QStringLiteral("5"), 60));
+    loading.isLoadingOlderMessages = true;
+    page.setProps(loading);
+    list->scrollByUser(60);
+    QCOMPARE(older.size(), 1);
+    QCOMPARE(page.messageModel()->topRow(), MessageListModel::TopRow::spinner);
+}
+
+void ConversationPageTest::olderPageKeepsWhatIsOnScreen() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 0).fields();
+    for (int i = 51; i <= 80; ++i) fields.messages.append(message(i));
+    page.setProps(props(ChatConversationDetails(fields)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    list->repaint();
+    list->scrollByUser(150);
+    list->repaint();
+    const qreal before = list->remainingTowardsOldest();
+    QList<ChatMessage> older;
+    for (int i = 1; i <= 50; ++i) older.append(message(i));
+    fields.messages = older + fields.messages;
+    page.setProps(props(ChatConversationDetails(fields)));
+    list->repaint();
+    QVERIFY(!list->isAtNewest());
+    // The rows on screen stay; what lies above grew by the new page.
+    QVERIFY(list->remainingTowardsOldest() > before + 50 * 40);
+}
+
+void ConversationPageTest::composerKeepsTypedTextAcrossRebuilds() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    QSignalSpy edits(&page, &ConversationPage::composerTextChanged);
+    QSignalSpy sends(&page, &ConversationPage::sendMessageRequested);
+    page.setProps(props(conversation(QStringLiteral("5"), 3)));
+    QLineEdit* field = page.composer()->field();
+    QTest::keyClicks(field, QStringLiteral("hello"));
+    QCOMPARE(edits.last().at(0).toString(), QStringLiteral("hello"));
+    // The workspace hands its copy back; a send under way and a failure keep the text.
+    ConversationPageProps p = props(conversation(QStringLiteral("5"), 3));
+    p.composerText = QStringLiteral("hello");
+    p.isSendingMessage = true;
+    page.setProps(p);
+    QCOMPARE(field->text(), QStringLiteral("hello"));
+    QVERIFY(!field->isEnabled());
+    p.isSendingMessage = false;
+    p.errorMessage = QStringLiteral("Network down");
+    page.setProps(p);
+    QCOMPARE(field->text(), QStringLiteral("hello"));
+    QVERIFY(page.errorLine()->isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(sends.size(), 1);
+    // A blocked conversation: the hint says why and Enter does nothing.
+    ChatConversationDetails::Fields blocked = conversation(QStringLiteral("5"), 3).fields();
+    blocked.isBlocked = true;
+    blocked.blockedByMe = true;
+    p.conversation = ChatConversationDetails(blocked);
+    p.errorMessage.reset();
+    page.setProps(p);
+    QCOMPARE(field->placeholderText(), QStringLiteral("You blocked this user. Unblock them to send messages."));
+    QVERIFY(!page.composer()->rules().sendActive);
+}
+
+void ConversationPageTest::videoRowsHavePlayersOnlyWhileShown() {
+    FakeMediaPlayers players;
+    {
+        ConversationPage page;
+        page.resize(700, 600);
+        page.show();
+        page.setProps(props(conversation(QStringLiteral("5"), 40, QStringLiteral("https://media.example/v.mp4"))));
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.messageList()->repaint();
+        QCOMPARE(players.alive(), 1);
+        QCOMPARE(players.last()->source, QUrl(QStringLiteral("https://media.example/v.mp4")));
+        // Scrolled away: the player goes; back: a new one opens.
+        for (int i = 0; i < 40; ++i) page.messageList()->scrollByUser(40);
+        page.messageList()->repaint();
+        QCOMPARE(players.alive(), 0);
+        page.messageList()->scrollToNewest();
+        page.messageList()->repaint();
+        QCOMPARE(players.alive(), 1);
+        QCOMPARE(players.made.size(), 2);
+        // An address that does not parse is the card, with no player at all.
+        page.setProps(props(conversation(QStringLiteral("6"), 3, QStringLiteral("http://exa mple/v.mp4"))));
+        page.messageList()->repaint();
+        QCOMPARE(players.made.size(), 2);
+    }
+    QCOMPARE(players.alive(), 0);
+}
+
+QTEST_MAIN(ConversationPageTest)
+#include "tst_conversation_page.moc"

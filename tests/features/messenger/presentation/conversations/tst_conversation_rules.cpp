@@ -1,0 +1,332 @@
+#include "core/chat/chat_conversation_details.h"
+#include "core/chat/chat_message.h"
+#include "features/messenger/presentation/conversations/conversation_header_layout.h"
+#include "features/messenger/presentation/conversations/message_composer_rules.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_text.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "translations/app_translations.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ChatMessage message(int id, const QString& text = QStringLiteral("hello"), const QString& userId = QStringLiteral("7")) {
+    ChatMessage::Fields fields;
+    fields.id = QString::number(id);
+    fields.userId = userId;
+    fields.message = text;
+    return ChatMessage(fields);
+}
+
+QList<ChatMessage> messages(int from, int to) {
+    QList<ChatMessage> out;
+    for (int id = from; id <= to; ++id) out.append(message(id));
+    return out;
+}
+
+std::optional<ChatConversationDetails> conversation(bool open, bool blocked, bool byMe, bool me, bool canSend) {
+    if (!open) return std::nullopt;
+    ChatConversationDetails::Fields fields;
+    fields.conversationId = QStringLiteral("5");
+    fields.isBlocked = blocked;
+    fields.blockedByMe = byMe;
+    fields.blockedMe = me;
+    fields.canSendMessages = canSend;
+    return ChatConversationDetails(fields);
+}
+
+}  // namespace
+
+class ConversationRulesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void headerBreakpoints_data();
+    void headerBreakpoints();
+    void composerHintAndControls_data();
+    void composerHintAndControls();
+    void messageHtml_data();
+    void messageHtml();
+    void renderedHtmlIsSanitised_data();
+    void renderedHtmlIsSanitised();
+    void showsMessageText_data();
+    void showsMessageText();
+    void gifAddress_data();
+    void gifAddress();
+    void rowsCountTheOlderMessagesRow();
+    void olderPageAndPollTouchOnlyTheirRows();
+    void mineComparesIdsAsText();
+};
+
+void ConversationRulesTest::headerBreakpoints_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("avatar");
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("pinAndCalls");
+    QTest::addColumn<int>("avatarSize");
+    QTest::addColumn<int>("gapAfterAvatar");
+    QTest::addColumn<int>("buttonGap");
+    QTest::newRow("429") << 429 << false << false << false << 38 << 9 << 6;
+    QTest::newRow("430") << 430 << true << false << false << 38 << 9 << 6;
+    QTest::newRow("479") << 479 << true << false << false << 38 << 9 << 6;
+    QTest::newRow("480") << 480 << true << true << false << 38 << 9 << 6;
+    QTest::newRow("559") << 559 << true << true << false << 38 << 9 << 6;
+    QTest::newRow("560") << 560 << true << true << true << 44 << 12 << 6;
+    QTest::newRow("619") << 619 << true << true << true << 44 << 12 << 6;
+    QTest::newRow("620") << 620 << true << true << true << 44 << 12 << 8;
+}
+
+void ConversationRulesTest::headerBreakpoints() {
+    QFETCH(int, width);
+    const ConversationHeaderLayout layout = ConversationHeaderLayout::forInnerWidth(width);
+    QTEST(layout.showsAvatar, "avatar");
+    QTEST(layout.showsSearch, "search");
+    QTEST(layout.showsPinAndCalls, "pinAndCalls");
+    QTEST(layout.avatarSize, "avatarSize");
+    QTEST(layout.gapAfterAvatar, "gapAfterAvatar");
+    QTEST(layout.buttonGap, "buttonGap");
+}
+
+void ConversationRulesTest::composerHintAndControls_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<bool>("byMe");
+    QTest::addColumn<bool>("me");
+    QTest::addColumn<bool>("canSend");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("field");
+    QTest::addColumn<bool>("buttons");  // attach, microphone and send alike
+    QTest::addColumn<bool>("filled");
+    const QString select = AppTranslations::text(QStringLiteral("select_conversation_first"));
+    const QString write = AppTranslations::text(QStringLiteral("write_message"));
+    QTest::newRow("nothing open") << false << false << false << false << false << false << false << false << select
+                                  << false << false << false;
+    QTest::newRow("open") << true << false << false << false << true << false << false << false << write << true << true
+                          << true;
+    QTest::newRow("blocked by me") << true << true << true << false << false << false << false << false
+                                   << QStringLiteral("You blocked this user. Unblock them to send messages.") << false
+                                   << false << false;
+    QTest::newRow("blocked me") << true << true << false << true << false << false << false << false
+                                << QStringLiteral("This user is unavailable for messaging.") << false << false << false;
+    QTest::newRow("blocked, neither") << true << true << false << false << false << false << false << false
+                                      << QStringLiteral("Messaging unavailable") << false << false << false;
+    QTest::newRow("may not send") << true << false << false << false << false << false << false << false << write
+                                  << false << true << true;
+    QTest::newRow("recording") << true << false << false << false << true << false << false << true
+                               << QStringLiteral("Recording voice note... tap mic again to send") << false << true << true;
+    QTest::newRow("editing while recording") << true << false << false << false << true << true << false << true
+                                             << QStringLiteral("Edit your message") << false << true << true;
+    QTest::newRow("blocked over editing") << true << true << true << false << false << true << false << false
+                                          << QStringLiteral("You blocked this user. Unblock them to send messages.")
+                                          << false << false << false;
+    QTest::newRow("sending") << true << false << false << false << true << false << true << false << write << false
+                             << false << true;
+}
+
+void ConversationRulesTest::composerHintAndControls() {
+    QFETCH(bool, open);
+    QFETCH(bool, blocked);
+    QFETCH(bool, byMe);
+    QFETCH(bool, me);
+    QFETCH(bool, canSend);
+    QFETCH(bool, buttons);
+    MessageComposerRules::Inputs in;
+    in.conversation = conversation(open, blocked, byMe, me, canSend);
+    QFETCH(bool, editing);
+    QFETCH(bool, sending);
+    QFETCH(bool, recording);
+    in.isEditing = editing;
+    in.isSending = sending;
+    in.isRecording = recording;
+    const MessageComposerRules rules = MessageComposerRules::forInputs(in);
+    QTEST(rules.hint, "hint");
+    QTEST(rules.fieldEnabled, "field");
+    QCOMPARE(rules.attachActive, buttons);
+    QCOMPARE(rules.microphoneActive, buttons);
+    QCOMPARE(rules.sendActive, buttons);
+    QTEST(rules.sendFilled, "filled");
+    QCOMPARE(rules.sendShowsSpinner, sending);
+}
+
+void ConversationRulesTest::messageHtml_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("looks like a tag: as it stands") << QStringLiteral("a < b & c") << QStringLiteral("a < b & c");
+    QTest::newRow("heart escaped") << QStringLiteral("a <3 b") << QStringLiteral("a &lt;3 b");
+    QTest::newRow("quotes and ampersand") << QStringLiteral("\"x\" & 'y' > z")
+                                          << QStringLiteral("&quot;x&quot; &amp; &#39;y&#39; &gt; z");
+    QTest::newRow("entity written out") << QStringLiteral("&lt;") << QStringLiteral("&amp;lt;");
+    QTest::newRow("link takes the full stop") << QStringLiteral("see https://a.example/x.")
+                                              << QStringLiteral("see <a href=\"https://a.example/x.\">https://a.example/x.</a>");
+    QTest::newRow("www gets https") << QStringLiteral("WWW.a.example now")
+                                    << QStringLiteral("<a href=\"https://WWW.a.example\">WWW.a.example</a> now");
+    QTest::newRow("two lines") << QStringLiteral("one\ntwo") << QStringLiteral("one<br />two");
+    QTest::newRow("html lines") << QStringLiteral("<b>one</b>\ntwo") << QStringLiteral("<b>one</b><br />two");
+    QTest::newRow("link stops at a blank") << QStringLiteral("http://a.example/?q=1&r=2 ok")
+                                           << QStringLiteral("<a href=\"http://a.example/?q=1&amp;r=2\">http://a.example/?q=1&amp;r=2</a> ok");
+}
+
+void ConversationRulesTest::messageHtml() {
+    QFETCH(QString, text);
+    QTEST(MessageText::buildMessageHtml(text), "html");
+}
+
+void ConversationRulesTest::renderedHtmlIsSanitised_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("script") << QStringLiteral("<b>hi</b><script>alert(1)</script>") << QStringList{QStringLiteral("hi")}
+                            << QStringList{QStringLiteral("script"), QStringLiteral("alert")};
+    QTest::newRow("event attribute") << QStringLiteral("<b onclick=\"steal()\">x</b>") << QStringList{QStringLiteral("x")}
+                                     << QStringList{QStringLiteral("onclick"), QStringLiteral("steal")};
+    QTest::newRow("javascript link") << QStringLiteral("<a href=\"javascript:alert(1)\">go</a>") << QStringList{QStringLiteral("go")}
+                                     << QStringList{QStringLiteral("javascript")};
+    QTest::newRow("file link") << QStringLiteral("<a href=\"file:///etc/passwd\">go</a>") << QStringList{QStringLiteral("go")}
+                               << QStringList{QStringLiteral("file:")};
+    QTest::newRow("file image") << QStringLiteral("<p><img src=\"file:///home/me/a.png\"></p>") << QStringList{}
+                                << QStringList{QStringLiteral("file:")};
+    QTest::newRow("web link kept") << QStringLiteral("<a href=\"https://a.example/\">go</a>")
+                                   << QStringList{QStringLiteral("href=\"https://a.example/\"")} << QStringList{};
+    QTest::newRow("plain link kept") << QStringLiteral("see https://a.example/x")
+                                     << QStringList{QStringLiteral("href=\"https://a.example/x\"")} << QStringList{};
+    QTest::newRow("stray < and & as typed") << QStringLiteral("a < b & c")
+                                            << QStringList{QStringLiteral("a &lt; b &amp; c")} << QStringList{};
+    QTest::newRow("heart") << QStringLiteral("<3") << QStringList{QStringLiteral("&lt;3")} << QStringList{};
+}
+
+void ConversationRulesTest::renderedHtmlIsSanitised() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString html = MessageText::renderableHtml(text);
+    for (const QString& part : present) QVERIFY2(html.contains(part), qPrintable(html));
+    for (const QString& part : absent) QVERIFY2(!html.contains(part, Qt::CaseInsensitive), qPrintable(html));
+}
+
+void ConversationRulesTest::showsMessageText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("attachment");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("text") << QStringLiteral("hi") << QString() << true;
+    QTest::newRow("text and image") << QStringLiteral("hi") << QStringLiteral("image") << true;
+    QTest::newRow("blank, image") << QStringLiteral("  ") << QStringLiteral("image") << false;
+    QTest::newRow("blank, video") << QString() << QStringLiteral("video") << false;
+    QTest::newRow("blank, voice note") << QString() << QStringLiteral("voice") << false;
+    QTest::newRow("blank, sticker") << QString() << QStringLiteral("sticker") << false;
+    QTest::newRow("blank, file") << QString() << QStringLiteral("file") << false;
+    QTest::newRow("blank, nothing else") << QString() << QString() << true;
+}
+
+void ConversationRulesTest::showsMessageText() {
+    QFETCH(QString, text);
+    QFETCH(QString, attachment);
+    ChatMessage::Fields fields;
+    fields.id = QStringLiteral("1");
+    fields.message = text;
+    const QString address = QStringLiteral("https://media.example/x");
+    if (attachment == QLatin1String("image")) fields.image = address;
+    if (attachment == QLatin1String("video")) fields.video = address;
+    if (attachment == QLatin1String("voice")) fields.voiceNote = address;
+    if (attachment == QLatin1String("sticker")) fields.sticker = address;
+    if (attachment == QLatin1String("file")) fields.fileAttachment = ChatFileAttachment::fromJson(Json{{"url", "https://f.example/a.pdf"}});
+    QTEST(MessageText::shouldShowMessageText(ChatMessage(fields)), "shows");
+}
+
+void ConversationRulesTest::gifAddress_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("https") << QStringLiteral("https://g.example/cat.gif") << true;
+    QTest::newRow("upper case, padded") << QStringLiteral("  HTTP://g.example/CAT.GIF?x=1 ") << true;
+    QTest::newRow("gif in the query") << QStringLiteral("https://g.example/v?f=.gif") << true;
+    QTest::newRow("no .gif") << QStringLiteral("https://g.example/cat.png") << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://g.example/cat.gif") << false;
+    QTest::newRow("file") << QStringLiteral("file:///tmp/cat.gif") << false;
+    QTest::newRow("no scheme") << QStringLiteral("g.example/cat.gif") << false;
+    QTest::newRow("blank") << QStringLiteral("   ") << false;
+}
+
+void ConversationRulesTest::gifAddress() {
+    QFETCH(QString, url);
+    QTEST(WorkspaceComposeSteps::isValidGifUrl(url), "valid");
+}
+
+void ConversationRulesTest::rowsCountTheOlderMessagesRow() {
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.setMessages(messages(1, 30), QStringLiteral("1"));
+    QCOMPARE(model.rowCount(), 30);
+    model.setTopRow(MessageListModel::topRowFor(false, true));
+    QCOMPARE(model.rowCount(), 31);
+    QVERIFY(model.isTopRow(0));
+    QCOMPARE(model.topRow(), MessageListModel::TopRow::spinner);
+    model.setTopRow(MessageListModel::topRowFor(true, false));
+    QCOMPARE(model.topRow(), MessageListModel::TopRow::hint);
+    QCOMPARE(model.messageAt(1)->id(), QStringLiteral("1"));
+    model.setTopRow(MessageListModel::topRowFor(false, false));
+    QCOMPARE(model.rowCount(), 30);
+    QCOMPARE(model.messageAt(29)->id(), QStringLiteral("30"));
+}
+
+void ConversationRulesTest::olderPageAndPollTouchOnlyTheirRows() {
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.setTopRow(MessageListModel::TopRow::hint);
+    model.setMessages(messages(21, 40), QStringLiteral("1"));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    // An older page goes in front of the loaded rows, after the top row.
+    model.setMessages(messages(1, 40), QStringLiteral("1"));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 1);
+    QCOMPARE(inserted.first().at(2).toInt(), 20);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.rowOfMessage(QStringLiteral("21")), 21);
+
+    // A poll edits one message and brings a new one.
+    QList<ChatMessage> next = messages(1, 41);
+    next[9] = next[9].copyWith({.message = QStringLiteral("edited"), .isEdited = true});
+    inserted.clear();
+    model.setMessages(next, QStringLiteral("1"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 10);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 10);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 41);
+    QCOMPARE(model.lastChangedRowCount(), 2);
+
+    // A deleted message removes its row only.
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    changed.clear();
+    next.removeAt(4);
+    model.setMessages(next, QStringLiteral("1"));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 5);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(model.rowOfMessage(QStringLiteral("41")), 40);
+
+    // A server that lists one id twice gets a row per entry and confuses nothing.
+    QList<ChatMessage> twice = next;
+    twice.append(message(41));
+    model.setMessages(twice, QStringLiteral("1"));
+    QCOMPARE(model.rowCount(), int(twice.size()) + 1);
+    QCOMPARE(model.rowOfMessage(QStringLiteral("41")), 40);
+}
+
+void ConversationRulesTest::mineComparesIdsAsText() {
+    MessageListModel model;
+    model.setMessages({message(1, QStringLiteral("a"), QStringLiteral("012")), message(2, QStringLiteral("b"), QStringLiteral("12"))},
+                      QStringLiteral("12"));
+    QVERIFY(!model.isMine(*model.messageAt(0)));
+    QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+QTEST_MAIN(ConversationRulesTest)
+#include "tst_conversation_rules.moc"

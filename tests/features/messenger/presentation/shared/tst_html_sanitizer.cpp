@@ -1,0 +1,131 @@
+#include "features/messenger/presentation/shared/html_sanitizer.h"
+#include "features/messenger/presentation/shared/remote_html_document.h"
+#include "features/messenger/presentation/shared/remote_image_provider.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// Hands out one picture and counts what it was asked for.
+class FakeImages : public RemoteImageProvider {
+public:
+    QImage cachedImage(const QUrl& url) override { return url == ready ? image : QImage(); }
+    void requestImage(const QUrl& url, QObject*, std::function<void(const QImage&)> done) override {
+        requested.append(url);
+        pending = std::move(done);
+    }
+    QUrl ready;
+    QImage image;
+    QList<QUrl> requested;
+    std::function<void(const QImage&)> pending;
+};
+
+// Exposes the protected loader.
+class OpenDocument : public RemoteHtmlDocument {
+public:
+    using RemoteHtmlDocument::RemoteHtmlDocument;
+    using RemoteHtmlDocument::loadResource;
+};
+
+}  // namespace
+
+class TestHtmlSanitizer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sanitize_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain text re-escaped") << "a < b & c <b>bold</b> <3" << "a &lt; b &amp; c <b>bold</b> &lt;3";
+        QTest::newRow("formatting kept") << "<p>One<br>two <em>three</em> <strong>four</strong></p><ul><li>x</li></ul>"
+                                         << "<p>One<br>two <em>three</em> <strong>four</strong></p><ul><li>x</li></ul>";
+        QTest::newRow("script and style dropped with content") << "x<script>alert(1)</script><style>p{color:red}</style>y" << "xy";
+        QTest::newRow("event and style attributes dropped") << "<p onclick=\"steal()\" style=\"color:red\" class=\"c\" id=\"i\">t</p>"
+                                                            << "<p>t</p>";
+        QTest::newRow("frames and embeds dropped") << "<iframe src=\"https://e.x\">f</iframe><object>o</object><embed src=\"x\">z"
+                                                   << "z";
+        QTest::newRow("form unwrapped, controls dropped")
+            << "<form action=\"https://e.x\">Name <input value=\"v\"><button>Go</button><textarea>t</textarea></form>" << "Name ";
+        QTest::newRow("unknown elements unwrapped") << "<section><custom-tag>kept</custom-tag></section>" << "kept";
+        QTest::newRow("svg and math dropped") << "<svg><script>x</script><text>s</text></svg>m" << "m";
+        QTest::newRow("comments dropped") << "a<!-- secret -->b" << "ab";
+        QTest::newRow("http link kept") << "<a href=\"https://velmor.example/help?q=1&amp;x=2\" target=\"_blank\">help</a>"
+                                        << "<a href=\"https://velmor.example/help?q=1&amp;x=2\">help</a>";
+        QTest::newRow("mailto kept") << "<a href=\"mailto:help@velmor.example\">mail</a>" << "<a href=\"mailto:help@velmor.example\">mail</a>";
+        QTest::newRow("javascript link loses its target") << "<a href=\"javascript:alert(1)\">x</a>" << "<a>x</a>";
+        QTest::newRow("entity-hidden javascript too") << "<a href=\"jav&#x61;script:alert(1)\">x</a>" << "<a>x</a>";
+        QTest::newRow("file and data links") << "<a href=\"file:///etc/passwd\">f</a><a href=\"data:text/html,x\">d</a>" << "<a>f</a><a>d</a>";
+        QTest::newRow("relative link without base") << "<a href=\"/help\">h</a>" << "<a>h</a>";
+        QTest::newRow("https picture kept") << "<img src=\"https://cdn.example/a.png\" alt=\"A &quot;b&quot;\" width=\"40\" onerror=\"x()\">"
+                                            << "<img src=\"https://cdn.example/a.png\" alt=\"A &quot;b&quot;\" width=\"40\">";
+        QTest::newRow("file picture dropped") << "<img src=\"file:///etc/passwd\">t" << "t";
+        QTest::newRow("qrc and data pictures dropped") << "<img src=\"qrc:/x.png\"><img src=\"data:image/png;base64,AA\">t" << "t";
+        QTest::newRow("bad sizes dropped") << "<img src=\"http://a.example/x.png\" width=\"100%\" height=\"99999\">"
+                                           << "<img src=\"http://a.example/x.png\">";
+        QTest::newRow("quotes: a broken address goes, a title is escaped") << "<a href='https://a.example/\"onmouseover=\"x' title='\"><b>'>t</a>"
+                                                  << "<a title=\"&quot;&gt;&lt;b&gt;\">t</a>";
+        QTest::newRow("table spans") << "<table><tr><td colspan=\"2\" bgcolor=\"red\">c</td></tr></table>"
+                                     << "<table><tbody><tr><td colspan=\"2\">c</td></tr></tbody></table>";
+        QTest::newRow("direction kept") << "<p dir=\"RTL\">مرحبا</p><p dir=\"sideways\">x</p>" << "<p dir=\"rtl\">مرحبا</p><p>x</p>";
+        QTest::newRow("head content dropped") << "<html><head><title>T</title><meta http-equiv=\"refresh\"></head><body>b</body></html>"
+                                              << "b";
+        QTest::newRow("empty") << "" << "";
+    }
+    void sanitize() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(HtmlSanitizer::sanitize(html), expected);
+    }
+
+    void relativeAddressesResolveAgainstABase() {
+        const QUrl base(QStringLiteral("https://velmor.example/support/"));
+        QCOMPARE(HtmlSanitizer::sanitize(QStringLiteral("<img src=\"/media/a.png\"><a href=\"faq\">f</a>"), base),
+                 QStringLiteral("<img src=\"https://velmor.example/media/a.png\"><a href=\"https://velmor.example/support/faq\">f</a>"));
+        QVERIFY(!HtmlSanitizer::allowedImage(QStringLiteral("mailto:a@b.c")).isValid());
+        QVERIFY(HtmlSanitizer::allowedLink(QStringLiteral("MAILTO:a@b.c")).isValid());
+        QVERIFY(!HtmlSanitizer::allowedLink(QStringLiteral("mailto:")).isValid());
+        QVERIFY(!HtmlSanitizer::allowedLink(QStringLiteral("http://")).isValid());
+    }
+
+    void deepNestingKeepsTheText() {
+        QString html;
+        for (int i = 0; i < 5000; ++i) html += QStringLiteral("<b>");
+        html += QStringLiteral("deep");
+        const QString out = HtmlSanitizer::sanitize(html);
+        QVERIFY(out.contains(QStringLiteral("deep")));
+        QCOMPARE(out.count(QStringLiteral("<b>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
+    }
+
+    // Qt's rich text keeps what was allowed: the link, the picture, the bold text.
+    void qtShowsTheResult() {
+        QTextDocument document;
+        document.setHtml(HtmlSanitizer::sanitize(QStringLiteral("a < b <b>bold</b> <a href=\"https://x.example\">link</a>")));
+        QCOMPARE(document.toPlainText(), QStringLiteral("a < b bold link"));
+    }
+
+    void documentLoadsOnlyRemotePictures() {
+        FakeImages images;
+        OpenDocument document(&images);
+        const QUrl remote(QStringLiteral("https://cdn.example/a.png"));
+        QVERIFY(!document.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+        QVERIFY(!document.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/assets/logo.png"))).isValid());
+        QVERIFY(!document.loadResource(QTextDocument::StyleSheetResource, remote).isValid());
+        QVERIFY(images.requested.isEmpty());
+
+        QVERIFY(!document.loadResource(QTextDocument::ImageResource, remote).isValid());
+        QVERIFY(!document.loadResource(QTextDocument::ImageResource, remote).isValid());
+        QCOMPARE(images.requested, QList<QUrl>{remote});  // asked once however often the layout asks
+        QImage wide(1200, 300, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        images.pending(wide);
+        const QImage stored = document.resource(QTextDocument::ImageResource, remote).value<QImage>();
+        QCOMPARE(stored.width(), 480);
+
+        images.ready = QUrl(QStringLiteral("http://cdn.example/b.png"));
+        images.image = QImage(10, 10, QImage::Format_ARGB32);
+        QCOMPARE(document.loadResource(QTextDocument::ImageResource, images.ready).value<QImage>().size(), QSize(10, 10));
+    }
+};
+
+QTEST_MAIN(TestHtmlSanitizer)
+#include "tst_html_sanitizer.moc"

@@ -1,0 +1,205 @@
+#include <QTest>
+
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "support/workspace_rig.h"
+
+namespace {
+
+// The rig's client with sends and edits that wait at a gate while a test holds one.
+class HeldChatClient : public ScriptedChatClient {
+public:
+    using ScriptedChatClient::ScriptedChatClient;
+    Gate* sendGate = nullptr;
+
+    QCoro::Task<ChatSendMessageResult> sendMessage(std::optional<QString> conversationId,
+                                                   std::optional<QString> recipientUserId, QString token,
+                                                   MessageContent content) override {
+        if (Gate* gate = sendGate) co_await gate->pass();
+        co_return co_await ChatApiClient::sendMessage(conversationId, recipientUserId, token, std::move(content));
+    }
+    QCoro::Task<ChatMessage> editMessage(ChatMessage message, QString token, QString newText) override {
+        if (Gate* gate = sendGate) co_await gate->pass();
+        co_return co_await ChatApiClient::editMessage(message, token, newText);
+    }
+};
+
+struct ComposeRig {
+    WorkspaceRig rig{QStringLiteral("maya"), AppSettings{}, false};
+    HeldChatClient chat{&rig.chatHttp};
+    std::unique_ptr<WorkspaceState> state;
+
+    ComposeRig() {
+        WorkspaceServices services = rig.services();
+        services.chatClient = &chat;
+        state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+        state->start();
+        WorkspaceRig::settle(*state);
+    }
+    ~ComposeRig() { state.reset(); }
+
+    const WorkspaceFields& f() const { return state->fields(); }
+    WorkspaceComposeSteps& compose() { return state->steps<WorkspaceComposeSteps>(); }
+    bool open(const QString& conversationId, const QString& userId = {}) {
+        state->selectThread(conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), userId);
+        return QTest::qWaitFor([&] {
+            return !f().isLoadingConversation && f().activeConversation &&
+                   (conversationId.isEmpty() || f().activeConversation->conversationId() == conversationId);
+        }) && WorkspaceRig::settle(*state);
+    }
+    QStringList texts() const {
+        QStringList out;
+        if (f().activeConversation)
+            for (const ChatMessage& m : f().activeConversation->messages()) out << m.message();
+        return out;
+    }
+    bool idle() const { return !f().isSendingMessage && !f().isUploadingAttachment; }
+    bool sendAndWait(const QString& text) {
+        state->setComposerText(text);
+        compose().sendMessage();
+        return QTest::qWaitFor([&] { return idle(); }) && WorkspaceRig::settle(*state);
+    }
+};
+
+}  // namespace
+
+class WorkspaceComposeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    void sentTextIsAppendedAndTheComposerCleared() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("  see you at nine  ")));
+        QCOMPARE(r.texts().last(), QStringLiteral("see you at nine"));
+        QVERIFY(r.f().composerText.isEmpty());
+        QVERIFY(!r.f().errorMessage);
+        // The server kept it: a fresh load shows it too.
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(r.texts().last(), QStringLiteral("see you at nine"));
+    }
+
+    void firstMessageToAContactOpensItsConversation() {
+        ComposeRig r;
+        const QString greta = QString::number(r.rig.dev().memberId(QStringLiteral("greta")));
+        QVERIFY(r.open(QString(), greta));
+        QVERIFY(r.f().activeConversation->conversationId().isEmpty());
+        QVERIFY(r.sendAndWait(QStringLiteral("Hello Greta")));
+        QVERIFY(r.f().activeConversationId && !r.f().activeConversationId->isEmpty());
+        QCOMPARE(r.f().activeConversation->conversationId(), *r.f().activeConversationId);
+        QCOMPARE(r.texts().last(), QStringLiteral("Hello Greta"));
+        bool listed = false;
+        for (const ChatConversationSummary& row : r.f().conversations)
+            listed = listed || row.conversationId() == *r.f().activeConversationId;
+        QVERIFY(listed);
+    }
+
+    void failedSendKeepsTheText() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        const int before = int(r.texts().size());
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        QVERIFY(r.sendAndWait(QStringLiteral("do not lose me")));
+        QCOMPARE(r.f().composerText, QStringLiteral("do not lose me"));
+        QVERIFY(r.f().errorMessage && !r.f().errorMessage->isEmpty());
+        QCOMPARE(int(r.texts().size()), before);
+        // The next try goes through with the same text.
+        r.compose().sendMessage();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.texts().last(), QStringLiteral("do not lose me"));
+        QVERIFY(r.f().composerText.isEmpty());
+    }
+
+    void sendFinishingAfterASwitchStaysInItsConversation() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        Gate gate;
+        r.chat.sendGate = &gate;
+        r.state->setComposerText(QStringLiteral("for 105 only"));
+        r.compose().sendMessage();
+        QVERIFY(r.f().isSendingMessage);
+        r.chat.sendGate = nullptr;
+        QVERIFY(r.open(QStringLiteral("106")));
+        r.state->setComposerText(QStringLiteral("draft for 106"));
+        gate.open();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("106"));
+        QVERIFY(!r.texts().contains(QStringLiteral("for 105 only")));
+        QCOMPARE(r.f().composerText, QStringLiteral("draft for 106"));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(r.texts().last(), QStringLiteral("for 105 only"));
+    }
+
+    void editBeginSaveFailAndCancel() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("first wording")));
+        const ChatMessage mine = r.f().activeConversation->messages().last();
+
+        QSignalSpy focus(r.state.get(), &WorkspaceState::composerFocusRequested);
+        r.compose().beginEditingMessage(mine);
+        QCOMPARE(r.f().composerText, QStringLiteral("first wording"));
+        QVERIFY(r.f().editingMessage);
+        QCOMPARE(focus.last().at(0).toBool(), true);
+
+        // A failed save keeps edit mode and the text.
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        QVERIFY(r.sendAndWait(QStringLiteral("second wording")));
+        QVERIFY(r.f().editingMessage);
+        QCOMPARE(r.f().composerText, QStringLiteral("second wording"));
+        QVERIFY(r.f().errorMessage);
+
+        r.compose().sendMessage();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(!r.f().editingMessage);
+        QVERIFY(r.f().composerText.isEmpty());
+        QCOMPARE(r.texts().last(), QStringLiteral("second wording"));
+        QVERIFY(r.f().activeConversation->messages().last().isEdited());
+
+        r.compose().beginEditingMessage(r.f().activeConversation->messages().last());
+        r.compose().cancelEditingMessage();
+        QVERIFY(!r.f().editingMessage);
+        QVERIFY(r.f().composerText.isEmpty());
+
+        // Only blanks: nothing to edit.
+        r.compose().beginEditingMessage(mine.copyWith({.message = QStringLiteral("   ")}));
+        QVERIFY(!r.f().editingMessage);
+    }
+
+    void gifAddressIsCheckedBeforeSending() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        r.compose().sendGifUrl(QStringLiteral("https://g.example/cat.png"));
+        QCOMPARE(r.f().errorMessage.value_or(QString()), QStringLiteral("Enter a valid GIF URL."));
+        QVERIFY(!r.f().isSendingMessage);
+    }
+
+    void olderPagesMergeAndStopWhenTheConversationChanges() {
+        ComposeRig r;
+        const qint64 big = r.rig.dev().generateMessages(120);
+        const QString id = QString::number(big);
+        QVERIFY(r.open(id));
+        QVERIFY(r.f().messagesHasMore);
+        const int first = int(r.f().activeConversation->messages().size());
+        r.compose().loadOlderMessages();
+        QVERIFY(r.f().isLoadingOlderMessages);
+        r.compose().loadOlderMessages();  // while one runs: nothing more is asked
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
+        const QList<ChatMessage>& messages = r.f().activeConversation->messages();
+        QVERIFY(messages.size() > first);
+        for (qsizetype i = 1; i < messages.size(); ++i) QVERIFY(messages[i - 1].id().toLongLong() < messages[i].id().toLongLong());
+
+        // A page that lands after the member opened another conversation is dropped.
+        r.compose().loadOlderMessages();
+        QVERIFY(r.f().isLoadingOlderMessages);
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
+        QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("105"));
+        for (const ChatMessage& m : r.f().activeConversation->messages()) QVERIFY(m.conversationId() != id);
+    }
+};
+
+QTEST_MAIN(WorkspaceComposeTest)
+#include "tst_workspace_compose.moc"

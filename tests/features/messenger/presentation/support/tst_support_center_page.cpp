@@ -1,0 +1,442 @@
+#include "core/auth/auth_api_client.h"
+#include "core/config/app_settings.h"
+#include "core/network/api_http_client.h"
+#include "core/network/api_logger.h"
+#include "core/theme/app_theme.h"
+#include "features/messenger/presentation/support/support_busy_button.h"
+#include "features/messenger/presentation/support/support_center_header.h"
+#include "features/messenger/presentation/support/support_center_layout.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+#include "features/messenger/presentation/support/support_center_state.h"
+#include "features/messenger/presentation/support/support_empty_state.h"
+#include "features/messenger/presentation/support/support_html_text.h"
+#include "features/messenger/presentation/support/support_inline_empty.h"
+#include "features/messenger/presentation/support/support_message_card.h"
+#include "features/messenger/presentation/support/support_new_ticket_dialog.h"
+#include "features/messenger/presentation/support/support_pill.h"
+#include "features/messenger/presentation/support/support_reply_bubble.h"
+#include "features/messenger/presentation/support/support_snack_bar.h"
+#include "features/messenger/presentation/support/support_ticket_list_model.h"
+#include "features/messenger/presentation/support/support_ticket_list_pane.h"
+#include "features/messenger/presentation/support/support_ticket_pane.h"
+#include "features/messenger/presentation/support/support_ticket_view.h"
+#include "support/await_task.h"
+#include "support/chat_loopback.h"
+#include "translations/app_translations.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+void applyDemoTheme(bool dark) {
+    const AppSettings settings = AppSettings::fromApiJson(DevServer::embeddedSeed()["settings"]);
+    const AppThemeData light = AppTheme::light(settings.colors);
+    const AppThemeData darkTheme = AppTheme::dark(settings.colors);
+    const AppThemeData& theme = dark ? darkTheme : light;
+    QApplication::setPalette(theme.palette());
+    qApp->setStyleSheet(theme.styleSheet());
+}
+
+// The support centre alone, signed in as maya against an in-process loopback server:
+//   tst_support_center_page --demo [--dark] [--lang ar] [--size 1440x900]
+int runDemo(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("demo"), QStringLiteral("Show the support centre.")},
+                       {QStringLiteral("dark"), QStringLiteral("The dark look.")},
+                       {QStringLiteral("lang"), QStringLiteral("Display language."), QStringLiteral("code"), QStringLiteral("en")},
+                       {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"), QStringLiteral("1440x900")}});
+    parser.process(app);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Color Emoji")});
+    QApplication::setFont(font);
+    ApiLogger::setSink([](const QString&) {});
+    const bool dark = parser.isSet(QStringLiteral("dark"));
+    applyDemoTheme(dark);
+    AppTranslations::setCurrentLocale(AppLocale::fromName(parser.value(QStringLiteral("lang"))));
+
+    LoopbackServer server;
+    if (!server.isListening()) return 2;
+    ApiHttpClient http;
+    AuthApiClient auth(&http);
+    auto signedIn = awaitTask(auth.signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")));
+    if (!signedIn.succeeded() || !signedIn.value->session()) return 3;
+
+    SupportCenterPage page;
+    page.setWindowTitle(QStringLiteral("Velmor support centre"));
+    page.setProps({dark, signedIn.value->session()->token});
+    const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    page.resize(size.value(0).toInt(), size.value(1).toInt());
+    page.move(0, 0);
+    page.show();
+    return app.exec();
+}
+
+
+// A shown page over the loopback server, signed in as maya.
+struct Rig {
+    ChatLoopback loopback;
+    SupportCenterPage page;
+
+    explicit Rig(bool withToken = true, QSize size = QSize(1440, 900)) {
+        page.setProps({false, withToken ? loopback.token : QString()});
+        page.resize(size);
+        page.show();
+    }
+    DevServer& server() { return loopback.server.server(); }
+    SupportCenterState& state() { return *page.state(); }
+    size_t requests(const char* key) { return server().requestsFor(QString::fromLatin1(key)).size(); }
+    bool settled() {
+        const SupportCenterState& s = state();
+        return !s.isLoading() && !s.isLoadingMore() && !s.isDetailsLoading() && !s.isSending() && !s.isSavingStatus() &&
+               !s.isCreating();
+    }
+    bool waitSettled() { return QTest::qWaitFor([this] { return settled(); }, 5000); }
+    SupportTicketView* view() { return page.ticketPane()->ticketView(); }
+    QString snack() { return page.snackBar()->isVisible() ? page.snackBar()->text() : QString(); }
+    // Opens a ticket whose reply is the given "data" JSON (single quotes for double).
+    void openCrafted(const char* data) {
+        const qint64 id = state().tickets().first().id();
+        QByteArray body = ChatLoopback::quoted(data);
+        body.replace("$ID", QByteArray::number(id));
+        loopback.replyData(QStringLiteral("supportTickets"), body);
+        state().selectTicket(id);
+        QVERIFY(waitSettled());
+        QCOMPARE(page.ticketPane()->content(), SupportTicketPane::Content::ticket);
+    }
+};
+
+}  // namespace
+
+class TestSupportCenterPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
+    }
+
+    void layoutRule_data() {
+        QTest::addColumn<QSize>("body");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("listHeight");
+        QTest::newRow("859 stacks") << QSize(859, 800) << false << 0 << 336;
+        QTest::newRow("860 side by side") << QSize(860, 800) << true << 346 << 0;
+        QTest::newRow("stacked 500 high: at least 250") << QSize(600, 500) << false << 0 << 250;
+        QTest::newRow("stacked 700 high: 0.42") << QSize(600, 700) << false << 0 << 294;
+        QTest::newRow("stacked 1000 high: at most 360") << QSize(600, 1000) << false << 0 << 360;
+        QTest::newRow("wide and short") << QSize(1400, 300) << true << 346 << 0;
+    }
+    void layoutRule() {
+        QFETCH(QSize, body);
+        const SupportCenterLayout layout = SupportCenterLayout::forBody(body);
+        QTEST(layout.sideBySide, "sideBySide");
+        QTEST(layout.listWidth, "listWidth");
+        QTEST(layout.listHeight, "listHeight");
+    }
+
+
+    void arrangesItsPanesByWidth() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QVERIFY(rig.page.arrangement().sideBySide);
+        QCOMPARE(rig.page.listPane()->width(), SupportCenterLayout::listPaneWidth);
+        QVERIFY(rig.page.ticketPane()->x() > rig.page.listPane()->x());
+        rig.page.resize(900, 700);
+        QTest::qWait(20);
+        QVERIFY(!rig.page.arrangement().sideBySide);
+        QCOMPARE(rig.page.listPane()->height(), rig.page.arrangement().listHeight);
+        QVERIFY(rig.page.ticketPane()->y() > rig.page.listPane()->y() + rig.page.listPane()->height() - 1);
+        QCOMPARE(rig.page.listPane()->width(), rig.page.ticketPane()->width());
+    }
+
+    void withoutATokenItAsksToSignInAgain() {
+        Rig rig(false);
+        QTRY_VERIFY(rig.page.unavailableState()->isVisible());
+        QCOMPARE(rig.page.unavailableState()->titleLabel()->text(), QStringLiteral("Support is unavailable"));
+        QCOMPARE(rig.page.unavailableState()->messageLabel()->text(), QStringLiteral("Please sign in again."));
+        QTest::mouseClick(rig.page.unavailableState()->actionButton(), Qt::LeftButton);
+        QVERIFY(rig.page.unavailableState()->isVisible());
+        QCOMPARE(rig.requests("supportTickets"), size_t(0));
+    }
+
+    void reloadsOnlyWhenTheTokenTextChanges() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        const size_t before = rig.requests("supportTickets");
+        rig.page.setProps({true, QString(rig.loopback.token)});  // a new look, the same token
+        QTest::qWait(30);
+        QCOMPARE(rig.requests("supportTickets"), before);
+        rig.page.setProps({true, rig.server().issueToken(QStringLiteral("maya"))});
+        QVERIFY(rig.waitSettled());
+        const auto lists = rig.server().requestsFor(QStringLiteral("supportTickets"));
+        QVERIFY(std::any_of(lists.begin() + qsizetype(before), lists.end(),
+                            [](const DevServerRequest& r) { return r.queryValue(QStringLiteral("page")) == QLatin1String("1"); }));
+    }
+
+    void headerCountAndListDiff() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.page.header()->countChip()->text(), QStringLiteral("24"));
+        QCOMPARE(rig.page.listPane()->model()->ticketCount(), 20);
+        QVERIFY(rig.page.listPane()->model()->isFooterShown());
+        QVERIFY(rig.page.listPane()->loadMoreButton());
+        SupportTicketListModel* model = rig.page.listPane()->model();
+        model->takeChangedRowCount();
+        // A status change refetches one ticket: only its tile is repainted.
+        const QString status = rig.state().details()->ticket().status() == QLatin1String("pending") ? QStringLiteral("solved") : QStringLiteral("pending");
+        rig.state().updateStatus(status);
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(model->takeChangedRowCount(), 1);
+
+        rig.page.listPane()->listView()->scrollToBottom();
+        QTRY_VERIFY(rig.page.listPane()->loadMoreButton()->isVisible());  // the list's last item
+        QTest::mouseClick(rig.page.listPane()->loadMoreButton(), Qt::LeftButton);
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(model->ticketCount(), 24);
+        QCOMPARE(model->rowCount(), 24);
+        QTRY_VERIFY(!rig.page.listPane()->loadMoreButton());
+    }
+
+    void searchAndFilters() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QLineEdit* field = rig.page.listPane()->searchField();
+        QAction* action = rig.page.listPane()->searchAction();
+        QCOMPARE(action->toolTip(), QStringLiteral("Search"));
+        const size_t before = rig.requests("supportTickets");
+        QTest::keyClicks(field, QStringLiteral("  camera "));
+        QCOMPARE(rig.requests("supportTickets"), before);  // typing sends nothing
+        QCOMPARE(action->toolTip(), QStringLiteral("Clear"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(rig.waitSettled());
+        const auto lists = rig.server().requestsFor(QStringLiteral("supportTickets"));
+        QCOMPARE(lists.at(before).queryValue(QStringLiteral("query")), QStringLiteral("camera"));
+        action->trigger();  // clear
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(field->text(), QString());
+        QVERIFY(!rig.server().requestsFor(QStringLiteral("supportTickets")).at(before + 2).hasQuery(QStringLiteral("query")));
+
+        const QList<QPushButton*> chips = rig.page.listPane()->statusChips();
+        QCOMPARE(chips.size(), 6);
+        QVERIFY(chips.at(0)->isChecked());
+        QCOMPARE(chips.at(4)->text(), QStringLiteral("Solved"));
+        QTest::mouseClick(chips.at(4), Qt::LeftButton);
+        QVERIFY(rig.waitSettled());
+        QVERIFY(chips.at(4)->isChecked());
+        QVERIFY(!chips.at(0)->isChecked());
+        const size_t filtered = rig.requests("supportTickets");
+        QTest::mouseClick(chips.at(4), Qt::LeftButton);  // the chosen chip reloads as well
+        QVERIFY(rig.waitSettled());
+        QVERIFY(chips.at(4)->isChecked());
+        QCOMPARE(rig.server().requestsFor(QStringLiteral("supportTickets")).at(filtered).queryValue(QStringLiteral("status")), QStringLiteral("solved"));
+        QTest::mouseClick(chips.at(0), Qt::LeftButton);
+        QVERIFY(rig.waitSettled());
+        QVERIFY(!rig.server().requestsFor(QStringLiteral("supportTickets")).at(filtered + 2).hasQuery(QStringLiteral("status")));
+    }
+
+    void detailsControls_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("composer");
+        QTest::addColumn<bool>("statusControl");
+        QTest::addColumn<int>("currentStatus");
+        QTest::newRow("replies allowed when the server is silent") << QByteArray("{'ticket':{'id':$ID,'status':'pending'}}") << true << false << -1;
+        QTest::newRow("no composer when replies are refused") << QByteArray("{'ticket':{'id':$ID,'can_reply':false}}") << false << false << -1;
+        QTest::newRow("an update address shows the status control")
+            << QByteArray("{'ticket':{'id':$ID,'status':'pending','update_api':'/update'}}") << true << true << 2;
+        QTest::newRow("a manager sees it too") << QByteArray("{'ticket':{'id':$ID,'status':'solved'},'viewer':{'can_manage':true}}") << true << true << 3;
+        QTest::newRow("a status outside the options has no current value")
+            << QByteArray("{'ticket':{'id':$ID,'status':'escalated','can_update':true}}") << true << true << -1;
+        QTest::newRow("exact match only") << QByteArray("{'ticket':{'id':$ID,'status':'Pending','can_update':true}}") << true << true << -1;
+    }
+    void detailsControls() {
+        QFETCH(QByteArray, data);
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        rig.openCrafted(data.constData());
+        QTEST(rig.view()->composer()->isVisible(), "composer");
+        QTEST(rig.view()->statusControl()->isVisible(), "statusControl");
+        if (rig.view()->statusControl()->isVisible()) {
+            QCOMPARE(rig.view()->statusControl()->count(), 5);
+            QCOMPARE(rig.view()->statusControl()->maximumWidth(), SupportTicketView::statusControlMaxWidth);
+            QTEST(rig.view()->statusControl()->currentIndex(), "currentStatus");
+        }
+    }
+
+    void repliesAndTheirSides() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        rig.openCrafted("{'ticket':{'id':$ID,'text':'  ','replies_count':5},'replies':[{'text':'<p>From us</p>','is_agent':true},"
+                        "{'text':'Me <script>x()</script>again'}]}");
+        SupportTicketView* view = rig.view();
+        QCOMPARE(view->repliesCount()->text(), QStringLiteral("2"));
+        QVERIFY(!view->noReplies()->isVisible());
+        QCOMPARE(view->messageCard()->body()->toPlainText(), QStringLiteral("No message yet."));
+        const QList<SupportReplyBubble*> bubbles = view->repliesBox()->findChildren<SupportReplyBubble*>();
+        QCOMPARE(bubbles.size(), 2);
+        QVERIFY(bubbles.at(0)->isAtStart());
+        QCOMPARE(bubbles.at(0)->authorLabel()->text(), QStringLiteral("Support agent"));
+        QVERIFY(!bubbles.at(1)->isAtStart());
+        QCOMPARE(bubbles.at(1)->authorLabel()->text(), QStringLiteral("Requester"));
+        QCOMPARE(bubbles.at(1)->body()->toPlainText(), QStringLiteral("Me again"));
+        QVERIFY(bubbles.at(0)->geometry().left() < bubbles.at(1)->findChild<QFrame*>(QStringLiteral("replyBubble"))->mapTo(view, QPoint()).x());
+
+        rig.openCrafted("{'ticket':{'id':$ID,'subject':'Quiet'}}");
+        QCOMPARE(view->repliesCount()->text(), QStringLiteral("0"));
+        QVERIFY(view->noReplies()->isVisible());
+        QCOMPARE(view->noReplies()->messageLabel()->text(), QStringLiteral("No replies yet."));
+        QCOMPARE(view->messageCard()->authorLabel()->text(), QStringLiteral("Requester"));
+    }
+
+    void replyComposer() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        SupportTicketView* view = rig.view();
+        const qsizetype before = rig.state().details()->replies().size();
+        QCOMPARE(view->sendButton()->toolTip(), QStringLiteral("Send reply"));
+        QTest::keyClicks(view->replyField(), QStringLiteral(" x"));
+        QTest::mouseClick(view->sendButton(), Qt::LeftButton);
+        QCOMPARE(rig.snack(), QStringLiteral("Reply is too short."));
+        QCOMPARE(rig.requests("supportTicketReply"), size_t(0));
+        QCOMPARE(view->replyField()->toPlainText(), QStringLiteral(" x"));
+        view->replyField()->clear();
+        QTest::keyClicks(view->replyField(), QStringLiteral("Thanks"));
+        QTest::keyClick(view->replyField(), Qt::Key_Return);  // a new line, not a send
+        QTest::keyClicks(view->replyField(), QStringLiteral("again"));
+        QCOMPARE(rig.requests("supportTicketReply"), size_t(0));
+        QTest::mouseClick(view->sendButton(), Qt::LeftButton);
+        QVERIFY(!view->sendButton()->isEnabled());
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.state().details()->replies().size(), before + 1);
+        QCOMPARE(view->replyField()->toPlainText(), QString());
+        QTRY_COMPARE(rig.snack(), QStringLiteral("Reply sent."));
+        QVERIFY(view->sendButton()->isEnabled());
+
+        rig.server().setFault(QStringLiteral("supportTicketReply"), DevServerFault::httpStatus(403, "{\"status\":\"error\",\"message\":\"This ticket is closed.\"}"));
+        QTest::keyClicks(view->replyField(), QStringLiteral("Still there?"));
+        QTest::mouseClick(view->sendButton(), Qt::LeftButton);
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.snack(), QStringLiteral("This ticket is closed."));
+        QCOMPARE(view->replyField()->toPlainText(), QStringLiteral("Still there?"));
+    }
+
+    void statusControlSendsOnlyAChange() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QComboBox* control = rig.view()->statusControl();
+        QVERIFY(control->isVisible());
+        const int current = control->currentIndex();
+        QVERIFY(current >= 0);
+        Q_EMIT control->activated(current);
+        QCOMPARE(rig.requests("supportTicketUpdate"), size_t(0));
+        const int other = (current + 1) % control->count();
+        control->setCurrentIndex(other);
+        Q_EMIT control->activated(other);
+        QVERIFY(!control->isEnabled());
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.requests("supportTicketUpdate"), size_t(1));
+        QCOMPARE(control->currentIndex(), other);
+        QVERIFY(control->isEnabled());
+        QCOMPARE(rig.snack(), QStringLiteral("Ticket updated."));
+    }
+
+    void newTicketDialog() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QTest::mouseClick(rig.page.header()->newTicketButton(), Qt::LeftButton);
+        SupportNewTicketDialog* dialog = rig.page.newTicketDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("New support ticket"));
+        QTest::keyClicks(dialog->subjectField(), QStringLiteral(" ab "));
+        QTest::keyClicks(dialog->messageField(), QStringLiteral("too short"));
+        QVERIFY(dialog->subjectError()->isHidden());  // not while typing
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->subjectError()->text(), QStringLiteral("Subject is too short."));
+        QCOMPARE(dialog->messageError()->text(), QStringLiteral("Message is too short."));
+        QVERIFY(dialog->subjectError()->isVisible() && dialog->messageError()->isVisible());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page.newTicketDialog());
+        QCOMPARE(rig.requests("supportTicketCreate"), size_t(0));
+        QVERIFY(!rig.state().isCreating());
+
+        QTest::mouseClick(rig.page.header()->newTicketButton(), Qt::LeftButton);
+        dialog = rig.page.newTicketDialog();
+        QVERIFY(dialog && dialog->subjectField()->text().isEmpty());  // each opening starts empty
+        QTest::keyClicks(dialog->subjectField(), QStringLiteral("  Screen share is black "));
+        QTest::keyClicks(dialog->messageField(), QStringLiteral("Sharing my screen shows only black.  "));
+        rig.server().setFault(QStringLiteral("supportTicketCreate"), DevServerFault::delay(200));
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.state().isCreating());
+        QVERIFY(!rig.page.header()->newTicketButton()->isEnabled());
+        QVERIFY(rig.page.header()->newTicketButton()->isBusy());
+        QVERIFY(rig.waitSettled());
+        QVERIFY(!rig.page.newTicketDialog());
+        QCOMPARE(QString::fromStdString(LoopbackServer::bodyOf(rig.loopback.lastRequest(QStringLiteral("supportTicketCreate"))).dump()),
+                 QStringLiteral(R"({"subject":"Screen share is black","text":"Sharing my screen shows only black."})"));
+        QCOMPARE(rig.state().details()->ticket().subject(), QStringLiteral("Screen share is black"));
+        QCOMPARE(rig.page.listPane()->model()->ticketAt(0).subject(), QStringLiteral("Screen share is black"));
+        QCOMPARE(rig.view()->subjectLabel()->accessibleName(), QStringLiteral("Screen share is black"));
+        QVERIFY(rig.page.header()->newTicketButton()->isEnabled());
+    }
+
+    void everyControlIsNamed() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        for (QAbstractButton* button : rig.page.findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(&rig.page)) continue;
+            QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(), button->metaObject()->className());
+            if (button->text().isEmpty()) QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        }
+        QVERIFY(!rig.page.listPane()->searchField()->accessibleName().isEmpty());
+        QVERIFY(!rig.view()->replyField()->accessibleName().isEmpty());
+        const QModelIndex first = rig.page.listPane()->model()->index(0);
+        QVERIFY(first.data(Qt::AccessibleTextRole).toString().contains(rig.state().tickets().first().subject()));
+    }
+
+    void draftCheck_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("subjectError");
+        QTest::addColumn<QString>("messageError");
+        QTest::newRow("two characters after trimming") << "  ab  " << "0123456789" << "subject_too_short" << "";
+        QTest::newRow("three pass") << "abc" << "0123456789" << "" << "";
+        QTest::newRow("nine characters after trimming") << "Help" << "  012345678 \n" << "" << "message_too_short";
+        QTest::newRow("both at once") << " " << "short" << "subject_too_short" << "message_too_short";
+        QTest::newRow("UTF-16 code units: one emoji is two") << "😀a" << "😀😀😀😀😀" << "" << "";
+    }
+    void draftCheck() {
+        QFETCH(QString, subject);
+        QFETCH(QString, message);
+        const SupportTicketDraft::Check check = SupportTicketDraft::check(subject, message);
+        QTEST(check.subjectError.value_or(QString()), "subjectError");
+        QTEST(check.messageError.value_or(QString()), "messageError");
+    }
+};
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--demo") == 0) return runDemo(argc, argv);
+    }
+    QApplication app(argc, argv);
+    TestSupportCenterPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_support_center_page.moc"

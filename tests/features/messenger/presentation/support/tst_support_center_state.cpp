@@ -1,0 +1,368 @@
+#include "core/network/api_logger.h"
+#include "core/support/support_api_client.h"
+#include "features/messenger/presentation/support/support_center_state.h"
+#include "support/await_task.h"
+#include "support/chat_loopback.h"
+#include "translations/app_translations.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+DevServerFault delayed(int ms, DevServerFault fault = DevServerFault::delay(0)) {
+    fault.delayMs = ms;
+    return fault;
+}
+
+}  // namespace
+
+class TestSupportCenterState : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ChatLoopback> loopback;
+    std::unique_ptr<SupportApiClient> client;
+    std::unique_ptr<SupportCenterState> state;
+    std::unique_ptr<QSignalSpy> snacks;
+
+    DevServer& server() { return loopback->server.server(); }
+    size_t requests(const char* key) { return server().requestsFor(QString::fromLatin1(key)).size(); }
+    bool settled() const {
+        return !state->isLoading() && !state->isLoadingMore() && !state->isDetailsLoading() && !state->isSending() &&
+               !state->isSavingStatus() && !state->isCreating();
+    }
+    bool waitSettled(int ms = 5000) { return QTest::qWaitFor([this] { return settled(); }, ms); }
+    QStringList snackTexts() const {
+        QStringList texts;
+        for (const QList<QVariant>& call : *snacks) texts.append(call.at(0).toString());
+        return texts;
+    }
+    qint64 idOf(const QString& subject) const {
+        for (const SupportTicket& t : state->tickets()) {
+            if (t.subject() == subject) return t.id();
+        }
+        return 0;
+    }
+    int countWithStatus(const QString& status) const {
+        int n = 0;
+        for (const SupportTicket& t : state->tickets()) n += t.status() == status ? 1 : 0;
+        return n;
+    }
+    // Signed in as maya with the first page listed and its first ticket open.
+    void startSignedIn() {
+        state->setToken(loopback->token);
+        state->start();
+        QVERIFY(waitSettled());
+        QCOMPARE(state->tickets().size(), qsizetype(20));
+        QVERIFY(state->details());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
+    }
+    void init() {
+        loopback = std::make_unique<ChatLoopback>();
+        client = std::make_unique<SupportApiClient>(loopback->http.get());
+        state = std::make_unique<SupportCenterState>(client.get());
+        snacks = std::make_unique<QSignalSpy>(state.get(), &SupportCenterState::snackRequested);
+    }
+    void cleanup() {
+        snacks.reset();
+        state.reset();
+        client.reset();
+        loopback.reset();
+    }
+
+    void firstLoadOpensTheFirstTicket() {
+        QVERIFY(state->isLoading());
+        QCOMPARE(requests("supportTickets"), size_t(0));  // nothing before start
+        startSignedIn();
+        QCOMPARE(state->details()->ticket().id(), state->tickets().first().id());
+        QCOMPARE(state->selectedTicketId(), std::optional<qint64>(state->tickets().first().id()));
+        QCOMPARE(state->headerCount(), qint64(24));
+        QVERIFY(state->hasMore());
+        QCOMPARE(state->nextPage(), std::optional<qint64>(2));
+    }
+
+    void withoutATokenNothingIsSent() {
+        state->start();
+        QVERIFY(!state->isLoading());
+        QCOMPARE(state->ticketsError(), std::optional<QString>(QStringLiteral("Please sign in again.")));
+        state->loadTickets(true);
+        state->setToken(QStringLiteral("   "));
+        QCOMPARE(requests("supportTickets"), size_t(0));
+    }
+
+    void theSameTokenTextDoesNotReload() {
+        startSignedIn();
+        const size_t before = requests("supportTickets");
+        state->setToken(QString(loopback->token));
+        QTest::qWait(50);
+        QCOMPARE(requests("supportTickets"), before);
+    }
+
+    void loadMoreMergesByIdAndStops() {
+        startSignedIn();
+        const qint64 repeated = state->tickets().at(3).id();
+        // Page 2 repeats a ticket of page 1 with a new status: it stays in place, updated.
+        loopback->replyData(QStringLiteral("supportTickets"),
+                            QStringLiteral("{\"items\":[{\"id\":%1,\"status\":\"closed\"},{\"id\":99001},{\"id\":99002}],\"page\":2}")
+                                .arg(repeated).toUtf8());
+        const qint64 open = state->details()->ticket().id();
+        state->loadTickets(false);
+        QVERIFY(waitSettled());
+        QCOMPARE(server().requestsFor(QStringLiteral("supportTickets")).at(2).queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(state->tickets().size(), qsizetype(22));
+        QCOMPARE(state->tickets().at(3).id(), repeated);
+        QCOMPARE(state->tickets().at(3).status(), QStringLiteral("closed"));
+        QCOMPARE(state->tickets().at(21).id(), qint64(99002));
+        QVERIFY(!state->hasMore());
+        QCOMPARE(state->details()->ticket().id(), open);
+        const size_t before = requests("supportTickets");
+        state->loadTickets(false);  // nothing more to load
+        QCOMPARE(requests("supportTickets"), before);
+    }
+
+    void mergeKeepsTheFirstPlace() {
+        auto ticket = [](int id, const char* status) { return SupportTicket::fromJson(Json{{"id", id}, {"status", status}}); };
+        const QList<SupportTicket> merged = SupportCenterState::mergeTickets(
+            {ticket(1, "opened"), ticket(2, "opened"), ticket(0, "a")}, {ticket(2, "solved"), ticket(3, "opened"), ticket(0, "b")});
+        QCOMPARE(merged.size(), qsizetype(4));
+        QCOMPARE(merged.at(1).status(), QStringLiteral("solved"));
+        QCOMPARE(merged.at(2).status(), QStringLiteral("b"));
+        QCOMPARE(merged.at(3).id(), qint64(3));
+    }
+
+    // Numbered refreshes: the answer of an older refresh that arrives last is dropped.
+    void aSupersededRefreshIsDropped() {
+        startSignedIn();
+        server().setFault(QStringLiteral("supportTickets"), delayed(400));
+        state->setSearchText(QStringLiteral("camera"));
+        state->submitSearch();  // slow
+        QTest::qWait(50);
+        state->setSearchText(QString());
+        state->chooseStatusFilter(QStringLiteral("closed"));  // fast, newer
+        QVERIFY(QTest::qWaitFor([this] { return !state->isLoading(); }, 3000));
+        QVERIFY(waitSettled());
+        QTest::qWait(500);  // the slow answer has come and gone
+        // The four closed tickets, and the open one put first since the filter excludes it.
+        QCOMPARE(countWithStatus(QStringLiteral("closed")), 4);
+        QCOMPARE(state->tickets().size(), qsizetype(5));
+        QCOMPARE(idOf(QStringLiteral("Camera not found on Linux")), qint64(0));
+        QVERIFY(!state->ticketsError());
+    }
+
+    void anAnswerForAnOldTokenIsDropped() {
+        startSignedIn();
+        server().setFault(QStringLiteral("supportTickets"), delayed(400));
+        state->loadTickets(true);  // maya's, slow
+        QTest::qWait(50);
+        state->setToken(server().issueToken(QStringLiteral("lena")));
+        QVERIFY(waitSettled());
+        QTest::qWait(500);
+        QCOMPARE(state->tickets().size(), qsizetype(1));
+        QCOMPARE(state->tickets().first().subject(), QStringLiteral("Cannot change my user name"));
+        // The ticket that was open is asked for again with the new token, which may not see it.
+        QCOMPARE(state->ticketError(), std::optional<QString>(QStringLiteral("This ticket does not exist.")));
+    }
+
+    void aLoadMoreAnswerIsDroppedAfterANewerRefresh() {
+        startSignedIn();
+        server().setFault(QStringLiteral("supportTickets"), delayed(400));
+        state->loadTickets(false);  // page 2, slow
+        QTest::qWait(50);
+        state->chooseStatusFilter(QStringLiteral("pending"));
+        QVERIFY(waitSettled());
+        QTest::qWait(500);
+        QCOMPARE(countWithStatus(QStringLiteral("pending")), 5);
+        QVERIFY(state->tickets().size() <= 6);  // and the open ticket when it is not pending
+        QCOMPARE(state->page(), qint64(1));
+        QVERIFY(!state->isLoadingMore());
+    }
+
+    // The details of a ticket no longer chosen are not applied.
+    void onlyTheTicketAskedForLastIsShown() {
+        startSignedIn();
+        const qint64 first = state->tickets().at(1).id();
+        const qint64 second = state->tickets().at(2).id();
+        server().setFault(QStringLiteral("supportTickets"), delayed(400));
+        state->selectTicket(first);  // slow
+        QTest::qWait(50);
+        state->selectTicket(second);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), second);
+        QTest::qWait(500);
+        QCOMPARE(state->details()->ticket().id(), second);
+        QCOMPARE(state->selectedTicketId(), std::optional<qint64>(second));
+        QCOMPARE(state->selectedStatus(), std::optional<QString>(state->details()->ticket().status()));
+    }
+
+    void aTicketThatFailsKeepsTheListAndOffersRetry() {
+        startSignedIn();
+        const qint64 id = state->tickets().at(1).id();
+        server().setFault(QStringLiteral("supportTickets"), DevServerFault::httpStatus(500, "{\"status\":\"error\",\"message\":\"Ticket store down\"}"));
+        state->selectTicket(id);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->ticketError(), std::optional<QString>(QStringLiteral("Ticket store down")));
+        QVERIFY(state->details());  // kept, only hidden
+        QCOMPARE(state->tickets().size(), qsizetype(20));
+        state->selectTicket(*state->selectedTicketId());
+        QVERIFY(waitSettled());
+        QVERIFY(!state->ticketError());
+        QCOMPARE(state->details()->ticket().id(), id);
+    }
+
+    void aReplyIsSentTrimmedAndTheTicketReloaded() {
+        startSignedIn();
+        const qint64 id = state->details()->ticket().id();
+        const qsizetype before = state->details()->replies().size();
+        state->setReplyText(QStringLiteral(" x "));
+        state->sendReply();
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Reply is too short.")});
+        QCOMPARE(requests("supportTicketReply"), size_t(0));
+        state->setReplyText(QStringLiteral("  ok  "));
+        QSignalSpy cleared(state.get(), &SupportCenterState::replyTextCleared);
+        state->sendReply();
+        QVERIFY(state->isSending());
+        QVERIFY(waitSettled());
+        QCOMPARE(QString::fromStdString(LoopbackServer::bodyOf(loopback->lastRequest(QStringLiteral("supportTicketReply"))).dump()), QStringLiteral(R"({"text":"ok"})"));
+        QCOMPARE(state->details()->replies().size(), before + 1);
+        QCOMPARE(state->details()->ticket().id(), id);
+        QCOMPARE(state->replyText(), QString());
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(snackTexts().last(), QStringLiteral("Reply sent."));
+    }
+
+    // A reply acts on the ticket shown and does not pull the member back to it.
+    void aReplyDoesNotYankBackAfterAnotherTicketWasChosen() {
+        startSignedIn();
+        const qint64 replied = state->details()->ticket().id();
+        const qint64 other = state->tickets().at(2).id();
+        server().setFault(QStringLiteral("supportTicketReply"), delayed(300));
+        state->setReplyText(QStringLiteral("Any news?"));
+        state->sendReply();
+        QTest::qWait(30);
+        state->selectTicket(other);
+        state->setReplyText(QStringLiteral("Typed on the other ticket"));
+        QVERIFY(waitSettled());
+        QTest::qWait(50);
+        QCOMPARE(state->details()->ticket().id(), other);
+        QCOMPARE(state->replyText(), QStringLiteral("Typed on the other ticket"));
+        QCOMPARE(loopback->lastRequest(QStringLiteral("supportTicketReply")).routeId, QString::number(replied));
+        QCOMPARE(snackTexts().last(), QStringLiteral("Reply sent."));
+    }
+
+    void aStatusChangeIsSavedAndAFailureRestoresTheStatus() {
+        startSignedIn();
+        const qint64 id = idOf(QStringLiteral("Notifications arrive twice"));
+        QVERIFY(id > 0);
+        state->selectTicket(id);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().status(), QStringLiteral("opened"));
+        const size_t before = requests("supportTicketUpdate");
+        state->updateStatus(QStringLiteral("opened"));  // the current status sends nothing
+        QCOMPARE(requests("supportTicketUpdate"), before);
+
+        state->updateStatus(QStringLiteral("pending"));
+        QCOMPARE(state->selectedStatus(), std::optional<QString>(QStringLiteral("pending")));
+        QVERIFY(state->isSavingStatus());
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().status(), QStringLiteral("pending"));
+        QCOMPARE(snackTexts().last(), QStringLiteral("Ticket updated."));
+        QCOMPARE(state->tickets().first().status(), QStringLiteral("pending"));  // the tile took the fresh copy
+
+        server().setFault(QStringLiteral("supportTicketUpdate"), DevServerFault::httpStatus(403, "{\"status\":\"error\",\"message\":\"Not yours.\"}"));
+        state->updateStatus(QStringLiteral("solved"));
+        QVERIFY(waitSettled());
+        QCOMPARE(state->selectedStatus(), std::optional<QString>(QStringLiteral("pending")));
+        QCOMPARE(snackTexts().last(), QStringLiteral("Not yours."));
+    }
+
+    void aFailedStatusChangeLeavesAnotherShownTicketAlone() {
+        startSignedIn();
+        const qint64 changed = state->details()->ticket().id();
+        const qint64 other = state->tickets().at(4).id();
+        DevServerFault refusal = DevServerFault::httpStatus(403, "{\"status\":\"error\",\"message\":\"Not yours.\"}");
+        server().setFault(QStringLiteral("supportTicketUpdate"), delayed(300, refusal));
+        const QString status = state->details()->ticket().status() == QLatin1String("solved") ? QStringLiteral("pending") : QStringLiteral("solved");
+        state->updateStatus(status);
+        QTest::qWait(30);
+        state->selectTicket(other);
+        QVERIFY(waitSettled());
+        QTest::qWait(50);
+        QCOMPARE(state->details()->ticket().id(), other);
+        QCOMPARE(state->selectedStatus(), std::optional<QString>(state->details()->ticket().status()));
+        QVERIFY(changed != other);
+    }
+
+    void aCreatedTicketIsOpenedAtTheTop() {
+        startSignedIn();
+        state->chooseStatusFilter(QStringLiteral("solved"));
+        QVERIFY(waitSettled());
+        state->createTicket({QStringLiteral("Screen share is black"), QStringLiteral("Sharing my screen shows only black.")});
+        QVERIFY(state->isCreating());
+        QVERIFY(waitSettled());
+        // Not on the filtered page, so it is put first.
+        QCOMPARE(state->tickets().first().subject(), QStringLiteral("Screen share is black"));
+        QCOMPARE(state->details()->ticket().subject(), QStringLiteral("Screen share is black"));
+        QCOMPARE(snackTexts().last(), QStringLiteral("Ticket created."));
+
+        loopback->replyData(QStringLiteral("supportTicketCreate"), "{}");
+        const qint64 open = state->details()->ticket().id();
+        const size_t before = requests("supportTickets");
+        state->createTicket({QStringLiteral("No id"), QStringLiteral("The server names no id here.")});
+        QVERIFY(waitSettled());
+        QCOMPARE(requests("supportTickets"), before + 1);  // the list only; the open ticket is not fetched again
+        QCOMPARE(state->details()->ticket().id(), open);
+
+        server().setFault(QStringLiteral("supportTicketCreate"), DevServerFault::httpStatus(400, "{\"status\":\"error\",\"message\":\"Too long.\"}"));
+        const size_t listed = requests("supportTickets");
+        state->createTicket({QStringLiteral("Refused"), QStringLiteral("This one is refused.")});
+        QVERIFY(waitSettled());
+        QCOMPARE(snackTexts().last(), QStringLiteral("Too long."));
+        QCOMPARE(requests("supportTickets"), listed);
+    }
+
+    void aFailedFirstLoadShowsTheErrorAndRetries() {
+        server().setFault(QStringLiteral("supportTickets"), DevServerFault::httpStatus(503, "{\"status\":\"error\",\"message\":\"Maintenance\"}"));
+        state->setToken(loopback->token);
+        state->start();
+        QVERIFY(waitSettled());
+        QCOMPARE(state->ticketsError(), std::optional<QString>(QStringLiteral("Maintenance")));
+        QVERIFY(state->tickets().isEmpty());
+        state->loadTickets(true);
+        QVERIFY(state->isLoading());
+        QVERIFY(!state->ticketsError());
+        QVERIFY(waitSettled());
+        QCOMPARE(state->tickets().size(), qsizetype(20));
+    }
+
+    void aRefreshWithoutTheOpenTicketKeepsItOpen() {
+        startSignedIn();
+        const qint64 open = state->details()->ticket().id();
+        state->setSearchText(QStringLiteral("nothing like this"));
+        state->submitSearch();
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), open);
+        QCOMPARE(state->tickets().size(), qsizetype(1));  // fetched again and put first
+        QCOMPARE(state->tickets().first().id(), open);
+    }
+
+    void anEmptyListWithNothingOpenSelectsNothing() {
+        loopback->replyData(QStringLiteral("supportTickets"), "{\"items\":[]}");
+        state->setToken(loopback->token);
+        state->start();
+        QVERIFY(waitSettled());
+        QVERIFY(state->tickets().isEmpty());
+        QVERIFY(!state->details());
+        QVERIFY(!state->selectedTicketId());
+        QCOMPARE(state->headerCount(), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSupportCenterState)
+#include "tst_support_center_state.moc"
