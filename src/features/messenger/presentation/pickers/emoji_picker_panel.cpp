@@ -149,7 +149,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     });
     emojiEmpty_ = new QLabel(QStringLiteral("\U0001F552\n\nNo recent emoji"));
     emojiEmpty_->setAlignment(Qt::AlignCenter);
-    auto* gridStack = new QStackedWidget;
+    auto* gridStack = emojiStack_ = new QStackedWidget;
     gridStack->setObjectName(QStringLiteral("emojiGridStack"));
     gridStack->addWidget(emojiGrid_);
     gridStack->addWidget(emojiEmpty_);
@@ -188,7 +188,7 @@ void EmojiPickerPanel::showEmojiCategory(int index)
 
 void EmojiPickerPanel::refreshEmoji()
 {
-    auto* stack = static_cast<QStackedWidget*>(emojiGrid_->parentWidget()->parentWidget());
+    QStackedWidget* stack = emojiStack_;
     const QString query = emojiSearch_->text().trimmed();
     QList<EmojiCatalogEntry> shown;
     if (!query.isEmpty()) {

@@ -68,6 +68,7 @@ private:
     EmojiGridModel* emojiModel_ = nullptr;
     QListView* emojiGrid_ = nullptr;
     QLabel* emojiEmpty_ = nullptr;
+    QStackedWidget* emojiStack_ = nullptr;
     QLineEdit* emojiSearch_ = nullptr;
     QComboBox* skinTone_ = nullptr;
     QButtonGroup* categories_ = nullptr;

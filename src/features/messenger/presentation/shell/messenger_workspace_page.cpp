@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/workspace_action_wiring.h"
 
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
@@ -174,6 +175,9 @@ void MessengerWorkspacePage::connectPanels() {
             [state] { state->setContactInfoPanelOpen(false); });
 
     connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+
+    // Menus, reactions, pickers, voice notes, block and report.
+    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), state->services().preferences, this);
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,
@@ -204,6 +208,7 @@ void MessengerWorkspacePage::rebuild() {
         return fetchSharedCategory(state, std::move(category), offset);
     };
     shell_->setProps(props);
+    if (actionWiring_) actionWiring_->rebuild(isDark_);
 }
 
 void MessengerWorkspacePage::openContactInformation() {

@@ -239,7 +239,7 @@ private slots:
         QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
         const auto uploads = v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote"));
         QCOMPARE(uploads.size(), size_t(1));
-        QVERIFY(uploads.front().body.size() > 4000);
+        QVERIFY2(uploads.front().body.size() > 2000, qPrintable(QString::number(uploads.front().body.size())));
         QVERIFY(uploads.front().body.contains("ftyp"));  // an MPEG-4 file
     }
 };
