@@ -30,8 +30,11 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     setObjectName(QStringLiteral("reportUserDialog"));
     setWindowTitle(title);
     setAccessibleName(title);
-    setStyleSheet(QStringLiteral("QDialog { background: %1; } QLabel { color: %2; }")
-                      .arg(AppNeutralColors::panelCard(dark).name(), strong));
+    const QString field = dark ? QStringLiteral("#182234") : QStringLiteral("#EFF3FA");
+    setStyleSheet(QStringLiteral("QDialog { background: %1; } QLabel { color: %2; }"
+                                 " QPlainTextEdit, QComboBox { background: %3; color: %2; border: 1px solid %4;"
+                                 " border-radius: 10px; padding: 6px; }")
+                      .arg(AppNeutralColors::panelCard(dark).name(), strong, field, AppNeutralColors::border(dark).name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(12);
