@@ -108,6 +108,8 @@ QCoro::Task<std::optional<QString>> QtVoiceNoteRecorder::stop()
     co_return written;
 }
 
+qint64 QtVoiceNoteRecorder::recordedMs() const { return recorder_ ? recorder_->duration() : 0; }
+
 void QtVoiceNoteRecorder::cancel()
 {
     if (recorder_)

@@ -24,6 +24,8 @@ public:
     QCoro::Task<void> start(VoiceNoteFormat format, std::optional<QString> deviceId, QString path) override;
     QCoro::Task<std::optional<QString>> stop() override;
     void cancel() override;
+    // What has been encoded of the running recording.
+    qint64 recordedMs() const;
 
 private:
     void release();

@@ -230,10 +230,13 @@ private slots:
             QSKIP("no audio input in this session");
         VoiceRig v;
         QVERIFY(v.rig.startAndSettle());
-        v.steps().setRecorder(std::make_unique<QtVoiceNoteRecorder>());
+        auto real = std::make_unique<QtVoiceNoteRecorder>();
+        QtVoiceNoteRecorder* recorder = real.get();
+        v.steps().setRecorder(std::move(real));
         QVERIFY(v.toggle());
         QVERIFY2(v.fields().isRecordingVoiceNote, qPrintable(v.fields().errorMessage.value_or(QString())));
-        QTest::qWait(1500);
+        // A loaded machine may take a while before the first samples are encoded.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->recordedMs() > 1000, 20000);
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, 10000));
         QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
