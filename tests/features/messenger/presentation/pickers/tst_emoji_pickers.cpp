@@ -6,6 +6,7 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
+#include "features/messenger/presentation/shared/svg_image_guard.h"
 #include "support/memory_preferences_store.h"
 
 namespace {
@@ -208,6 +209,27 @@ private slots:
         QFETCH(QPoint, delta);
         QFETCH(int, expected);
         QCOMPARE(StickerPickerRules::wheelDelta(delta), expected);
+    }
+
+    void svgStickerKeepsToItsOwnBytes_data()
+    {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        const QByteArray open = "<svg xmlns='http://www.w3.org/2000/svg'>";
+        QTest::newRow("local file") << open + "<image href='file:///etc/secret.png'/><circle r='4'/></svg>"
+                                    << open + "<circle r='4'/></svg>";
+        QTest::newRow("other address, prefixed, with content")
+            << open + "<svg:image xlink:href=\"https://x.test/a.png\">t</svg:image></svg>" << open + "</svg>";
+        QTest::newRow("filter image") << open + "<feImage href='a.png'/></svg>" << open + "</svg>";
+        QTest::newRow("inline data kept") << open + "<image href='data:image/png;base64,AAAA'/></svg>"
+                                          << open + "<image href='data:image/png;base64,AAAA'/></svg>";
+        QTest::newRow("not svg") << QByteArray("\x89PNG<image href='x'>") << QByteArray("\x89PNG<image href='x'>");
+    }
+    void svgStickerKeepsToItsOwnBytes()
+    {
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        QCOMPARE(SvgImageGuard::withoutExternalImages(in), out);
     }
 
     void jumpStopsAtTheEnds()
