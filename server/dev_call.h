@@ -17,6 +17,7 @@ struct DevCall {
     QString callerToken;
     QString calleeToken;
     bool autoAnswer = false;   // the demo member picks up by themselves
+    bool autoDecline = false;  // ... and then declines instead of answering
 
     bool isOpen() const { return status == QLatin1String("ringing") || status == QLatin1String("answered"); }
 };

@@ -55,6 +55,7 @@ DevApiReply DevCallApi::start(const Json& body, qint64 viewerId) {
     }
     DevCall& call = store.createCall(viewerId, *to, video, conversationId);
     call.autoAnswer = autoAnswer;
+    call.autoDecline = declineCalls || store.member(*to)->declinesCalls;
     return DevApiReply::ok(views.callPayload(call, viewerId), QStringLiteral("Calling…"));
 }
 

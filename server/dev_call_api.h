@@ -17,6 +17,8 @@ public:
 
     // Outgoing calls to demo members are picked up by themselves after a few seconds.
     bool autoAnswer = false;
+    // ... and declined then, by every member and not only by those who always decline.
+    bool declineCalls = false;
 
 private:
     DevApiReply history(qint64 viewerId);

@@ -20,6 +20,7 @@ struct DevMember {
     bool online = false;
     qint64 lastSeenAt = 0;
     bool twoFactor = false;
+    bool declinesCalls = false;  // picks up calls by themselves only to decline them
     QString twoFactorMethod = QStringLiteral("Authenticator app");
 
     QString fullName() const { return (firstName + QLatin1Char(' ') + lastName).trimmed(); }

@@ -117,6 +117,7 @@ void DevSeedLoader::loadMembers(const Json& seed, DevServerStore& store) {
         m.online = U::flag(spec, "online", false);
         m.lastSeenAt = store.now() - U::integer(spec, "last_seen_minutes_ago", 90) * 60;
         m.twoFactor = U::flag(spec, "two_factor", false);
+        m.declinesCalls = U::flag(spec, "declines_calls", false);
         if (spec.contains("social_links") && spec["social_links"].is_array()) m.socialLinks = spec["social_links"];
         if (m.userName.isEmpty()) continue;
         DevMember& added = store.addMember(std::move(m));

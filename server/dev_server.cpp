@@ -223,16 +223,36 @@ void DevServer::setAutoReply(bool enabled) {
     callsApi->autoAnswer = enabled;
 }
 
-void DevServer::setAmbientMessages(int intervalSeconds) {
+void DevServer::setDeclineCalls(bool enabled) { callsApi->declineCalls = enabled; }
+
+void DevServer::repeatEvery(QTimer*& timer, int intervalSeconds, std::function<void()> action) {
     if (intervalSeconds <= 0) {
-        if (ambientTimer) ambientTimer->stop();
+        if (timer) timer->stop();
         return;
     }
-    if (!ambientTimer) {
-        ambientTimer = new QTimer(this);
-        connect(ambientTimer, &QTimer::timeout, this, [this] { postAmbientMessage(); });
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, std::move(action));
     }
-    ambientTimer->start(intervalSeconds * 1000);
+    timer->start(intervalSeconds * 1000);
+}
+
+void DevServer::setAmbientCalls(int intervalSeconds) {
+    repeatEvery(ambientCallTimer, intervalSeconds, [this] { ringSignedInMember(); });
+}
+
+QString DevServer::ringSignedInMember() {
+    const qint64 viewer = data->lastSignedInMember();
+    if (viewer == 0) return {};
+    data->advanceCalls();
+    for (const auto& [id, call] : data->calls) {
+        if (call.isOpen() && (call.callerId == viewer || call.calleeId == viewer)) return {};
+    }
+    return simulateIncomingCall(0, viewer, ambientCallTurn++ % 2 == 0);
+}
+
+void DevServer::setAmbientMessages(int intervalSeconds) {
+    repeatEvery(ambientTimer, intervalSeconds, [this] { postAmbientMessage(); });
 }
 
 qint64 DevServer::postAmbientMessage() {

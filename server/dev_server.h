@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,6 +87,13 @@ public:
     qint64 generateMessages(int count);
     // Demo members answer messages and pick up calls by themselves.
     void setAutoReply(bool enabled);
+    // Demo members who pick up a call decline it (members marked "declines_calls" always do).
+    void setDeclineCalls(bool enabled);
+    // Every `intervalSeconds` (0: never) someone rings the member who signed in last, unless a
+    // call of theirs is still open; video and audio calls take turns.
+    void setAmbientCalls(int intervalSeconds);
+    // One such call now; returns its id, or an empty text when nobody can be rung.
+    QString ringSignedInMember();
     // Every `intervalSeconds` (0: never) someone writes to the member who signed in last, in
     // one of their one-to-one conversations in turn, so a quiet client has something arrive.
     void setAmbientMessages(int intervalSeconds);
@@ -114,6 +122,8 @@ private:
     void send(DevHttpConnection* connection, const DevServerRequest& request, const DevHttpResponse& response);
     void record(const DevServerRequest& request);
     void scheduleAutoReply(qint64 conversationId, qint64 senderId);
+    // Starts (or, for 0, stops) a repeating timer made on first use.
+    void repeatEvery(QTimer*& timer, int intervalSeconds, std::function<void()> action);
     void init(const Json& seed);
 
     std::unique_ptr<DevServerStore> data;
@@ -134,4 +144,6 @@ private:
     int autoReplyTurn = 0;
     QTimer* ambientTimer = nullptr;
     int ambientTurn = 0;
+    QTimer* ambientCallTimer = nullptr;
+    int ambientCallTurn = 0;
 };

@@ -49,8 +49,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption ambientOption(QStringLiteral("ambient-messages"),
                                            QStringLiteral("Every N seconds someone writes to the member who signed in last (0: never)."),
                                            QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption declineOption(QStringLiteral("decline-calls"),
+                                           QStringLiteral("Demo members who pick up a call decline it."));
+    const QCommandLineOption ambientCallsOption(QStringLiteral("ambient-calls"),
+                                                QStringLiteral("Every N seconds someone rings the member who signed in last (0: never)."),
+                                                QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, dataOption, configOption, keyOption, secretOption, generateOption, quietOption,
-                       noAutoReplyOption, ambientOption});
+                       noAutoReplyOption, ambientOption, declineOption, ambientCallsOption});
     parser.process(app);
 
     bool ok = false;
@@ -87,6 +92,10 @@ int main(int argc, char** argv) {
     const int ambientSeconds = parser.value(ambientOption).toInt(&ok);
     if (!ok || ambientSeconds < 0 || ambientSeconds > 86400) return fail(QStringLiteral("--ambient-messages needs seconds from 0 to 86400"));
     server.setAmbientMessages(ambientSeconds);
+    server.setDeclineCalls(parser.isSet(declineOption));
+    const int ambientCallSeconds = parser.value(ambientCallsOption).toInt(&ok);
+    if (!ok || ambientCallSeconds < 0 || ambientCallSeconds > 86400) return fail(QStringLiteral("--ambient-calls needs seconds from 0 to 86400"));
+    server.setAmbientCalls(ambientCallSeconds);
     server.setVerbose(!parser.isSet(quietOption));
 
     if (!server.listen(quint16(port))) return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(server.errorString()));

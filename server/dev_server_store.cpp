@@ -210,6 +210,10 @@ void DevServerStore::advanceCalls() {
     for (auto& [id, c] : calls) {
         if (c.status != QLatin1String("ringing")) continue;
         if (c.autoAnswer && t - c.startedAt >= autoAnswerSeconds) {
+            if (c.autoDecline) {
+                finishCall(c, QStringLiteral("declined"));
+                continue;
+            }
             c.status = QStringLiteral("answered");
             c.answeredAt = t;
         } else if (t - c.startedAt >= ringTimeoutSeconds) {

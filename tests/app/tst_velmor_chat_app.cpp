@@ -6,7 +6,10 @@
 #include "core/platform/desktop_method_codec.h"
 #include "core/platform/in_process_channel_messenger.h"
 #include "core/storage/settings_preferences_store.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/settings/language_chip.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "support/await_task.h"
 #include "support/loopback_server.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -209,6 +213,50 @@ private Q_SLOTS:
         QCOMPARE(again.authController()->token(), token);
         QVERIFY(awaitTask(again.authController()->signOut()).succeeded());
         QCOMPARE(again.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
+    }
+
+    // A language chip of the settings section changes the whole window, its direction too.
+    void settingsLanguageChipChangesTheWindow() {
+        LoopbackServer server;
+        FakeHost host;
+        QMainWindow window;
+        const QString config = writeConfig(server);
+        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
+        app.start();
+        QVERIFY(runUntilFinished(app));
+        auto signIn = awaitTask(app.authController()->signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")), 15000);
+        QVERIFY(signIn.finished);
+        if (!*signIn.value) QSKIP("no usable credential store");
+        auto* page = qobject_cast<MessengerWorkspacePage*>(app.currentView());
+        QVERIFY(page);
+        window.resize(1200, 800);
+        window.show();
+        page->state()->selectSection(3);
+        AudioSettingsPage* settings = page->shell()->settingsPage();
+        QVERIFY(QTest::qWaitFor([&] { return settings->isVisible(); }));
+        settings->selectSection(AudioSettingsPage::Section::language);
+        const auto chip = [&](const QString& code) {
+            return settings->sectionContent()->findChild<LanguageChip*>(QStringLiteral("language:") + code);
+        };
+        QVERIFY(chip(QStringLiteral("ar")));
+        chip(QStringLiteral("ar"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("ar"); }));
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(page->state()->inputs().locale.languageCode, QStringLiteral("ar"));
+        QCOMPARE(settings->currentSection(), AudioSettingsPage::Section::language);
+        QVERIFY(chip(QStringLiteral("ar"))->isSelected());
+        const QString arabicSettings = AppTranslations::text(QStringLiteral("settings"));
+        QVERIFY(arabicSettings != QStringLiteral("Settings"));
+        QVERIFY(!settings->findChildren<QLabel*>().isEmpty());
+        bool headingTranslated = false;
+        for (QLabel* label : settings->findChildren<QLabel*>()) headingTranslated |= label->text() == arabicSettings;
+        QVERIFY(headingTranslated);
+        QVERIFY(settings->isRightToLeft());
+
+        chip(QStringLiteral("en"))->click();
+        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("en"); }));
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QVERIFY(awaitTask(app.authController()->signOut()).succeeded());
     }
 };
 

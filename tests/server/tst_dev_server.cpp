@@ -684,6 +684,53 @@ private slots:
         QCOMPARE(DevJson::text(get("chatCallCheckNew", kenji).data(), "from_user_id"), QStringLiteral("7"));
     }
 
+    // Demo members pick up after a few seconds: they answer, or decline when they always do
+    // or the server is told to. Someone rings the signed-in member now and then, never over a
+    // call of theirs that is still open.
+    void demoMembersPickUpAndRing() {
+        qint64 clock = QDateTime::currentSecsSinceEpoch();
+        server->store().setClock([&clock] { return clock; });
+        server->setAutoReply(true);
+        const QString maya = server->issueToken("maya");
+        const auto start = [&](qint64 to) {
+            return DevJson::text(post("chatCallStart", Json{{"to_user_id", to}, {"type", "video"}}, maya).data(), "call_id");
+        };
+        const auto status = [&](const QString& id) {
+            return DevJson::text(get("chatCallCheckResponse", maya, "call_id=" + id).data(), "status");
+        };
+        const QString toLena = start(3);
+        const QString toPriya = start(5);
+        QCOMPARE(status(toLena), QStringLiteral("ringing"));
+        clock += DevServerStore::autoAnswerSeconds;
+        const Reply answered = get("chatCallCheckResponse", maya, "call_id=" + toLena);
+        QCOMPARE(DevJson::text(answered.data(), "status"), QStringLiteral("answered"));
+        QVERIFY(!DevJson::text(answered.data(), "channel_name").isEmpty());
+        QVERIFY(!DevJson::text(answered.data(), "rtc_token").isEmpty());
+        QCOMPARE(DevJson::text(answered.data(), "agora_app_id"), QStringLiteral("velmor-demo-rtc"));
+        QCOMPARE(status(toPriya), QStringLiteral("declined"));
+
+        // An open call of maya's: nobody rings her meanwhile.
+        QVERIFY(server->ringSignedInMember().isEmpty());
+        QCOMPARE(post("chatCallEnd", Json{{"call_id", toLena.toLongLong()}}, maya).status, 200);
+        const QString ring = server->ringSignedInMember();
+        QVERIFY(!ring.isEmpty());
+        const Reply incoming = get("chatCallCheckNew", maya);
+        QCOMPARE(DevJson::text(incoming.data(), "call_id"), ring);
+        QCOMPARE(incoming.data()["is_video_call"], Json(true));
+        QVERIFY(!DevJson::text(incoming.data(), "channel_name").isEmpty());
+        QVERIFY(server->ringSignedInMember().isEmpty());
+        QCOMPARE(post("chatCallDecline", Json{{"call_id", ring.toLongLong()}}, maya).status, 200);
+        const QString second = server->ringSignedInMember();
+        QVERIFY(!second.isEmpty());
+        QCOMPARE(get("chatCallCheckNew", maya).data()["is_video_call"], Json(false));
+        QCOMPARE(post("chatCallDecline", Json{{"call_id", second.toLongLong()}}, maya).status, 200);
+
+        server->setDeclineCalls(true);
+        const QString declined = start(3);
+        clock += DevServerStore::autoAnswerSeconds;
+        QCOMPARE(status(declined), QStringLiteral("declined"));
+    }
+
     void blockingAndReports() {
         const QString token = server->issueToken("maya");
         Reply reply = get("userBlocked", token);

@@ -18,6 +18,8 @@ public:
     void pause() override;
     void seek(std::chrono::milliseconds position) override;
     void setVideoSink(QVideoSink* sink) override { sink_ = sink; }
+    // No real sink: making one would start the platform's media framework in every test.
+    QVideoSink* createVideoSink(QObject*) override { return nullptr; }
 
     Status status() const override { return status_; }
     bool isPlaying() const override { return playing_; }

@@ -93,12 +93,36 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M4.5 14v-2a7.5 7.5 0 0 1 15 0v2"/><rect x="3.5" y="13" width="4" height="6" rx="1.6"/><rect x="16.5" y="13" width="4" height="6" rx="1.6"/><path d="M18.5 19c0 1.3-1.6 2-4 2h-1.5"/>)";
     case AppIconGlyph::error:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7.6v5.4M12 16.3h.01"/>)";
+    case AppIconGlyph::microphone:
+        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7"/>)";
+    case AppIconGlyph::microphoneOff:
+        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M8.5 21h7M4 3.5l16 17"/>)";
+    case AppIconGlyph::cameraOff:
+        return R"(<rect x="2.8" y="6" width="13" height="12" rx="2.4"/><path d="M15.8 10.4l5.4-3.2v9.6l-5.4-3.2zM3.5 3.5l17 17"/>)";
+    case AppIconGlyph::screenShare:
+        return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M12 13.2V7.6M9.4 10.1L12 7.5l2.6 2.6"/>)";
+    case AppIconGlyph::stopScreenShare:
+        return R"(<rect x="3" y="4" width="18" height="12.5" rx="2.2"/><path d="M8.5 20.5h7M12 16.5v4M9.6 7.8l4.8 4.8M14.4 7.8l-4.8 4.8"/>)";
+    case AppIconGlyph::switchCamera:
+        return R"(<path d="M4 8.5h3l1.5-2h7l1.5 2h3a1 1 0 0 1 1 1V18a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V9.5a1 1 0 0 1 1-1z"/><path d="M9 13.4a3 3 0 0 1 5.3-1.9M15 13.6a3 3 0 0 1-5.3 1.9M14.4 9.7v1.9h-1.9M9.6 17.3v-1.9h1.9"/>)";
+    case AppIconGlyph::callEnd:
+        return R"(<path d="M2.8 13.9c5-4.6 13.4-4.6 18.4 0l-2.2 2.7-3.6-1.3-.5-2.7c-1.9-.6-3.9-.6-5.8 0l-.5 2.7-3.6 1.3z"/>)";
+    case AppIconGlyph::window:
+        return R"(<rect x="3" y="4.5" width="18" height="15" rx="2.4"/><path d="M3 9h18M6.3 6.8h.01M8.8 6.8h.01"/>)";
+    case AppIconGlyph::bell:
+        return R"(<path d="M6 16.5V11a6 6 0 0 1 12 0v5.5l1.8 1.8H4.2zM10 20.5a2.2 2.2 0 0 0 4 0"/>)";
+    case AppIconGlyph::speaker:
+        return R"(<path d="M4 9.5h3.5L12 5.5v13l-4.5-4H4zM15.5 9.2a4 4 0 0 1 0 5.6M18.2 6.6a7.6 7.6 0 0 1 0 10.8"/>)";
+    case AppIconGlyph::warning:
+        return R"(<path d="M12 3.8l9.2 16H2.8zM12 10v4.6M12 17.4h.01"/>)";
+    case AppIconGlyph::blocked:
+        return R"(<circle cx="12" cy="12" r="8.6"/><path d="M5.9 5.9l12.2 12.2"/>)";
+    case AppIconGlyph::checkCircle:
+        return R"(<circle cx="12" cy="12" r="8.6"/><path d="M8 12.3l2.8 2.8L16.2 9.6"/>)";
     case AppIconGlyph::attach:
         return R"(<path d="M19.5 11.3l-7.6 7.6a5 5 0 0 1-7.1-7.1l7.8-7.8a3.4 3.4 0 0 1 4.8 4.8l-7.7 7.7a1.7 1.7 0 0 1-2.4-2.4l7.1-7.1"/>)";
     case AppIconGlyph::emoji:
         return R"(<circle cx="12" cy="12" r="9"/><path d="M8.2 14.2a4.6 4.6 0 0 0 7.6 0M9 9.6h.01M15 9.6h.01" stroke-width="2.2"/>)";
-    case AppIconGlyph::microphone:
-        return R"(<rect x="9" y="3" width="6" height="11" rx="3"/><path d="M5.8 11a6.2 6.2 0 0 0 12.4 0M12 17.2v3.6M8.8 20.8h6.4"/>)";
     case AppIconGlyph::play:
         return R"(<path d="M8 5.2v13.6L19 12z"/>)";
     case AppIconGlyph::pause:

@@ -1,24 +1,187 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
-#include "features/messenger/presentation/shared/messenger_button.h"
-#include "features/messenger/presentation/shared/section_placeholder.h"
-#include "translations/app_translations.h"
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 
-#include <QVBoxLayout>
+#include "core/chat/chat_call_controller.h"
+#include "core/diagnostic_console.h"
+#include "core/rtc/rtc_engine.h"
+#include "features/messenger/presentation/calls/call_screen_props.h"
+#include "features/messenger/presentation/calls/call_screen_view.h"
+#include "features/messenger/presentation/calls/screen_share_picker.h"
 
-CallSessionPage::CallSessionPage(ChatCallController* controller, QWidget* parent)
-    : QDialog(parent), controller_(controller), placeholder_(new SectionPlaceholder) {
+CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent)
+    : QWidget(parent)
+    , controller_(std::move(controller))
+    , view_(new CallScreenView(this))
+    , picker_(new ScreenSharePicker(this))
+{
     setObjectName(QStringLiteral("callSessionPage"));
-    setWindowState(windowState() | Qt::WindowFullScreen);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(placeholder_, 1);
-    placeholder_->setMessage(AppTranslations::text(QStringLiteral("calls")), QString(), true);
-    auto* end = new MessengerButton(MessengerButton::Variant::filledDanger, placeholder_);
-    end->setObjectName(QStringLiteral("endCall"));
-    end->setLabel(QStringLiteral("End"));
-    end->setDark(true);
-    layout->addWidget(end, 0, Qt::AlignHCenter);
-    layout->addSpacing(24);
-    connect(end, &MessengerButton::clicked, this, &QDialog::accept);
+    setAccessibleName(QStringLiteral("Call"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    if (parent) {
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+    view_->setGeometry(rect());
+    view_->setProps(CallScreenProps::from(*controller_));
+
+    ChatCallController* call = controller_.get();
+    connect(view_, &CallScreenView::answerPressed, this, [call] { call->answer(); });
+    connect(view_, &CallScreenView::declinePressed, this, [call] { call->decline(); });
+    connect(view_, &CallScreenView::endPressed, this, [call] { call->end(); });
+    connect(view_, &CallScreenView::microphonePressed, this, [call] { call->toggleLocalAudioMuted(); });
+    connect(view_, &CallScreenView::cameraPressed, this, [call] { call->toggleLocalVideoMuted(); });
+    connect(view_, &CallScreenView::switchCameraPressed, this, [call] { call->switchCamera(); });
+    connect(view_, &CallScreenView::sharePressed, this, &CallSessionPage::handleScreenSharePressed);
+    connect(view_, &CallScreenView::localViewShown, this, &CallSessionPage::startLocalPreview);
+    connect(picker_, &ScreenSharePicker::sourceChosen, this, [this](const ScreenCaptureSourceInfo& source) {
+        if (isVisible() && !closed_)
+            controller_->startScreenShare(source);
+    });
+}
+
+CallSessionPage::~CallSessionPage()
+{
+    disconnect(controller_.get(), nullptr, this, nullptr);
+    controller_->dispose();
+    if (!closed_) {
+        closed_ = true;
+        goingAway_ = true;
+        Q_EMIT finished();
+    }
+}
+
+void CallSessionPage::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    const ChatCallSessionSeed& seed = controller_->seed();
+    DiagnosticConsole::writeLine(
+        QStringLiteral("[CALL][UI] CallSessionPage init: callId=%1, direction=%2, displayName=\"%3\", remotePicture=\"%4\"")
+            .arg(seed.callId(), enumName(seed.direction()), seed.displayName(), seed.remotePicture()));
+    connect(controller_.get(), &ChatCallController::changed, this, &CallSessionPage::handleControllerChanged);
+    setFocus();
+    controller_->initialize();
+}
+
+void CallSessionPage::handleControllerChanged()
+{
+    if (closed_)
+        return;
+    view_->setProps(CallScreenProps::from(*controller_));
+    attachVideo();
+    const ChatCallPhase phase = controller_->phase();
+    if (closing_ || (phase != ChatCallPhase::ended && phase != ChatCallPhase::failed))
+        return;
+    closing_ = true;
+    picker_->hide();
+    QTimer::singleShot(closeDelay, this, &CallSessionPage::finish);
+}
+
+void CallSessionPage::finish()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    hide();
+    Q_EMIT finished();
+}
+
+void CallSessionPage::attachVideo()
+{
+    RtcEngine* engine = controller_->engine();
+    if (!engine) {
+        attachedEngine_ = nullptr;
+        return;
+    }
+    const std::optional<qint64> remote = controller_->remoteUid();
+    if (engine != attachedEngine_) {
+        attachedEngine_ = engine;
+        attachedRemoteUid_.reset();
+        engine->setupLocalVideo(view_->localVideoSink());
+    }
+    if (remote && remote != attachedRemoteUid_) {
+        attachedRemoteUid_ = remote;
+        engine->setupRemoteVideo(*remote, controller_->seed().channelName(), view_->remoteVideoSink());
+    }
+}
+
+void CallSessionPage::startLocalPreview()
+{
+    RtcEngine* engine = controller_->engine();
+    if (engine && controller_->seed().isVideoCall() && !controller_->isScreenSharing())
+        engine->startPreview(Rtc::VideoSourceType::videoSourceCameraPrimary);
+}
+
+void CallSessionPage::handleScreenSharePressed()
+{
+    if (controller_->screenShareBusy())
+        return;
+    if (controller_->isScreenSharing()) {
+        controller_->stopScreenShare();
+        return;
+    }
+    picker_->open();
+    listSources(++pickerRequest_);
+}
+
+QCoro::Task<void> CallSessionPage::listSources(int request)
+{
+    const QPointer<CallSessionPage> self(this);
+    QList<ScreenCaptureSourceInfo> sources;
+    try {
+        sources = co_await controller_->listScreenShareSources();
+    } catch (...) {
+        // A failed listing shows the sheet's empty notice.
+    }
+    if (self && request == pickerRequest_ && picker_->isVisible())
+        picker_->showSources(sources);
+}
+
+void CallSessionPage::requestBack()
+{
+    if (picker_->isVisible()) {
+        picker_->hide();
+        return;
+    }
+    controller_->end();
+}
+
+void CallSessionPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        view_->setGeometry(rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CallSessionPage::focusNextPrevChild(bool next)
+{
+    // Tab goes round the call screen's own controls, never to the workspace underneath.
+    QWidget* current = focusWidget();
+    QWidget* candidate = current ? (next ? current->nextInFocusChain() : current->previousInFocusChain()) : nullptr;
+    for (int guard = 0; candidate && guard < 256; ++guard) {
+        if (isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+    }
+    return QWidget::focusNextPrevChild(next);
 }

@@ -1,20 +1,66 @@
 #pragma once
 
-#include <QDialog>
+#include <QCoroTask>
+#include <QWidget>
 
+#include <chrono>
+#include <memory>
+
+class CallScreenView;
 class ChatCallController;
-class SectionPlaceholder;
+class RtcEngine;
+class ScreenSharePicker;
+struct ScreenCaptureSourceInfo;
 
-// The full-screen call screen of one call. It owns the call's controller from the moment it
-// is shown and closes by itself once the call is over; the workspace waits for finished().
-class CallSessionPage : public QDialog {
+// The full-window screen of one call, over everything else in its window. It owns the call's
+// controller: it starts the call when shown, rebuilds its view at every change, closes itself
+// 900 ms after the call ended or failed, and disposes the controller when it goes away. A back
+// request (Escape) never closes it by itself: it ends the call, which then closes the page.
+class CallSessionPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CallSessionPage(ChatCallController* controller, QWidget* parent = nullptr);
+    CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent);
+    ~CallSessionPage() override;
 
-    ChatCallController* controller() const { return controller_; }
+    static constexpr std::chrono::milliseconds closeDelay{900};
+
+    // Once, after the page is shown: the console line, listening, and the call's start.
+    void start();
+    void requestBack();
+
+    ChatCallController* controller() const { return controller_.get(); }
+    CallScreenView* view() const { return view_; }
+    ScreenSharePicker* picker() const { return picker_; }
+    bool isClosing() const { return closing_; }
+    bool hasClosed() const { return closed_; }
+    // Finished because it is being destroyed, not because it closed.
+    bool isGoingAway() const { return goingAway_; }
+
+Q_SIGNALS:
+    // The page closed (or went away without closing); emitted once.
+    void finished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    ChatCallController* controller_;
-    SectionPlaceholder* placeholder_;
+    void handleControllerChanged();
+    void handleScreenSharePressed();
+    QCoro::Task<void> listSources(int request);
+    void attachVideo();
+    void startLocalPreview();
+    void finish();
+
+    std::unique_ptr<ChatCallController> controller_;
+    CallScreenView* view_;
+    ScreenSharePicker* picker_;
+    RtcEngine* attachedEngine_ = nullptr;
+    std::optional<qint64> attachedRemoteUid_;
+    int pickerRequest_ = 0;
+    bool started_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    bool goingAway_ = false;
 };

@@ -13,4 +13,6 @@ struct CallsPageProps {
     QList<ChatCallHistoryItem> items;
     bool isLoading = false;
     std::optional<QString> errorMessage;
+
+    bool operator==(const CallsPageProps&) const = default;
 };

@@ -142,7 +142,8 @@ QWidget* ConversationPage::buildHeader() {
     presence_ = new QLabel(titles);
     presence_->setObjectName(QStringLiteral("conversationPresence"));
     presenceRow->addWidget(presenceDot_);
-    presenceRow->addWidget(presence_, 1);
+    presenceRow->addWidget(presence_);
+    presenceRow->addStretch(1);
     titleColumn->addStretch();
     titleColumn->addWidget(title_);
     titleColumn->addLayout(presenceRow);
@@ -261,6 +262,10 @@ void ConversationPage::refresh() {
     back_->setValues({AppIconGlyph::arrowBack, dark, true, translated("back_to_chats"), false});
     back_->setVisible(props_.showBackButton);
     retext(title_, c ? c->name() : QStringLiteral("Select a conversation"));
+    // Names in another script than the interface still start at the avatar.
+    const Qt::Alignment leading =
+        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    if (title_->alignment() != leading) title_->setAlignment(leading);
     restyle(title_, QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(text.name()));
     retext(presence_, c ? c->presenceLabel() : QString());
     restyle(presence_, QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));

@@ -15,9 +15,9 @@ InlineVideo::InlineVideo(const QString& url, QObject* parent) : QObject(parent),
         phase_ = Phase::failed;
         return;
     }
-    sink_ = std::make_unique<QVideoSink>();
     player_ = MediaPlayerFactory::create();
     MediaPlayer* player = player_.get();
+    sink_ = player->createVideoSink(this);
     connect(player, &MediaPlayer::opened, this, [this] {
         if (phase_ != Phase::loading) return;
         phase_ = Phase::ready;
@@ -39,12 +39,14 @@ InlineVideo::InlineVideo(const QString& url, QObject* parent) : QObject(parent),
         size_ = size;
         Q_EMIT changed();
     });
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (!frame.isValid()) return;
-        frame_ = frame.toImage();
-        Q_EMIT frameChanged();
-    });
-    player->setVideoSink(sink_.get());
+    if (sink_) {
+        connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            if (!frame.isValid()) return;
+            frame_ = frame.toImage();
+            Q_EMIT frameChanged();
+        });
+    }
+    player->setVideoSink(sink_);
     player->open(source);
 }
 

@@ -46,7 +46,7 @@ private:
     void fail();
 
     QString url_;
-    std::unique_ptr<QVideoSink> sink_;
+    QVideoSink* sink_ = nullptr;  // a child, may be null
     std::unique_ptr<MediaPlayer> player_;
     Phase phase_ = Phase::loading;
     QSize size_;

@@ -135,6 +135,14 @@ void MessageComposer::styleButtons() {
     const QString round = QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }");
     microphone_->setStyleSheet(round.arg(19).arg(recording ? QStringLiteral("rgba(239,68,68,40)") : QStringLiteral("transparent")));
     elapsed_->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 700; font-size: 12px;"));
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("composerAttachMenu"))) {
+        menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 6px; }"
+                                           "QMenu::item { min-height: 48px; padding: 0 18px; border-radius: 10px; color: %3; }"
+                                           "QMenu::item:selected { background: %4; }")
+                                .arg(dark ? QStringLiteral("#0B1422") : QStringLiteral("#FFFFFF"),
+                                     dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"), text.name(),
+                                     dark ? QStringLiteral("#16233A") : QStringLiteral("#EEF2F8")));
+    }
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; font-size: 15px; }"
                                          "QLineEdit:disabled { color: %2; }")
                               .arg(text.name(), muted.name()));

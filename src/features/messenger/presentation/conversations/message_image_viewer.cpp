@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -91,9 +92,16 @@ void MessageImageViewer::fit() {
     if (!item_ || zoomed_) return;
     view_->resetTransform();
     const QRectF bounds = item_->boundingRect();
-    const qreal scale = std::min({1.0, view_->viewport()->width() / bounds.width(), view_->viewport()->height() / bounds.height()});
+    const QSize area = view_->size();
+    const qreal scale = std::min(area.width() / bounds.width(), area.height() / bounds.height());
     view_->scale(scale, scale);
     view_->centerOn(item_);
+}
+
+void MessageImageViewer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The view has its final size only once the dialog is up.
+    QTimer::singleShot(0, this, [this] { fit(); });
 }
 
 void MessageImageViewer::resizeEvent(QResizeEvent* event) {

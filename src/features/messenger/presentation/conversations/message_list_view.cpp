@@ -2,6 +2,7 @@
 
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
+#include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
@@ -22,6 +23,7 @@ constexpr qreal unmeasuredHeight = 76;
 MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* images, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), painter_(images) {
     setObjectName(QStringLiteral("messageList"));
+    MessageListAccessible::install();
     setAccessibleName(QStringLiteral("Messages"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,6 +50,35 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
     connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { viewport()->update(); });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { onRowsChanged(from.row(), to.row()); });
+}
+
+QRect MessageListView::rowRect(int row) const {
+    for (const Placed& p : placed_)
+        if (p.row == row) return QRect(0, int(p.top), rowWidth(), int(std::ceil(p.height)));
+    return {};
+}
+
+int MessageListView::rowAt(int y) const {
+    const Placed* p = placedAt(y);
+    return p ? p->row : -1;
+}
+
+QString MessageListView::accessibleTextOfRow(int row) const {
+    const ChatMessage* message = model_->messageAt(row);
+    if (!message) return {};
+    QStringList parts;
+    if (!model_->isMine(*message)) {
+        const QString name = message->userFullname().trimmed();
+        parts << (name.isEmpty() ? message->userName() : name);
+    } else {
+        parts << QStringLiteral("You");
+    }
+    parts << MessengerViewHelpers::plainTextFromHtml(message->displayMessage());
+    parts << (message->timeAgo().isEmpty() ? message->time() : message->timeAgo());
+    if (message->isEdited()) parts << QStringLiteral("Edited");
+    if (message->reactionsTotalCount() > 0) parts << QStringLiteral("%1 reactions").arg(message->reactionsTotalCount());
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 MessageListView::~MessageListView() { releaseMediaExcept({}); }

@@ -32,6 +32,13 @@ public:
     qreal remainingTowardsOldest() const;
     bool isAtNewest() const;
 
+    MessageListModel* model() const { return model_; }
+    // For the accessibility tree: where a row is on screen (null when it is not), the row at a
+    // viewport height (-1 for none), and what a screen reader says of a row.
+    QRect rowRect(int row) const;
+    int rowAt(int y) const;
+    QString accessibleTextOfRow(int row) const;
+
     // Rows laid out and painted by the last paint, for benchmarks and tests.
     int lastPaintedRows() const { return lastPainted_; }
     int measuredRows() const { return measured_; }

@@ -26,6 +26,14 @@ using Block = MessageRowGeometry::Block;
 QString translated(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
 
 constexpr qreal cardHeight = 58;
+
+// Server texts keep their own direction in a mirrored layout ("1 hour ago" stays as written).
+void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
+    const Qt::LayoutDirection before = p.layoutDirection();
+    p.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(box, flags, text);
+    p.setLayoutDirection(before);
+}
 constexpr qreal chipHeight = 26;
 
 QString chipText(const ChatMessage& message) {
@@ -269,14 +277,16 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     const qreal textLeft = box.left() + 40;
     const qreal textWidth = box.right() - 12 - textLeft;
     p.setFont(boldFont_);
-    p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    // On an own bubble the card is drawn in white; elsewhere its title takes the text colour.
+    const bool onOwnBubble = color == QColor(Qt::white);
+    p.setPen(onOwnBubble ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
     const QFontMetricsF bold(boldFont_);
-    p.drawText(QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawAuto(p, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
                bold.elidedText(title, Qt::ElideRight, textWidth));
     p.setFont(smallFont_);
     p.setPen(color);
     const QFontMetricsF small(smallFont_);
-    p.drawText(QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawAuto(p, QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
                small.elidedText(subtitle, Qt::ElideRight, textWidth));
 }
 
@@ -292,7 +302,7 @@ void MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QStri
         if (!fallback.isEmpty()) {
             p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
             p.setFont(smallFont_);
-            p.drawText(box, Qt::AlignCenter, fallback);
+            drawAuto(p, box, Qt::AlignCenter, fallback);
         }
         return;
     }
@@ -319,7 +329,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     if (!g.senderName.isNull()) {
         p.setFont(nameFont_);
         p.setPen(muted);
-        p.drawText(g.senderName, Qt::AlignLeft | Qt::AlignVCenter,
+        drawAuto(p, g.senderName, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(nameFont_).elidedText(senderName(message), Qt::ElideRight, g.senderName.width()));
     }
     if (isMine) {
@@ -353,14 +363,14 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.setFont(title);
             p.setPen(isMine ? QColor(Qt::white) : textColor);
             const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
-            p.drawText(QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
+            drawAuto(p, QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
             p.setFont(smallFont_);
             p.setPen(secondary);
-            p.drawText(QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            drawAuto(p, QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(smallFont_).elidedText(story.author().displayName(), Qt::ElideRight, w));
             if (!Read::isBlank(story.text()))
-                p.drawText(QRectF(left, r.top() + 54, w, 30), Qt::AlignLeft | Qt::TextWordWrap, Read::trimmed(story.text()));
+                drawAuto(p, QRectF(left, r.top() + 54, w, 30), Qt::AlignLeft | Qt::TextWordWrap, Read::trimmed(story.text()));
             break;
         }
         case Block::sticker: {
@@ -369,7 +379,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             if (!Read::isBlank(message.stickerTitle())) {
                 p.setFont(smallFont_);
                 p.setPen(secondary);
-                p.drawText(QRectF(r.left(), pic.bottom() + 6, r.width(), r.bottom() - pic.bottom() - 6), Qt::AlignCenter,
+                drawAuto(p, QRectF(r.left(), pic.bottom() + 6, r.width(), r.bottom() - pic.bottom() - 6), Qt::AlignCenter,
                            QFontMetricsF(smallFont_).elidedText(Read::trimmed(*message.stickerTitle()), Qt::ElideRight, r.width()));
             }
             break;
@@ -403,7 +413,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             if (!video || video->phase() == InlineVideo::Phase::loading) {
                 p.setPen(QColor(255, 255, 255, 200));
                 p.setFont(smallFont_);
-                p.drawText(r, Qt::AlignCenter, QStringLiteral("Loading video..."));
+                drawAuto(p, r, Qt::AlignCenter, QStringLiteral("Loading video..."));
             } else if (!video->isPlaying()) {
                 const QRectF button(r.center() - QPointF(24, 24), QSizeF(48, 48));
                 p.setPen(Qt::NoPen);
@@ -458,7 +468,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const qreal right = r.right() - 12 - timeWidth - 6;
             p.setFont(boldFont_);
             p.setPen(textColor);
-            p.drawText(QRectF(left, r.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter, translated("voice_note"));
+            drawAuto(p, QRectF(left, r.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter, translated("voice_note"));
             const QRectF track(left, r.top() + 38, right - left, 3);
             QColor rest = muted;
             rest.setAlphaF(0.22);
@@ -470,7 +480,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
             p.setFont(timeFont);
             p.setPen(secondary);
-            p.drawText(QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), Qt::AlignRight | Qt::AlignVCenter, time);
+            drawAuto(p, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), Qt::AlignRight | Qt::AlignVCenter, time);
             AppIcon::paint(p, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), AppIconGlyph::openExternal, secondary);
             break;
         }
@@ -500,10 +510,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         QFont edited = smallFont_;
         edited.setWeight(QFont::DemiBold);
         p.setFont(edited);
-        p.drawText(g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
+        drawAuto(p, g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
         p.setFont(smallFont_);
     }
-    p.drawText(g.time, Qt::AlignCenter, timeText(message));
+    drawAuto(p, g.time, Qt::AlignCenter, timeText(message));
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, QColor(255, 255, 255, 214));
 
     if (!g.chip.isNull()) {
@@ -512,7 +522,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         p.drawRoundedRect(g.chip.adjusted(0.5, 0.5, -0.5, -0.5), chipHeight / 2, chipHeight / 2);
         p.setFont(textFont_);
         p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
-        p.drawText(g.chip, Qt::AlignCenter, chipText(message));
+        drawAuto(p, g.chip, Qt::AlignCenter, chipText(message));
     }
     p.restore();
 }

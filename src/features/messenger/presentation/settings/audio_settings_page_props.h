@@ -29,4 +29,6 @@ struct AudioSettingsPageProps {
     QList<WorkspaceDevice> callCameraDevices;
     QString callCameraDeviceId;
     AppLocale locale;
+
+    bool operator==(const AudioSettingsPageProps&) const = default;
 };

@@ -1,5 +1,9 @@
 #include "features/messenger/presentation/shared/media_player.h"
 
+#include <QVideoSink>
+
+QVideoSink* MediaPlayer::createVideoSink(QObject* parent) { return new QVideoSink(parent); }
+
 bool MediaPlayer::isPlayableSource(const QUrl& source) {
     if (!source.isValid()) return false;
     const QString scheme = source.scheme().toLower();

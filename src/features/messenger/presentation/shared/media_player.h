@@ -49,6 +49,10 @@ public:
     // The reason of the last failure, for diagnostics only (never shown as is).
     virtual QString errorText() const = 0;
 
+    // A sink for this player's frames, owned by `parent`; null where frames cannot be shown
+    // (a test's player). The default is a plain QVideoSink.
+    virtual QVideoSink* createVideoSink(QObject* parent);
+
     // The sources a player may open: web addresses and local files, nothing else.
     static bool isPlayableSource(const QUrl& source);
 

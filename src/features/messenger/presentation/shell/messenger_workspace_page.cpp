@@ -1,10 +1,14 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
+#include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
 
 #include "core/auth/auth_controller.h"
+#include "core/rtc/local_rtc_engine_factory.h"
+#include "features/messenger/presentation/calls/call_session_screen_host.h"
+#include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -16,7 +20,10 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
@@ -117,6 +124,10 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         if (focused) shell_->conversationPage()->focusComposer();
         else shell_->conversationPage()->clearComposerFocus();
     });
+    callHost_ = std::make_unique<CallSessionScreenHost>(this);
+    engines_ = std::make_shared<LocalRtcEngineFactory>();
+    state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
+    state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();
     connectPanels();
     if (qEnvironmentVariableIsSet("VELMOR_TRACE_FIRST_LIST_PAINT")) new FirstRowsPaintTrace(shell_->conversationList());
 }
@@ -174,10 +185,52 @@ void MessengerWorkspacePage::connectPanels() {
     connect(shell_, &MessengerWorkspaceShell::contactInfoColumnClosed, state,
             [state] { state->setContactInfoPanelOpen(false); });
 
-    connect(shell_->settingsPage(), &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+    connectSettings();
 
     // Menus, reactions, pickers, voice notes, block and report.
     actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), state->services().preferences, this);
+    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
+    state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
+        [settings] { settings->openMicrophonePermissionSettings(); });
+
+    WorkspaceOutgoingCallSteps* calls = &state->steps<WorkspaceOutgoingCallSteps>();
+    const auto audio = [calls] { calls->startAudioCall(); };
+    const auto video = [calls] { calls->startVideoCall(); };
+    connect(page, &ConversationPage::startAudioCallRequested, state, audio);
+    connect(page, &ConversationPage::startVideoCallRequested, state, video);
+    connect(shell_->contactInfoPanel(), &ContactInfoPanel::startAudioCallRequested, state, audio);
+    connect(shell_->contactInfoPanel(), &ContactInfoPanel::startVideoCallRequested, state, video);
+    connect(shell_->callsPage(), &CallsPage::audioCallRequested, state,
+            [calls](const QString& userId) { calls->startAudioCall(userId); });
+    connect(shell_->callsPage(), &CallsPage::videoCallRequested, state,
+            [calls](const QString& userId) { calls->startVideoCall(userId); });
+}
+
+void MessengerWorkspacePage::connectSettings() {
+    WorkspaceState* state = state_.get();
+    AudioSettingsPage* page = shell_->settingsPage();
+    WorkspaceSettingsSteps* steps = &state->steps<WorkspaceSettingsSteps>();
+    connect(page, &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
+    connect(page, &AudioSettingsPage::refreshDevicesRequested, state, [steps] { steps->loadAudioDevicePreferences(); });
+    connect(page, &AudioSettingsPage::voiceNoteInputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveVoiceNoteInputDevice(id); });
+    connect(page, &AudioSettingsPage::callInputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallInputDevice(id); });
+    connect(page, &AudioSettingsPage::callOutputDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallOutputDevice(id); });
+    connect(page, &AudioSettingsPage::callCameraDeviceChanged, state,
+            [steps](const QString& id) { steps->saveCallCameraDevice(id); });
+    connect(page, &AudioSettingsPage::openMicrophoneSettingsRequested, state,
+            [steps] { steps->openMicrophonePermissionSettings(); });
+    connect(page, &AudioSettingsPage::openCameraSettingsRequested, state, [steps] { steps->openCameraPermissionSettings(); });
+    connect(page, &AudioSettingsPage::openNotificationSettingsRequested, state,
+            [steps] { steps->openNotificationPermissionSettings(); });
+    connect(page, &AudioSettingsPage::openSoundSettingsRequested, state, [steps] { steps->openSoundSettings(); });
+    connect(page, &AudioSettingsPage::reloadBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(); });
+    connect(page, &AudioSettingsPage::loadMoreBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(true); });
+    connect(page, &AudioSettingsPage::unblockUserRequested, state,
+            [steps](const ChatBlockedUser& user) { steps->unblockUserFromSettings(user); });
+    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings([steps] { steps->openCameraPermissionSettings(); });
 }
 
 void MessengerWorkspacePage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,

@@ -12,10 +12,12 @@
 #include <memory>
 
 class AuthController;
+class CallSessionScreenHost;
 class ConnectedAccountsDialog;
 class DesktopWorkspaceServices;
 class MessengerWorkspaceShell;
 class PreferencesStore;
+class RtcEngineFactory;
 class WorkspaceState;
 class WorkspaceUiHost;
 
@@ -52,6 +54,7 @@ private:
     void createShell();
     void setUp(WorkspaceServices services);
     void connectPanels();
+    void connectSettings();
     void rebuild();
     void openContactInformation();
     void bringWindowForward();
@@ -60,6 +63,9 @@ private:
     MessengerWorkspaceShell* shell_ = nullptr;
     std::unique_ptr<WorkspaceUiHost> uiHost_;
     std::unique_ptr<DesktopWorkspaceServices> desktop_;
+    // Calls show over this page, on engines of the machine's own media.
+    std::unique_ptr<CallSessionScreenHost> callHost_;
+    std::shared_ptr<RtcEngineFactory> engines_;
     // Last: it goes first, before the services it works through.
     std::unique_ptr<WorkspaceState> state_;
     QPointer<ConnectedAccountsDialog> accountsDialog_;

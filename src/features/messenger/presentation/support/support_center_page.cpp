@@ -4,6 +4,7 @@
 #include "core/support/support_api_client.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/support/support_center_header.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/support/support_empty_state.h"
@@ -195,6 +196,7 @@ QCoro::Task<void> SupportCenterPage::openNewTicketDialog() {
     auto* dialog = new SupportNewTicketDialog(props_.isDark, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog_ = dialog;
+    ModalScrim::coverWhileOpen(window(), dialog);
     dialog->open();
     const std::optional<int> result = co_await qCoro(dialog, &QDialog::finished);
     if (!self || !dialog_) co_return;

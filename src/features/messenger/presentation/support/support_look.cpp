@@ -66,9 +66,8 @@ SupportNewTicketDialog QPushButton[supportRole="text"] { background: transparent
 #supportCenterPage QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 26px; border: none; }
 #supportCenterPage QComboBox::down-arrow { image: url(%10); width: 14px; height: 14px; }
 #supportCenterPage QComboBox QAbstractItemView { background: %4; color: %1; border: 1px solid %3; selection-background-color: %6; selection-color: %1; outline: none; }
-SupportNewTicketDialog { background: %4; border: 1px solid %3; }
-SupportNewTicketDialog QLabel { color: %1; }
-SupportNewTicketDialog QLabel[supportRole="error"] { color: %9; font-weight: 600; }
+#supportNewTicketDialog QLabel { color: %1; background: transparent; }
+#supportNewTicketDialog QLabel[supportRole="error"] { color: %9; font-weight: 600; }
 #supportCenterPage QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
 #supportCenterPage QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }
 #supportCenterPage QScrollBar::add-line, #supportCenterPage QScrollBar::sub-line { height: 0; width: 0; }

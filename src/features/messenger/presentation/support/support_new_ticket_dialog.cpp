@@ -42,7 +42,7 @@ QLabel* errorLabel(QWidget* parent) {
 
 }  // namespace
 
-SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : QDialog(parent) {
+SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : RoundedCardDialog(18, dark, parent) {
     setObjectName(QStringLiteral("supportNewTicketDialog"));
     setModal(true);
     setWindowTitle(supportText("new_support_ticket"));

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/rounded_card_dialog.h"
 #include "features/messenger/presentation/support/support_ticket_draft.h"
-
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +11,7 @@ class QPushButton;
 // Asks for a subject and a message and checks their lengths when Create is pressed (not
 // while typing); each failing field shows its message until Create is pressed again.
 // Open it with open() and read draft() once it finished with Accepted.
-class SupportNewTicketDialog : public QDialog {
+class SupportNewTicketDialog : public RoundedCardDialog {
     Q_OBJECT
 public:
     SupportNewTicketDialog(bool dark, QWidget* parent = nullptr);

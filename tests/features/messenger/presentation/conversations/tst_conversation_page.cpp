@@ -7,6 +7,7 @@
 #include "support/fake_media_player.h"
 #include "translations/app_translations.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -57,7 +58,36 @@ private Q_SLOTS:
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
+    void screenReadersReadTheRows();
 };
+
+void ConversationPageTest::screenReadersReadTheRows() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 12).fields();
+    ChatMessage::Fields last = fields.messages.last().fields();
+    last.userFullname = QStringLiteral("Lena Brandt");
+    last.userId = QStringLiteral("7");
+    last.message = QStringLiteral("<b>See</b> https://a.example");
+    last.isEdited = true;
+    last.reactionsTotalCount = 2;
+    fields.messages.last() = ChatMessage(last);
+    page.setProps(props(ChatConversationDetails(fields)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.messageList()->repaint();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page.messageList());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 12);
+    QAccessibleInterface* row = list->child(11);
+    QVERIFY(row && row->isValid());
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Lena Brandt, See https://a.example, 5m, Edited, 2 reactions"));
+    QVERIFY(!row->rect().isNull());
+    QCOMPARE(list->indexOfChild(row), 11);
+    QVERIFY(list->child(0)->rect().isNull());  // scrolled out of view
+}
 
 void ConversationPageTest::emptyLoadingAndNoMessages() {
     ConversationPage page;

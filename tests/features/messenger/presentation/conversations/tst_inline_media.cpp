@@ -47,7 +47,6 @@ void InlineMediaTest::videoOpensPlaysAndStartsOverAtTheEnd() {
     FakeMediaPlayer* player = players.last();
     QVERIFY(player);
     QCOMPARE(player->source, QUrl(QStringLiteral("https://media.example/clip.mp4")));
-    QVERIFY(player->sink());
     QCOMPARE(video.aspectRatio(), 16.0 / 9.0);
 
     video.togglePlayback();  // not ready yet

@@ -1,4 +1,3 @@
-#include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
@@ -88,23 +87,21 @@ void TestWorkspacePanels::contactPanelStatesAndClose() {
 
 void TestWorkspacePanels::callsAndSettingsAndSupport() {
     CallsPage calls;
-    QCOMPARE(title(calls.placeholder()), text("no_calls_yet"));
+    QCOMPARE(calls.message()->title(), text("no_calls_yet"));
     CallsPageProps props;
     props.errorMessage = QStringLiteral("offline");
     calls.setProps(props);
-    QCOMPARE(title(calls.placeholder()), text("unable_to_load_calls"));
+    QCOMPARE(calls.message()->title(), text("unable_to_load_calls"));
     AudioSettingsPage settings;
-    QCOMPARE(title(settings.placeholder()), text("settings"));
+    QCOMPARE(settings.heading()->text(), text("settings"));
     SupportCenterPage support;
     support.setProps({true, QStringLiteral("token")});
     QCOMPARE(support.props().token, QStringLiteral("token"));
     // The language follows at once.
     TranslationLookup::instance().setCurrentLocale(AppLocale{QStringLiteral("de"), std::nullopt});
-    QCOMPARE(title(settings.placeholder()), text("settings"));
+    QCOMPARE(settings.heading()->text(), text("settings"));
     QVERIFY(text("settings") != QStringLiteral("Settings"));
     TranslationLookup::instance().setCurrentLocale(AppLocale{});
-    CallSessionPage screen(nullptr);
-    QCOMPARE(screen.controller(), nullptr);
     StoryComposerDialog composer({false, QStringLiteral("maya"), QString(), {}});
     QCOMPARE(composer.props().userName, QStringLiteral("maya"));
 }

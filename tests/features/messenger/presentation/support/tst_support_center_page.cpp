@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/support/support_html_text.h"
 #include "features/messenger/presentation/support/support_inline_empty.h"
 #include "features/messenger/presentation/support/support_message_card.h"
+#include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
@@ -370,6 +371,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->subjectError()->text(), QStringLiteral("Subject is too short."));
         QCOMPARE(dialog->messageError()->text(), QStringLiteral("Message is too short."));
         QVERIFY(dialog->subjectError()->isVisible() && dialog->messageError()->isVisible());
+        // In the error colour, though the page's own label rule also reaches the dialog.
+        QCOMPARE(dialog->subjectError()->palette().color(QPalette::WindowText), SupportLook::forDark(false).error);
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!rig.page.newTicketDialog());
         QCOMPARE(rig.requests("supportTicketCreate"), size_t(0));

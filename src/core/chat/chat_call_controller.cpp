@@ -1,0 +1,302 @@
+#include "core/chat/chat_call_controller.h"
+
+#include <exception>
+
+#include "core/app_exception.h"
+#include "core/chat/chat_api_client.h"
+#include "core/chat/chat_call_media_session.h"
+#include "core/rtc/rtc_engine.h"
+
+namespace {
+
+bool isGone(const QPointer<ChatCallController>& call)
+{
+    return !call || call->isDisposed();
+}
+
+} // namespace
+
+ChatCallController::ChatCallController(ChatApiClient* apiClient, QString token, QString viewerUserId,
+                                       std::optional<QString> cameraDeviceId, std::optional<QString> outputDeviceId,
+                                       std::optional<QString> inputDeviceId, ChatCallSessionSeed seed,
+                                       std::shared_ptr<RtcEngineFactory> engineFactory, QObject* parent)
+    : QObject(parent)
+    , apiClient_(apiClient)
+    , token_(std::move(token))
+    , viewerUserId_(std::move(viewerUserId))
+    , cameraDeviceId_(std::move(cameraDeviceId))
+    , outputDeviceId_(std::move(outputDeviceId))
+    , inputDeviceId_(std::move(inputDeviceId))
+    , seed_(std::move(seed))
+    , phase_(seed_.direction() == ChatCallDirection::incoming ? ChatCallPhase::incomingRinging
+                                                                : ChatCallPhase::outgoingRinging)
+    , media_(std::make_unique<ChatCallMediaSession>(*this, std::move(engineFactory)))
+{
+    responseTimer_.setInterval(responsePollInterval);
+    durationTimer_.setInterval(durationTickInterval);
+    connect(&responseTimer_, &QTimer::timeout, this, [this] { checkResponseOnce(); });
+    connect(&durationTimer_, &QTimer::timeout, this, [this] {
+        callDuration_ += std::chrono::seconds(1);
+        notify();
+    });
+}
+
+ChatCallController::~ChatCallController()
+{
+    dispose();
+}
+
+void ChatCallController::setTimerIntervals(std::chrono::milliseconds responsePoll,
+                                           std::chrono::milliseconds durationTick)
+{
+    responseTimer_.setInterval(responsePoll);
+    durationTimer_.setInterval(durationTick);
+}
+
+// ---- Reading ----
+
+bool ChatCallController::localAudioMuted() const { return media_->localAudioMuted(); }
+bool ChatCallController::localVideoMuted() const { return media_->localVideoMuted(); }
+bool ChatCallController::remoteJoined() const { return media_->remoteJoined(); }
+std::optional<qint64> ChatCallController::remoteUid() const { return media_->remoteUid(); }
+bool ChatCallController::joinedChannel() const { return media_->joinedChannel(); }
+bool ChatCallController::isScreenSharing() const { return media_->isScreenSharing(); }
+bool ChatCallController::screenShareBusy() const { return media_->screenShareBusy(); }
+std::optional<QString> ChatCallController::screenShareSourceName() const { return media_->screenShareSourceName(); }
+RtcEngine* ChatCallController::engine() const { return media_->engine(); }
+
+void ChatCallController::notify()
+{
+    if (!disposed_)
+        Q_EMIT changed();
+}
+
+void ChatCallController::failWith(QString message)
+{
+    phase_ = ChatCallPhase::failed;
+    errorMessage_ = std::move(message);
+    notify();
+}
+
+ChatApiClient& ChatCallController::api() const
+{
+    if (!apiClient_)
+        throw AppException(QStringLiteral("The chat connection is closed."));
+    return *apiClient_;
+}
+
+ChatCallSessionSeed ChatCallController::mergeSeeds(const ChatCallSessionSeed& current, const ChatCallSessionSeed& newer)
+{
+    const auto nonEmpty = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
+    Json raw = current.raw().is_object() ? current.raw() : Json::object();
+    if (newer.raw().is_object()) {
+        for (auto it = newer.raw().begin(); it != newer.raw().end(); ++it)
+            raw[it.key()] = it.value();
+    }
+    return current.copyWith({
+        .callId = nonEmpty(newer.callId()),
+        .status = newer.status(),
+        .isVideoCall = newer.isVideoCall(),
+        .conversationId = newer.conversationId(),
+        .remoteUserId = nonEmpty(newer.remoteUserId()),
+        .remoteName = nonEmpty(newer.remoteName()),
+        .remotePicture = nonEmpty(newer.remotePicture()),
+        .channelName = nonEmpty(newer.channelName()),
+        .rtcToken = nonEmpty(newer.rtcToken()),
+        .agoraAppId = nonEmpty(newer.agoraAppId()),
+        .localAgoraUid = newer.localAgoraUid(),
+        .remoteAgoraUid = newer.remoteAgoraUid(),
+        .raw = std::move(raw),
+    });
+}
+
+// ---- Operations ----
+
+QCoro::Task<void> ChatCallController::initialize()
+{
+    if (seed_.direction() == ChatCallDirection::incoming) {
+        notify();
+        co_return;
+    }
+    const QPointer<ChatCallController> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await media_->prepareRtcIfPossible();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isGone(self))
+        co_return;
+    if (failure) {
+        // The set-up could not even ask for the engine's app id: the call cannot go on, so it
+        // fails visibly and the other side stops ringing, instead of "Calling…" for ever.
+        if (phase_ == ChatCallPhase::ended)
+            co_return;
+        failWith(failureText(failure));
+        try {
+            co_await api().cancelCall(seed_.callId(), token_);
+        } catch (...) {
+        }
+        co_return;
+    }
+    startResponsePolling();
+}
+
+void ChatCallController::startResponsePolling()
+{
+    responseTimer_.stop();
+    if (seed_.direction() == ChatCallDirection::outgoing)
+        responseTimer_.start();
+}
+
+QCoro::Task<void> ChatCallController::checkResponseOnce()
+{
+    // A tick while the previous one still waits for the server is skipped.
+    if (isFinal() || checkingResponse_)
+        co_return;
+    checkingResponse_ = true;
+    const QPointer<ChatCallController> self(this);
+    try {
+        const ChatCallSessionSeed current = seed_;
+        const std::optional<ChatCallSessionSeed> response = co_await api().checkCallResponse(
+            current.callId(), current.direction(), current.isVideoCall(), token_);
+        if (isGone(self))
+            co_return;
+        if (response && !isFinal()) {
+            seed_ = mergeSeeds(seed_, *response);
+            switch (response->status()) {
+            case ChatCallSignalStatus::answered:
+                if (phase_ != ChatCallPhase::active)
+                    phase_ = ChatCallPhase::connecting;
+                break;
+            case ChatCallSignalStatus::declined:
+            case ChatCallSignalStatus::canceled:
+            case ChatCallSignalStatus::ended:
+            case ChatCallSignalStatus::missed:
+            case ChatCallSignalStatus::timeout:
+                checkingResponse_ = false;
+                co_await finish();
+                co_return;
+            case ChatCallSignalStatus::failed:
+                checkingResponse_ = false;
+                failWith(QStringLiteral("The call could not be completed."));
+                co_return;
+            case ChatCallSignalStatus::pending:
+            case ChatCallSignalStatus::ringing:
+            case ChatCallSignalStatus::unknown:
+                break;
+            }
+            if (!media_->joinedChannel() && seed_.hasRtcConnectionInfo() && media_->canSetUp())
+                co_await media_->prepareRtcIfPossible();
+            else
+                notify();
+        }
+    } catch (...) {
+        // A failed check is forgotten; the next tick asks again.
+    }
+    if (!isGone(self))
+        checkingResponse_ = false;
+}
+
+QCoro::Task<void> ChatCallController::answer()
+{
+    if (seed_.direction() != ChatCallDirection::incoming)
+        co_return;
+    phase_ = ChatCallPhase::connecting;
+    errorMessage_.reset();
+    notify();
+    const QPointer<ChatCallController> self(this);
+    std::exception_ptr failure;
+    try {
+        const ChatCallSessionSeed current = seed_;
+        const ChatCallSessionSeed answered = co_await api().answerCall(current.callId(), current.isVideoCall(), token_);
+        if (isGone(self))
+            co_return;
+        seed_ = mergeSeeds(seed_, answered);
+        co_await media_->prepareRtcIfPossible();
+        if (isGone(self))
+            co_return;
+        startResponsePolling();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || isGone(self) || phase_ == ChatCallPhase::ended)
+        co_return;
+    failWith(failureText(failure));
+}
+
+QCoro::Task<void> ChatCallController::decline()
+{
+    const QPointer<ChatCallController> self(this);
+    try {
+        co_await api().declineCall(seed_.callId(), token_);
+    } catch (...) {
+    }
+    if (!isGone(self))
+        co_await finish();
+}
+
+QCoro::Task<void> ChatCallController::end()
+{
+    const QPointer<ChatCallController> self(this);
+    const QString callId = seed_.callId();
+    try {
+        if (phase_ == ChatCallPhase::active || phase_ == ChatCallPhase::connecting)
+            co_await api().endCall(callId, token_);
+        else if (seed_.direction() == ChatCallDirection::incoming)
+            co_await api().declineCall(callId, token_);
+        else
+            co_await api().cancelCall(callId, token_);
+    } catch (...) {
+    }
+    if (!isGone(self))
+        co_await finish();
+}
+
+void ChatCallController::startDurationTimer()
+{
+    durationTimer_.stop();
+    durationTimer_.start();
+}
+
+QCoro::Task<void> ChatCallController::finish()
+{
+    responseTimer_.stop();
+    durationTimer_.stop();
+    ChatCallMediaSession::Held held = media_->takeEngine();
+    phase_ = ChatCallPhase::ended;
+    notify();
+    const QPointer<ChatCallController> self(this);
+    const bool stopCapture = held.sharing && seed_.isVideoCall();
+    co_await ChatCallMediaSession::tearDown(std::move(held), stopCapture);
+    if (!isGone(self))
+        media_->clearSharing();
+}
+
+void ChatCallController::dispose()
+{
+    if (disposed_)
+        return;
+    disposed_ = true;
+    responseTimer_.stop();
+    durationTimer_.stop();
+    ChatCallMediaSession::Held held = media_->takeEngine();
+    if (held.engine)
+        ChatCallMediaSession::tearDown(std::move(held), false);
+    disconnect(this, &ChatCallController::changed, nullptr, nullptr);
+}
+
+// ---- Media operations ----
+
+QCoro::Task<void> ChatCallController::toggleLocalAudioMuted() { return media_->toggleLocalAudioMuted(); }
+QCoro::Task<void> ChatCallController::toggleLocalVideoMuted() { return media_->toggleLocalVideoMuted(); }
+QCoro::Task<void> ChatCallController::switchCamera() { return media_->switchCamera(); }
+QCoro::Task<QList<ScreenCaptureSourceInfo>> ChatCallController::listScreenShareSources()
+{
+    return media_->listScreenShareSources();
+}
+QCoro::Task<void> ChatCallController::startScreenShare(ScreenCaptureSourceInfo source)
+{
+    return media_->startScreenShare(std::move(source));
+}
+QCoro::Task<void> ChatCallController::stopScreenShare() { return media_->stopScreenShare(); }

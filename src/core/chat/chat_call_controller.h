@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "core/chat/chat_call_phase.h"
+#include "core/chat/chat_call_session_seed.h"
+#include "core/rtc/screen_capture_source_info.h"
+
+class ChatApiClient;
+class ChatCallMediaSession;
+class RtcEngine;
+class RtcEngineFactory;
+
+// One call, from the moment its call screen opens until the screen closes: the phase, the
+// server's call signalling, the answer poll of an outgoing call, the duration, and (through its
+// media session) the real-time engine. Listeners hear every change through changed(); none
+// after dispose(). Operations run without locks on the UI thread and may interleave at every
+// wait; each one goes on after a wait only while the controller is alive and not disposed.
+class ChatCallController : public QObject {
+    Q_OBJECT
+public:
+    // A blank device id leaves the engine's default device. The chat client and the engine
+    // factory are the workspace's; the client must outlive every request in flight.
+    ChatCallController(ChatApiClient* apiClient, QString token, QString viewerUserId,
+                       std::optional<QString> cameraDeviceId, std::optional<QString> outputDeviceId,
+                       std::optional<QString> inputDeviceId, ChatCallSessionSeed seed,
+                       std::shared_ptr<RtcEngineFactory> engineFactory, QObject* parent = nullptr);
+    ~ChatCallController() override;
+
+    static constexpr std::chrono::milliseconds responsePollInterval{3000};
+    static constexpr std::chrono::milliseconds durationTickInterval{1000};
+    // Shorter intervals for tests; call before initialize().
+    void setTimerIntervals(std::chrono::milliseconds responsePoll, std::chrono::milliseconds durationTick);
+
+    // ---- What the call screen reads ----
+    const ChatCallSessionSeed& seed() const { return seed_; }
+    ChatCallPhase phase() const { return phase_; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    std::chrono::seconds callDuration() const { return callDuration_; }
+    bool localAudioMuted() const;
+    bool localVideoMuted() const;
+    bool remoteJoined() const;
+    std::optional<qint64> remoteUid() const;
+    bool joinedChannel() const;
+    bool isScreenSharing() const;
+    bool screenShareBusy() const;
+    std::optional<QString> screenShareSourceName() const;
+    // Held from the accepted join until the call ends or the controller is disposed.
+    RtcEngine* engine() const;
+    bool isScreenShareSupported() const { return seed_.isVideoCall(); }
+    bool isDisposed() const { return disposed_; }
+    // The response poll is running (outgoing calls only).
+    bool isPollingResponse() const { return responseTimer_.isActive(); }
+
+    // ---- Operations ----
+    // Once, right after the screen starts listening: an incoming call only notifies; an
+    // outgoing call sets up the engine and starts the answer poll.
+    QCoro::Task<void> initialize();
+    // Incoming calls only: tells the server, then sets up the engine.
+    QCoro::Task<void> answer();
+    QCoro::Task<void> decline();
+    // Ends, declines or cancels the call by phase and direction, then ends it locally.
+    QCoro::Task<void> end();
+    // No notification after this; timers stop and a held engine is released without waiting.
+    void dispose();
+
+    QCoro::Task<void> toggleLocalAudioMuted();
+    QCoro::Task<void> toggleLocalVideoMuted();
+    QCoro::Task<void> switchCamera();
+    // Empty without an engine or for an audio call; a failed listing reaches the caller.
+    QCoro::Task<QList<ScreenCaptureSourceInfo>> listScreenShareSources();
+    QCoro::Task<void> startScreenShare(ScreenCaptureSourceInfo source);
+    QCoro::Task<void> stopScreenShare();
+
+    // The current record brought up to date by a newer one of the same call.
+    static ChatCallSessionSeed mergeSeeds(const ChatCallSessionSeed& current, const ChatCallSessionSeed& newer);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class ChatCallMediaSession;
+
+    void notify();
+    bool isFinal() const { return phase_ == ChatCallPhase::ended || phase_ == ChatCallPhase::failed; }
+    void failWith(QString message);
+    ChatApiClient& api() const;
+    void startResponsePolling();
+    QCoro::Task<void> checkResponseOnce();
+    void startDurationTimer();
+    QCoro::Task<void> finish();
+
+    QPointer<ChatApiClient> apiClient_;
+    QString token_;
+    QString viewerUserId_;
+    std::optional<QString> cameraDeviceId_;
+    std::optional<QString> outputDeviceId_;
+    std::optional<QString> inputDeviceId_;
+    ChatCallSessionSeed seed_;
+    ChatCallPhase phase_;
+    std::optional<QString> errorMessage_;
+    std::chrono::seconds callDuration_{0};
+    QTimer responseTimer_;
+    QTimer durationTimer_;
+    bool checkingResponse_ = false;
+    bool disposed_ = false;
+    std::unique_ptr<ChatCallMediaSession> media_;
+};

@@ -1,0 +1,108 @@
+#include "features/messenger/presentation/calls/call_screen_rules.h"
+
+#include "core/chat/chat_json_reader.h"
+
+namespace {
+
+QString twoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString CallScreenRules::formatDuration(std::chrono::seconds duration)
+{
+    const qint64 total = qMax<qint64>(0, duration.count());
+    const qint64 hours = total / 3600;
+    const QString minutesAndSeconds = twoDigits(total / 60 % 60) + QLatin1Char(':') + twoDigits(total % 60);
+    return hours > 0 ? twoDigits(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
+
+QString CallScreenRules::phaseLabel(const CallScreenProps& props)
+{
+    switch (props.phase) {
+    case ChatCallPhase::incomingRinging:
+        return props.isVideoCall ? QStringLiteral("Incoming video call") : QStringLiteral("Incoming audio call");
+    case ChatCallPhase::outgoingRinging:
+        return QStringLiteral("Calling\u2026");
+    case ChatCallPhase::connecting:
+        return props.remoteJoined ? QStringLiteral("Connecting media\u2026") : QStringLiteral("Waiting for answer\u2026");
+    case ChatCallPhase::active:
+        return (props.isVideoCall ? QStringLiteral("Live now \u2022 ") : QStringLiteral("In call \u2022 "))
+            + formatDuration(props.callDuration);
+    case ChatCallPhase::ended:
+        return QStringLiteral("Call ended");
+    case ChatCallPhase::failed:
+        return QStringLiteral("Call failed");
+    }
+    return QString();
+}
+
+bool CallScreenRules::showsError(const CallScreenProps& props)
+{
+    return !ChatJsonReader::isBlank(props.errorMessage);
+}
+
+QString CallScreenRules::statusLine(const CallScreenProps& props)
+{
+    return showsError(props) ? *props.errorMessage : phaseLabel(props);
+}
+
+QString CallScreenRules::kindLabel(const CallScreenProps& props)
+{
+    return props.isVideoCall ? QStringLiteral("Video call") : QStringLiteral("Audio call");
+}
+
+bool CallScreenRules::showsVideoStage(const CallScreenProps& props)
+{
+    const bool live = props.phase == ChatCallPhase::connecting || props.phase == ChatCallPhase::active;
+    return props.isVideoCall && live && props.hasEngine && props.joinedChannel;
+}
+
+QString CallScreenRules::remoteWaitingText(const CallScreenProps& props)
+{
+    return props.phase == ChatCallPhase::active ? QStringLiteral("Connected") : QStringLiteral("Waiting for video\u2026");
+}
+
+bool CallScreenRules::showsLocalVideo(const CallScreenProps& props)
+{
+    return !props.localVideoMuted;
+}
+
+QString CallScreenRules::mutedPreviewLabel(const CallScreenProps& props)
+{
+    if (props.isScreenSharing)
+        return props.screenShareSourceName.value_or(QStringLiteral("Screen"));
+    return props.displayName;
+}
+
+QString CallScreenRules::previewLetter(const QString& label)
+{
+    const QString trimmed = ChatJsonReader::trimmed(label);
+    return trimmed.isEmpty() ? QStringLiteral("You") : trimmed.left(trimmed.at(0).isHighSurrogate() ? 2 : 1).toUpper();
+}
+
+QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps& props)
+{
+    if (props.phase == ChatCallPhase::incomingRinging) {
+        return {
+            {Button::decline, QStringLiteral("Decline"), AppIconGlyph::callEnd, danger()},
+            {Button::answer, QStringLiteral("Answer"), props.isVideoCall ? AppIconGlyph::videoCall : AppIconGlyph::call,
+             success()},
+        };
+    }
+    QList<Control> row;
+    row.append({Button::microphone, props.localAudioMuted ? QStringLiteral("Unmute") : QStringLiteral("Mute"),
+                props.localAudioMuted ? AppIconGlyph::microphoneOff : AppIconGlyph::microphone, plain()});
+    if (props.isVideoCall) {
+        row.append({Button::camera, props.localVideoMuted ? QStringLiteral("Video off") : QStringLiteral("Video on"),
+                    props.localVideoMuted ? AppIconGlyph::cameraOff : AppIconGlyph::videoCall, plain()});
+        row.append({Button::share, props.isScreenSharing ? QStringLiteral("Stop share") : QStringLiteral("Share"),
+                    props.isScreenSharing ? AppIconGlyph::stopScreenShare : AppIconGlyph::screenShare, plain()});
+        if (!props.isScreenSharing)
+            row.append({Button::switchCamera, QStringLiteral("Switch"), AppIconGlyph::switchCamera, plain()});
+    }
+    row.append({Button::end, QStringLiteral("End"), AppIconGlyph::callEnd, danger()});
+    return row;
+}

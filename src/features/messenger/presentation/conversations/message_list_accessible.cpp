@@ -1,0 +1,101 @@
+#include "features/messenger/presentation/conversations/message_list_accessible.h"
+
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+
+#include <QPointer>
+
+namespace {
+
+// One message row; it finds its row again by message id, so list changes never leave it stale.
+class MessageRowAccessible : public QAccessibleInterface {
+public:
+    MessageRowAccessible(MessageListView* view, QAccessibleInterface* list, QString messageId)
+        : view_(view), list_(list), messageId_(std::move(messageId)) {}
+
+    bool isValid() const override { return view_ && row() >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_ ? list_->window() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return list_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (!view_ || t != QAccessible::Name) return {};
+        return view_->accessibleTextOfRow(row());
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!view_) return {};
+        const QRect local = view_->rowRect(row());
+        return local.isNull() ? QRect() : QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (rect().isNull()) s.offscreen = true;
+        return s;
+    }
+
+private:
+    int row() const { return view_ ? view_->model()->rowOfMessage(messageId_) : -1; }
+
+    QPointer<MessageListView> view_;
+    QAccessibleInterface* list_;
+    QString messageId_;
+};
+
+QAccessibleInterface* factory(const QString& key, QObject* object) {
+    if (key == QLatin1String("MessageListView") && object && object->isWidgetType())
+        return new MessageListAccessible(static_cast<MessageListView*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+MessageListAccessible::MessageListAccessible(MessageListView* view) : QAccessibleWidget(view, QAccessible::List) {}
+
+MessageListAccessible::~MessageListAccessible() {
+    for (QAccessible::Id id : std::as_const(rows_)) QAccessible::deleteAccessibleInterface(id);
+}
+
+void MessageListAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+MessageListView* MessageListAccessible::view() const { return static_cast<MessageListView*>(widget()); }
+
+int MessageListAccessible::childCount() const {
+    const MessageListModel* model = view()->model();
+    return model->rowCount() - (model->hasTopRow() ? 1 : 0);
+}
+
+QAccessibleInterface* MessageListAccessible::child(int index) const {
+    const MessageListModel* model = view()->model();
+    const ChatMessage* message = model->messageAt(index + (model->hasTopRow() ? 1 : 0));
+    if (!message) return nullptr;
+    if (const auto found = rows_.constFind(message->id()); found != rows_.constEnd())
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(*found)) return known;
+    auto* row = new MessageRowAccessible(view(), const_cast<MessageListAccessible*>(this), message->id());
+    rows_.insert(message->id(), QAccessible::registerAccessibleInterface(row));
+    return row;
+}
+
+int MessageListAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    for (int i = 0, n = childCount(); i < n; ++i)
+        if (this->child(i) == child) return i;
+    return -1;
+}
+
+QAccessibleInterface* MessageListAccessible::childAt(int x, int y) const {
+    const int row = view()->rowAt(view()->viewport()->mapFromGlobal(QPoint(x, y)).y());
+    if (row < 0) return nullptr;
+    return child(row - (view()->model()->hasTopRow() ? 1 : 0));
+}

@@ -1,0 +1,148 @@
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
+
+#include <algorithm>
+
+#include "core/chat/chat_api_client.h"
+#include "core/chat/chat_call_controller.h"
+#include "core/chat/chat_json_reader.h"
+#include "core/diagnostic_console.h"
+#include "core/rtc/rtc_engine.h"
+#include "features/messenger/presentation/shell/state/call_screen_host.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
+
+namespace {
+
+using Read = ChatJsonReader;
+
+std::optional<QString> unlessBlank(const QString& text)
+{
+    return Read::isBlank(text) ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+WorkspaceIncomingCallSteps::WorkspaceIncomingCallSteps(WorkspaceState& state)
+    : WorkspaceStepGroup(state)
+{
+}
+
+void WorkspaceIncomingCallSteps::attach(CallScreenHost* host, std::shared_ptr<RtcEngineFactory> engines)
+{
+    host_ = host;
+    engines_ = std::move(engines);
+    state().setIncomingCallCheck([this] { return pollIncomingCalls(); });
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
+{
+    WorkspaceState& ws = state();
+    if (ws.fields().isCallScreenOpen || !host_)
+        co_return;
+    const WorkspaceStepGuard guard = ws.beginStep();
+    if (guard.token().isEmpty())
+        co_return;
+    const std::optional<ChatCallSessionSeed> found = co_await ws.services().chatClient->fetchIncomingCall(guard.token());
+    if (!guard.isCurrent() || !found)
+        co_return;
+    const ChatCallSessionSeed seed = hydrateCallSeed(*found);
+    const QString callId = Read::trimmed(seed.callId());
+    if (callId.isEmpty() || ws.fields().presentedIncomingCallIds.contains(callId))
+        co_return;
+    // A screen that opened while the check was on its way (an outgoing call) keeps this call
+    // unmarked, so a later poll can still show it.
+    if (ws.fields().isCallScreenOpen)
+        co_return;
+    ws.quietFields().presentedIncomingCallIds.insert(callId);
+    const bool shown = co_await presentCallScreen(seed);
+    if (shown && guard.isCurrent())
+        co_await refreshCallHistory();
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::refreshCallHistory()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    if (guard.token().isEmpty())
+        co_return;
+    QList<ChatCallHistoryItem> calls;
+    try {
+        calls = co_await ws.services().chatClient->fetchCalls(guard.token());
+    } catch (...) {
+        // The list shown stays; the next full load brings the call.
+        co_return;
+    }
+    if (!guard.isCurrent())
+        co_return;
+    ws.update([&calls](WorkspaceFields& f) {
+        f.calls = std::move(calls);
+        f.callsErrorMessage.reset();
+    });
+}
+
+ChatCallSessionSeed WorkspaceIncomingCallSteps::hydrateCallSeed(const ChatCallSessionSeed& seed) const
+{
+    const WorkspaceFields& f = state().fields();
+    QString uid = Read::trimmed(seed.remoteUserId());
+    const QString cid = Read::trimmed(seed.conversationId().value_or(QString()));
+    const auto rowWhere = [&f](auto matches) -> const ChatConversationSummary* {
+        const auto it = std::find_if(f.conversations.begin(), f.conversations.end(), matches);
+        return it == f.conversations.end() ? nullptr : &*it;
+    };
+    const ChatConversationSummary* row = nullptr;
+    if (!uid.isEmpty())
+        row = rowWhere([&uid](const ChatConversationSummary& r) { return Read::trimmed(r.userId()) == uid; });
+    if (!row && !cid.isEmpty())
+        row = rowWhere([&cid](const ChatConversationSummary& r) { return Read::trimmed(r.conversationId()) == cid; });
+    const ChatContact* contact = nullptr;
+    if (!uid.isEmpty()) {
+        const auto it = std::find_if(f.contacts.begin(), f.contacts.end(),
+                                     [&uid](const ChatContact& c) { return Read::trimmed(c.userId()) == uid; });
+        contact = it == f.contacts.end() ? nullptr : &*it;
+    }
+    QString name = seed.remoteName();
+    if (Read::isBlank(name)) {
+        if (row && !Read::isBlank(row->name()))
+            name = row->name();
+        else
+            name = contact ? contact->displayName() : QString();
+    }
+    QString picture = seed.remotePicture();
+    if (Read::isBlank(picture)) {
+        if (row && !Read::isBlank(row->picture()))
+            picture = row->picture();
+        else
+            picture = contact ? contact->userPicture() : QString();
+    }
+    if (uid.isEmpty())
+        uid = row ? row->userId() : QString();
+    return seed.copyWith({
+        .remoteUserId = uid.isEmpty() ? std::nullopt : std::optional(uid),
+        .remoteName = unlessBlank(name),
+        .remotePicture = unlessBlank(picture),
+    });
+}
+
+QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionSeed seed)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    CallScreenHost* host = host_;
+    // Checked again right before showing: two call screens never stack.
+    if (!guard.isShown() || !host || ws.fields().isCallScreenOpen)
+        co_return false;
+    seed = hydrateCallSeed(seed);
+    DiagnosticConsole::writeLine(
+        QStringLiteral("[CALL][UI] Presenting call screen: callId=%1, direction=%2, remoteUserId=%3, "
+                       "remoteName=\"%4\", remotePicture=\"%5\"")
+            .arg(seed.callId(), enumName(seed.direction()), seed.remoteUserId(), seed.remoteName(),
+                 seed.remotePicture()));
+    ws.update([](WorkspaceFields& f) { f.isCallScreenOpen = true; });
+    const WorkspaceFields& f = ws.fields();
+    auto controller = std::make_unique<ChatCallController>(ws.services().chatClient, ws.token(), ws.viewerUserId(),
+                                                           f.callCameraDeviceId, f.callOutputDeviceId,
+                                                           f.callInputDeviceId, seed, engines_);
+    co_await host->presentCallScreen(std::move(controller));
+    if (guard.isShown())
+        ws.update([](WorkspaceFields& fields) { fields.isCallScreenOpen = false; });
+    co_return true;
+}

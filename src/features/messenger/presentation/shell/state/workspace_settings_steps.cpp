@@ -1,0 +1,336 @@
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+
+#include <QPointer>
+
+#include "core/app_exception.h"
+#include "core/chat/chat_api_client.h"
+#include "features/messenger/presentation/controllers/media_audio_input_device_source.h"
+#include "features/messenger/presentation/shell/state/ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_notifier.h"
+#include "features/messenger/presentation/shell/state/workspace_permissions.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "translations/app_translations.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QList<WorkspaceDevice> fromEngine(const QList<RtcDeviceInfo>& devices) {
+    QList<WorkspaceDevice> out;
+    out.reserve(devices.size());
+    for (const RtcDeviceInfo& device : devices)
+        out.append({device.deviceId.value_or(QString()), device.deviceName.value_or(QString())});
+    return out;
+}
+
+}  // namespace
+
+WorkspaceSettingsSteps::WorkspaceSettingsSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {
+    QObject::connect(&state, &WorkspaceState::sectionOpened, &connections_, [this](int index) { sectionOpened(index); });
+}
+
+WorkspaceSettingsSteps::~WorkspaceSettingsSteps() = default;
+
+void WorkspaceSettingsSteps::setDeviceSources(std::shared_ptr<AudioInputDeviceSource> recorder,
+                                              AudioDevicesController::SettingsLauncher launcher) {
+    recorder_ = std::move(recorder);
+    launcher_ = std::move(launcher);
+    devices_.reset();
+}
+
+AudioDevicesController& WorkspaceSettingsSteps::devices() {
+    if (!devices_) {
+        if (!recorder_) recorder_ = std::make_shared<MediaAudioInputDeviceSource>();
+        const WorkspaceServices& services = state().services();
+        devices_ = std::make_unique<AudioDevicesController>(
+            recorder_.get(), state().steps<WorkspaceIncomingCallSteps>().engines(), services.preferences,
+            services.permissions, launcher_);
+    }
+    return *devices_;
+}
+
+void WorkspaceSettingsSteps::restoreStoredDeviceIds() {
+    try {
+        const AudioDevicesState stored = devices().storedChoices();
+        state().update([&stored](WorkspaceFields& f) {
+            f.voiceNoteInputDeviceId = stored.voiceNoteInputDeviceId;
+            f.callInputDeviceId = stored.callInputDeviceId;
+            f.callOutputDeviceId = stored.callOutputDeviceId;
+            f.callCameraDeviceId = stored.callCameraDeviceId;
+        });
+    } catch (...) {
+    }
+}
+
+void WorkspaceSettingsSteps::sectionOpened(int index) {
+    if (index != settingsSection) return;
+    const WorkspaceFields& f = state().fields();
+    if (!f.isLoadingAudioDevices && f.voiceNoteInputDevices.isEmpty() && f.callInputDevices.isEmpty()
+        && f.callOutputDevices.isEmpty() && f.callCameraDevices.isEmpty())
+        loadAudioDevicePreferences();
+    if (!f.isLoadingBlockedUsers && f.blockedUsers.isEmpty()) loadBlockedUsers();
+}
+
+void WorkspaceSettingsSteps::showMessage(const QString& key, std::chrono::milliseconds duration) {
+    if (UiHost* host = state().services().uiHost)
+        host->showSnackBar(SnackBarRequest{.message = AppTranslations::text(key), .duration = duration});
+}
+
+// ---- Blocked users ----
+
+QCoro::Task<void> WorkspaceSettingsSteps::loadBlockedUsers(bool loadMore, bool silent) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    if (guard.token().isEmpty()) {
+        if (!silent)
+            ws.update([](WorkspaceFields& f) {
+                f.blockedUsersErrorMessage = QStringLiteral("Missing session token. Please sign in again.");
+            });
+        co_return;
+    }
+    const WorkspaceFields& now = ws.fields();
+    if (loadMore) {
+        if (now.isLoadingMoreBlockedUsers || !now.blockedUsersHasMore || !now.blockedUsersNextOffset) co_return;
+    } else if (now.isLoadingBlockedUsers && !silent) {
+        co_return;
+    }
+    const std::optional<qint64> offset = loadMore ? now.blockedUsersNextOffset : std::nullopt;
+    if (!silent)
+        ws.update([loadMore](WorkspaceFields& f) {
+            (loadMore ? f.isLoadingMoreBlockedUsers : f.isLoadingBlockedUsers) = true;
+            f.blockedUsersErrorMessage.reset();
+        });
+    try {
+        const ChatBlockedUsersPage page = co_await ws.services().chatClient->fetchBlockedUsers(offset, guard.token());
+        if (!guard.isCurrent()) co_return;
+        ws.update([&page, loadMore](WorkspaceFields& f) {
+            f.blockedUsers = loadMore ? mergeBlockedUsers(f.blockedUsers, page.items()) : page.items();
+            f.blockedUsersNextOffset = page.nextOffset();
+            f.blockedUsersHasMore = page.hasMore();
+            f.isLoadingBlockedUsers = false;
+            f.isLoadingMoreBlockedUsers = false;
+            f.blockedUsersErrorMessage.reset();
+        });
+    } catch (...) {
+        if (!guard.isCurrent()) co_return;
+        const QString text = failureText(std::current_exception());
+        ws.update([&text](WorkspaceFields& f) {
+            f.isLoadingBlockedUsers = false;
+            f.isLoadingMoreBlockedUsers = false;
+            f.blockedUsersErrorMessage = text;
+        });
+    }
+}
+
+QList<ChatBlockedUser> WorkspaceSettingsSteps::mergeBlockedUsers(const QList<ChatBlockedUser>& loaded,
+                                                                 const QList<ChatBlockedUser>& incoming) {
+    QList<ChatBlockedUser> merged;
+    QHash<QString, qsizetype> positions;
+    for (const QList<ChatBlockedUser>* list : {&loaded, &incoming}) {
+        for (const ChatBlockedUser& user : *list) {
+            const auto found = positions.constFind(user.userId());
+            if (found != positions.constEnd()) {
+                merged[*found] = user;
+            } else {
+                positions.insert(user.userId(), merged.size());
+                merged.append(user);
+            }
+        }
+    }
+    return merged;
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUser user) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const QString id = user.userId().trimmed();
+    if (guard.token().isEmpty() || id.isEmpty() || ws.fields().unblockingUserId) co_return;
+    ws.update([&id](WorkspaceFields& f) {
+        f.unblockingUserId = id;
+        f.blockedUsersErrorMessage.reset();
+    });
+    try {
+        const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
+        if (!guard.isShown()) co_return;
+        ws.update([&id](WorkspaceFields& f) {
+            f.blockedUsers.removeIf([&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; });
+            f.unblockingUserId.reset();
+        });
+        const std::optional<ChatConversationDetails>& open = ws.fields().activeConversation;
+        if (open && open->userId().trimmed() == id) {
+            const QString conversationId = open->conversationId();
+            // A reload empties the composer; what was typed there stays.
+            const QString typed = ws.fields().composerText;
+            co_await ws.loading().loadConversation(conversationId, id, true);
+            if (!guard.isShown()) co_return;
+            if (!typed.isEmpty() && ws.fields().composerText.isEmpty()
+                && ws.fields().activeConversationId == conversationId)
+                ws.update([&typed](WorkspaceFields& f) { f.composerText = typed; });
+        }
+        loadBlockedUsers(false, true);
+        if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = message});
+    } catch (...) {
+        if (!guard.isShown()) co_return;
+        const QString text = failureText(std::current_exception());
+        ws.update([&text](WorkspaceFields& f) {
+            f.unblockingUserId.reset();
+            f.blockedUsersErrorMessage = text;
+        });
+        ws.showInlineError(QStringLiteral("Unable to unblock user: ") + text);
+    }
+}
+
+// ---- Devices ----
+
+QCoro::Task<void> WorkspaceSettingsSteps::loadAudioDevicePreferences() {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    ws.update([](WorkspaceFields& f) { f.isLoadingAudioDevices = true; });
+    try {
+        const AudioDevicesState loaded = co_await devices().load(ws.inputs().settings);
+        if (!guard.isShown()) co_return;
+        ws.update([&loaded](WorkspaceFields& f) {
+            f.voiceNoteInputDeviceId = loaded.voiceNoteInputDeviceId;
+            f.callInputDeviceId = loaded.callInputDeviceId;
+            f.callOutputDeviceId = loaded.callOutputDeviceId;
+            f.callCameraDeviceId = loaded.callCameraDeviceId;
+            f.voiceNoteInputDevices = loaded.voiceNoteInputDevices;
+            f.callInputDevices = fromEngine(loaded.callInputDevices);
+            f.callOutputDevices = fromEngine(loaded.callOutputDevices);
+            f.callCameraDevices = fromEngine(loaded.callCameraDevices);
+            f.isLoadingAudioDevices = false;
+        });
+    } catch (...) {
+        if (!guard.isShown()) co_return;
+        const QString text = failureText(std::current_exception());
+        ws.update([&text](WorkspaceFields& f) {
+            f.isLoadingAudioDevices = false;
+            f.errorMessage = text;
+        });
+    }
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::saveDevice(QString key, std::optional<QString> deviceId,
+                                                     std::optional<QString> WorkspaceFields::*field) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    try {
+        const std::optional<QString> stored = co_await devices().savePreference(key, deviceId);
+        if (!guard.isShown()) co_return;
+        ws.update([&stored, field](WorkspaceFields& f) { f.*field = stored; });
+    } catch (...) {
+        // The views start this without awaiting: the failure is shown, the field unchanged.
+        if (!guard.isShown()) co_return;
+        ws.showInlineError(failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::saveVoiceNoteInputDevice(std::optional<QString> deviceId) {
+    return saveDevice(AudioDevicesController::voiceNoteInputDeviceKey, std::move(deviceId),
+                      &WorkspaceFields::voiceNoteInputDeviceId);
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::saveCallInputDevice(std::optional<QString> deviceId) {
+    return saveDevice(AudioDevicesController::callInputDeviceKey, std::move(deviceId),
+                      &WorkspaceFields::callInputDeviceId);
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::saveCallOutputDevice(std::optional<QString> deviceId) {
+    return saveDevice(AudioDevicesController::callOutputDeviceKey, std::move(deviceId),
+                      &WorkspaceFields::callOutputDeviceId);
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::saveCallCameraDevice(std::optional<QString> deviceId) {
+    return saveDevice(AudioDevicesController::callCameraDeviceKey, std::move(deviceId),
+                      &WorkspaceFields::callCameraDeviceId);
+}
+
+// ---- Desktop settings ----
+
+QCoro::Task<void> WorkspaceSettingsSteps::openSoundSettings() {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    try {
+        co_await devices().openSoundSettings();
+    } catch (...) {
+        if (!guard.isShown()) co_return;
+        ws.showInlineError(failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::openNotificationPermissionSettings() {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    WorkspaceNotifier* notifier = ws.services().notifier;
+    try {
+        if (!notifier) throw std::runtime_error("Unable to open notification settings automatically.");
+        co_await notifier->requestNotificationPermission();
+        const std::optional<bool> enabled = co_await notifier->areNotificationsEnabled();
+        if (!guard.isShown()) co_return;
+        if (enabled.value_or(false)) {
+            showMessage(QStringLiteral("notification_access_enabled"), 4s);
+            co_return;
+        }
+        co_await notifier->openNotificationSettings();
+        if (!guard.isShown()) co_return;
+        showMessage(QStringLiteral("notification_settings_opened"), 7s);
+    } catch (...) {
+        if (!guard.isShown()) co_return;
+        ws.showInlineError(failureText(std::current_exception()), std::nullopt, 8s);
+    }
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::openCameraPermissionSettings() {
+    return openPrivacySettings(Privacy::camera);
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::openMicrophonePermissionSettings() {
+    return openPrivacySettings(Privacy::microphone);
+}
+
+QCoro::Task<void> WorkspaceSettingsSteps::openPrivacySettings(Privacy which) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const bool camera = which == Privacy::camera;
+    WorkspacePermissions* permissions = ws.services().permissions;
+    try {
+        bool granted = false;
+        if (camera) {
+            co_await devices().openCameraPermissionSettings();
+            granted = permissions && co_await permissions->cameraStatus() == DesktopCameraPermissionStatus::granted;
+        } else {
+            co_await devices().openMicrophonePermissionSettings();
+            granted = permissions
+                && co_await permissions->microphoneStatus() == DesktopMicrophonePermissionStatus::granted;
+        }
+        if (!guard.isShown()) co_return;
+        if (!granted) {
+            showMessage(camera ? QStringLiteral("camera_settings_opened") : QStringLiteral("microphone_settings_opened"),
+                        7s);
+            co_return;
+        }
+        co_await loadAudioDevicePreferences();
+        if (!guard.isShown()) co_return;
+        showMessage(camera ? QStringLiteral("camera_access_granted") : QStringLiteral("microphone_access_granted"), 4s);
+    } catch (...) {
+        if (!guard.isShown()) co_return;
+        ws.showInlineError(failureText(std::current_exception()),
+                           camera ? openCameraSettingsAction() : openMicrophoneSettingsAction(), 8s);
+    }
+}
+
+SnackBarAction WorkspaceSettingsSteps::openCameraSettingsAction() {
+    const QPointer<WorkspaceState> ws(&state());
+    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), [ws] {
+                              if (ws) ws->steps<WorkspaceSettingsSteps>().openCameraPermissionSettings();
+                          }};
+}
+
+SnackBarAction WorkspaceSettingsSteps::openMicrophoneSettingsAction() {
+    const QPointer<WorkspaceState> ws(&state());
+    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), [ws] {
+                              if (ws) ws->steps<WorkspaceSettingsSteps>().openMicrophonePermissionSettings();
+                          }};
+}

@@ -1,0 +1,914 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "core/chat/chat_call_controller.h"
+#include "core/chat/chat_call_media_session.h"
+#include "core/diagnostic_console.h"
+#include "core/network/api_http_client.h"
+#include "core/network/api_logger.h"
+#include "dev_server_store.h"
+#include "support/await_task.h"
+#include "support/call_signal_client.h"
+#include "support/loopback_server.h"
+#include "support/pending_requests.h"
+#include "support/scripted_rtc_engine.h"
+
+namespace {
+
+using Phase = ChatCallPhase;
+using Ms = std::chrono::milliseconds;
+constexpr qint64 maya = 1;
+constexpr qint64 lena = 3;
+
+// A call against the loopback server, signed in as maya, over scripted engines.
+struct CallRig {
+    LoopbackServer server;
+    ApiHttpClient http;
+    CallSignalClient client{&http};
+    QString token = server->issueToken(QStringLiteral("maya"));
+    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
+    std::unique_ptr<ChatCallController> call;
+    QStringList console;
+
+    CallRig() { DiagnosticConsole::setSink([this](const QString& line) { console << line; }); }
+    ~CallRig()
+    {
+        if (call)
+            call->dispose();
+        waitForPendingRequests(http);
+        call.reset();
+        DiagnosticConsole::setSink({});
+    }
+
+    DevServer& dev() { return server.server(); }
+
+    // maya calls lena; the server's record of the new call.
+    ChatCallSessionSeed startOutgoing(bool video = true)
+    {
+        auto started = awaitTask(client.startCall(std::nullopt, video, QString::number(lena), token));
+        return started.value.value_or(ChatCallSessionSeed());
+    }
+    // lena calls maya; the record the incoming-call check finds.
+    ChatCallSessionSeed ringIncoming(bool video = true)
+    {
+        dev().simulateIncomingCall(lena, maya, video);
+        auto found = awaitTask(client.fetchIncomingCall(token));
+        return found.value && *found.value ? **found.value : ChatCallSessionSeed();
+    }
+    ChatCallController& make(const ChatCallSessionSeed& seed, const QString& viewer = QStringLiteral("1"),
+                             std::optional<QString> camera = {}, std::optional<QString> speaker = {},
+                             std::optional<QString> microphone = {})
+    {
+        call = std::make_unique<ChatCallController>(&client, token, viewer, camera, speaker, microphone, seed, engines);
+        call->setTimerIntervals(Ms(40), Ms(20));
+        return *call;
+    }
+    ScriptedRtcEngine* engine() const { return engines->last(); }
+    bool waitPhase(Phase phase, int ms = 3000)
+    {
+        return QTest::qWaitFor([&] { return call->phase() == phase; }, ms);
+    }
+    // An outgoing video call whose engine is held and whose join the engine confirmed.
+    bool joinedOutgoing(bool video = true)
+    {
+        make(startOutgoing(video));
+        awaitTask(call->initialize());
+        if (!call->engine())
+            return false;
+        engine()->fireJoinChannelSuccess();
+        return call->joinedChannel() && call->phase() == Phase::connecting;
+    }
+    QString serverStatus(const QString& callId)
+    {
+        const DevCall* c = dev().store().call(callId.toLongLong());
+        return c ? c->status : QString();
+    }
+};
+
+ChatCallSessionSeed withoutEngineData(const ChatCallSessionSeed& seed, bool keepAppId, bool keepChannel)
+{
+    ChatCallSessionSeed::Fields f = seed.fields();
+    if (!keepAppId)
+        f.agoraAppId.clear();
+    if (!keepChannel)
+        f.channelName.clear();
+    return ChatCallSessionSeed(f);
+}
+
+} // namespace
+
+class TstChatCallController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    // ---- Ending ----
+
+    void endByPhaseAndDirection_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<int>("reach");  // 0 ringing, 1 connecting, 2 active, 3 failed
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("serverStatus");
+        QTest::newRow("outgoing ringing") << false << 0 << "cancel" << "canceled";
+        QTest::newRow("incoming ringing") << true << 0 << "decline" << "declined";
+        QTest::newRow("outgoing connecting") << false << 1 << "end" << "canceled";
+        QTest::newRow("incoming connecting") << true << 1 << "end" << "ended";
+        QTest::newRow("outgoing active") << false << 2 << "end" << "canceled";
+        QTest::newRow("incoming failed") << true << 3 << "decline" << "ended";
+        QTest::newRow("outgoing failed") << false << 3 << "cancel" << "canceled";
+    }
+    void endByPhaseAndDirection()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(int, reach);
+        QFETCH(QString, request);
+        QFETCH(QString, serverStatus);
+        CallRig rig;
+        ChatCallController& call = rig.make(incoming ? rig.ringIncoming() : rig.startOutgoing());
+        awaitTask(call.initialize());
+        if (reach >= 1) {
+            if (incoming)
+                awaitTask(call.answer());
+            QVERIFY(rig.engine());
+            rig.engine()->fireJoinChannelSuccess();
+            QCOMPARE(call.phase(), Phase::connecting);
+        }
+        if (reach == 2) {
+            rig.engine()->fireUserJoined(77);
+            QCOMPARE(call.phase(), Phase::active);
+        }
+        if (reach == 3) {
+            rig.engine()->fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateFailed,
+                                                     Rtc::ConnectionChangedReasonType::connectionChangedLost);
+            QCOMPARE(call.phase(), Phase::failed);
+            QCOMPARE(call.errorMessage().value_or(QString()),
+                     QStringLiteral("Call connection failed (ConnectionChangedReasonType.connectionChangedLost)."));
+        }
+        rig.client.hangUps.clear();
+        QVERIFY(awaitTask(call.end()).succeeded());
+        QCOMPARE(rig.client.hangUps, QStringList{request + QLatin1Char(':') + call.seed().callId()});
+        QCOMPARE(call.phase(), Phase::ended);
+        QVERIFY(!call.engine());
+        QCOMPARE(rig.serverStatus(call.seed().callId()), serverStatus);
+    }
+
+    // A failed hang-up request still ends the call here.
+    void endWhenTheServerRefuses()
+    {
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        awaitTask(call.initialize());
+        rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::httpStatus(500));
+        QVERIFY(awaitTask(call.end()).succeeded());
+        QCOMPARE(call.phase(), Phase::ended);
+        QCOMPARE(rig.engines->released, 1);
+    }
+
+    // ---- The answer poll ----
+
+    // Ringing, then answered with connection data: one engine, no second set-up, connecting.
+    void responsePollSequence()
+    {
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        QSignalSpy changes(&call, &ChatCallController::changed);
+        awaitTask(call.initialize());
+        QVERIFY(call.engine());
+        QVERIFY(call.isPollingResponse());
+        QCOMPARE(call.phase(), Phase::outgoingRinging);
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }));
+        QCOMPARE(call.phase(), Phase::outgoingRinging);
+        QCOMPARE(call.seed().status(), ChatCallSignalStatus::ringing);
+
+        QVERIFY(rig.dev().setCallStatus(call.seed().callId(), QStringLiteral("answered")));
+        QVERIFY(rig.waitPhase(Phase::connecting));
+        const int checks = rig.client.responseChecks;
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 2; }));
+        QCOMPARE(rig.engines->created, 1);
+        QCOMPARE(rig.engine()->countOf(QStringLiteral("joinChannel")), 1);
+        QCOMPARE(call.seed().status(), ChatCallSignalStatus::answered);
+
+        rig.engine()->fireJoinChannelSuccess();
+        rig.engine()->fireUserJoined(3);
+        QCOMPARE(call.phase(), Phase::active);
+        // An answered reply while active keeps it active.
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 4; }));
+        QCOMPARE(call.phase(), Phase::active);
+        QVERIFY(changes.count() > 0);
+    }
+
+    // A refused join fails the call; a failed call asks the server nothing more.
+    void joinRefusedFailsAndPollsNoMore()
+    {
+        CallRig rig;
+        const ChatCallSessionSeed started = rig.startOutgoing();
+        rig.engines->fail(QStringLiteral("joinChannel"), QStringLiteral("Join refused."));
+        ChatCallController& call = rig.make(started);
+        awaitTask(call.initialize());
+        QCOMPARE(call.phase(), Phase::failed);
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Join refused."));
+        QCOMPARE(rig.engines->released, 1);
+        // A failed call polls no more.
+        const int checks = rig.client.responseChecks;
+        QTest::qWait(200);
+        QCOMPARE(rig.client.responseChecks, checks);
+    }
+
+    void finalStatusesEndTheCall_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("declined") << "declined" << int(Phase::ended) << "";
+        QTest::newRow("missed") << "missed" << int(Phase::ended) << "";
+        QTest::newRow("canceled") << "canceled" << int(Phase::ended) << "";
+        QTest::newRow("ended") << "ended" << int(Phase::ended) << "";
+        QTest::newRow("timeout") << "timeout" << int(Phase::ended) << "";
+        QTest::newRow("failed") << "failed" << int(Phase::failed) << "The call could not be completed.";
+    }
+    void finalStatusesEndTheCall()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, phase);
+        QFETCH(QString, error);
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        awaitTask(call.initialize());
+        const QString callId = call.seed().callId();
+        rig.client.response = [&] {
+            return std::optional(ChatCallSessionSeed::fromJson(
+                Json{{"call_id", callId.toStdString()}, {"status", status.toStdString()}}, ChatCallDirection::outgoing));
+        };
+        QVERIFY(rig.waitPhase(Phase(phase)));
+        QCOMPARE(call.errorMessage().value_or(QString()), error);
+        QCOMPARE(rig.client.hangUps, QStringList());
+        if (Phase(phase) == Phase::ended) {
+            QVERIFY(!call.engine());
+            QCOMPARE(rig.engines->released, 1);
+        }
+    }
+
+    // Mend: a tick that finds the previous one still waiting asks nothing.
+    void responseTickSkippedWhileOneRuns()
+    {
+        CallRig rig;
+        Gate gate;
+        rig.client.responseGate = &gate;
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        awaitTask(call.initialize());
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks == 1; }));
+        QTest::qWait(300);  // several intervals
+        QCOMPARE(rig.client.responseChecks, 1);
+        rig.client.responseGate = nullptr;
+        gate.open();
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }));
+    }
+
+    // Mend: a set-up asked for while one runs starts nothing, and the answer that lands
+    // meanwhile does not start a second engine either.
+    void noSecondSetUpWhileOneRuns()
+    {
+        CallRig rig;
+        Gate& held = rig.engines->hold(QStringLiteral("initialize"));
+        const ChatCallSessionSeed started = rig.startOutgoing();
+        ChatCallController& call = rig.make(started);
+        call.initialize();
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }));
+        QVERIFY(awaitTask(call.initialize()).succeeded());
+        QVERIFY(call.isPollingResponse());
+        rig.dev().setCallStatus(started.callId(), QStringLiteral("answered"));
+        QVERIFY(rig.waitPhase(Phase::connecting));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }));
+        QCOMPARE(rig.engines->created, 1);
+        held.open();
+        QVERIFY(QTest::qWaitFor([&] { return call.engine() != nullptr; }));
+        QTest::qWait(150);
+        QCOMPARE(rig.engines->created, 1);
+        QCOMPARE(rig.engine()->countOf(QStringLiteral("joinChannel")), 1);
+    }
+
+    // Mend: a failed call-settings request fails the call and cancels it on the server.
+    void settingsFailureFailsAndCancels()
+    {
+        CallRig rig;
+        rig.client.settingsFailure = QStringLiteral("Call settings are not available.");
+        ChatCallController& call = rig.make(withoutEngineData(rig.startOutgoing(), false, true));
+        QVERIFY(awaitTask(call.initialize()).succeeded());
+        QCOMPARE(call.phase(), Phase::failed);
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Call settings are not available."));
+        QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + call.seed().callId()});
+        QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("canceled"));
+        QCOMPARE(rig.engines->created, 0);
+        QVERIFY(!call.isPollingResponse());
+    }
+
+    // ---- Set-up ----
+
+    void setUpOrder_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QStringList>("devices");  // camera, speaker, microphone
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("video with devices")
+            << true << QStringList{"cam-2", " spk-1 ", "mic-3"}
+            << QStringList{"initialize", "setRecordingDevice", "setPlaybackDevice", "setVideoDevice",
+                           "registerEventHandler", "setClientRole", "enableVideo", "startPreview", "joinChannel"};
+        QTest::newRow("audio, blank devices")
+            << false << QStringList{"  ", "", "\t"}
+            << QStringList{"initialize", "registerEventHandler", "setClientRole", "disableVideo", "joinChannel"};
+    }
+    void setUpOrder()
+    {
+        QFETCH(bool, video);
+        QFETCH(QStringList, devices);
+        QFETCH(QStringList, expected);
+        CallRig rig;
+        const ChatCallSessionSeed seed = rig.startOutgoing(video);
+        ChatCallController& call = rig.make(seed, QStringLiteral("1"), devices[0], devices[1], devices[2]);
+        awaitTask(call.initialize());
+        QCOMPARE(rig.engine()->callNames(), expected);
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("initialize")),
+                 (QStringList{seed.agoraAppId(), "ChannelProfileType.channelProfileCommunication"}));
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("setClientRole")),
+                 QStringList{"ClientRoleType.clientRoleBroadcaster"});
+        const QStringList join = rig.engine()->argsOf(QStringLiteral("joinChannel"));
+        QCOMPARE(join.mid(0, 2), (QStringList{seed.rtcToken(), seed.channelName()}));
+        QCOMPARE(rig.engine()->mediaOptions.first(), ChatCallMediaSession::joinOptions(video));
+        QCOMPARE(rig.engine()->mediaOptions.first().publishCameraTrack, video);
+        if (video) {
+            QCOMPARE(rig.engine()->argsOf(QStringLiteral("setPlaybackDevice")), QStringList{"spk-1"});
+            QCOMPARE(rig.engine()->argsOf(QStringLiteral("startPreview")),
+                     QStringList{"VideoSourceType.videoSourceCameraPrimary"});
+        }
+        QVERIFY(call.engine());
+        QVERIFY(!call.joinedChannel());
+    }
+
+    void localUid_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("seedUid");
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("uid");
+        QTest::newRow("from the record") << std::optional<qint64>(42) << "15" << "42";
+        QTest::newRow("the member's id") << std::optional<qint64>() << " 15 " << "15";
+        QTest::newRow("not numeric") << std::optional<qint64>() << "maya" << "0";
+        QTest::newRow("unknown") << std::optional<qint64>() << "" << "0";
+    }
+    void localUid()
+    {
+        QFETCH(std::optional<qint64>, seedUid);
+        QFETCH(QString, viewer);
+        QFETCH(QString, uid);
+        CallRig rig;
+        ChatCallSessionSeed::Fields f = rig.startOutgoing().fields();
+        f.localAgoraUid = seedUid;
+        f.rtcToken.clear();  // a blank token still joins
+        rig.make(ChatCallSessionSeed(f), viewer);
+        awaitTask(rig.call->initialize());
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("joinChannel")).value(2), uid);
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("joinChannel")).value(0), QString());
+    }
+
+    void missingEngineData_data()
+    {
+        QTest::addColumn<bool>("keepAppId");
+        QTest::addColumn<bool>("settingsGiveAppId");
+        QTest::addColumn<bool>("keepChannel");
+        QTest::addColumn<int>("settingsRequests");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("app id from the settings") << false << true << true << 1 << true;
+        QTest::newRow("no app id anywhere") << false << false << true << 1 << false;
+        QTest::newRow("no channel") << true << true << false << 0 << false;
+    }
+    void missingEngineData()
+    {
+        QFETCH(bool, keepAppId);
+        QFETCH(bool, settingsGiveAppId);
+        QFETCH(bool, keepChannel);
+        QFETCH(int, settingsRequests);
+        QFETCH(bool, joins);
+        CallRig rig;
+        if (!settingsGiveAppId)
+            rig.dev().store().settings["agoraAppId"] = "";
+        ChatCallController& call = rig.make(withoutEngineData(rig.startOutgoing(), keepAppId, keepChannel));
+        awaitTask(call.initialize());
+        QCOMPARE(rig.client.settingsRequests, settingsRequests);
+        if (joins) {
+            QVERIFY(call.engine());
+            QCOMPARE(call.seed().agoraAppId(), QStringLiteral("velmor-demo-rtc"));
+            QCOMPARE(call.phase(), Phase::outgoingRinging);
+        } else {
+            QCOMPARE(call.phase(), Phase::failed);
+            QCOMPARE(call.errorMessage().value_or(QString()),
+                     QStringLiteral("The call server did not return enough Agora connection data."));
+            QCOMPARE(rig.engines->created, 0);
+        }
+    }
+
+    // A step that fails releases that engine once and fails the call with the step's text.
+    void failureMidSetUpReleasesOnce()
+    {
+        CallRig rig;
+        rig.engines->fail(QStringLiteral("setClientRole"), QStringLiteral("Role refused."));
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        awaitTask(call.initialize());
+        QCOMPARE(call.phase(), Phase::failed);
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Role refused."));
+        QVERIFY(!call.engine());
+        QCOMPARE(rig.engine()->callNames(),
+                 (QStringList{"initialize", "registerEventHandler", "setClientRole", "release"}));
+        QCOMPARE(rig.engines->created, 1);
+        QCOMPARE(rig.engines->releaseCalls, 1);
+        call.dispose();
+        QCOMPARE(rig.engines->releaseCalls, 1);
+    }
+
+    // ---- Incoming calls ----
+
+    void answerSetsUpWithoutPolling()
+    {
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.ringIncoming(true));
+        QSignalSpy changes(&call, &ChatCallController::changed);
+        awaitTask(call.initialize());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(call.phase(), Phase::incomingRinging);
+        QCOMPARE(rig.engines->created, 0);
+        QVERIFY(awaitTask(call.answer()).succeeded());
+        QCOMPARE(rig.client.answers, 1);
+        QCOMPARE(call.phase(), Phase::connecting);
+        QCOMPARE(call.seed().status(), ChatCallSignalStatus::answered);
+        QVERIFY(call.engine());
+        QVERIFY(!call.isPollingResponse());
+        QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("answered"));
+    }
+
+    void answerFailureFails()
+    {
+        CallRig rig;
+        rig.client.answerFailure = QStringLiteral("This call is no longer ringing.");
+        ChatCallController& call = rig.make(rig.ringIncoming());
+        awaitTask(call.answer());
+        QCOMPARE(call.phase(), Phase::failed);
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("This call is no longer ringing."));
+        QCOMPARE(rig.engines->created, 0);
+    }
+
+    void answerOnOutgoingDoesNothing()
+    {
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        awaitTask(call.answer());
+        QCOMPARE(rig.client.answers, 0);
+        QCOMPARE(call.phase(), Phase::outgoingRinging);
+    }
+
+    // ---- Engine events ----
+
+    // The other side leaving ends the call here without telling the server, in teardown order;
+    // a failing leave still unregisters and releases.
+    void remoteLeaveEndsLocally_data()
+    {
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<bool>("leaveFails");
+        QTest::addColumn<QStringList>("teardown");
+        QTest::newRow("plain") << false << false
+                               << QStringList{"leaveChannel", "unregisterEventHandler", "release"};
+        QTest::newRow("while sharing")
+            << true << false
+            << QStringList{"stopScreenCaptureBySourceType", "leaveChannel", "unregisterEventHandler", "release"};
+        QTest::newRow("failing leave") << false << true
+                                       << QStringList{"leaveChannel", "unregisterEventHandler", "release"};
+    }
+    void remoteLeaveEndsLocally()
+    {
+        QFETCH(bool, sharing);
+        QFETCH(bool, leaveFails);
+        QFETCH(QStringList, teardown);
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        ChatCallController& call = *rig.call;
+        rig.engine()->fireUserJoined(3);
+        if (sharing) {
+            ScreenCaptureSourceInfo source;
+            source.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
+            source.sourceId = 1;
+            awaitTask(call.startScreenShare(source));
+            QVERIFY(call.isScreenSharing());
+        }
+        if (leaveFails)
+            rig.engines->fail(QStringLiteral("leaveChannel"));
+        ScriptedRtcEngine* engine = rig.engine();
+        const int before = int(engine->calls.size());
+        rig.client.hangUps.clear();
+        engine->fireUserOffline(3, Rtc::UserOfflineReasonType::userOfflineQuit);
+        QCOMPARE(call.phase(), Phase::ended);
+        QVERIFY(!call.remoteJoined());
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QCOMPARE(engine->callNames().mid(before), teardown);
+        QCOMPARE(rig.engines->releaseCalls, 1);
+        QVERIFY(!call.isScreenSharing());
+        QCOMPARE(rig.client.hangUps, QStringList());
+        QCOMPARE(rig.console.filter(QStringLiteral("Remote user left")),
+                 QStringList{"[CALL][AGORA] Remote user left: uid=3, reason=UserOfflineReasonType.userOfflineQuit"});
+    }
+
+    // Someone else leaving still ends the call and leaves the other party's flag alone.
+    void otherUserLeaving()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        rig.engine()->fireUserJoined(3);
+        rig.engine()->fireUserOffline(99);
+        QCOMPARE(rig.call->phase(), Phase::ended);
+        QVERIFY(rig.call->remoteJoined());
+    }
+
+    // A second join of the other party restarts the ticker; the count goes on.
+    void secondRemoteJoinContinuesTheDuration()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        rig.engine()->fireUserJoined(3);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call->callDuration() >= std::chrono::seconds(3); }));
+        rig.engine()->fireUserOffline(5);  // another uid: ends the call and stops the ticker
+        const auto stopped = rig.call->callDuration();
+        QTest::qWait(100);
+        QCOMPARE(rig.call->callDuration(), stopped);
+
+        CallRig again;
+        QVERIFY(again.joinedOutgoing());
+        again.engine()->fireUserJoined(3);
+        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= std::chrono::seconds(3); }));
+        again.engine()->fireUserJoined(3);
+        const auto atRejoin = again.call->callDuration();
+        QVERIFY(atRejoin >= std::chrono::seconds(3));
+        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= atRejoin + std::chrono::seconds(2); }));
+        QCOMPARE(again.call->phase(), Phase::active);
+    }
+
+    void eventConsoleLines()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        ScriptedRtcEngine* engine = rig.engine();
+        const QString channel = rig.call->seed().channelName();
+        engine->fireUserJoined(3);
+        engine->fireCameraReady();
+        engine->fireLocalVideoStateChanged(Rtc::VideoSourceType::videoSourceCameraPrimary,
+                                           Rtc::LocalVideoStreamState::localVideoStreamStateCapturing,
+                                           Rtc::LocalVideoStreamReason::localVideoStreamReasonOk);
+        engine->fireVideoDeviceStateChanged(QStringLiteral("cam-1"), Rtc::MediaDeviceType::videoCaptureDevice,
+                                            Rtc::MediaDeviceStateType::mediaDeviceStateActive);
+        engine->fireError(Rtc::ErrorCodeType::errTokenExpired, QStringLiteral("Token expired"));
+        engine->fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateReconnecting,
+                                           Rtc::ConnectionChangedReasonType::connectionChangedInterrupted);
+        QCOMPARE(rig.console,
+                 (QStringList{
+                     "[CALL][AGORA] Joined channel " + channel + " as local user",
+                     "[CALL][AGORA] Remote user joined: uid=3",
+                     "[CALL][AGORA] Camera ready",
+                     "[CALL][AGORA] Local video state: source=VideoSourceType.videoSourceCameraPrimary, "
+                     "state=LocalVideoStreamState.localVideoStreamStateCapturing, "
+                     "reason=LocalVideoStreamReason.localVideoStreamReasonOk",
+                     "[CALL][AGORA] Video device state: id=cam-1, type=MediaDeviceType.videoCaptureDevice, "
+                     "state=MediaDeviceStateType.mediaDeviceStateActive",
+                     "[CALL][AGORA] Error: code=ErrorCodeType.errTokenExpired, message=Token expired",
+                     "[CALL][AGORA] Connection state changed: state=ConnectionStateType.connectionStateReconnecting, "
+                     "reason=ConnectionChangedReasonType.connectionChangedInterrupted",
+                 }));
+        // An error keeps the phase; a reconnecting state changes nothing.
+        QCOMPARE(rig.call->phase(), Phase::active);
+        QCOMPARE(rig.call->errorMessage().value_or(QString()),
+                 QStringLiteral("Agora error ErrorCodeType.errTokenExpired: Token expired"));
+        engine->fireError(Rtc::ErrorCodeType::errFailed, QStringLiteral("  "));
+        QCOMPARE(rig.call->errorMessage().value_or(QString()), QStringLiteral("Agora error ErrorCodeType.errFailed"));
+    }
+
+    // A lost connection after the call ended changes nothing.
+    void connectionLostAfterEnd()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        const std::shared_ptr<RtcEngineEventHandler> handler = rig.engine()->handlers.first();
+        awaitTask(rig.call->end());
+        handler->onConnectionStateChanged({}, Rtc::ConnectionStateType::connectionStateDisconnected,
+                                          Rtc::ConnectionChangedReasonType::connectionChangedLost);
+        QCOMPARE(rig.call->phase(), Phase::ended);
+        QVERIFY(!rig.call->errorMessage());
+    }
+
+    // The token is renewed from the server's record and written nowhere.
+    void tokenRenewal()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        const QString oldToken = rig.call->seed().rtcToken();
+        const QString callId = rig.call->seed().callId();
+        rig.client.response = [&] {
+            return std::optional(ChatCallSessionSeed::fromJson(
+                Json{{"call_id", callId.toStdString()}, {"rtc_token", "renewed-secret"}}, ChatCallDirection::outgoing));
+        };
+        rig.engine()->fireTokenPrivilegeWillExpire();
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->countOf(QStringLiteral("renewToken")) == 1; }));
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("renewToken")), QStringList{"renewed-secret"});
+        QCOMPARE(rig.call->seed().rtcToken(), QStringLiteral("renewed-secret"));
+        for (const QString& line : std::as_const(rig.console)) {
+            QVERIFY2(!line.contains(oldToken) && !line.contains(QStringLiteral("renewed-secret")), qPrintable(line));
+        }
+    }
+
+    // ---- Dispose ----
+
+    // After dispose nothing notifies: not a late reply, not a late event, and nothing crashes
+    // when the controller is gone before they arrive.
+    void disposeWithLateEventsAndReplies()
+    {
+        CallRig rig;
+        Gate gate;
+        rig.client.answerGate = &gate;
+        ChatCallController& call = rig.make(rig.ringIncoming());
+        QSignalSpy changes(&call, &ChatCallController::changed);
+        call.answer();
+        QCOMPARE(changes.count(), 1);
+        call.dispose();
+        gate.open();
+        QTest::qWait(100);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(rig.engines->created, 0);
+
+        CallRig held;
+        QVERIFY(held.joinedOutgoing());
+        ScriptedRtcEngine* engine = held.engine();
+        const std::shared_ptr<RtcEngineEventHandler> handler = engine->handlers.first();
+        QSignalSpy heldChanges(held.call.get(), &ChatCallController::changed);
+        held.call->dispose();
+        QVERIFY(!held.call->engine());
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QCOMPARE(engine->callNames().mid(engine->callNames().size() - 3),
+                 (QStringList{"leaveChannel", "unregisterEventHandler", "release"}));
+        handler->onUserJoined({}, 3, 0);
+        handler->onUserOffline({}, 3, Rtc::UserOfflineReasonType::userOfflineQuit);
+        QCOMPARE(heldChanges.count(), 0);
+        QCOMPARE(held.engines->releaseCalls, 1);
+        held.call.reset();
+        handler->onJoinChannelSuccess({}, 0);
+        handler->onTokenPrivilegeWillExpire({}, QString());
+        QTest::qWait(50);
+    }
+
+    // Disposed while the set-up waits at an engine step: that engine is handed back once.
+    void disposeMidSetUp()
+    {
+        CallRig rig;
+        Gate& gate = rig.engines->hold(QStringLiteral("setClientRole"));
+        ChatCallController& call = rig.make(rig.startOutgoing());
+        call.initialize();
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine() && rig.engine()->countOf(QStringLiteral("setClientRole")); }));
+        ScriptedRtcEngine* engine = rig.engine();
+        call.dispose();
+        gate.open();
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QCOMPARE(rig.engines->releaseCalls, 1);
+        QVERIFY(!call.engine());
+        QCOMPARE(engine->countOf(QStringLiteral("joinChannel")), 0);
+        QCOMPARE(engine->countOf(QStringLiteral("unregisterEventHandler")), 1);
+    }
+
+    // ---- Muting, camera, sharing ----
+
+    void operationsNeedAnEngine()
+    {
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.ringIncoming(true));
+        awaitTask(call.toggleLocalAudioMuted());
+        awaitTask(call.toggleLocalVideoMuted());
+        awaitTask(call.switchCamera());
+        ScreenCaptureSourceInfo source;
+        source.sourceId = 1;
+        awaitTask(call.startScreenShare(source));
+        const auto sources = awaitTask(call.listScreenShareSources());
+        QVERIFY(sources.value && sources.value->isEmpty());
+        QVERIFY(!call.localAudioMuted() && !call.localVideoMuted() && !call.screenShareBusy());
+        QCOMPARE(rig.engines->created, 0);
+    }
+
+    void muteTogglesRestoreOnFailure()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        ChatCallController& call = *rig.call;
+        awaitTask(call.toggleLocalAudioMuted());
+        QVERIFY(call.localAudioMuted());
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("muteLocalAudioStream")), QStringList{"true"});
+        rig.engines->fail(QStringLiteral("muteLocalVideoStream"), QStringLiteral("Camera busy."));
+        awaitTask(call.toggleLocalVideoMuted());
+        QVERIFY(!call.localVideoMuted());
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Camera busy."));
+        rig.engines->fail(QStringLiteral("switchCamera"), QStringLiteral("No other camera."));
+        awaitTask(call.switchCamera());
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("No other camera."));
+    }
+
+    void audioCallsShareNothing()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing(false));
+        QVERIFY(!rig.call->isScreenShareSupported());
+        awaitTask(rig.call->toggleLocalVideoMuted());
+        QVERIFY(!rig.call->localVideoMuted());
+        const auto sources = awaitTask(rig.call->listScreenShareSources());
+        QVERIFY(sources.value && sources.value->isEmpty());
+        QCOMPARE(rig.engine()->countOf(QStringLiteral("getScreenCaptureSources")), 0);
+    }
+
+    void sourceListing()
+    {
+        CallRig rig;
+        const auto source = [](std::optional<Rtc::ScreenCaptureSourceType> type, std::optional<qint64> id) {
+            ScreenCaptureSourceInfo s;
+            s.type = type;
+            s.sourceId = id;
+            return s;
+        };
+        using T = Rtc::ScreenCaptureSourceType;
+        rig.engines->screenSources = {source(T::screenCaptureSourceTypeScreen, 1),
+                                      source(T::screenCaptureSourceTypeWindow, 0),
+                                      source(T::screenCaptureSourceTypeUnknown, 5),
+                                      source(std::nullopt, 6),
+                                      source(T::screenCaptureSourceTypeWindow, std::nullopt),
+                                      source(T::screenCaptureSourceTypeCustom, 8),
+                                      source(T::screenCaptureSourceTypeWindow, 9)};
+        QVERIFY(rig.joinedOutgoing());
+        const auto listed = awaitTask(rig.call->listScreenShareSources());
+        QVERIFY(listed.value);
+        QList<qint64> ids;
+        for (const auto& s : *listed.value)
+            ids << *s.sourceId;
+        QCOMPARE(ids, (QList<qint64>{1, 8, 9}));
+        QCOMPARE(rig.engine()->argsOf(QStringLiteral("getScreenCaptureSources")),
+                 (QStringList{"320x180", "64x64", "true"}));
+        rig.engines->fail(QStringLiteral("getScreenCaptureSources"), QStringLiteral("No access."));
+        QVERIFY(awaitTask(rig.call->listScreenShareSources()).error);
+    }
+
+    void screenShareOptions_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("isWindow");
+        QTest::addColumn<std::optional<qint64>>("displayId");
+        QTest::addColumn<std::optional<qint64>>("windowId");
+        QTest::addColumn<bool>("videoMuted");
+        QTest::addColumn<QString>("name");
+        using T = Rtc::ScreenCaptureSourceType;
+        QTest::newRow("screen") << int(T::screenCaptureSourceTypeScreen) << false << std::optional<qint64>(4)
+                                << std::optional<qint64>() << false << "Display 4";
+        QTest::newRow("window, camera muted") << int(T::screenCaptureSourceTypeWindow) << true
+                                              << std::optional<qint64>() << std::optional<qint64>(4) << true
+                                              << "Window 4";
+        QTest::newRow("other kind") << int(T::screenCaptureSourceTypeCustom) << false << std::optional<qint64>()
+                                    << std::optional<qint64>() << false << "Screen 4";
+    }
+    void screenShareOptions()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, isWindow);
+        QFETCH(std::optional<qint64>, displayId);
+        QFETCH(std::optional<qint64>, windowId);
+        QFETCH(bool, videoMuted);
+        QFETCH(QString, name);
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        ChatCallController& call = *rig.call;
+        if (videoMuted)
+            awaitTask(call.toggleLocalVideoMuted());
+        ScreenCaptureSourceInfo source;
+        source.type = Rtc::ScreenCaptureSourceType(type);
+        source.sourceId = 4;
+        if (type == int(Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen))
+            source.sourceTitle = QStringLiteral("  Display 4 ");
+        ScriptedRtcEngine* engine = rig.engine();
+        int mark = int(engine->calls.size());
+        QSignalSpy changes(&call, &ChatCallController::changed);
+        awaitTask(call.startScreenShare(source));
+        QVERIFY(changes.count() >= 2);
+        QCOMPARE(engine->callNames().mid(mark),
+                 (QStringList{"startScreenCaptureBySourceType", "stopPreview", "updateChannelMediaOptions"}));
+        const ScreenCaptureConfiguration config = engine->captureConfigurations.last();
+        QCOMPARE(config.isCaptureWindow, isWindow);
+        QCOMPARE(config.displayId, displayId);
+        QCOMPARE(config.windowId, windowId);
+        QCOMPARE(config.params, ScreenCaptureParameters{});
+        QCOMPARE(config.params.dimensions, QSize(1920, 1080));
+        QCOMPARE(engine->mediaOptions.last(), ChatCallMediaSession::sharingStartOptions());
+        QVERIFY(call.isScreenSharing());
+        QVERIFY(!call.screenShareBusy());
+        QCOMPARE(call.screenShareSourceName().value_or(QString()), name);
+        // While sharing the camera cannot be muted or switched.
+        awaitTask(call.toggleLocalVideoMuted());
+        awaitTask(call.switchCamera());
+        QCOMPARE(call.localVideoMuted(), videoMuted);
+        QCOMPARE(engine->countOf(QStringLiteral("switchCamera")), 0);
+
+        mark = int(engine->calls.size());
+        awaitTask(call.stopScreenShare());
+        QStringList expected{"stopScreenCaptureBySourceType", "updateChannelMediaOptions"};
+        if (!videoMuted)
+            expected << "startPreview";
+        QCOMPARE(engine->callNames().mid(mark), expected);
+        QCOMPARE(engine->mediaOptions.last(), ChatCallMediaSession::sharingStopOptions(videoMuted));
+        QCOMPARE(engine->mediaOptions.last().publishCameraTrack, !videoMuted);
+        QVERIFY(!call.isScreenSharing());
+        QVERIFY(!call.screenShareSourceName());
+    }
+
+    // A failing step keeps what the earlier ones did and clears the busy flag.
+    void screenShareMidWayFailure()
+    {
+        CallRig rig;
+        QVERIFY(rig.joinedOutgoing());
+        ChatCallController& call = *rig.call;
+        rig.engines->fail(QStringLiteral("stopPreview"), QStringLiteral("The camera does not stop."));
+        ScreenCaptureSourceInfo source;
+        source.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
+        source.sourceId = 1;
+        awaitTask(call.startScreenShare(source));
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("The camera does not stop."));
+        QVERIFY(!call.isScreenSharing());
+        QVERIFY(!call.screenShareBusy());
+        QCOMPARE(rig.engine()->countOf(QStringLiteral("startScreenCaptureBySourceType")), 1);
+        QCOMPARE(rig.engine()->countOf(QStringLiteral("updateChannelMediaOptions")), 0);
+        // A start clears an earlier error.
+        rig.engines->succeed(QStringLiteral("stopPreview"));
+        awaitTask(call.startScreenShare(source));
+        QVERIFY(!call.errorMessage());
+        QVERIFY(call.isScreenSharing());
+    }
+
+    void mergeSeeds()
+    {
+        ChatCallSessionSeed::Fields current;
+        current.callId = QStringLiteral("9");
+        current.direction = ChatCallDirection::outgoing;
+        current.status = ChatCallSignalStatus::ringing;
+        current.isVideoCall = true;
+        current.conversationId = QStringLiteral("c1");
+        current.remoteName = QStringLiteral("Lena");
+        current.channelName = QStringLiteral("room");
+        current.localAgoraUid = 5;
+        current.raw = Json{{"a", 1}, {"b", 2}};
+        ChatCallSessionSeed::Fields newer;
+        newer.direction = ChatCallDirection::incoming;
+        newer.status = ChatCallSignalStatus::answered;
+        newer.isVideoCall = false;
+        newer.rtcToken = QStringLiteral("t2");
+        newer.remoteAgoraUid = 8;
+        newer.raw = Json{{"b", 3}, {"c", 4}};
+        const ChatCallSessionSeed merged =
+            ChatCallController::mergeSeeds(ChatCallSessionSeed(current), ChatCallSessionSeed(newer));
+        QCOMPARE(merged.callId(), QStringLiteral("9"));
+        QCOMPARE(merged.direction(), ChatCallDirection::outgoing);
+        QCOMPARE(merged.status(), ChatCallSignalStatus::answered);
+        QCOMPARE(merged.isVideoCall(), false);
+        QCOMPARE(merged.conversationId(), std::optional<QString>(QStringLiteral("c1")));
+        QCOMPARE(merged.remoteName(), QStringLiteral("Lena"));
+        QCOMPARE(merged.channelName(), QStringLiteral("room"));
+        QCOMPARE(merged.rtcToken(), QStringLiteral("t2"));
+        QCOMPARE(merged.localAgoraUid(), std::optional<qint64>(5));
+        QCOMPARE(merged.remoteAgoraUid(), std::optional<qint64>(8));
+        QVERIFY(merged.raw() == (Json{{"a", 1}, {"b", 3}, {"c", 4}}));
+    }
+
+    void screenShareDisplayName_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title") << false << " Main " << "eDP-1" << "Main";
+        QTest::newRow("name") << true << "  " << " Editor " << "Editor";
+        QTest::newRow("window id") << true << "" << "" << "Window 12";
+        QTest::newRow("screen id") << false << "" << "" << "Screen 12";
+    }
+    void screenShareDisplayName()
+    {
+        QFETCH(bool, window);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        ScreenCaptureSourceInfo source;
+        source.type = window ? Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeWindow
+                             : Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
+        source.sourceId = 12;
+        source.sourceTitle = title;
+        source.sourceName = name;
+        QCOMPARE(ChatCallMediaSession::screenShareDisplayName(source), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstChatCallController)
+#include "tst_chat_call_controller.moc"

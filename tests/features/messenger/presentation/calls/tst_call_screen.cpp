@@ -1,0 +1,499 @@
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "core/chat/chat_call_controller.h"
+#include "core/diagnostic_console.h"
+#include "core/network/api_http_client.h"
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/calls/call_action_button.h"
+#include "features/messenger/presentation/calls/call_audio_view.h"
+#include "features/messenger/presentation/calls/call_controls.h"
+#include "features/messenger/presentation/calls/call_screen_rules.h"
+#include "features/messenger/presentation/calls/call_screen_view.h"
+#include "features/messenger/presentation/calls/call_session_page.h"
+#include "features/messenger/presentation/calls/call_session_screen_host.h"
+#include "features/messenger/presentation/calls/call_top_bar.h"
+#include "features/messenger/presentation/calls/call_video_stage.h"
+#include "features/messenger/presentation/calls/screen_share_picker.h"
+#include "features/messenger/presentation/calls/screen_share_source_card.h"
+#include "support/await_task.h"
+#include "support/call_signal_client.h"
+#include "support/loopback_server.h"
+#include "support/pending_requests.h"
+#include "support/scripted_rtc_engine.h"
+
+namespace {
+
+using Phase = ChatCallPhase;
+using B = CallScreenRules::Button;
+
+CallScreenProps props(Phase phase, bool video = true)
+{
+    CallScreenProps p;
+    p.displayName = QStringLiteral("Lena Brandt");
+    p.isVideoCall = video;
+    p.phase = phase;
+    return p;
+}
+
+QStringList labels(const QList<CallScreenRules::Control>& controls)
+{
+    QStringList out;
+    for (const auto& c : controls)
+        out << c.label;
+    return out;
+}
+
+ScreenCaptureSourceInfo screenSource(qint64 id, const QString& title, bool primary)
+{
+    ScreenCaptureSourceInfo s;
+    s.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
+    s.sourceId = id;
+    s.sourceTitle = title;
+    s.primaryMonitor = primary;
+    return s;
+}
+
+// A call screen over a controller of a real call on the loopback server and scripted engines,
+// in a window of its own.
+struct ScreenRig {
+    LoopbackServer server;
+    ApiHttpClient http;
+    CallSignalClient client{&http};
+    QString token = server->issueToken(QStringLiteral("maya"));
+    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
+    QWidget window;
+    QPointer<CallSessionPage> page;
+    QStringList console;
+
+    ScreenRig()
+    {
+        window.resize(1100, 760);
+        window.show();
+        DiagnosticConsole::setSink([this](const QString& line) { console << line; });
+    }
+    ~ScreenRig()
+    {
+        if (page && page->controller())
+            page->controller()->dispose();
+        waitForPendingRequests(http);
+        DiagnosticConsole::setSink({});
+    }
+
+    ChatCallSessionSeed outgoing(bool video = true)
+    {
+        auto started = awaitTask(client.startCall(std::nullopt, video, QStringLiteral("3"), token));
+        return started.value.value_or(ChatCallSessionSeed());
+    }
+    ChatCallSessionSeed incoming(bool video = true)
+    {
+        server->simulateIncomingCall(3, 1, video);
+        auto found = awaitTask(client.fetchIncomingCall(token));
+        return **found.value;
+    }
+    CallSessionPage& open(const ChatCallSessionSeed& seed)
+    {
+        auto controller =
+            std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt, std::nullopt,
+                                                 std::nullopt, seed, engines);
+        controller->setTimerIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
+        page = new CallSessionPage(std::move(controller), &window);
+        page->show();
+        page->start();
+        return *page;
+    }
+    ChatCallController& call() { return *page->controller(); }
+    CallScreenView& view() { return *page->view(); }
+    void press(B button)
+    {
+        CallActionButton* b = view().controls()->button(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, CallActionButton::circle / 2));
+    }
+    // A joined video call with its engine held.
+    bool joinedVideo()
+    {
+        open(outgoing(true));
+        if (!QTest::qWaitFor([&] { return call().engine() != nullptr; }))
+            return false;
+        engines->last()->fireJoinChannelSuccess();
+        return view().videoStage()->isVisible();
+    }
+};
+
+} // namespace
+
+class TstCallScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    // ---- What the screen shows ----
+
+    void formatDuration_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7 s") << 7 << "00:07";
+        QTest::newRow("59 s") << 59 << "00:59";
+        QTest::newRow("12:34") << 754 << "12:34";
+        QTest::newRow("an hour on") << 3723 << "01:02:03";
+        QTest::newRow("3725 s") << 3725 << "01:02:05";
+        QTest::newRow("123 h") << 442800 << "123:00:00";
+    }
+    void formatDuration()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(CallScreenRules::formatDuration(std::chrono::seconds(seconds)), text);
+    }
+
+    void phaseLabel_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("remoteJoined");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("incoming video") << int(Phase::incomingRinging) << true << false << "Incoming video call";
+        QTest::newRow("incoming audio") << int(Phase::incomingRinging) << false << false << "Incoming audio call";
+        QTest::newRow("calling") << int(Phase::outgoingRinging) << true << false << "Calling\u2026";
+        QTest::newRow("waiting") << int(Phase::connecting) << true << false << "Waiting for answer\u2026";
+        QTest::newRow("media") << int(Phase::connecting) << false << true << "Connecting media\u2026";
+        QTest::newRow("live") << int(Phase::active) << true << true << "Live now \u2022 01:05";
+        QTest::newRow("in call") << int(Phase::active) << false << true << "In call \u2022 01:05";
+        QTest::newRow("ended") << int(Phase::ended) << true << true << "Call ended";
+        QTest::newRow("failed") << int(Phase::failed) << false << false << "Call failed";
+    }
+    void phaseLabel()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, video);
+        QFETCH(bool, remoteJoined);
+        QFETCH(QString, text);
+        CallScreenProps p = props(Phase(phase), video);
+        p.remoteJoined = remoteJoined;
+        p.callDuration = std::chrono::seconds(65);
+        QCOMPARE(CallScreenRules::phaseLabel(p), text);
+        // An error of blanks is not shown; a real one replaces the phase.
+        p.errorMessage = QStringLiteral("  ");
+        QCOMPARE(CallScreenRules::statusLine(p), text);
+        p.errorMessage = QStringLiteral("Agora error ErrorCodeType.errFailed");
+        QCOMPARE(CallScreenRules::statusLine(p), *p.errorMessage);
+        QVERIFY(CallScreenRules::showsError(p));
+    }
+
+    void mainView_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<bool>("stage");
+        QTest::newRow("video, connecting, joined") << true << int(Phase::connecting) << true << true << true;
+        QTest::newRow("video, active, joined") << true << int(Phase::active) << true << true << true;
+        QTest::newRow("join not confirmed") << true << int(Phase::connecting) << true << false << false;
+        QTest::newRow("no engine") << true << int(Phase::active) << false << true << false;
+        QTest::newRow("ringing") << true << int(Phase::outgoingRinging) << true << true << false;
+        QTest::newRow("ended") << true << int(Phase::ended) << true << true << false;
+        QTest::newRow("audio") << false << int(Phase::active) << true << true << false;
+    }
+    void mainView()
+    {
+        QFETCH(bool, video);
+        QFETCH(int, phase);
+        QFETCH(bool, engine);
+        QFETCH(bool, joined);
+        QFETCH(bool, stage);
+        CallScreenProps p = props(Phase(phase), video);
+        p.hasEngine = engine;
+        p.joinedChannel = joined;
+        QCOMPARE(CallScreenRules::showsVideoStage(p), stage);
+    }
+
+    void previewLetter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("the other party") << "lena" << false << "" << "L";
+        QTest::newRow("blank name") << "  " << false << "" << "You";
+        QTest::newRow("sharing a named source") << "lena" << true << "display 2" << "D";
+        QTest::newRow("sharing, no name") << "lena" << true << "-" << "S";
+    }
+    void previewLetter()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sharing);
+        QFETCH(QString, source);
+        QFETCH(QString, letter);
+        CallScreenProps p = props(Phase::active);
+        p.displayName = name;
+        p.isScreenSharing = sharing;
+        if (source != QLatin1String("-") && sharing)
+            p.screenShareSourceName = source;
+        QCOMPARE(CallScreenRules::previewLetter(CallScreenRules::mutedPreviewLabel(p)), letter);
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("incoming") << int(Phase::incomingRinging) << true << false << false
+                                  << QStringList{"Decline", "Answer"};
+        QTest::newRow("audio") << int(Phase::active) << false << false << false << QStringList{"Mute", "End"};
+        QTest::newRow("audio ringing, muted") << int(Phase::outgoingRinging) << false << true << false
+                                              << QStringList{"Unmute", "End"};
+        QTest::newRow("video") << int(Phase::connecting) << true << false << false
+                               << QStringList{"Mute", "Video on", "Share", "Switch", "End"};
+        QTest::newRow("video muted") << int(Phase::active) << true << true << false
+                                     << QStringList{"Unmute", "Video off", "Share", "Switch", "End"};
+        QTest::newRow("sharing") << int(Phase::active) << true << false << true
+                                 << QStringList{"Mute", "Video on", "Stop share", "End"};
+        QTest::newRow("failed") << int(Phase::failed) << true << false << false
+                                << QStringList{"Mute", "Video on", "Share", "Switch", "End"};
+    }
+    void controls()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, video);
+        QFETCH(bool, muted);
+        QFETCH(bool, sharing);
+        QFETCH(QStringList, labels);
+        CallScreenProps p = props(Phase(phase), video);
+        p.localAudioMuted = muted;
+        p.localVideoMuted = muted;
+        p.isScreenSharing = sharing;
+        const auto controls = CallScreenRules::controls(p);
+        QCOMPARE(::labels(controls), labels);
+        QCOMPARE(controls.last().background, phase == int(Phase::incomingRinging) ? CallScreenRules::success()
+                                                                                   : CallScreenRules::danger());
+        if (phase == int(Phase::incomingRinging))
+            QCOMPARE(controls.last().icon, video ? AppIconGlyph::videoCall : AppIconGlyph::call);
+    }
+
+    // ---- The page ----
+
+    // It writes its line, starts the call, shows "Call ended" for 900 ms and then closes, once.
+    void closesOnce900msAfterTheEnd()
+    {
+        ScreenRig rig;
+        CallSessionPage& page = rig.open(rig.outgoing(false));
+        QSignalSpy closed(&page, &CallSessionPage::finished);
+        const ChatCallSessionSeed seed = rig.call().seed();
+        QCOMPARE(rig.console.filter(QStringLiteral("CallSessionPage init")),
+                 QStringList{QStringLiteral("[CALL][UI] CallSessionPage init: callId=%1, direction=outgoing, "
+                                            "displayName=\"%2\", remotePicture=\"%3\"")
+                                 .arg(seed.callId(), seed.displayName(), seed.remotePicture())});
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Calling\u2026"));
+        QCOMPARE(rig.view().controls()->controls().size(), 2);
+        QElapsedTimer clock;
+        rig.press(B::end);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::ended; }));
+        clock.start();
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Call ended"));
+        QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + seed.callId()});
+        // A second notification within the 900 ms schedules nothing more.
+        awaitTask(rig.call().end());
+        QVERIFY(QTest::qWaitFor([&] { return closed.count() > 0; }, 3000));
+        QVERIFY(clock.elapsed() >= 800);
+        QVERIFY(!page.isVisible());
+        QTest::qWait(1000);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(rig.engines->released, 1);
+        delete rig.page;
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // A back request while an outgoing call rings cancels it; the page closes through the end.
+    void escapeEndsTheCall()
+    {
+        ScreenRig rig;
+        CallSessionPage& page = rig.open(rig.outgoing(true));
+        QSignalSpy closed(&page, &CallSessionPage::finished);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(page.isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
+        QCOMPARE(rig.client.hangUps.size(), 1);
+        QVERIFY(rig.client.hangUps.first().startsWith(QStringLiteral("cancel:")));
+        delete rig.page;
+    }
+
+    // Incoming: Decline and Answer; answering connects and shows the video stage once joined.
+    void incomingAnswered()
+    {
+        ScreenRig rig;
+        rig.open(rig.incoming(true));
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Incoming video call"));
+        QCOMPARE(labels(rig.view().controls()->controls()), (QStringList{"Decline", "Answer"}));
+        QVERIFY(rig.view().audioView()->isVisible());
+        rig.press(B::answer);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Waiting for answer\u2026"));
+        rig.engines->last()->fireJoinChannelSuccess();
+        QVERIFY(rig.view().videoStage()->isVisible());
+        QVERIFY(!rig.view().audioView()->isVisible());
+        QCOMPARE(rig.view().videoStage()->waitingText(), QStringLiteral("Waiting for video\u2026"));
+        rig.engines->last()->fireUserJoined(3);
+        QVERIFY(rig.view().videoStage()->showsRemoteVideo());
+        QVERIFY(rig.view().topBar()->statusText().startsWith(QStringLiteral("Live now \u2022 00:0")));
+        QCOMPARE(rig.engines->last()->argsOf(QStringLiteral("setupRemoteVideo")).mid(0, 2),
+                 (QStringList{"3", rig.call().seed().channelName()}));
+        delete rig.page;
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->released == 1; }));
+    }
+
+    // The local view is handed to the engine, which is asked for the camera preview when the
+    // view comes into sight; a muted camera shows the other party's letter instead.
+    void localPreview()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.joinedVideo());
+        ScriptedRtcEngine* engine = rig.engines->last();
+        QVERIFY(engine->localSink == rig.view().localVideoSink());
+        const int previews = engine->countOf(QStringLiteral("startPreview"));
+        QVERIFY(previews >= 2);  // the set-up's and the view's
+        QVERIFY(rig.view().videoStage()->showsLocalVideo());
+        const QRect box = rig.view().videoStage()->previewBoxGeometry();
+        QCOMPARE(box.size(), QSize(220, 150));
+        QCOMPARE(box.top(), 110);
+        QCOMPARE(rig.view().width() - box.right() - 1, 24);
+        rig.press(B::camera);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().localVideoMuted(); }));
+        QVERIFY(!rig.view().videoStage()->showsLocalVideo());
+        QCOMPARE(rig.view().videoStage()->previewLetter(), rig.call().seed().displayName().left(1).toUpper());
+        QCOMPARE(rig.view().controls()->button(B::camera)->values().label, QStringLiteral("Video off"));
+        rig.press(B::camera);
+        QVERIFY(QTest::qWaitFor([&] { return engine->countOf(QStringLiteral("startPreview")) == previews + 1; }));
+        rig.press(B::microphone);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().localAudioMuted(); }));
+        QCOMPARE(rig.view().controls()->button(B::microphone)->values().label, QStringLiteral("Unmute"));
+        delete rig.page;
+    }
+
+    // Share opens the sheet, which lists once; a card starts sharing; Stop share stops it;
+    // Share while a start or stop runs does nothing.
+    void screenSharing()
+    {
+        ScreenRig rig;
+        rig.engines->screenSources = {screenSource(1, QStringLiteral("Main display"), true),
+                                      screenSource(2, QString(), false)};
+        QVERIFY(rig.joinedVideo());
+        ScriptedRtcEngine* engine = rig.engines->last();
+        ScreenSharePicker* picker = rig.page->picker();
+        rig.press(B::share);
+        QVERIFY(picker->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return picker->state() == ScreenSharePicker::State::sources; }));
+        QCOMPARE(picker->cardCount(), 2);
+        QCOMPARE(engine->countOf(QStringLiteral("getScreenCaptureSources")), 1);
+        const QList<ScreenShareSourceCard*> cards = picker->findChildren<ScreenShareSourceCard*>();
+        QCOMPARE(ScreenShareSourceCard::subtitleOf(cards.at(0)->source()), QStringLiteral("Primary display"));
+        QCOMPARE(ScreenShareSourceCard::labelOf(cards.at(1)->source()), QStringLiteral("Screen 2"));
+
+        Gate& capture = rig.engines->hold(QStringLiteral("startScreenCaptureBySourceType"));
+        QTest::mouseClick(cards.at(0), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QVERIFY(rig.call().screenShareBusy());
+        rig.press(B::share);
+        QVERIFY(!picker->isVisible());
+        capture.open();
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().isScreenSharing(); }));
+        QCOMPARE(rig.view().controls()->button(B::share)->values().label, QStringLiteral("Stop share"));
+        QVERIFY(!rig.view().controls()->button(B::switchCamera));
+        rig.press(B::share);
+        QVERIFY(QTest::qWaitFor([&] { return !rig.call().isScreenSharing(); }));
+        QCOMPARE(engine->countOf(QStringLiteral("stopScreenCaptureBySourceType")), 1);
+        QCOMPARE(engine->countOf(QStringLiteral("getScreenCaptureSources")), 1);
+        delete rig.page;
+    }
+
+    // Share before the engine is held opens the sheet with its empty notice; so does a
+    // failed listing.
+    void emptySheet()
+    {
+        ScreenRig rig;
+        Gate& join = rig.engines->hold(QStringLiteral("joinChannel"));
+        rig.open(rig.outgoing(true));
+        rig.press(B::share);
+        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
+        QVERIFY(rig.page->picker()->isVisible());
+        QTest::keyClick(rig.page->picker(), Qt::Key_Escape);
+        QVERIFY(!rig.page->picker()->isVisible());
+        join.open();
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        rig.engines->fail(QStringLiteral("getScreenCaptureSources"));
+        rig.press(B::share);
+        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
+        delete rig.page;
+    }
+
+    void thumbnails()
+    {
+        ScreenCaptureSourceInfo source = screenSource(1, QString(), false);
+        QVERIFY(ScreenShareSourceCard::thumbnailOf(source).isNull());
+        source.thumbImage = ThumbImageBuffer{QByteArray(2 * 3 * 4, char(0x7f)), 2, 3};
+        const QImage image = ScreenShareSourceCard::thumbnailOf(source);
+        QCOMPARE(image.size(), QSize(2, 3));
+        QCOMPARE(image.pixelColor(1, 2).red(), 0x7f);
+        source.thumbImage = ThumbImageBuffer{QByteArray(5, char(1)), 2, 3};
+        QVERIFY(ScreenShareSourceCard::thumbnailOf(source).isNull());
+        source.thumbImage = ThumbImageBuffer{QByteArray(), 0, 3};
+        QVERIFY(ScreenShareSourceCard::thumbnailOf(source).isNull());
+        ScreenCaptureSourceInfo window;
+        window.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeWindow;
+        window.sourceId = 5;
+        QCOMPARE(ScreenShareSourceCard::subtitleOf(window), QStringLiteral("Application window"));
+        window.sourceName = QStringLiteral(" Editor ");
+        QCOMPARE(ScreenShareSourceCard::subtitleOf(window), QStringLiteral("Editor"));
+    }
+
+    // The host shows the page over the whole window and completes when it has closed; when
+    // the window goes first, it completes too.
+    void hostCompletes()
+    {
+        ScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
+                                                               std::nullopt, std::nullopt, std::nullopt,
+                                                               rig.outgoing(false), rig.engines);
+        auto presented = std::make_shared<bool>(false);
+        [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            co_await h.presentCallScreen(std::move(c));
+            *done = true;
+        }(host, std::move(controller), presented);
+        auto* page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(page);
+        QCOMPARE(page->geometry(), rig.window.rect());
+        rig.window.resize(900, 640);
+        QCOMPARE(page->geometry(), rig.window.rect());
+        awaitTask(page->controller()->end());
+        QVERIFY(QTest::qWaitFor([&] { return *presented; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.window.findChild<CallSessionPage*>() == nullptr; }));
+
+        auto gone = std::make_unique<QWidget>();
+        CallSessionScreenHost second(gone.get());
+        auto again = std::make_shared<bool>(false);
+        [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            co_await h.presentCallScreen(std::move(c));
+            *done = true;
+        }(second,
+          std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"), std::nullopt, std::nullopt,
+                                               std::nullopt, rig.outgoing(false), rig.engines),
+          again);
+        QVERIFY(!*again);
+        gone.reset();
+        QVERIFY(QTest::qWaitFor([&] { return *again; }));
+    }
+};
+
+QTEST_MAIN(TstCallScreen)
+#include "tst_call_screen.moc"

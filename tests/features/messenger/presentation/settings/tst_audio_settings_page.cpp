@@ -1,0 +1,358 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/settings/audio_settings_rules.h"
+#include "features/messenger/presentation/settings/blocked_user_tile.h"
+#include "features/messenger/presentation/settings/device_dropdown.h"
+#include "features/messenger/presentation/settings/language_chip.h"
+#include "features/messenger/presentation/settings/settings_button.h"
+#include "features/messenger/presentation/settings/settings_notice.h"
+#include "features/messenger/presentation/settings/settings_section_tile.h"
+#include "translations/app_translations.h"
+
+namespace {
+
+using Rules = AudioSettingsRules;
+using Section = AudioSettingsRules::Section;
+
+ChatBlockedUser blocked(const QString& id, const QString& name = QStringLiteral("Lena Brandt"),
+                        const QString& userName = QStringLiteral("lena")) {
+    return ChatBlockedUser({.userId = id, .userName = userName, .displayName = name});
+}
+
+QList<ChatBlockedUser> users(int count) {
+    QList<ChatBlockedUser> list;
+    for (int i = 1; i <= count; ++i) list.append(blocked(QString::number(i), QStringLiteral("User %1").arg(i)));
+    return list;
+}
+
+AudioSettingsPageProps devicesProps() {
+    AudioSettingsPageProps props;
+    props.voiceNoteInputDevices = {{QStringLiteral("mic-a"), QStringLiteral("Fake microphone")}};
+    props.callInputDevices = {{QStringLiteral("rec-1"), QStringLiteral("Headset")}};
+    props.callOutputDevices = {{QStringLiteral("out-1"), QString()}};
+    props.callCameraDevices = {{QStringLiteral("cam-1"), QStringLiteral("Webcam")}};
+    return props;
+}
+
+template <typename T>
+QList<T*> all(const AudioSettingsPage& page) {
+    return page.sectionContent()->findChildren<T*>();
+}
+
+SettingsButton* button(const AudioSettingsPage& page, const QString& name) {
+    return page.sectionContent()->findChild<SettingsButton*>(name);
+}
+
+}  // namespace
+
+class TstAudioSettingsPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTranslations::setCurrentLocale(AppTranslations::english().locale); }
+
+    // ---- Rules ----
+
+    void widthRule_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("760") << 760 << true;
+        QTest::newRow("759") << 759 << false;
+        QTest::newRow("1200") << 1200 << true;
+        QTest::newRow("320") << 320 << false;
+    }
+    void widthRule() {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        QCOMPARE(Rules::usesSideBySideLayout(width), sideBySide);
+        AudioSettingsPage page;
+        page.resize(width + 2 * AudioSettingsPage::pageMargin, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.isSideBySide(), sideBySide);
+        SettingsSectionTile* first = page.tile(Section::permissions);
+        SettingsSectionTile* second = page.tile(Section::language);
+        if (sideBySide) QVERIFY(second->geometry().top() > first->geometry().top());
+        else QCOMPARE(first->width(), 220);
+        if (!sideBySide) QVERIFY(second->geometry().left() > first->geometry().left());
+    }
+
+    void normalizedValue_data() {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("selected");
+        const QStringList listed{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("listed") << std::optional<QString>(QStringLiteral("b")) << listed << QStringLiteral("b");
+        QTest::newRow("trimmed") << std::optional<QString>(QStringLiteral(" a ")) << listed << QStringLiteral("a");
+        QTest::newRow("none") << std::optional<QString>() << listed << QString();
+        QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  ")) << listed << QString();
+        QTest::newRow("no longer listed") << std::optional<QString>(QStringLiteral("c")) << listed << QString();
+        QTest::newRow("nothing listed") << std::optional<QString>(QStringLiteral("a")) << QStringList() << QString();
+    }
+    void normalizedValue() {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, selected);
+        QCOMPARE(Rules::normalizedValue(stored, listed), selected);
+    }
+
+    void deviceOptionTexts() {
+        const QList<WorkspaceDevice> devices{{QStringLiteral("1"), QStringLiteral("  ")}, {QString(), QStringLiteral("Cam")}};
+        const QList<Rules::DeviceOption> camera = Rules::deviceOptions(Rules::DeviceKind::callCamera, devices);
+        QCOMPARE(camera.value(0), (Rules::DeviceOption{QString(), QStringLiteral("System default camera")}));
+        QCOMPARE(camera.value(1).text, QStringLiteral("Unnamed camera"));
+        QCOMPARE(camera.value(2), (Rules::DeviceOption{QString(), QStringLiteral("Cam")}));
+        // The recorder's blank label is shown as it is.
+        const QList<Rules::DeviceOption> voice = Rules::deviceOptions(Rules::DeviceKind::voiceNoteInput, devices);
+        QCOMPARE(voice.value(0).text, QStringLiteral("System default microphone"));
+        QCOMPARE(voice.value(1).text, QStringLiteral("  "));
+        QCOMPARE(Rules::deviceOptions(Rules::DeviceKind::callOutput, devices).value(1).text,
+                 QStringLiteral("Unnamed output device"));
+    }
+
+    void blockedUsersState_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("countLine");  // "-" when absent
+        const int loadingView = int(Rules::BlockedUsersView::loading);
+        const int errorView = int(Rules::BlockedUsersView::error);
+        const int emptyView = int(Rules::BlockedUsersView::empty);
+        const int listView = int(Rules::BlockedUsersView::list);
+        QTest::newRow("loading first page") << 0 << true << QString() << false << loadingView << "-";
+        QTest::newRow("loading with an error") << 0 << true << QStringLiteral("x") << false << loadingView << "-";
+        QTest::newRow("error, no users") << 0 << false << QStringLiteral(" down ") << false << errorView << "-";
+        QTest::newRow("blank error is none") << 0 << false << QStringLiteral("  ") << false << emptyView << "-";
+        QTest::newRow("empty") << 0 << false << QString() << false << emptyView << "-";
+        QTest::newRow("one user") << 1 << false << QString() << false << listView << "1 blocked user";
+        QTest::newRow("two users") << 2 << false << QString() << false << listView << "2 blocked users";
+        QTest::newRow("more pages") << 2 << false << QString() << true << listView << "-";
+        QTest::newRow("reloading keeps list") << 2 << true << QString() << false << listView << "2 blocked users";
+        QTest::newRow("error with users") << 1 << false << QStringLiteral("down") << false << listView
+                                          << "1 blocked user";
+    }
+    void blockedUsersState() {
+        QFETCH(int, count);
+        QFETCH(bool, loading);
+        QFETCH(QString, error);
+        QFETCH(bool, hasMore);
+        QFETCH(int, view);
+        QFETCH(QString, countLine);
+        AudioSettingsPageProps props;
+        props.blockedUsers = users(count);
+        props.isLoadingBlockedUsers = loading;
+        if (!error.isNull()) props.blockedUsersErrorMessage = error;
+        props.blockedUsersHasMore = hasMore;
+        QCOMPARE(int(Rules::blockedUsersView(props)), view);
+        QCOMPARE(Rules::blockedUsersCountLine(props).value_or(QStringLiteral("-")), countLine);
+
+        // The page shows the same.
+        AudioSettingsPage page;
+        page.setProps(props);
+        page.selectSection(Section::blockedUsers);
+        QCOMPARE(all<BlockedUserTile>(page).size(), view == int(Rules::BlockedUsersView::list) ? count : 0);
+        auto* line = page.sectionContent()->findChild<QLabel*>(QStringLiteral("blockedUsersCount"));
+        QCOMPARE(line ? line->text() : QStringLiteral("-"), countLine);
+        const QStringList notices = [&page] {
+            QStringList texts;
+            for (SettingsNotice* notice : all<SettingsNotice>(page)) texts << notice->message();
+            return texts;
+        }();
+        if (view == int(Rules::BlockedUsersView::error)) {
+            QCOMPARE(notices, QStringList{error.trimmed()});
+            QVERIFY(button(page, QStringLiteral("retry")));
+        } else if (view == int(Rules::BlockedUsersView::list) && !error.trimmed().isEmpty()) {
+            QCOMPARE(notices, QStringList{error.trimmed()});
+            QVERIFY(!button(page, QStringLiteral("retry")));
+        }
+        QCOMPARE(bool(button(page, QStringLiteral("load_more"))), view == int(Rules::BlockedUsersView::list) && hasMore);
+    }
+
+    // ---- Page ----
+
+    void loadingDisablesTheDeviceChoices() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props = devicesProps();
+        props.isLoadingDevices = true;
+        page.setProps(props);
+        QSignalSpy chosen(&page, &AudioSettingsPage::callInputDeviceChanged);
+        for (Section section : {Section::voiceNotes, Section::callDevices}) {
+            page.selectSection(section);
+            const QList<QComboBox*> combos = all<QComboBox>(page);
+            QCOMPARE(combos.size(), section == Section::voiceNotes ? 1 : 3);
+            for (QComboBox* combo : combos) QVERIFY(!combo->isEnabled());
+            QVERIFY(!button(page, QStringLiteral("refresh_devices"))->isEnabled());
+            QCOMPARE(all<SettingsNotice>(page).value(0)->message(), QStringLiteral("Refreshing desktop devices..."));
+        }
+        Q_EMIT all<QComboBox>(page).value(0)->activated(1);
+        QCOMPARE(chosen.count(), 0);
+
+        props.isLoadingDevices = false;
+        page.setProps(props);
+        QCOMPARE(all<SettingsNotice>(page).value(0)->message(), QStringLiteral("Desktop devices are available."));
+        QComboBox* microphone = all<QComboBox>(page).value(0);
+        QVERIFY(microphone->isEnabled());
+        Q_EMIT microphone->activated(1);
+        QCOMPARE(chosen.takeFirst().value(0).toString(), QStringLiteral("rec-1"));
+        Q_EMIT microphone->activated(0);
+        QCOMPARE(chosen.takeFirst().value(0).toString(), QString());
+    }
+
+    void callNoticeNeedsOnlyOneDevice() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props;
+        page.setProps(props);
+        page.selectSection(Section::callDevices);
+        QCOMPARE(all<SettingsNotice>(page).value(0)->message(),
+                 QStringLiteral("No desktop devices were detected yet. Grant permission first, then refresh."));
+        props.callCameraDevices = {{QStringLiteral("cam"), QStringLiteral("Cam")}};
+        page.setProps(props);
+        QCOMPARE(all<SettingsNotice>(page).value(0)->message(), QStringLiteral("Desktop devices are available."));
+    }
+
+    void storedIdNoLongerListedShowsTheDefault() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props = devicesProps();
+        props.callInputDeviceId = QStringLiteral("gone");
+        props.callCameraDeviceId = QStringLiteral("cam-1");
+        page.setProps(props);
+        page.selectSection(Section::callDevices);
+        const QList<QComboBox*> combos = all<QComboBox>(page);
+        QCOMPARE(combos.value(0)->currentIndex(), 0);
+        QCOMPARE(combos.value(0)->currentText(), QStringLiteral("System default microphone"));
+        QCOMPARE(combos.value(1)->itemText(1), QStringLiteral("Unnamed output device"));
+        QCOMPARE(combos.value(2)->currentData().toString(), QStringLiteral("cam-1"));
+        QCOMPARE(page.props().callInputDeviceId, QStringLiteral("gone"));
+    }
+
+    void sameSectionOrSamePropsDoNotRebuild() {
+        AudioSettingsPage page;
+        QCOMPARE(page.currentSection(), Section::permissions);
+        const int before = page.rebuildCount();
+        page.tile(Section::permissions)->click();
+        page.setProps(page.props());
+        QCOMPARE(page.rebuildCount(), before);
+        page.tile(Section::language)->click();
+        QCOMPARE(page.currentSection(), Section::language);
+        QCOMPARE(page.rebuildCount(), before + 1);
+        QVERIFY(page.tile(Section::language)->isCurrent());
+        QVERIFY(!page.tile(Section::permissions)->isCurrent());
+        // A rebuild keeps the section.
+        AudioSettingsPageProps props = page.props();
+        props.isDark = true;
+        page.setProps(props);
+        QCOMPARE(page.currentSection(), Section::language);
+    }
+
+    void onlyTheUnblockingUsersButtonIsDisabled() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props;
+        props.blockedUsers = {blocked(QStringLiteral("7")), blocked(QStringLiteral("8"), QStringLiteral("Omar"), QString())};
+        props.unblockingUserId = QStringLiteral("8");
+        page.setProps(props);
+        page.selectSection(Section::blockedUsers);
+        QSignalSpy unblock(&page, &AudioSettingsPage::unblockUserRequested);
+        const QList<BlockedUserTile*> tiles = all<BlockedUserTile>(page);
+        QCOMPARE(tiles.size(), 2);
+        QVERIFY(tiles[0]->unblockButton()->isEnabled());
+        QVERIFY(!tiles[1]->unblockButton()->isEnabled());
+        QVERIFY(tiles[1]->unblockButton()->isBusy());
+        tiles[0]->unblockButton()->click();
+        QCOMPARE(unblock.size(), 1);
+        QCOMPARE(unblock.first().value(0).value<ChatBlockedUser>().userId(), QStringLiteral("7"));
+        // Without a user name the line under the name says what the list is.
+        QVERIFY(page.sectionContent()->findChildren<QLabel*>().size() > 0);
+    }
+
+    void blockedUsersButtons() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props;
+        props.blockedUsers = users(2);
+        props.blockedUsersHasMore = true;
+        props.isLoadingMoreBlockedUsers = true;
+        props.isLoadingBlockedUsers = true;
+        page.setProps(props);
+        page.selectSection(Section::blockedUsers);
+        QVERIFY(!button(page, QStringLiteral("refresh"))->isEnabled());
+        QVERIFY(!button(page, QStringLiteral("load_more"))->isEnabled());
+        QVERIFY(button(page, QStringLiteral("load_more"))->isBusy());
+        props.isLoadingMoreBlockedUsers = false;
+        props.isLoadingBlockedUsers = false;
+        page.setProps(props);
+        QSignalSpy more(&page, &AudioSettingsPage::loadMoreBlockedUsersRequested);
+        QSignalSpy reload(&page, &AudioSettingsPage::reloadBlockedUsersRequested);
+        button(page, QStringLiteral("load_more"))->click();
+        button(page, QStringLiteral("refresh"))->click();
+        QCOMPARE(more.size(), 1);
+        QCOMPARE(reload.size(), 1);
+    }
+
+    void permissionButtons_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("microphone") << QStringLiteral("microphone_permission") << 0;
+        QTest::newRow("camera") << QStringLiteral("camera_permission") << 1;
+        QTest::newRow("notifications") << QStringLiteral("notification_permission") << 2;
+        QTest::newRow("sound") << QStringLiteral("sound_settings") << 3;
+    }
+    void permissionButtons() {
+        QFETCH(QString, name);
+        QFETCH(int, signal);
+        AudioSettingsPage page;
+        QSignalSpy microphone(&page, &AudioSettingsPage::openMicrophoneSettingsRequested);
+        QSignalSpy camera(&page, &AudioSettingsPage::openCameraSettingsRequested);
+        QSignalSpy notifications(&page, &AudioSettingsPage::openNotificationSettingsRequested);
+        QSignalSpy sound(&page, &AudioSettingsPage::openSoundSettingsRequested);
+        button(page, name)->click();
+        const QList<int> counts{int(microphone.size()), int(camera.size()), int(notifications.size()), int(sound.size())};
+        QList<int> expected{0, 0, 0, 0};
+        expected[signal] = 1;
+        QCOMPARE(counts, expected);
+    }
+
+    void languageChips() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props;
+        props.locale = AppTranslations::languageForCode(QStringLiteral("de")).locale;
+        page.setProps(props);
+        page.selectSection(Section::language);
+        const QList<LanguageChip*> chips = all<LanguageChip>(page);
+        QCOMPARE(chips.size(), AppTranslations::supportedLanguages().size());
+        QCOMPARE(chips.size(), 13);
+        QSignalSpy chosen(&page, &AudioSettingsPage::localeChanged);
+        for (LanguageChip* chip : chips) {
+            if (chip->objectName() == QStringLiteral("language:de")) {
+                QVERIFY(chip->isSelected());
+                chip->click();  // the chosen one too
+            } else {
+                QVERIFY(!chip->isSelected());
+            }
+        }
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().value(0).value<AppLocale>(), props.locale);
+        auto* line = page.sectionContent()->findChild<QLabel*>(QStringLiteral("currentLanguage"));
+        QVERIFY(line->text().endsWith(QStringLiteral(": Deutsch")));
+    }
+
+    void sectionStartsAgainAfterLeaving() {
+        QWidget window;
+        auto* page = new AudioSettingsPage(&window);
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->selectSection(Section::callDevices);
+        page->hide();
+        page->show();
+        QCOMPARE(page->currentSection(), Section::permissions);
+    }
+};
+
+QTEST_MAIN(TstAudioSettingsPage)
+#include "tst_audio_settings_page.moc"
