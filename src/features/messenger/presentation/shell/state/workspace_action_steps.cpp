@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/workspace_threads.h"
 #include "translations/app_translations.h"
@@ -320,7 +321,7 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
                 });
             });
         }
-        reloadBlockedUsers();
+        ws.steps<WorkspaceSettingsSteps>().loadBlockedUsers(false, true);
         if (stillOpen)
             co_await ws.loading().loadConversation(d.conversationId(), u, true);
         if (!guard.isCurrent())
@@ -339,25 +340,6 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
         ws.update([](WorkspaceFields& f) { f.isUpdatingBlock = false; });
         ws.showInlineError((unblock ? QStringLiteral("Unable to unblock user: ") : QStringLiteral("Unable to block user: "))
                            + failureText(std::current_exception()));
-    }
-}
-
-QCoro::Task<void> WorkspaceActionSteps::reloadBlockedUsers()
-{
-    WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
-    try {
-        ChatBlockedUsersPage page = co_await ws.services().chatClient->fetchBlockedUsers(std::nullopt, guard.token());
-        if (!guard.isCurrent())
-            co_return;
-        ws.update([&page](WorkspaceFields& f) {
-            f.blockedUsers = page.items();
-            f.blockedUsersNextOffset = page.nextOffset();
-            f.blockedUsersHasMore = page.hasMore();
-            f.blockedUsersErrorMessage.reset();
-        });
-    } catch (...) {
-        // Silent: the settings screen loads the list again when it is opened.
     }
 }
 

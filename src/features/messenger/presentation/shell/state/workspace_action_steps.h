@@ -53,7 +53,6 @@ public:
 private:
     enum class FlagAction { pin, archive };
     QCoro::Task<void> toggleConversationFlag(FlagAction action);
-    QCoro::Task<void> reloadBlockedUsers();
     QCoro::Task<bool> confirmUserBlock(ChatConversationDetails conversation);
     QCoro::Task<std::optional<ReportChoice>> showReportUserDialog(QList<ChatReportCategory> categories,
                                                                   ChatConversationDetails conversation);
