@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QStackedWidget>
@@ -155,7 +156,31 @@ QWidget* ConversationPage::buildHeader() {
     row->addWidget(back_);
     row->addWidget(avatar_);
     row->addWidget(titles, 1);
-    for (MessengerActionIcon* button : {search_, pin_, audio_, video_, info_}) row->addWidget(button);
+    more_ = headerButton(AppIconGlyph::more, QStringLiteral("conversationMoreActions"), header);
+    for (MessengerActionIcon* button : {search_, pin_, audio_, video_, info_, more_}) row->addWidget(button);
+    // The more menu: contact info, pin, archive, delete; it opens over its button.
+    connect(more_, &MessengerActionIcon::tapped, this, [this] {
+        const auto& c = props_.conversation;
+        if (!c)
+            return;
+        const bool busy = props_.isUpdatingPin || props_.isUpdatingArchive || props_.isDeletingConversation;
+        const bool e = !Read::isBlank(c->conversationId()) && !busy;
+        auto* popup = new QMenu(this);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        QMenu& menu = *popup;
+        menu.setObjectName(QStringLiteral("conversationMoreMenu"));
+        auto spin = [](bool running) { return running ? QStringLiteral("  \u23F3") : QString(); };
+        menu.addAction(translated("contact_info"), this, &ConversationPage::openContactInfoRequested);
+        menu.addAction(translated(c->isPinned() ? "unpin_conversation" : "pin_conversation") + spin(props_.isUpdatingPin),
+                       this, &ConversationPage::togglePinRequested)->setEnabled(e);
+        menu.addAction((c->isArchived() ? QStringLiteral("Unarchive conversation") : QStringLiteral("Archive conversation"))
+                           + spin(props_.isUpdatingArchive),
+                       this, &ConversationPage::toggleArchiveRequested)->setEnabled(e);
+        menu.addSeparator();
+        menu.addAction(translated("delete") + spin(props_.isDeletingConversation), this,
+                       &ConversationPage::deleteConversationRequested)->setEnabled(e);
+        popup->popup(more_->mapToGlobal(QPoint(0, 0)));
+    });
     connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
     connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);
     connect(pin_, &MessengerActionIcon::tapped, this, &ConversationPage::togglePinRequested);
@@ -257,6 +282,8 @@ void ConversationPage::refresh() {
     audio_->setValues({AppIconGlyph::call, dark, canCall, translated("audio_call"), false});
     video_->setValues({AppIconGlyph::videoCall, dark, canCall, translated("video_call"), false});
     info_->setValues({AppIconGlyph::info, dark, c.has_value(), translated("contact_info"), false});
+    const bool menuBusy = props_.isUpdatingPin || props_.isUpdatingArchive || props_.isDeletingConversation;
+    more_->setValues({AppIconGlyph::more, dark, c.has_value(), translated("more_actions"), menuBusy});
     layoutHeader();
 
     // Messages.

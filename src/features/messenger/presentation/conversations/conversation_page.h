@@ -103,6 +103,7 @@ private:
     MessengerActionIcon* audio_;
     MessengerActionIcon* video_;
     MessengerActionIcon* info_;
+    MessengerActionIcon* more_;
     QStackedWidget* area_;
     CircularProgressIndicator* spinner_;
     MessengerPanelMessage* noMessages_;

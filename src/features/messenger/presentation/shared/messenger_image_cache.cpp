@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+
+#include "features/messenger/presentation/shared/svg_image_guard.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -100,7 +102,9 @@ void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
 }
 
 QImage MessengerImageCache::decode(const QByteArray& bytes) const {
-    QByteArray data = bytes;
+    // Compressed SVG could hide references the guard cannot see.
+    if (bytes.startsWith("\x1f\x8b")) return {};
+    QByteArray data = SvgImageGuard::withoutExternalImages(bytes);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -1,4 +1,6 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/workspace_action_wiring.h"
+#include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
@@ -197,6 +199,12 @@ void MessengerWorkspacePage::connectPanels() {
 
     connectSettings();
 
+    // Menus, reactions, pickers, voice notes, block and report.
+    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), state->services().preferences, this);
+    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
+    state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
+        [settings] { settings->openMicrophonePermissionSettings(); });
+
     WorkspaceOutgoingCallSteps* calls = &state->steps<WorkspaceOutgoingCallSteps>();
     const auto audio = [calls] { calls->startAudioCall(); };
     const auto video = [calls] { calls->startVideoCall(); };
@@ -288,6 +296,7 @@ void MessengerWorkspacePage::rebuild() {
         return fetchSharedCategory(state, std::move(category), offset);
     };
     shell_->setProps(props);
+    if (actionWiring_) actionWiring_->rebuild(isDark_);
 }
 
 void MessengerWorkspacePage::openContactInformation() {

@@ -24,6 +24,7 @@ class WorkspaceUiHost;
 // The signed-in main screen: owns the workspace's services and state, shows the state in the
 // shell after every change and hands every panel action back to the state. The root calls
 // setValues after every change of the account, the settings, the theme or the locale.
+class WorkspaceActionWiring;
 class MessengerWorkspacePage : public QWidget {
     Q_OBJECT
 public:
@@ -71,4 +72,5 @@ private:
     QPointer<ConnectedAccountsDialog> accountsDialog_;
     bool isDark_ = false;
     bool started_ = false;
+    WorkspaceActionWiring* actionWiring_ = nullptr;
 };

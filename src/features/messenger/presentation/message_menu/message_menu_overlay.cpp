@@ -1,0 +1,173 @@
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_colors.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
+
+namespace {
+
+class MenuCard : public QWidget {
+public:
+    explicit MenuCard(bool dark, QWidget* parent)
+        : QWidget(parent), dark_(dark)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark_ ? QColor(0xFF23253E) : QColor(Qt::white));
+        p.drawRoundedRect(rect(), 24, 24);
+    }
+
+private:
+    bool dark_;
+};
+
+QString rgba(QColor c, double opacity)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
+}
+
+}  // namespace
+
+MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
+    : QWidget(window), props_(std::move(props)), card_(new MenuCard(props_.isDark, this))
+{
+    setObjectName(QStringLiteral("messageMenu"));
+    setAccessibleName(QStringLiteral("Message actions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    const QColor primary = AppColors::messengerAccentFor(props_.isDark);
+    auto* shadow = new QGraphicsDropShadowEffect(card_);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 14);
+    shadow->setColor(QColor(0, 0, 0, int(0.14 * 255)));
+    card_->setGraphicsEffect(shadow);
+    card_->setFixedWidth(MessageMenuRules::cardWidth);
+
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(10);
+    if (!props_.reactionTypes.isEmpty()) {
+        auto* rows = new QVBoxLayout;
+        rows->setSpacing(8);
+        QHBoxLayout* row = nullptr;
+        int inRow = 0;
+        for (const ChatReactionType& type : props_.reactionTypes) {
+            // 48-wide options 8 apart fill a row of six in the 340 inside the card.
+            if (!row || inRow == 6) {
+                row = new QHBoxLayout;
+                row->setSpacing(8);
+                row->addStretch();
+                rows->addLayout(row);
+                inRow = 0;
+            }
+            auto* option = new QToolButton;
+            const bool selected = type.key() == props_.currentReactionKey;
+            option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
+            option->setToolTip(type.title().isEmpty() ? type.key() : type.title());
+            option->setAccessibleName(option->toolTip());
+            option->setCheckable(true);
+            option->setChecked(selected);
+            option->setFixedSize(48, 48);
+            option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
+                                                 " background: %2; } QToolButton:hover { background: %3; }")
+                                      .arg(selected ? rgba(primary, 0.35) : QStringLiteral("transparent"),
+                                           selected ? rgba(primary, 0.12) : QStringLiteral("transparent"),
+                                           rgba(primary, 0.08)));
+            const QString key = type.key();
+            connect(option, &QToolButton::clicked, this,
+                    [this, key] { choose(MessageMenuResult{MessageMenuResult::Action::react, key}); });
+            row->insertWidget(row->count(), option);
+            ++inRow;
+        }
+        for (int i = 0; i < rows->count(); ++i)
+            static_cast<QHBoxLayout*>(rows->itemAt(i)->layout())->addStretch();
+        column->addLayout(rows);
+    }
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    auto addAction = [&](const QString& glyph, const QString& label, QColor colour, MessageMenuResult::Action action) {
+        auto* button = new QToolButton;
+        button->setText(glyph + QStringLiteral("  ") + label);
+        button->setAccessibleName(label);
+        button->setObjectName(QStringLiteral("messageMenuAction"));
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 15px;"
+                                             " padding: 8px 12px; font-size: 12px; font-weight: 700; }")
+                                  .arg(colour.name(), rgba(colour, 0.12)));
+        connect(button, &QToolButton::clicked, this, [this, action] { choose(MessageMenuResult{action, {}}); });
+        actions->addWidget(button);
+    };
+    addAction(QStringLiteral("\u2398"), QStringLiteral("Copy"), primary, MessageMenuResult::Action::copy);
+    if (props_.canEdit)
+        addAction(QStringLiteral("\u270E"), QStringLiteral("Edit"), primary, MessageMenuResult::Action::edit);
+    if (props_.canDelete)
+        addAction(QStringLiteral("\U0001F5D1"), AppTranslations::text(QStringLiteral("delete")), QColor(0xFFE05454),
+                  MessageMenuResult::Action::remove);
+    actions->addStretch();
+    column->addLayout(actions);
+
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    place();
+    show();
+    raise();
+    setFocus();
+}
+
+void MessageMenuOverlay::place()
+{
+    card_->adjustSize();
+    const QPoint topLeft = MessageMenuRules::place(props_.anchorRect, size(), props_.topInset, !props_.reactionTypes.isEmpty());
+    card_->move(topLeft);
+}
+
+void MessageMenuOverlay::choose(std::optional<MessageMenuResult> result)
+{
+    if (done_)
+        return;
+    done_ = true;
+    Q_EMIT finished(std::move(result));
+    close();
+}
+
+void MessageMenuOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(0.08 * 255)));
+}
+
+void MessageMenuOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (!card_->geometry().contains(event->position().toPoint()))
+        choose(std::nullopt);
+}
+
+void MessageMenuOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        choose(std::nullopt);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool MessageMenuOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}

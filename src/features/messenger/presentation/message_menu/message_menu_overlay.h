@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/chat/chat_reaction_type.h"
+#include "features/messenger/presentation/message_menu/message_menu_result.h"
+
+// The values of the message menu's card.
+struct MessageMenuProps {
+    bool isDark = false;
+    QRect anchorRect;  // in the window's coordinates
+    int topInset = 0;
+    QString currentReactionKey;
+    QList<ChatReactionType> reactionTypes;
+    bool canEdit = false;
+    bool canDelete = false;
+};
+
+// The message menu: a frameless overlay over the whole window with a faint barrier; a click
+// outside the card dismisses it. Emits `finished` once, with the choice or nothing, and goes.
+class MessageMenuOverlay : public QWidget {
+    Q_OBJECT
+public:
+    MessageMenuOverlay(MessageMenuProps props, QWidget* window);
+
+    QWidget* card() const { return card_; }
+    void choose(std::optional<MessageMenuResult> result);
+
+Q_SIGNALS:
+    void finished(std::optional<MessageMenuResult> result);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    MessageMenuProps props_;
+    QWidget* card_;
+    bool done_ = false;
+};

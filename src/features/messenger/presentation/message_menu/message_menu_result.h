@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// What the message menu answers; dismissing it answers nothing.
+struct MessageMenuResult {
+    enum class Action { react, copy, edit, remove };
+    Action action = Action::copy;
+    QString reactionKey;  // only for react
+};

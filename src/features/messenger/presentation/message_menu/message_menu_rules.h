@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "core/chat/chat_message.h"
+#include "core/chat/chat_reaction_type.h"
+
+// Placement of the message menu and the reaction chip's content, as pure functions.
+namespace MessageMenuRules {
+
+inline constexpr int cardWidth = 360;
+inline constexpr int edgeMargin = 12;
+inline constexpr int anchorGap = 10;
+
+// The height placement assumes (the card's real height follows its content).
+int placementHeight(bool hasReactions);
+// The card's top-left in window coordinates. In a window narrower than the card plus both
+// margins the card keeps the left margin instead of leaving the window on the left.
+QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasReactions);
+
+// Keys the chip shows: positive counts by count (ties as listed), non-blank, at most 3; else
+// the viewer's own listed reaction; else "like".
+QStringList chipKeys(const ChatMessage& message, const QList<ChatReactionType>& types);
+QString chipCountText(const ChatMessage& message);
+// 18 high; badges overlap by 6.
+int clusterWidth(int keyCount);
+
+// The text Copy puts on the clipboard: the display text without markup, trimmed.
+QString copyText(const ChatMessage& message);
+
+}  // namespace MessageMenuRules

@@ -1,0 +1,463 @@
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
+#include "features/messenger/presentation/pickers/emoji_grid_model.h"
+#include "features/messenger/presentation/pickers/emoji_recents.h"
+#include "features/messenger/presentation/pickers/emoji_table.h"
+#include "features/messenger/presentation/pickers/sticker_picker_rules.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+
+namespace {
+
+QColor fieldFill(bool dark) { return dark ? QColor(0xFF182234) : QColor(0xFFEFF3FA); }
+QColor barFill(bool dark) { return dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC); }
+
+// Paints one emoji per cell in the colour emoji font; cells are never widgets.
+class EmojiCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(128, 128, 160, 40));
+            p->drawRoundedRect(option.rect.adjusted(1, 1, -1, -1), 8, 8);
+        }
+        QFont font(QStringLiteral("Noto Color Emoji"));
+        font.setPixelSize(24);
+        p->setFont(font);
+        p->drawText(option.rect, Qt::AlignCenter, index.data(EmojiGridModel::emojiRole).toString());
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {34, 34}; }
+};
+
+QToolButton* tabButton(const QString& text)
+{
+    auto* b = new QToolButton;
+    b->setText(text);
+    b->setAccessibleName(text);
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setFixedHeight(38);
+    return b;
+}
+
+}  // namespace
+
+EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* parent)
+    : QWidget(parent), recents_(std::make_unique<EmojiRecents>(preferences))
+{
+    setObjectName(QStringLiteral("emojiPickerPanel"));
+    setAccessibleName(QStringLiteral("Emoji, stickers and GIFs"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 0);
+    column->setSpacing(10);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setSpacing(6);
+    tabs_ = new QButtonGroup(this);
+    const QStringList labels = {QStringLiteral("\U0001F600  Emoji"), QStringLiteral("\U0001F3F7  Stickers"),
+                                QStringLiteral("GIF  GIFs")};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* b = tabButton(labels[i]);
+        b->setObjectName(QStringLiteral("pickerTab%1").arg(i));
+        tabs_->addButton(b, i);
+        tabRow->addWidget(b);
+    }
+    column->addLayout(tabRow);
+    pages_ = new QStackedWidget;
+    pages_->addWidget(buildEmojiPage());
+    pages_->addWidget(buildStickerPage());
+    pages_->addWidget(buildGifPage());
+    column->addWidget(pages_, 1);
+    connect(tabs_, &QButtonGroup::idClicked, this, [this](int id) {
+        props_.pickerTab = id;
+        setProps(props_);
+        Q_EMIT tabSelected(id);
+    });
+    setProps(props_);
+}
+
+EmojiPickerPanel::~EmojiPickerPanel() = default;
+
+QWidget* EmojiPickerPanel::buildEmojiPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(0);
+    categories_ = new QButtonGroup(this);
+    const QStringList icons = {"\U0001F552", "\U0001F600", "\U0001F43E", "\U0001F354", "\U0001F3C3",
+                               "\U0001F3D9", "\U0001F4A1", "\U0001F523", "\U0001F3F3"};
+    const QStringList names = {"Recent", "Smileys & people", "Animals & nature", "Food & drink", "Activities",
+                               "Travel & places", "Objects", "Symbols", "Flags"};
+    for (int i = 0; i < icons.size(); ++i) {
+        auto* b = new QToolButton;
+        b->setText(icons[i]);
+        b->setToolTip(names[i]);
+        b->setAccessibleName(names[i]);
+        b->setCheckable(true);
+        b->setFixedHeight(46);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setObjectName(QStringLiteral("emojiCategory"));
+        categories_->addButton(b, i);
+        bar->addWidget(b);
+    }
+    connect(categories_, &QButtonGroup::idClicked, this, &EmojiPickerPanel::showEmojiCategory);
+    column->addLayout(bar);
+
+    emojiModel_ = new EmojiGridModel(this);
+    emojiGrid_ = new QListView;
+    emojiGrid_->setAccessibleName(QStringLiteral("Emoji"));
+    emojiGrid_->setModel(emojiModel_);
+    emojiGrid_->setItemDelegate(new EmojiCellDelegate(emojiGrid_));
+    emojiGrid_->setViewMode(QListView::IconMode);
+    emojiGrid_->setResizeMode(QListView::Adjust);
+    emojiGrid_->setMovement(QListView::Static);
+    emojiGrid_->setUniformItemSizes(true);
+    emojiGrid_->setGridSize({36, 36});
+    emojiGrid_->setMouseTracking(true);
+    emojiGrid_->setFrameShape(QFrame::NoFrame);
+    emojiGrid_->setContentsMargins(10, 4, 10, 8);
+    connect(emojiGrid_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const QString emoji = emojiModel_->emojiAt(index.row());
+        recents_->recordUse(emoji);
+        Q_EMIT emojiSelected(emoji);
+    });
+    emojiEmpty_ = new QLabel(QStringLiteral("\U0001F552\n\nNo recent emoji"));
+    emojiEmpty_->setAlignment(Qt::AlignCenter);
+    auto* gridStack = emojiStack_ = new QStackedWidget;
+    gridStack->setObjectName(QStringLiteral("emojiGridStack"));
+    gridStack->addWidget(emojiGrid_);
+    gridStack->addWidget(emojiEmpty_);
+    column->addWidget(gridStack, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 6, 8, 6);
+    emojiSearch_ = new QLineEdit;
+    emojiSearch_->setPlaceholderText(QStringLiteral("Search emoji"));
+    emojiSearch_->setAccessibleName(QStringLiteral("Search emoji"));
+    emojiSearch_->setClearButtonEnabled(true);
+    connect(emojiSearch_, &QLineEdit::textChanged, this, [this] { refreshEmoji(); });
+    skinTone_ = new QComboBox;
+    skinTone_->setAccessibleName(QStringLiteral("Skin tone"));
+    skinTone_->setToolTip(QStringLiteral("Skin tone"));
+    skinTone_->addItem(QStringLiteral("\u270B"));
+    for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
+        skinTone_->addItem(QStringLiteral("\u270B") + QString::fromUcs4(&tone, 1));
+    connect(skinTone_, &QComboBox::currentIndexChanged, this, [this](int tone) { emojiModel_->setSkinTone(tone); });
+    bottom->addWidget(emojiSearch_, 1);
+    bottom->addWidget(skinTone_);
+    column->addLayout(bottom);
+    return page;
+}
+
+void EmojiPickerPanel::showEmojiCategory(int index)
+{
+    category_ = index;
+    if (auto* b = categories_->button(index))
+        b->setChecked(true);
+    emojiSearch_->blockSignals(true);
+    emojiSearch_->clear();
+    emojiSearch_->blockSignals(false);
+    refreshEmoji();
+}
+
+void EmojiPickerPanel::refreshEmoji()
+{
+    QStackedWidget* stack = emojiStack_;
+    const QString query = emojiSearch_->text().trimmed();
+    QList<EmojiCatalogEntry> shown;
+    if (!query.isEmpty()) {
+        shown = EmojiTable::search(query);
+    } else if (category_ == 0) {
+        // Recents hold the toneless form; the cell finds its tones again in the table.
+        for (const QString& emoji : recents_->list()) {
+            const auto& all = EmojiTable::entries();
+            const auto it = std::find_if(all.begin(), all.end(), [&](const EmojiCatalogEntry& e) { return e.emoji == emoji; });
+            shown.append(it != all.end() ? *it : EmojiCatalogEntry{emoji, emoji, {}, {}, {}});
+        }
+    } else {
+        for (const EmojiCatalogEntry& e : EmojiTable::entries())
+            if (int(e.category) == category_ - 1)
+                shown.append(e);
+    }
+    emojiModel_->setEntries(shown);
+    emojiEmpty_->setText(query.isEmpty() ? QStringLiteral("\U0001F552\n\nNo recent emoji") : QStringLiteral("No emoji found"));
+    if (stack)
+        stack->setCurrentIndex(shown.isEmpty() ? 1 : 0);
+}
+
+QWidget* EmojiPickerPanel::buildStickerPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    stickerSearch_ = new QLineEdit;
+    stickerSearch_->setPlaceholderText(QStringLiteral("Search stickers"));
+    stickerSearch_->setAccessibleName(QStringLiteral("Search stickers"));
+    stickerSearch_->setClearButtonEnabled(true);
+    stickerSearch_->setFixedHeight(42);
+    connect(stickerSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        props_.stickerQuery = text;
+        refreshStickers();
+        Q_EMIT stickerQueryChanged(text);
+    });
+    column->addWidget(stickerSearch_);
+    packStrip_ = new QScrollArea;
+    packStrip_->setObjectName(QStringLiteral("stickerPackStrip"));
+    packStrip_->setFixedHeight(54);
+    packStrip_->setFrameShape(QFrame::NoFrame);
+    packStrip_->setWidgetResizable(true);
+    packStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    packStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    packStrip_->viewport()->installEventFilter(this);
+    column->addWidget(packStrip_);
+
+    stickerContent_ = new QStackedWidget;
+    stickerGrid_ = new QListWidget;
+    stickerGrid_->setAccessibleName(QStringLiteral("Stickers"));
+    stickerGrid_->setViewMode(QListView::IconMode);
+    stickerGrid_->setResizeMode(QListView::Adjust);
+    stickerGrid_->setMovement(QListView::Static);
+    stickerGrid_->setIconSize({72, 72});
+    stickerGrid_->setGridSize({92, 92});
+    stickerGrid_->setFrameShape(QFrame::NoFrame);
+    stickerGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(stickerGrid_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const auto visible = StickerPickerRules::visibleStickers(props_.stickerCatalog, props_.stickerQuery,
+                                                                 props_.selectedStickerPack);
+        const int row = stickerGrid_->row(item);
+        if (row >= 0 && row < visible.size())
+            Q_EMIT stickerSelected(visible[row]);
+    });
+    auto* state = new QWidget;
+    auto* stateColumn = new QVBoxLayout(state);
+    stateColumn->addStretch();
+    stickerMessage_ = new QLabel;
+    stickerMessage_->setAlignment(Qt::AlignCenter);
+    stateColumn->addWidget(stickerMessage_);
+    auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
+    refresh->setObjectName(QStringLiteral("stickerRetry"));
+    connect(refresh, &QPushButton::clicked, this, &EmojiPickerPanel::retryStickers);
+    stateColumn->addWidget(refresh, 0, Qt::AlignHCenter);
+    stateColumn->addStretch();
+    auto* loading = new QLabel(QStringLiteral("Loading stickers\u2026"));
+    loading->setAlignment(Qt::AlignCenter);
+    stickerContent_->addWidget(stickerGrid_);
+    stickerContent_->addWidget(state);
+    stickerContent_->addWidget(loading);
+    column->addWidget(stickerContent_, 1);
+
+    auto* footerBar = new QWidget;
+    footerBar->setObjectName(QStringLiteral("stickerFooter"));
+    footerBar->setFixedHeight(44);
+    auto* footerRow = new QHBoxLayout(footerBar);
+    footerRow->setContentsMargins(12, 0, 12, 0);
+    footer_ = new QLabel;
+    footerRow->addWidget(footer_, 1);
+    auto* reload = new QToolButton;
+    reload->setText(QStringLiteral("\u21BB"));
+    reload->setToolTip(QStringLiteral("Refresh stickers"));
+    reload->setAccessibleName(QStringLiteral("Refresh stickers"));
+    connect(reload, &QToolButton::clicked, this, &EmojiPickerPanel::retryStickers);
+    footerRow->addWidget(reload);
+    column->addWidget(footerBar);
+    return page;
+}
+
+QWidget* EmojiPickerPanel::buildGifPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(2, 4, 2, 14);
+    column->setSpacing(14);
+    gifUrl_ = new QLineEdit;
+    gifUrl_->setPlaceholderText(QStringLiteral("Paste GIF URL"));
+    gifUrl_->setAccessibleName(QStringLiteral("Paste GIF URL"));
+    gifUrl_->setClearButtonEnabled(true);
+    gifUrl_->setFixedHeight(42);
+    connect(gifUrl_, &QLineEdit::returnPressed, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
+    column->addWidget(gifUrl_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* choose = new QPushButton(QStringLiteral("GIF  Choose GIF"));
+    choose->setObjectName(QStringLiteral("chooseGif"));
+    auto* send = new QPushButton(QStringLiteral("\u27A4  Send GIF"));
+    send->setObjectName(QStringLiteral("sendGif"));
+    connect(choose, &QPushButton::clicked, this, &EmojiPickerPanel::pickGif);
+    connect(send, &QPushButton::clicked, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
+    buttons->addWidget(choose);
+    buttons->addWidget(send);
+    column->addLayout(buttons);
+    auto* info = new QLabel(QStringLiteral("<div align=center><span style='font-size:28px'>GIF</span><br><br>"
+                                           "<b style='font-size:16px'>GIF</b><br>Animated images are sent as chat media.</div>"));
+    info->setObjectName(QStringLiteral("gifInfo"));
+    info->setTextFormat(Qt::RichText);
+    info->setAlignment(Qt::AlignCenter);
+    column->addWidget(info, 1);
+    return page;
+}
+
+void EmojiPickerPanel::setProps(const EmojiPickerPanelProps& props)
+{
+    const bool tabChanged = props.pickerTab != props_.pickerTab || !pages_->currentWidget();
+    props_ = props;
+    const int tab = props_.pickerTab == 0 || props_.pickerTab == 1 ? props_.pickerTab : 2;
+    tabs_->button(tab)->setChecked(true);
+    pages_->setCurrentIndex(tab);
+    if (tab == 0 && (tabChanged || emojiModel_->rowCount() == 0))
+        showEmojiCategory(category_);
+    if (stickerSearch_->text() != props_.stickerQuery)
+        stickerSearch_->setText(props_.stickerQuery);
+    refreshStickers();
+    applyStyle();
+}
+
+void EmojiPickerPanel::refreshStickers()
+{
+    const bool dark = props_.isDark;
+    const QColor accent = AppColors::messengerAccentFor(dark);
+    // Pack chips, "All" first.
+    auto* row = new QWidget;
+    auto* chips = new QHBoxLayout(row);
+    chips->setContentsMargins(14, 6, 14, 6);
+    chips->setSpacing(8);
+    const QString selected = props_.selectedStickerPack.trimmed();
+    auto addChip = [&](const QString& label, const QString& slug, bool isSelected) {
+        auto* chip = new QToolButton;
+        chip->setText(QStringLiteral("\U0001F3F7 ") + label);
+        chip->setAccessibleName(label);
+        chip->setMaximumWidth(132);
+        chip->setCheckable(true);
+        chip->setChecked(isSelected);
+        chip->setStyleSheet(QStringLiteral("QToolButton { padding: 8px 10px; border-radius: 14px; font-weight: 800;"
+                                           " border: 1px solid %1; background: %2; color: %3; }")
+                                .arg(isSelected ? accent.name() : AppNeutralColors::border(dark).name(),
+                                     isSelected ? QStringLiteral("rgba(%1,%2,%3,0.14)").arg(accent.red()).arg(accent.green()).arg(accent.blue())
+                                                : fieldFill(dark).name(),
+                                     isSelected ? accent.name() : AppNeutralColors::strongText(dark).name()));
+        connect(chip, &QToolButton::clicked, this, [this, slug] {
+            props_.selectedStickerPack = slug;
+            refreshStickers();
+            Q_EMIT packSelected(slug);
+        });
+        chips->addWidget(chip);
+    };
+    addChip(QStringLiteral("All"), QString(), selected.isEmpty());
+    for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
+        addChip(pack.title(), pack.slug(), pack.slug() == selected);
+    chips->addStretch();
+    packStrip_->setWidget(row);
+
+    const auto visible = StickerPickerRules::visibleStickers(props_.stickerCatalog, props_.stickerQuery, selected);
+    stickerGrid_->clear();
+    for (const ChatStickerItem& item : visible) {
+        auto* cell = new QListWidgetItem;
+        cell->setToolTip(StickerPickerRules::cellToolTip(item));
+        cell->setData(Qt::AccessibleTextRole, cell->toolTip());
+        const QString url = StickerPickerRules::cellImageUrl(item);
+        const QImage image = MessengerImageCache::instance().image(url);
+        if (!image.isNull()) {
+            cell->setIcon(QIcon(QPixmap::fromImage(image)));
+        } else {
+            cell->setText(QStringLiteral("\U0001F3F7"));
+            if (MessengerImageCache::instance().request(url) == MessengerImageCache::State::loading)
+                connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
+                        [this, url](const QString& ready) {
+                            if (ready == url)
+                                refreshStickers();
+                        }, Qt::SingleShotConnection);
+        }
+        stickerGrid_->addItem(cell);
+    }
+    if (props_.isLoadingStickers) {
+        stickerContent_->setCurrentIndex(2);
+    } else if (props_.stickerError && !props_.stickerError->trimmed().isEmpty()) {
+        stickerMessage_->setText(QStringLiteral("\u26A0\n\nUnable to load stickers"));
+        stickerContent_->setCurrentIndex(1);
+    } else if (visible.isEmpty()) {
+        stickerMessage_->setText(QStringLiteral("\U0001F3F7\n\nNo stickers found"));
+        stickerContent_->setCurrentIndex(1);
+    } else {
+        stickerContent_->setCurrentIndex(0);
+    }
+    footer_->setText(QStringLiteral("\U0001F3F7  ") + StickerPickerRules::footerText(props_.stickerCatalog));
+}
+
+void EmojiPickerPanel::applyStyle()
+{
+    const bool dark = props_.isDark;
+    const QColor accent = AppColors::messengerAccentFor(dark);
+    const QString strong = AppNeutralColors::strongText(dark).name();
+    const QString muted = AppNeutralColors::mutedText(dark).name();
+    const QString border = AppNeutralColors::border(dark).name();
+    setStyleSheet(QStringLiteral(
+        "QLabel { color: %2; } QListView, QListWidget, QScrollArea, QScrollArea > QWidget > QWidget { background: %7; color: %1; }"
+        " QLineEdit { background: %4; color: %1; border: 1px solid %3; border-radius: 14px; padding: 0 10px; font-weight: 600; }"
+        " QToolButton#emojiCategory { background: %5; border: none; font-size: 18px; color: %2; }"
+        " QToolButton#emojiCategory:checked { border-bottom: 2px solid %6; }"
+        " QToolButton[objectName^=\"pickerTab\"] { border: none; border-radius: 10px; color: %2; font-weight: 800; }"
+        " QToolButton[objectName^=\"pickerTab\"]:checked { color: %6; background: rgba(%8,%9,%10,0.14); border-bottom: 2px solid %6; }"
+        " QWidget#stickerFooter { background: %5; border-top: 1px solid %3; }"
+        " QPushButton { border: 1px solid %3; border-radius: 10px; padding: 10px; color: %6; font-weight: 700; background: transparent; }"
+        " QPushButton#sendGif { background: %6; color: white; border: none; }"
+        " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }"
+        " QComboBox { background: %4; color: %1; border: 1px solid %3; border-radius: 10px; padding: 2px 6px; }")
+                      .arg(strong, muted, border, fieldFill(dark).name(), barFill(dark).name(), accent.name(),
+                           dark ? QStringLiteral("#0B1422") : QStringLiteral("white"))
+                      .arg(accent.red())
+                      .arg(accent.green())
+                      .arg(accent.blue()));
+    update();
+}
+
+void EmojiPickerPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(AppNeutralColors::border(props_.isDark));
+    QColor fill = props_.isDark ? QColor(0xFF0B1422) : QColor(Qt::white);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+bool EmojiPickerPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A vertical wheel over the pack strip scrolls it sideways, stopping at either end.
+    if (watched == packStrip_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2 : wheel->pixelDelta();
+        QScrollBar* bar = packStrip_->horizontalScrollBar();
+        // Wheel up means towards the start, as the strip reads.
+        if (const auto target = StickerPickerRules::jumpTarget(bar->value(), -StickerPickerRules::wheelDelta(delta),
+                                                               bar->minimum(), bar->maximum()))
+            bar->setValue(*target);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,457 @@
+#include "features/messenger/presentation/shell/state/workspace_action_steps.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+#include "core/app_exception.h"
+#include "core/chat/chat_api_client.h"
+#include "core/config/api_runtime_store.h"
+#include "features/messenger/presentation/contact_info/report_user_dialog.h"
+#include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/shell/state/ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/workspace_threads.h"
+#include "translations/app_translations.h"
+
+namespace {
+
+QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+QString tError(const char* key, const QString& error)
+{
+    return AppTranslations::text(QString::fromLatin1(key), {{QStringLiteral("error"), error}});
+}
+
+// Every row of `id` with the flag, in display order again.
+QList<ChatConversationSummary> withFlag(QList<ChatConversationSummary> rows, const QString& id, bool pin, bool value)
+{
+    for (ChatConversationSummary& row : rows) {
+        if (row.conversationId().trimmed() != id)
+            continue;
+        row = pin ? row.copyWith({.isPinned = value}) : row.copyWith({.isArchived = value});
+    }
+    return WorkspaceThreads::sortedForDisplay(std::move(rows));
+}
+
+bool isOpen(const WorkspaceFields& f, const QString& conversationId)
+{
+    return f.activeConversation && f.activeConversation->conversationId().trimmed() == conversationId;
+}
+
+}  // namespace
+
+WorkspaceActionSteps::WorkspaceActionSteps(WorkspaceState& state)
+    : WorkspaceStepGroup(state)
+{
+}
+
+// ---- Messages ----
+
+void WorkspaceActionSteps::removeMessageLocally(const QString& messageId)
+{
+    WorkspaceState& ws = state();
+    if (!ws.fields().activeConversation)
+        return;
+    ws.update([&messageId](WorkspaceFields& f) {
+        const ChatConversationDetails& d = *f.activeConversation;
+        const QList<ChatMessage> rest = ConversationMessageController::removeMessage(d.messages(), messageId);
+        ChatConversationDetails::Changes changes{.messagesCount = rest.size(), .messages = rest};
+        if (!rest.isEmpty()) {
+            changes.time = rest.last().time();
+            changes.timeAgo = rest.last().timeAgo();
+        }
+        f.activeConversation = d.copyWith(changes);
+    });
+}
+
+void WorkspaceActionSteps::replaceMessageLocally(const ChatMessage& message)
+{
+    WorkspaceState& ws = state();
+    if (!ws.fields().activeConversation)
+        return;
+    ws.update([&message](WorkspaceFields& f) {
+        const ChatConversationDetails& d = *f.activeConversation;
+        f.activeConversation =
+            d.copyWith({.messages = ConversationMessageController::replaceMessage(d.messages(), message)});
+    });
+}
+
+QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const QString id = message.id().trimmed();
+    if (guard.token().isEmpty() || id.isEmpty())
+        co_return;
+    // Built before the co_await: GCC 12 loses temporaries made inside one.
+    ConfirmationRequest question{
+        .title = t("delete_message_title"),
+        .message = t("delete_message_body"),
+        .confirmLabel = t("delete"),
+    };
+    const bool confirmed = co_await ws.services().uiHost->confirm(std::move(question));
+    if (!confirmed || !guard.isCurrent())
+        co_return;
+    ws.update([](WorkspaceFields& f) { f.errorMessage.reset(); });
+    try {
+        co_await ws.services().chatClient->deleteMessage(id, guard.token());
+        if (!guard.isCurrent())
+            co_return;
+        removeMessageLocally(id);
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([&](WorkspaceFields& f) {
+            f.conversations = std::move(rows);
+            if (f.editingMessage && f.editingMessage->id().trimmed() == id) {
+                f.editingMessage.reset();
+                f.composerText.clear();
+            }
+        });
+        ws.services().uiHost->showSnackBar({.message = t("message_deleted")});
+    } catch (...) {
+        if (!guard.isShown())
+            co_return;
+        const QString text = failureText(std::current_exception());
+        ws.update([&text](WorkspaceFields& f) { f.errorMessage = text; });
+    }
+}
+
+QCoro::Task<void> WorkspaceActionSteps::reactToMessage(ChatMessage message, ChatReactionType type)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    if (guard.token().isEmpty() || message.id().trimmed().isEmpty())
+        co_return;
+    replaceMessageLocally(MessageReactionsController::buildNextReactionState(message, type.key()));
+    try {
+        co_await ws.reactionsController().reactToMessage(message, type, guard.token());
+    } catch (...) {
+        if (!guard.isCurrent())
+            co_return;
+        replaceMessageLocally(message);
+        ws.services().uiHost->showSnackBar(
+            {.message = tError("unable_to_update_reaction", failureText(std::current_exception()))});
+    }
+}
+
+// ---- Pin, archive, delete ----
+
+QCoro::Task<void> WorkspaceActionSteps::toggleConversationPin() { return toggleConversationFlag(FlagAction::pin); }
+QCoro::Task<void> WorkspaceActionSteps::toggleConversationArchive() { return toggleConversationFlag(FlagAction::archive); }
+
+QCoro::Task<void> WorkspaceActionSteps::toggleConversationFlag(FlagAction action)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const bool pin = action == FlagAction::pin;
+    const WorkspaceFields& start = ws.fields();
+    const bool busy = pin ? start.isUpdatingPin : start.isUpdatingArchive;
+    if (guard.token().isEmpty() || !start.activeConversation || busy)
+        co_return;
+    const ChatConversationDetails d = *start.activeConversation;
+    const QString k = d.conversationId().trimmed();
+    if (k.isEmpty())
+        co_return;
+    const bool old = pin ? d.isPinned() : d.isArchived();
+    const bool v = !old;
+    // Only the conversation the action is for takes the flag, whichever is open by then.
+    auto setFlags = [pin, &k](WorkspaceFields& f, bool value, std::optional<QList<ChatConversationSummary>> rows) {
+        (pin ? f.isUpdatingPin : f.isUpdatingArchive) = false;
+        f.conversations = withFlag(rows ? std::move(*rows) : f.conversations, k, pin, value);
+        if (isOpen(f, k))
+            f.activeConversation = pin ? f.activeConversation->copyWith({.isPinned = value})
+                                       : f.activeConversation->copyWith({.isArchived = value});
+    };
+    ws.update([&](WorkspaceFields& f) {
+        setFlags(f, v, std::nullopt);
+        (pin ? f.isUpdatingPin : f.isUpdatingArchive) = true;
+    });
+    try {
+        ChatApiClient* chat = ws.services().chatClient;
+        // One plain co_await per call: GCC 12 mishandles a conditional of two tasks.
+        if (pin && v)
+            co_await chat->pinConversation(k, guard.token());
+        else if (pin)
+            co_await chat->unpinConversation(k, guard.token());
+        else if (v)
+            co_await chat->archiveConversation(k, guard.token());
+        else
+            co_await chat->unarchiveConversation(k, guard.token());
+        if (!guard.isCurrent())
+            co_return;
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([&](WorkspaceFields& f) { setFlags(f, v, std::move(rows)); });
+        if (!pin)
+            ws.services().uiHost->showSnackBar({.message = t(v ? "conversation_archived" : "conversation_unarchived")});
+    } catch (...) {
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([&](WorkspaceFields& f) { setFlags(f, old, std::nullopt); });
+        const QString text = failureText(std::current_exception());
+        ws.services().uiHost->showSnackBar(
+            {.message = tError(pin ? "unable_to_update_pin" : "unable_to_update_archive", text)});
+    }
+}
+
+QCoro::Task<void> WorkspaceActionSteps::deleteConversation()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceFields& start = ws.fields();
+    if (guard.token().isEmpty() || !start.activeConversation || start.isDeletingConversation)
+        co_return;
+    const ChatConversationDetails d = *start.activeConversation;
+    const QString k = d.conversationId().trimmed();
+    if (k.isEmpty() || d.isDraft())
+        co_return;
+    ConfirmationRequest question{
+        .title = t("delete_conversation_title"),
+        .message = AppTranslations::text(QString::fromLatin1("delete_conversation_body"), {{QString::fromLatin1("name"), d.name()}}),
+        .confirmLabel = t("delete"),
+    };
+    const bool confirmed = co_await ws.services().uiHost->confirm(std::move(question));
+    if (!confirmed || !guard.isCurrent() || ws.fields().isDeletingConversation)
+        co_return;
+    ws.update([](WorkspaceFields& f) {
+        f.isDeletingConversation = true;
+        f.errorMessage.reset();
+    });
+    try {
+        co_await ws.services().chatClient->deleteConversation(k, guard.token());
+        if (!guard.isCurrent())
+            co_return;
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([&](WorkspaceFields& f) {
+            f.isDeletingConversation = false;
+            rows.removeIf([&k](const ChatConversationSummary& row) { return row.conversationId().trimmed() == k; });
+            f.conversations = std::move(rows);
+            // The row always goes; the page closes only when it still shows that conversation.
+            if (!isOpen(f, k) && f.activeConversationId.value_or(QString()).trimmed() != k)
+                return;
+            f.activeConversation.reset();
+            f.activeConversationId.reset();
+            f.activeRecipientUserId.reset();
+            f.sharedContent.reset();
+            f.sharedContentErrorMessage.reset();
+            f.messagesNextOffset.reset();
+            f.editingMessage.reset();
+            f.isLoadingSharedCategory = false;
+            f.messagesHasMore = false;
+            f.changesCursor = 0;
+            f.isContactInfoPanelOpen = false;
+            f.composerText.clear();
+        });
+        ws.services().uiHost->showSnackBar({.message = t("conversation_deleted")});
+    } catch (...) {
+        if (!guard.isCurrent())
+            co_return;
+        const QString text = failureText(std::current_exception());
+        ws.update([&text](WorkspaceFields& f) {
+            f.isDeletingConversation = false;
+            f.errorMessage = text;
+        });
+        ws.services().uiHost->showSnackBar({.message = tError("unable_to_delete_conversation", text)});
+    }
+}
+
+// ---- Block, report, profile ----
+
+QCoro::Task<bool> WorkspaceActionSteps::confirmUserBlock(ChatConversationDetails conversation)
+{
+    return state().services().uiHost->confirm(ConfirmationRequest{
+        .title = t("block_user_title"),
+        .message = AppTranslations::text(QStringLiteral("block_user_confirmation"),
+                                         {{QStringLiteral("name"), conversation.name()}}),
+        .confirmLabel = t("block"),
+    });
+}
+
+QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceFields& start = ws.fields();
+    if (guard.token().isEmpty() || !start.activeConversation || start.isUpdatingBlock)
+        co_return;
+    const ChatConversationDetails d = *start.activeConversation;
+    const QString u = d.userId().trimmed();
+    const QString k = d.conversationId().trimmed();
+    if (d.multipleRecipients() || u.isEmpty())
+        co_return;
+    const bool unblock = d.blockedByMe();
+    if (!unblock) {
+        const bool confirmed = co_await confirmUserBlock(d);
+        if (!confirmed || !guard.isCurrent() || ws.fields().isUpdatingBlock)
+            co_return;
+    }
+    ws.update([](WorkspaceFields& f) {
+        f.isUpdatingBlock = true;
+        f.errorMessage.reset();
+    });
+    try {
+        ChatApiClient* chat = ws.services().chatClient;
+        QString message;
+        if (unblock)
+            message = co_await chat->unblockUser(guard.token(), u);
+        else
+            message = co_await chat->blockUser(guard.token(), u);
+        if (!guard.isCurrent())
+            co_return;
+        // Until the reload brings the server's flags: a block shuts the conversation; an
+        // unblock opens it only when the other member has not blocked the viewer too.
+        const bool stillOpen = ws.fields().activeConversation
+            && ws.fields().activeConversation->conversationId().trimmed() == k
+            && ws.fields().activeConversation->userId().trimmed() == u;
+        if (stillOpen) {
+            ws.update([&](WorkspaceFields& f) {
+                const ChatConversationDetails& now = *f.activeConversation;
+                f.activeConversation = now.copyWith({
+                    .isBlocked = unblock ? d.blockedMe() : true,
+                    .blockedByMe = !unblock,
+                    .canSendMessages = unblock ? !d.blockedMe() : false,
+                });
+            });
+        }
+        ws.steps<WorkspaceSettingsSteps>().loadBlockedUsers(false, true);
+        if (stillOpen)
+            co_await ws.loading().loadConversation(d.conversationId(), u, true);
+        if (!guard.isCurrent())
+            co_return;
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations(true);
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([&](WorkspaceFields& f) {
+            f.conversations = std::move(rows);
+            f.isUpdatingBlock = false;
+        });
+        ws.services().uiHost->showSnackBar({.message = message});
+    } catch (...) {
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([](WorkspaceFields& f) { f.isUpdatingBlock = false; });
+        ws.showInlineError((unblock ? QStringLiteral("Unable to unblock user: ") : QStringLiteral("Unable to block user: "))
+                           + failureText(std::current_exception()));
+    }
+}
+
+QList<ReportOption> WorkspaceActionSteps::flattenReportCategories(const QList<ChatReportCategory>& categories)
+{
+    QList<ReportOption> out;
+    std::function<void(const QList<ChatReportCategory>&, const QString&)> visit =
+        [&](const QList<ChatReportCategory>& level, const QString& prefix) {
+            for (const ChatReportCategory& category : level) {
+                out.append({category, prefix + category.displayName()});
+                visit(category.subCategories(), prefix + QStringLiteral("  "));
+            }
+        };
+    visit(categories, QString());
+    return out;
+}
+
+QCoro::Task<std::optional<ReportChoice>> WorkspaceActionSteps::showReportUserDialog(
+    QList<ChatReportCategory> categories, ChatConversationDetails conversation)
+{
+    QList<ReportOption> options = flattenReportCategories(categories);
+    if (options.isEmpty())
+        co_return std::nullopt;
+    if (reportDialog_) {
+        auto runner = reportDialog_;
+        co_return co_await runner(std::move(options), std::move(conversation));
+    }
+    auto choice = std::make_shared<std::optional<ReportChoice>>();
+    auto make = [options, conversation, choice](QWidget* parent) -> QDialog* {
+        auto* dialog = new ReportUserDialog(options, conversation.name(), parent);
+        QObject::connect(dialog, &ReportUserDialog::submitted, dialog,
+                         [choice](ReportChoice chosen) { *choice = std::move(chosen); });
+        return dialog;
+    };
+    co_await state().services().uiHost->runDialog(std::move(make));
+    co_return std::optional<ReportChoice>(*choice);
+}
+
+QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceFields& start = ws.fields();
+    if (guard.token().isEmpty() || !start.activeConversation || start.isReportingUser)
+        co_return;
+    const ChatConversationDetails d = *start.activeConversation;
+    const QString u = d.userId().trimmed();
+    if (d.multipleRecipients() || u.isEmpty())
+        co_return;
+    ws.update([](WorkspaceFields& f) { f.isReportingUser = true; });
+    try {
+        QList<ChatReportCategory> categories = co_await ws.services().chatClient->fetchReportCategories(guard.token());
+        if (!guard.isCurrent())
+            co_return;
+        if (categories.isEmpty()) {
+            ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
+            ws.showInlineError(QStringLiteral("No report categories are available."));
+            co_return;
+        }
+        const std::optional<ReportChoice> choice = co_await showReportUserDialog(std::move(categories), d);
+        if (!guard.isCurrent())
+            co_return;
+        if (choice) {
+            const QString message = co_await ws.services().chatClient->reportUser(choice->categoryId, choice->reason,
+                                                                                  guard.token(), u);
+            if (!guard.isCurrent())
+                co_return;
+            ws.services().uiHost->showSnackBar({.message = message});
+        }
+        ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
+    } catch (...) {
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
+        ws.showInlineError(QStringLiteral("Unable to submit report: ") + failureText(std::current_exception()));
+    }
+}
+
+QString WorkspaceActionSteps::profileUrlForConversation(const ChatConversationDetails& conversation,
+                                                        const QString& baseUrl)
+{
+    const QString profile = conversation.profileUrl().trimmed();
+    if (!profile.isEmpty())
+        return profile;
+    const QString userName = conversation.userName().trimmed();
+    if (userName.isEmpty())
+        return {};
+    QString base = baseUrl;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + u'/' + QString::fromUtf8(QUrl::toPercentEncoding(userName));
+}
+
+bool WorkspaceActionSteps::isOpenableProfileUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.isRelative() && !parsed.host().isEmpty()
+        && (scheme == u"http" || scheme == u"https");
+}
+
+void WorkspaceActionSteps::openActiveConversationProfile()
+{
+    WorkspaceState& ws = state();
+    if (!ws.fields().activeConversation) {
+        ws.showInlineError(QStringLiteral("No profile page is available for this conversation."));
+        return;
+    }
+    const QString url = profileUrlForConversation(*ws.fields().activeConversation, ApiRuntimeStore::readOrigin());
+    // A server's address may name any scheme; only web pages leave the client.
+    const bool opened = isOpenableProfileUrl(url)
+        && (openUrl_ ? openUrl_(QUrl(url)) : QDesktopServices::openUrl(QUrl(url)));
+    if (!opened)
+        ws.showInlineError(QStringLiteral("Unable to open this profile page."));
+}

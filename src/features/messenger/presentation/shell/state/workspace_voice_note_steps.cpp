@@ -1,0 +1,265 @@
+#include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "core/app_exception.h"
+#include "core/chat/chat_api_client.h"
+#include "features/messenger/presentation/shell/state/workspace_clock.h"
+#include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_permissions.h"
+#include "features/messenger/presentation/shell/state/workspace_state.h"
+#include "features/messenger/presentation/shell/state/workspace_timer.h"
+#include "features/messenger/presentation/voice/qt_voice_note_recorder.h"
+#include "translations/app_translations.h"
+
+namespace {
+
+bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+
+SnackBarAction settingsAction(const std::function<void()>& open)
+{
+    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), open};
+}
+
+}  // namespace
+
+WorkspaceVoiceNoteSteps::WorkspaceVoiceNoteSteps(WorkspaceState& state)
+    : WorkspaceStepGroup(state), temporaryDirectory_(QDir::tempPath())
+{
+    WorkspaceState* ws = &state;
+    openSettings_ = [ws] { ws->selectSection(3); };  // the settings section holds the microphone choice
+    QObject::connect(&state, &WorkspaceState::workspaceReset, &state, [this] { discardRecording(); });
+    QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { discardRecording(); });
+}
+
+WorkspaceVoiceNoteSteps::~WorkspaceVoiceNoteSteps() { discardRecording(); }
+
+void WorkspaceVoiceNoteSteps::setRecorder(std::unique_ptr<VoiceNoteRecorder> recorder)
+{
+    recorder_ = std::move(recorder);
+}
+
+VoiceNoteRecorder& WorkspaceVoiceNoteSteps::recorder()
+{
+    if (!recorder_)
+        recorder_ = std::make_unique<QtVoiceNoteRecorder>();
+    return *recorder_;
+}
+
+void WorkspaceVoiceNoteSteps::stopTicker()
+{
+    if (ticker_)
+        ticker_->stop();
+    ticker_.reset();
+}
+
+// Nothing of a recording outlives its session: the microphone is released and the file goes.
+void WorkspaceVoiceNoteSteps::discardRecording()
+{
+    stopTicker();
+    if (recorderRunning_ && recorder_)
+        recorder_->cancel();
+    recorderRunning_ = false;
+    starting_ = false;
+    if (!file_.isEmpty())
+        QFile::remove(file_);
+    file_.clear();
+}
+
+QString WorkspaceVoiceNoteSteps::recordingPath(const QString& temporaryDirectory, qint64 msecsSinceEpoch)
+{
+    const QString dir = QDir(temporaryDirectory).filePath(QStringLiteral("velmor-voice-notes-%1").arg(::getuid()));
+    QDir().mkpath(dir);
+    // Someone else's directory (or a link to one) under a shared /tmp is not ours to write in.
+    const QFileInfo info(dir);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
+        throw std::runtime_error("The recording folder is not private.");
+    if (!QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw std::runtime_error("The recording folder is not private.");
+    return QDir(dir).filePath(QStringLiteral("voice_note_%1.m4a").arg(msecsSinceEpoch));
+}
+
+QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceFields& f = ws.fields();
+    if (guard.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment)
+        co_return;
+    if (f.isRecordingVoiceNote) {
+        co_await stopAndSendVoiceRecording();
+        co_return;
+    }
+    // A second press while the first still waits for the permission answer.
+    if (starting_)
+        co_return;
+    if (isBlank(f.activeConversationId) && isBlank(f.activeRecipientUserId)) {
+        ws.showInlineError(QStringLiteral("Select a conversation first."));
+        co_return;
+    }
+    starting_ = true;
+    try {
+        const DesktopMicrophonePermissionStatus status = co_await ws.services().permissions->requestMicrophone();
+        if (!guard.isCurrent()) {
+            if (guard.isShown())
+                starting_ = false;
+            co_return;
+        }
+        if (status == DesktopMicrophonePermissionStatus::denied || status == DesktopMicrophonePermissionStatus::restricted) {
+            starting_ = false;
+            ws.showInlineError(QStringLiteral("Microphone access is blocked by the system. Open Settings and allow "
+                                              "microphone access for this app."),
+                               settingsAction(openSettings_), std::chrono::seconds(8));
+            co_return;
+        }
+        const bool allowed = co_await recorder().hasPermission();
+        if (!guard.isCurrent()) {
+            if (guard.isShown())
+                starting_ = false;
+            co_return;
+        }
+        if (!allowed) {
+            starting_ = false;
+            ws.showInlineError(QStringLiteral("Microphone permission is required to record voice notes."),
+                               settingsAction(openSettings_), std::chrono::seconds(8));
+            co_return;
+        }
+        const QString path = recordingPath(temporaryDirectory_, ws.services().clock->currentMSecsSinceEpoch());
+        std::optional<QString> deviceId;
+        const QString wanted = ws.fields().voiceNoteInputDeviceId.value_or(QString()).trimmed();
+        if (!wanted.isEmpty()) {
+            // A microphone that is gone records from the default input.
+            for (const WorkspaceDevice& device : recorder().inputDevices())
+                if (device.id == wanted) {
+                    deviceId = device.id;
+                    break;
+                }
+        }
+        file_ = path;
+        recorderRunning_ = true;
+        co_await recorder().start(VoiceNoteFormat{}, deviceId, path);
+        if (!guard.isCurrent()) {
+            // A reset while the recorder came up has already discarded; a disposal too.
+            if (guard.isShown())
+                discardRecording();
+            co_return;
+        }
+        starting_ = false;
+        stopTicker();
+        ticker_ = ws.services().clock->createTimer();
+        WorkspaceState* owner = &ws;
+        ticker_->start(std::chrono::seconds(1), [owner] {
+            if (owner->isShown())
+                owner->update([](WorkspaceFields& g) { g.recordingDuration += std::chrono::seconds(1); });
+        });
+        Q_EMIT ws.composerFocusRequested(false);
+        ws.update([](WorkspaceFields& g) {
+            g.isRecordingVoiceNote = true;
+            g.recordingDuration = std::chrono::seconds(0);
+            g.errorMessage.reset();
+        });
+    } catch (...) {
+        if (!guard.isShown())
+            co_return;
+        const QString text = failureText(std::current_exception());
+        discardRecording();
+        if (!guard.isCurrent())
+            co_return;
+        ws.update([](WorkspaceFields& g) {
+            g.isRecordingVoiceNote = false;
+            g.recordingDuration = std::chrono::seconds(0);
+        });
+        ws.showInlineError(QStringLiteral("Unable to start voice recording: ") + text);
+    }
+}
+
+QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    stopTicker();
+    // The note goes to the conversation open when the recording stops.
+    const std::optional<QString> conversationId = ws.fields().activeConversationId;
+    const std::optional<QString> recipientUserId = ws.fields().activeRecipientUserId;
+    auto reset = [&ws](std::optional<QString> message) {
+        ws.update([](WorkspaceFields& g) {
+            g.isRecordingVoiceNote = false;
+            g.isUploadingAttachment = false;
+            g.recordingDuration = std::chrono::seconds(0);
+        });
+        if (message)
+            ws.showInlineError(*message);
+    };
+    try {
+        std::optional<QString> path = co_await recorder().stop();
+        if (!guard.isShown())
+            co_return;
+        recorderRunning_ = false;
+        if (!guard.isCurrent()) {
+            discardRecording();
+            co_return;
+        }
+        ws.update([](WorkspaceFields& g) {
+            g.isRecordingVoiceNote = false;
+            g.isUploadingAttachment = true;
+        });
+        if (isBlank(path)) {
+            discardRecording();
+            reset(QStringLiteral("Voice recording was empty. Please try again."));
+            co_return;
+        }
+        if (!QFileInfo(*path).isFile()) {
+            discardRecording();
+            reset(QStringLiteral("Recorded audio file was not found."));
+            co_return;
+        }
+        file_ = *path;
+        ChatApiClient* chat = ws.services().chatClient;
+        const ChatUploadResult upload = co_await chat->uploadVoiceNote(*path, guard.token());
+        if (!guard.isCurrent())
+            co_return;
+        // Uploaded: the server has the note, the file has done its work.
+        discardRecording();
+        const QString caption = ws.fields().composerText.trimmed();
+        // Built before the co_await: GCC 12 loses temporaries made inside one.
+        ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
+        const ChatSendMessageResult sent =
+            co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
+        if (!guard.isCurrent())
+            co_return;
+        // Merged only into the conversation it went to, should another be open by now.
+        const WorkspaceFields& now = ws.fields();
+        const bool sameTarget = now.activeConversationId == conversationId && now.activeRecipientUserId == recipientUserId;
+        ws.update([](WorkspaceFields& g) { g.composerText.clear(); });
+        if (sameTarget && sent.lastMessage())
+            ws.loading().appendNewMessages({*sent.lastMessage()});
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        if (!guard.isCurrent())
+            co_return;
+        const QString sentTo = sent.conversationId().trimmed();
+        ws.update([&](WorkspaceFields& g) {
+            g.conversations = std::move(rows);
+            if (sameTarget && !sentTo.isEmpty())
+                g.activeConversationId = sentTo;
+            g.isUploadingAttachment = false;
+            g.recordingDuration = std::chrono::seconds(0);
+        });
+        if (sameTarget && !sentTo.isEmpty())
+            co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
+    } catch (...) {
+        if (!guard.isShown())
+            co_return;
+        recorderRunning_ = false;
+        file_.clear();  // a failed note's file is left where it was recorded
+        const QString text = failureText(std::current_exception());
+        if (!guard.isCurrent())
+            co_return;
+        reset(QStringLiteral("Unable to send voice note: ") + text);
+    }
+}

@@ -1,0 +1,99 @@
+#include <QTest>
+
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
+
+namespace {
+
+ChatReactionType type(const QString& key) { return ChatReactionType(ChatReactionType::Fields{.key = key, .title = key}); }
+
+ChatMessage reacted(ChatReactionCounts counts, qint64 total, std::optional<QString> mine = std::nullopt,
+                    QString formatted = {})
+{
+    return ChatMessage(ChatMessage::Fields{.id = QStringLiteral("1"), .reactions = std::move(counts),
+                                           .reactionsTotalCount = total, .reactionsTotalCountFormatted = formatted,
+                                           .iReact = mine.has_value(), .iReaction = mine});
+}
+
+}  // namespace
+
+class TstMessageMenuRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("topInset");
+        QTest::addColumn<bool>("reactions");
+        QTest::addColumn<QPoint>("topLeft");
+        // 1200x800 window; the card is 360 wide and placed as 150 (88 without reactions) high.
+        QTest::newRow("above when there is room") << QRect(500, 400, 200, 40) << QSize(1200, 800) << 0 << true
+                                                  << QPoint(420, 240);
+        QTest::newRow("exactly enough room above") << QRect(500, 160, 200, 40) << QSize(1200, 800) << 0 << true
+                                                   << QPoint(420, 0);
+        QTest::newRow("below near the top") << QRect(500, 100, 200, 40) << QSize(1200, 800) << 0 << true
+                                            << QPoint(420, 150);
+        QTest::newRow("top inset counts") << QRect(500, 170, 200, 40) << QSize(1200, 800) << 28 << true
+                                          << QPoint(420, 220);
+        QTest::newRow("below, kept inside the bottom") << QRect(500, 100, 200, 800) << QSize(1200, 800) << 0 << true
+                                                       << QPoint(420, 640);
+        QTest::newRow("no reactions assumes 88") << QRect(500, 100, 200, 40) << QSize(1200, 800) << 0 << false
+                                                 << QPoint(420, 2);
+        QTest::newRow("left edge") << QRect(50, 400, 100, 40) << QSize(1200, 800) << 0 << true << QPoint(12, 240);
+        QTest::newRow("right edge") << QRect(1150, 400, 40, 40) << QSize(1200, 800) << 0 << true << QPoint(828, 240);
+        // Narrower than the card and its margins: the left margin holds, nothing goes off the left.
+        QTest::newRow("narrow window") << QRect(100, 400, 80, 40) << QSize(300, 800) << 0 << true << QPoint(12, 240);
+        QTest::newRow("short window") << QRect(100, 20, 80, 40) << QSize(1200, 100) << 0 << true << QPoint(12, 10);
+    }
+    void placement()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, window);
+        QFETCH(int, topInset);
+        QFETCH(bool, reactions);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(MessageMenuRules::place(anchor, window, topInset, reactions), topLeft);
+    }
+
+    void chipKeys_data()
+    {
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<QStringList>("keys");
+        const ChatReactionCounts mixed{{"wow", 2}, {"love", 5}, {"sad", 0}, {"haha", 2}, {"yay", 1}};
+        QTest::newRow("by count, ties as listed, three") << reacted(mixed, 10) << QStringList{"love", "wow", "haha"};
+        QTest::newRow("blank keys skipped") << reacted({{" ", 9}, {"sad", 1}}, 10) << QStringList{"sad"};
+        QTest::newRow("all zero, own listed key") << reacted({{"wow", 0}}, 1, QStringLiteral("love")) << QStringList{"love"};
+        QTest::newRow("empty, own key not listed") << reacted({}, 1, QStringLiteral("angry")) << QStringList{"like"};
+        QTest::newRow("empty, no own key") << reacted({}, 1) << QStringList{"like"};
+    }
+    void chipKeys()
+    {
+        QFETCH(ChatMessage, message);
+        QFETCH(QStringList, keys);
+        QCOMPARE(MessageMenuRules::chipKeys(message, {type("like"), type("love"), type("wow")}), keys);
+    }
+
+    void chipCountAndCluster()
+    {
+        QCOMPARE(MessageMenuRules::chipCountText(reacted({}, 1200, std::nullopt, QStringLiteral(" 1.2K "))),
+                 QStringLiteral("1.2K"));
+        QCOMPARE(MessageMenuRules::chipCountText(reacted({}, 7, std::nullopt, QStringLiteral("  "))), QStringLiteral("7"));
+        QCOMPARE(MessageMenuRules::clusterWidth(0), 18);
+        QCOMPARE(MessageMenuRules::clusterWidth(1), 18);
+        QCOMPARE(MessageMenuRules::clusterWidth(2), 30);
+        QCOMPARE(MessageMenuRules::clusterWidth(3), 42);
+    }
+
+    void copyIsPlainText()
+    {
+        const ChatMessage html(ChatMessage::Fields{.id = "1", .message = "  <p>Hello <b>there</b> &amp; you</p> "});
+        QCOMPARE(MessageMenuRules::copyText(html), QStringLiteral("Hello there & you"));
+        const ChatMessage photo(ChatMessage::Fields{.id = "2", .image = QStringLiteral("https://x/p.jpg")});
+        QCOMPARE(MessageMenuRules::copyText(photo), photo.displayMessage().trimmed());
+        QVERIFY(!MessageMenuRules::copyText(photo).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMessageMenuRules)
+#include "tst_message_menu_rules.moc"
