@@ -6,6 +6,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <utility>
+
 QtMediaPlayer::QtMediaPlayer(QObject* parent)
     : MediaPlayer(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
     player_->setAudioOutput(output_);
@@ -37,18 +39,14 @@ QtMediaPlayer::QtMediaPlayer(QObject* parent)
         if (ms > 0) Q_EMIT durationChanged(std::chrono::milliseconds(ms));
     });
     connect(player_, &QMediaPlayer::metaDataChanged, this, [this] {
-        const QSize size = player_->metaData().value(QMediaMetaData::Resolution).toSize();
-        if (size.isValid() && size != videoSize_) {
-            videoSize_ = size;
-            Q_EMIT videoSizeChanged(size);
-        }
+        setVideoSize(player_->metaData().value(QMediaMetaData::Resolution).toSize());
     });
 }
 
 QtMediaPlayer::~QtMediaPlayer() {
     // Nothing reaches the views once they are letting go of the player.
     player_->disconnect(this);
-    if (sink_) sink_->disconnect(this);
+    sink_ = nullptr;
     player_->stop();
     player_->setVideoSink(nullptr);
 }
@@ -77,18 +75,31 @@ void QtMediaPlayer::seek(std::chrono::milliseconds position) {
 }
 
 void QtMediaPlayer::setVideoSink(QVideoSink* sink) {
-    if (sink_) sink_->disconnect(this);
     sink_ = sink;
-    player_->setVideoSink(sink);
-    if (!sink) return;
-    // The frames tell the size when the container does not.
-    connect(sink, &QVideoSink::videoSizeChanged, this, [this, sink] {
-        const QSize size = sink->videoSize();
-        if (size.isValid() && size != videoSize_) {
-            videoSize_ = size;
-            Q_EMIT videoSizeChanged(size);
-        }
-    });
+    pendingFrame_ = QVideoFrame();
+    if (sink && !relay_) {
+        relay_ = new QVideoSink(this);
+        connect(relay_, &QVideoSink::videoFrameChanged, this, &QtMediaPlayer::relayFrame);
+    }
+    player_->setVideoSink(sink ? relay_ : nullptr);
+}
+
+void QtMediaPlayer::relayFrame(const QVideoFrame& frame) {
+    pendingFrame_ = frame;
+    if (relayQueued_) return;
+    relayQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayQueued_ = false;
+            const QVideoFrame frame = std::exchange(pendingFrame_, QVideoFrame());
+            if (!sink_) return;
+            sink_->setVideoFrame(frame);
+            // The frames tell the size when the container does not. Read from the frame: the
+            // sink's own size signal comes while it holds the lock its videoSize() takes.
+            setVideoSize(frame.size());
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtMediaPlayer::isPlaying() const { return player_->playbackState() == QMediaPlayer::PlayingState; }
@@ -105,6 +116,12 @@ void QtMediaPlayer::setStatus(Status status) {
     if (status == status_) return;
     status_ = status;
     Q_EMIT stateChanged();
+}
+
+void QtMediaPlayer::setVideoSize(QSize size) {
+    if (!size.isValid() || size == videoSize_) return;
+    videoSize_ = size;
+    Q_EMIT videoSizeChanged(size);
 }
 
 void QtMediaPlayer::fail(const QString& reason) {

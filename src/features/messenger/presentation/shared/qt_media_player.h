@@ -3,6 +3,7 @@
 #include "features/messenger/presentation/shared/media_player.h"
 
 #include <QPointer>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 class QAudioOutput;
@@ -10,6 +11,9 @@ class QMediaPlayer;
 
 // MediaPlayer over Qt Multimedia: a QMediaPlayer with an audio output of its own (the
 // GStreamer backend needs one even for video), on the system's default output device.
+// Frames reach the view's sink from the event loop, never from inside the backend's frame hand-off:
+// the GStreamer backend waits a bounded time for it, and a view that converts or paints longer
+// there (a first conversion can) fails or stalls the pipeline for good.
 class QtMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:
@@ -32,9 +36,14 @@ public:
 private:
     void setStatus(Status status);
     void fail(const QString& reason);
+    void relayFrame(const QVideoFrame& frame);
+    void setVideoSize(QSize size);
 
     QMediaPlayer* player_;
     QPointer<QVideoSink> sink_;
+    QVideoSink* relay_ = nullptr;  // the backend's sink; made with the first view sink
+    QVideoFrame pendingFrame_;     // only the latest frame waits for the event loop
+    bool relayQueued_ = false;
     QAudioOutput* output_;
     Status status_ = Status::idle;
     QSize videoSize_;
