@@ -90,6 +90,7 @@ void MessageListView::setLook(const MessageRowPainter::Look& look) {
 }
 
 void MessageListView::setReactionTypes(const QList<ChatReactionType>& types) {
+    if (types == painter_.reactionTypes()) return;
     painter_.setReactionTypes(types);
     viewport()->update();
 }

@@ -50,6 +50,7 @@ public:
     void setLook(const Look& look);
     // The reactions the site offers; the chip shows the viewer's own one only if it is listed.
     void setReactionTypes(const QList<ChatReactionType>& types);
+    const QList<ChatReactionType>& reactionTypes() const { return reactionTypes_; }
     // Who repaints when a picture arrives; pictures are asked for once per address.
     void setImageArrived(QObject* context, std::function<void()> arrived);
     const Look& look() const { return look_; }
