@@ -32,6 +32,8 @@ public:
     void finishOpening(std::optional<std::chrono::milliseconds> duration = std::nullopt, QSize videoSize = {});
     void fail(const QString& reason = QStringLiteral("scripted failure"));
     void advance(std::chrono::milliseconds to);
+    // Plays on without saying so, as a backend that stops reporting the position does.
+    void advanceQuietly(std::chrono::milliseconds to) { position_ = to; }
     void reachEnd();
 
     QUrl source;

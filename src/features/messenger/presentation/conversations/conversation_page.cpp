@@ -296,6 +296,7 @@ void ConversationPage::refresh() {
         area_->setCurrentIndex(2);
     }
     list_->setLook({dark, layoutDirection()});
+    list_->setReactionTypes(props_.reactionTypes);
     if (c) {
         const QString id = c->conversationId() + QLatin1Char('/') + c->userId();
         const bool switched = id != shownConversationId_;

@@ -4,6 +4,7 @@
 #include "features/messenger/presentation/shared/media_player_factory.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -16,6 +17,7 @@ InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
         Q_EMIT changed();
     });
     connect(player, &MediaPlayer::failed, this, [this] {
+        ticker_->stop();
         error_ = true;
         loading_ = false;
         playing_ = false;
@@ -30,6 +32,16 @@ InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
         Q_EMIT changed();
     });
     connect(player, &MediaPlayer::stateChanged, this, &InlineVoiceNote::onStateChanged);
+    // GStreamer sometimes stops reporting the position of a note it goes on playing (seen after
+    // buffering at its start), so the position is also read while it plays.
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(250);
+    connect(ticker_, &QTimer::timeout, this, [this] {
+        const std::chrono::milliseconds now = player_->position();
+        if (now == position_) return;
+        position_ = now;
+        Q_EMIT changed();
+    });
     player->open(QUrl(url_, QUrl::StrictMode));
 }
 
@@ -47,6 +59,8 @@ void InlineVoiceNote::onStateChanged() {
         position_ = duration_;
         playing_ = false;
     }
+    if (playing_ && !ticker_->isActive()) ticker_->start();
+    else if (!playing_) ticker_->stop();
     Q_EMIT changed();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class MediaPlayer;
+class QTimer;
 
 // The voice note of one message row while the row is on screen: its player, opened at once,
 // and what the row shows of it. Opening, then paused or playing, then finished (the next
@@ -45,6 +46,7 @@ private:
 
     QString url_;
     std::unique_ptr<MediaPlayer> player_;
+    QTimer* ticker_ = nullptr;
     std::chrono::milliseconds duration_{0};
     std::chrono::milliseconds position_{0};
     bool loading_ = true;

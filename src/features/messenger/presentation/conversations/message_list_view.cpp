@@ -89,6 +89,12 @@ void MessageListView::setLook(const MessageRowPainter::Look& look) {
     viewport()->update();
 }
 
+void MessageListView::setReactionTypes(const QList<ChatReactionType>& types) {
+    if (types == painter_.reactionTypes()) return;
+    painter_.setReactionTypes(types);
+    viewport()->update();
+}
+
 int MessageListView::rowWidth() const { return std::max(120, viewport()->width() - 6); }
 
 qreal MessageListView::rowHeight(int row) {

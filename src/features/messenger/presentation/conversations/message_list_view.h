@@ -23,6 +23,7 @@ public:
     ~MessageListView() override;
 
     void setLook(const MessageRowPainter::Look& look);
+    void setReactionTypes(const QList<ChatReactionType>& types);
     // A new conversation starts at its newest message.
     void scrollToNewest();
     // Scrolls by `dy` pixels as the user would (negative towards the oldest).

@@ -6,6 +6,7 @@
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_text.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
@@ -17,6 +18,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,20 +39,10 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
 }
 constexpr qreal chipHeight = 26;
 
-QString chipText(const ChatMessage& message) {
-    QString emoji;
-    int shown = 0;
-    for (const auto& [key, count] : message.reactions()) {
-        if (count <= 0 || shown == 3) continue;
-        emoji += MessengerViewHelpers::reactionEmoji(key);
-        ++shown;
-    }
-    if (emoji.isEmpty()) emoji = MessengerViewHelpers::reactionEmoji(message.iReaction().value_or(QString()));
-    const QString count = Read::isBlank(message.reactionsTotalCountFormatted())
-                              ? QString::number(message.reactionsTotalCount())
-                              : Read::trimmed(message.reactionsTotalCountFormatted());
-    return emoji + QLatin1Char(' ') + count;
-}
+constexpr qreal chipInset = 8;
+constexpr qreal chipBadge = 18;
+constexpr qreal chipBadgeStep = 12;
+constexpr qreal chipCountGap = 4;
 
 QString storyTitle(const ChatMessage& message, bool isMine) {
     const bool reaction = message.storyAction() && message.storyAction()->isReaction();
@@ -229,7 +222,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
         in.timeWidth = small.horizontalAdvance(timeText(message));
-        if (message.reactionsTotalCount() > 0) in.chip = QSizeF(QFontMetricsF(textFont_).horizontalAdvance(chipText(message)) + 20, chipHeight);
+        if (message.reactionsTotalCount() > 0) in.chip = QSizeF(chipWidth(message), chipHeight);
         l.geometry = MessageRowGeometry::compute(in);
         if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));
     }
@@ -516,13 +509,65 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     drawAuto(p, g.time, Qt::AlignCenter, timeText(message));
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, QColor(255, 255, 255, 214));
 
-    if (!g.chip.isNull()) {
-        p.setPen(QPen(borderColor(), 1));
-        p.setBrush(look_.isDark ? QColor(0xFF111B2B) : QColor(Qt::white));
-        p.drawRoundedRect(g.chip.adjusted(0.5, 0.5, -0.5, -0.5), chipHeight / 2, chipHeight / 2);
-        p.setFont(textFont_);
-        p.setPen(look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
-        drawAuto(p, g.chip, Qt::AlignCenter, chipText(message));
-    }
+    if (!g.chip.isNull()) paintChip(p, g.chip, message, isMine);
     p.restore();
+}
+
+void MessageRowPainter::setReactionTypes(const QList<ChatReactionType>& types) {
+    if (types == reactionTypes_) return;
+    reactionTypes_ = types;
+    forgetAll();
+}
+
+QFont MessageRowPainter::chipCountFont() const {
+    QFont font = smallFont_;
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+qreal MessageRowPainter::chipWidth(const ChatMessage& message) const {
+    const QStringList keys = MessageMenuRules::chipKeys(message, reactionTypes_);
+    const qreal count = QFontMetricsF(chipCountFont()).horizontalAdvance(MessageMenuRules::chipCountText(message));
+    return 2 * chipInset + MessageMenuRules::clusterWidth(int(keys.size())) + chipCountGap + std::ceil(count);
+}
+
+void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMessage& message, bool isMine) const {
+    const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
+    const QColor primary = AppColors::messengerAccentFor(look_.isDark);
+    const auto faded = [](QColor c, qreal opacity) {
+        c.setAlphaF(opacity);
+        return c;
+    };
+    const QColor fill = isMine ? faded(primary, reacted ? 0.16 : 0.10) : faded(Qt::white, 0.82);
+    p.setPen(QPen(reacted ? faded(primary, 0.30) : faded(mutedColor(), 0.18), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
+
+    const QStringList keys = MessageMenuRules::chipKeys(message, reactionTypes_);
+    const bool rtl = look_.direction == Qt::RightToLeft;
+    const qreal cluster = MessageMenuRules::clusterWidth(int(keys.size()));
+    const qreal clusterLeft = rtl ? chip.right() - chipInset - cluster : chip.left() + chipInset;
+    const qreal top = chip.center().y() - chipBadge / 2;
+    QFont emojiFont = smallFont_;
+    emojiFont.setPixelSize(12);
+    p.setFont(emojiFont);
+    // Later badges lie over earlier ones; a mirrored row stacks from the right.
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const qreal offset = i * chipBadgeStep;
+        const QRectF badge(rtl ? clusterLeft + cluster - chipBadge - offset : clusterLeft + offset, top, chipBadge, chipBadge);
+        p.setPen(QPen(Qt::white, 1.2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(badge);
+        const bool listed = std::any_of(reactionTypes_.cbegin(), reactionTypes_.cend(),
+                                        [&](const ChatReactionType& t) { return t.key() == keys.at(i); });
+        // The fallback "like" shows as a thumbs up even when the site lists no such type.
+        if (listed || keys.at(i) == QLatin1String("like"))
+            p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
+    }
+    p.setFont(chipCountFont());
+    p.setPen(reacted ? primary : mutedColor());
+    const QRectF count = rtl ? QRectF(chip.left() + chipInset, chip.top(), clusterLeft - chipCountGap - chip.left() - chipInset, chip.height())
+                             : QRectF(clusterLeft + cluster + chipCountGap, chip.top(), chip.right() - chipInset - clusterLeft - cluster - chipCountGap, chip.height());
+    drawAuto(p, count, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), MessageMenuRules::chipCountText(message));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chat/chat_message.h"
+#include "core/chat/chat_reaction_type.h"
 #include "features/messenger/presentation/conversations/message_row_geometry.h"
 
 #include <QCache>
@@ -8,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -46,6 +48,9 @@ public:
     ~MessageRowPainter();
 
     void setLook(const Look& look);
+    // The reactions the site offers; the chip shows the viewer's own one only if it is listed.
+    void setReactionTypes(const QList<ChatReactionType>& types);
+    const QList<ChatReactionType>& reactionTypes() const { return reactionTypes_; }
     // Who repaints when a picture arrives; pictures are asked for once per address.
     void setImageArrived(QObject* context, std::function<void()> arrived);
     const Look& look() const { return look_; }
@@ -82,12 +87,16 @@ private:
     void paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle, const QColor& color) const;
     void paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius, bool cover) const;
     QImage picture(const QString& url) const;
+    QFont chipCountFont() const;
+    qreal chipWidth(const ChatMessage& message) const;
+    void paintChip(QPainter& p, const QRectF& chip, const ChatMessage& message, bool isMine) const;
 
     RemoteImageProvider* images_;
     QObject* imageContext_ = nullptr;
     std::function<void()> imageArrived_;
     mutable QSet<QString> requested_;
     Look look_;
+    QList<ChatReactionType> reactionTypes_;
     QFont textFont_;
     QFont smallFont_;
     QFont nameFont_;

@@ -1,17 +1,23 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "support/fake_media_player.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,6 +64,8 @@ private Q_SLOTS:
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
+    void reactionChipSizesItsBadgesAsTheMenuDoes();
+    void playingVoiceNoteRepaintsItsPosition();
     void screenReadersReadTheRows();
 };
 
@@ -221,6 +229,86 @@ void ConversationPageTest::videoRowsHavePlayersOnlyWhileShown() {
         QCOMPARE(players.made.size(), 2);
     }
     QCOMPARE(players.alive(), 0);
+}
+
+void ConversationPageTest::reactionChipSizesItsBadgesAsTheMenuDoes() {
+    MessageRowPainter painter(nullptr);
+    const auto reacted = [](const QString& id, ChatReactionCounts counts) {
+        ChatMessage::Fields fields = message(id.toInt()).fields();
+        fields.reactions = std::move(counts);
+        fields.reactionsTotalCount = 8;
+        return ChatMessage(fields);
+    };
+    const auto chipOf = [&painter](const ChatMessage& m) {
+        constexpr int width = 600;
+        const int height = painter.height(m, false, width);
+        for (int y = 0; y < height; y += 2)
+            for (int x = 0; x < width; x += 2) {
+                const MessageRowPainter::Hit hit = painter.hitTest(m, false, width, QPointF(x, y), {});
+                if (hit.target == MessageRowPainter::Target::chip) return hit.rect;
+            }
+        return QRectF();
+    };
+    const QRectF one = chipOf(reacted(QStringLiteral("1"), {{QStringLiteral("love"), 8}}));
+    const QRectF three = chipOf(reacted(QStringLiteral("2"), {{QStringLiteral("like"), 1}, {QStringLiteral("love"), 5}, {QStringLiteral("wow"), 2}}));
+    QVERIFY(!one.isEmpty());
+    QCOMPARE(three.height(), one.height());
+    // Same count text, so only the badge cluster makes the difference.
+    QCOMPARE(three.width() - one.width(), qreal(MessageMenuRules::clusterWidth(3) - MessageMenuRules::clusterWidth(1)));
+}
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
+    FakeMediaPlayers players;
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails c = conversation(QStringLiteral("5"), 6);
+    ChatConversationDetails::Fields fields = c.fields();
+    ChatMessage::Fields note = fields.messages.last().fields();
+    note.voiceNote = QStringLiteral("https://media.example/note.m4a");
+    note.message.clear();
+    fields.messages.last() = ChatMessage(note);
+    page.setProps(props(ChatConversationDetails(fields)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.messageList()->repaint();
+    FakeMediaPlayer* player = players.last();
+    QVERIFY(player);
+    player->finishOpening(10s);
+    auto* voice = page.messageList()->findChild<InlineVoiceNote*>();
+    QVERIFY(voice);
+    voice->togglePlayback();
+    QVERIFY(voice->isPlaying());
+    QApplication::processEvents();
+
+    PaintCounter counter;
+    page.messageList()->viewport()->installEventFilter(&counter);
+    player->advance(1200ms);
+    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(voice->timeText(), QStringLiteral("00:01"));
+    // The player goes quiet but plays on: the row still follows it.
+    counter.paints = 0;
+    player->advanceQuietly(2500ms);
+    QTRY_COMPARE(voice->timeText(), QStringLiteral("00:02"));
+    QTRY_VERIFY(counter.paints > 0);
+    // Paused, it is not read any more.
+    voice->togglePlayback();
+    player->advanceQuietly(5000ms);
+    QTest::qWait(400);
+    QCOMPARE(voice->timeText(), QStringLiteral("00:02"));
+    QCOMPARE(players.alive(), 1);
 }
 
 QTEST_MAIN(ConversationPageTest)
