@@ -1,10 +1,13 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
+#include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "features/messenger/presentation/shared/remote_image_provider.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -18,10 +21,24 @@ namespace {
 constexpr qreal gap = MessageRowPainter::rowGap;
 constexpr qreal bottomInset = 8;
 constexpr qreal unmeasuredHeight = 76;
+// Animations decode frames no larger than the biggest picture box needs on a dense screen.
+constexpr int animationMaxSide = 640;
+
+template <typename T>
+void releaseExcept(QHash<QString, T*>& items, const QSet<QString>& keep) {
+    for (auto it = items.begin(); it != items.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = items.erase(it);
+    }
+}
 }  // namespace
 
 MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* images, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), painter_(images) {
+    : QAbstractScrollArea(parent), model_(model), images_(images), painter_(images) {
     setObjectName(QStringLiteral("messageList"));
     MessageListAccessible::install();
     setAccessibleName(QStringLiteral("Messages"));
@@ -378,26 +395,36 @@ MessageRowPainter::Media MessageListView::mediaFor(const ChatMessage& message, b
         if (!note) voiceNotes_.remove(id);
         else media.voiceNote = note;
     }
+    if (InlineAnimation* animation = animations_.value(id)) {
+        media.animation = animation;
+    } else if (create && images_) {
+        // Only once the cache holds the bytes; a still picture plays nothing.
+        const QUrl address = HtmlSanitizer::allowedImage(painter_.animatedUrl(message));
+        QByteArray bytes = address.isValid() ? images_->cachedAnimation(address) : QByteArray();
+        if (!bytes.isEmpty()) {
+            animation = new InlineAnimation(std::move(bytes), animationMaxSide, this);
+            animations_.insert(id, animation);
+            connect(animation, &InlineAnimation::frameChanged, this, [this, id] { repaintRowOf(id); });
+            media.animation = animation;
+        }
+    }
     return media;
 }
 
 void MessageListView::releaseMediaExcept(const QSet<QString>& keep) {
     // A row that left the screen lets its player go; it opens again when it comes back.
-    for (auto it = videos_.begin(); it != videos_.end();) {
-        if (keep.contains(it.key())) {
-            ++it;
-            continue;
+    releaseExcept(videos_, keep);
+    releaseExcept(voiceNotes_, keep);
+    releaseExcept(animations_, keep);
+}
+
+void MessageListView::repaintRowOf(const QString& messageId) {
+    for (const Placed& p : placed_) {
+        const ChatMessage* message = model_->messageAt(p.row);
+        if (message && message->id() == messageId) {
+            viewport()->update(QRect(0, int(p.top), viewport()->width(), int(std::ceil(p.height)) + 1));
+            return;
         }
-        delete it.value();
-        it = videos_.erase(it);
-    }
-    for (auto it = voiceNotes_.begin(); it != voiceNotes_.end();) {
-        if (keep.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        delete it.value();
-        it = voiceNotes_.erase(it);
     }
 }
 
@@ -409,6 +436,8 @@ void MessageListView::onRowsChanged(int first, int last) {
         if (!message) continue;
         const int before = painter_.knownHeight(message->id());
         painter_.forget(message->id());
+        // The picture may have changed with the message; the next paint plays the new one.
+        delete animations_.take(message->id());
         for (const Placed& p : placed_) {
             if (p.row != row) continue;
             if (rowHeight(row) != before) heightChanged = true;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+class InlineAnimation;
 class InlineVideo;
 class InlineVoiceNote;
 class MessageListModel;
@@ -44,6 +45,9 @@ public:
     int lastPaintedRows() const { return lastPainted_; }
     int measuredRows() const { return measured_; }
     const MessageRowPainter& painter() const { return painter_; }
+    // The playing animation of a message on screen, or null.
+    const InlineAnimation* animationOf(const QString& messageId) const { return animations_.value(messageId); }
+    int animationCount() const { return int(animations_.size()); }
     static constexpr qreal olderThreshold = 240;
     static constexpr int topRowHeight = 40;
 
@@ -80,9 +84,11 @@ private:
     void releaseMediaExcept(const QSet<QString>& keep);
     MessageRowPainter::Media mediaFor(const ChatMessage& message, bool create);
     void onRowsChanged(int first, int last);
+    void repaintRowOf(const QString& messageId);
     const Placed* placedAt(qreal y) const;
 
     MessageListModel* model_;
+    RemoteImageProvider* images_;
     MessageRowPainter painter_;
     // The row whose bottom edge sits at anchorBottom_ in the viewport, by message id.
     QString anchorKey_;
@@ -91,6 +97,7 @@ private:
     QList<Placed> placed_;
     QHash<QString, InlineVideo*> videos_;
     QHash<QString, InlineVoiceNote*> voiceNotes_;
+    QHash<QString, InlineAnimation*> animations_;
     int lastPainted_ = 0;
     int measured_ = 0;
     qreal measuredSum_ = 0;

@@ -3,6 +3,7 @@
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_text.h"
@@ -283,9 +284,14 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
                small.elidedText(subtitle, Qt::ElideRight, textWidth));
 }
 
-void MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback,
-                                     qreal radius, bool cover) const {
-    const QImage image = picture(url);
+QString MessageRowPainter::animatedUrl(const ChatMessage& message) const {
+    if (message.hasImage()) return message.image().value_or(QString());
+    return message.hasSticker() ? stickerUrl(message) : QString();
+}
+
+bool MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback,
+                                     qreal radius, bool cover, const QImage& frame) const {
+    const QImage image = frame.isNull() ? picture(url) : frame;
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     if (image.isNull()) {
@@ -297,7 +303,7 @@ void MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QStri
             p.setFont(smallFont_);
             drawAuto(p, box, Qt::AlignCenter, fallback);
         }
-        return;
+        return false;
     }
     p.save();
     p.setClipPath(clip);
@@ -306,6 +312,7 @@ void MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QStri
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, image);
     p.restore();
+    return true;
 }
 
 void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media) {
@@ -347,7 +354,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.fillPath(clip, isMine ? QColor(255, 255, 255, 31) : (look_.isDark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC)));
             const ChatStoryActionStory& story = message.storyAction()->story();
             const QRectF thumb(r.left(), r.top(), 76, 88);
-            paintPicture(p, thumb, Read::trimmed(story.media().thumbnailUrl()), QString(), 0, true);
+            const bool thumbnailShown = paintPicture(p, thumb, Read::trimmed(story.media().thumbnailUrl()), QString(), 0, true);
+            // Without its picture the card still says what it is.
+            if (!thumbnailShown && !story.media().isVideo())
+                AppIcon::paint(p, QRectF(thumb.center() - QPointF(14, 14), QSizeF(28, 28)), AppIconGlyph::stories, secondary);
             if (story.media().isVideo()) AppIcon::paint(p, QRectF(thumb.center() - QPointF(13, 13), QSizeF(26, 26)), AppIconGlyph::play, Qt::white);
             const qreal left = thumb.right() + 12;
             const qreal w = r.right() - 12 - left;
@@ -368,7 +378,8 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::sticker: {
             const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
-            paintPicture(p, pic, stickerUrl(message), QString(), 0, false);
+            paintPicture(p, pic, stickerUrl(message), QString(), 0, false,
+                         media.animation && !message.hasImage() ? media.animation->frame() : QImage());
             if (!Read::isBlank(message.stickerTitle())) {
                 p.setFont(smallFont_);
                 p.setPen(secondary);
@@ -379,7 +390,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::image: {
             const QString url = message.image().value_or(QString());
-            paintPicture(p, r, url, QStringLiteral("Image"), 14, true);
+            paintPicture(p, r, url, QStringLiteral("Image"), 14, true, media.animation ? media.animation->frame() : QImage());
             const QRectF badge(r.right() - 10 - 34, r.bottom() - 10 - 34, 34, 34);
             p.setPen(QPen(QColor(255, 255, 255, 36), 1));
             p.setBrush(QColor(0, 0, 0, 133));

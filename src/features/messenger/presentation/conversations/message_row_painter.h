@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class InlineAnimation;
 class InlineVideo;
 class InlineVoiceNote;
 class QPainter;
@@ -42,6 +43,8 @@ public:
     struct Media {
         InlineVideo* video = nullptr;
         InlineVoiceNote* voiceNote = nullptr;
+        // Plays the row's picture (`animatedUrl`) when it has more than one frame.
+        InlineAnimation* animation = nullptr;
     };
 
     explicit MessageRowPainter(RemoteImageProvider* images);
@@ -65,6 +68,9 @@ public:
     // Rows whose layout is kept (for the benchmark's memory figures).
     int cachedLayouts() const { return layouts_.size(); }
 
+    // The one picture of a row that may animate: its image, else its sticker; empty for none.
+    QString animatedUrl(const ChatMessage& message) const;
+
     QColor borderColor() const;
     QColor mutedColor() const;
 
@@ -85,7 +91,9 @@ private:
     QString fileUrl(const ChatMessage& message) const;
     QString stickerUrl(const ChatMessage& message) const;
     void paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle, const QColor& color) const;
-    void paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius, bool cover) const;
+    // False when there was no picture to draw (the fallback was drawn).
+    bool paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius,
+                      bool cover, const QImage& frame = {}) const;
     QImage picture(const QString& url) const;
     QFont chipCountFont() const;
     qreal chipWidth(const ChatMessage& message) const;

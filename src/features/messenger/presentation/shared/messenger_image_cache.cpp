@@ -18,6 +18,14 @@ bool isWebUrl(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+bool isAnimated(const QByteArray& bytes) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.supportsAnimation() && reader.imageCount() > 1;
+}
+
 }  // namespace
 
 MessengerImageCache& MessengerImageCache::instance() {
@@ -96,7 +104,7 @@ void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
         fail(url);
         return;
     }
-    store(url, picture);
+    store(url, picture, isAnimated(bytes) ? bytes : QByteArray());
     Q_EMIT imageReady(url);
     answerWaiters(url, picture);
 }
@@ -139,6 +147,11 @@ void MessengerImageCache::answerWaiters(const QString& url, const QImage& image)
 
 QImage MessengerImageCache::cachedImage(const QUrl& url) { return image(url.toString()); }
 
+QByteArray MessengerImageCache::cachedAnimation(const QUrl& url) {
+    const auto it = index_.constFind(url.toString());
+    return it == index_.constEnd() ? QByteArray() : (*it)->animation;
+}
+
 void MessengerImageCache::requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) {
     const QString key = url.toString();
     switch (request(key)) {
@@ -155,13 +168,13 @@ void MessengerImageCache::requestImage(const QUrl& url, QObject* context, std::f
     }
 }
 
-void MessengerImageCache::store(const QString& url, QImage image) {
-    const qint64 bytes = image.sizeInBytes();
+void MessengerImageCache::store(const QString& url, QImage image, QByteArray animation) {
+    const qint64 bytes = image.sizeInBytes() + animation.size();
     if (auto it = index_.constFind(url); it != index_.constEnd()) {
         memoryBytes_ -= (*it)->bytes;
         entries_.erase(*it);
     }
-    entries_.push_front(Entry{url, std::move(image), bytes});
+    entries_.push_front(Entry{url, std::move(image), std::move(animation), bytes});
     index_.insert(url, entries_.begin());
     memoryBytes_ += bytes;
     evict();

@@ -58,6 +58,7 @@ public:
 
     QImage cachedImage(const QUrl& url) override;
     void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) override;
+    QByteArray cachedAnimation(const QUrl& url) override;
 
 Q_SIGNALS:
     void imageReady(const QString& url);
@@ -67,6 +68,8 @@ private:
     struct Entry {
         QString url;
         QImage image;
+        // Kept only for pictures with more than one frame; counted in `bytes`.
+        QByteArray animation;
         qint64 bytes = 0;
     };
     struct Waiter {
@@ -76,7 +79,7 @@ private:
     void finish(const QString& url, QNetworkReply* reply);
     void answerWaiters(const QString& url, const QImage& image);
     void fail(const QString& url);
-    void store(const QString& url, QImage image);
+    void store(const QString& url, QImage image, QByteArray animation = {});
     void evict();
     QImage decode(const QByteArray& bytes) const;
 

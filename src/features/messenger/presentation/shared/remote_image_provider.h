@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QUrl>
@@ -17,4 +18,11 @@ public:
     // Fetches the picture and calls `done` with it (a null image on failure), unless
     // `context` is gone by then. `done` may be called at once when the answer is known.
     virtual void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) = 0;
+    // The encoded bytes of an animated picture already at hand (empty for a still one), so a
+    // view can play it without a second download.
+    virtual QByteArray cachedAnimation(const QUrl& url)
+    {
+        Q_UNUSED(url);
+        return {};
+    }
 };

@@ -1,12 +1,15 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
+#include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/remote_image_provider.h"
+#include "support/animated_gif.h"
 #include "support/fake_media_player.h"
 #include "translations/app_translations.h"
 
@@ -54,6 +57,23 @@ ConversationPageProps props(const ChatConversationDetails& c, bool hasMore = tru
     return p;
 }
 
+// Pictures at hand at once; addresses ending in .gif are animated.
+class AnimatedImages : public RemoteImageProvider {
+public:
+    QImage cachedImage(const QUrl&) override { return QImage::fromData(animatedGif()); }
+    void requestImage(const QUrl& url, QObject*, std::function<void(const QImage&)> done) override { done(cachedImage(url)); }
+    QByteArray cachedAnimation(const QUrl& url) override {
+        return url.path().endsWith(QLatin1String(".gif")) ? animatedGif() : QByteArray();
+    }
+};
+
+ChatMessage withPicture(const ChatMessage& m, const QString& url) {
+    ChatMessage::Fields f = m.fields();
+    f.image = url;
+    f.message.clear();
+    return ChatMessage(f);
+}
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
@@ -66,6 +86,7 @@ private Q_SLOTS:
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void playingVoiceNoteRepaintsItsPosition();
+    void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
 };
 
@@ -309,6 +330,39 @@ void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     QTest::qWait(400);
     QCOMPARE(voice->timeText(), QStringLiteral("00:02"));
     QCOMPARE(players.alive(), 1);
+void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
+    AnimatedImages images;
+    MessageListModel model;
+    MessageListView view(&model, &images);
+    view.resize(600, 500);
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 40).messages();
+    messages.last() = withPicture(messages.last(), QStringLiteral("https://media.example/cat.gif"));
+    messages[messages.size() - 2] = withPicture(messages[messages.size() - 2], QStringLiteral("https://media.example/still.png"));
+    model.setMessages(messages, QStringLiteral("1"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    const QString gif = messages.last().id();
+    // The still picture plays nothing.
+    QCOMPARE(view.animationCount(), 1);
+    const InlineAnimation* animation = view.animationOf(gif);
+    QVERIFY(animation && animation->isPlaying());
+    const int first = animation->frameNumber();
+    QVERIFY(QTest::qWaitFor([&] { return view.animationOf(gif)->frameNumber() != first; }));
+    // A new frame repaints its own row, not the screen.
+    QTRY_COMPARE(view.lastPaintedRows(), 1);
+
+    for (int i = 0; i < 40; ++i) view.scrollByUser(40);
+    view.repaint();
+    QCOMPARE(view.animationCount(), 0);
+    view.scrollToNewest();
+    view.repaint();
+    QVERIFY(view.animationOf(gif) && view.animationOf(gif)->isPlaying());
+
+    // Bytes that do not play leave the cache's still picture in place.
+    const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
+    QVERIFY(!broken.isPlaying());
+    QVERIFY(broken.frame().isNull());
 }
 
 QTEST_MAIN(ConversationPageTest)

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "dev_server_store.h"
+#include "support/animated_gif.h"
 #include "support/loopback_server.h"
 
 #include <QBuffer>
@@ -27,6 +28,7 @@ class TestMessengerImageCache : public QObject {
 private Q_SLOTS:
     void init();
     void fetchesOnceAndKeepsThePicture();
+    void keepsTheBytesOfAnimatedPicturesOnly();
     void sendsPlainRequestsWithoutApiHeaders();
     void refusesAnythingButTheWeb_data();
     void refusesAnythingButTheWeb();
@@ -75,6 +77,20 @@ void TestMessengerImageCache::fetchesOnceAndKeepsThePicture() {
     QCOMPARE(cache.request(url), MessengerImageCache::State::loaded);
     QTest::qWait(20);
     QCOMPARE(requestsFor(url), 1);
+}
+
+void TestMessengerImageCache::keepsTheBytesOfAnimatedPicturesOnly() {
+    MessengerImageCache cache({});
+    const QString gif = put(QStringLiteral("moving.gif"), animatedGif(), QStringLiteral("image/gif"));
+    const QString still = put(QStringLiteral("still.png"), png({4, 4}, Qt::red));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(gif);
+    cache.request(still);
+    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 2; }));
+    QCOMPARE(cache.cachedAnimation(QUrl(gif)), animatedGif());
+    QCOMPARE(cache.image(gif).size(), QSize(4, 4));  // the first frame stands in where nothing plays
+    QVERIFY(cache.cachedAnimation(QUrl(still)).isEmpty());
+    QVERIFY(cache.memoryBytes() >= cache.image(gif).sizeInBytes() + animatedGif().size());
 }
 
 void TestMessengerImageCache::sendsPlainRequestsWithoutApiHeaders() {

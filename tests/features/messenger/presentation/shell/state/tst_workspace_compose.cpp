@@ -1,3 +1,5 @@
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/network/api_logger.h"
@@ -22,7 +24,20 @@ public:
         if (Gate* gate = sendGate) co_await gate->pass();
         co_return co_await ChatApiClient::editMessage(message, token, newText);
     }
+    QCoro::Task<ChatUploadResult> uploadPhoto(QString filePath, QString token) override {
+        if (Gate* gate = sendGate) co_await gate->pass();
+        co_return co_await ChatApiClient::uploadPhoto(filePath, token);
+    }
+    // Older pages only: the first page of a conversation is never held.
+    QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token,
+                                                std::optional<QString> lastMessageId,
+                                                std::optional<qint64> offset) override {
+        if (Gate* gate = offset && *offset > 0 ? sendGate : nullptr) co_await gate->pass();
+        co_return co_await ScriptedChatClient::fetchMessages(conversationId, token, lastMessageId, offset);
+    }
 };
+
+enum class HeldStep { send, edit, upload, olderPage };
 
 struct ComposeRig {
     WorkspaceRig rig{QStringLiteral("maya"), AppSettings{}, false};
@@ -198,6 +213,69 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
         QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("105"));
         for (const ChatMessage& m : r.f().activeConversation->messages()) QVERIFY(m.conversationId() != id);
+    }
+
+    // Whatever was on its way when the session token changed lands in the old workspace only:
+    // the new one gets no message, no error and no busy flag from it.
+    void resultsAfterTheTokenChangedAreDropped_data() {
+        QTest::addColumn<HeldStep>("step");
+        QTest::newRow("send") << HeldStep::send;
+        QTest::newRow("edit") << HeldStep::edit;
+        QTest::newRow("upload") << HeldStep::upload;
+        QTest::newRow("older page") << HeldStep::olderPage;
+    }
+    void resultsAfterTheTokenChangedAreDropped() {
+        QFETCH(HeldStep, step);
+        ComposeRig r;
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("held.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(picture);
+        const QString big = QString::number(r.rig.dev().generateMessages(120));
+        QVERIFY(r.open(step == HeldStep::olderPage ? big : QStringLiteral("105")));
+        if (step == HeldStep::edit) {
+            QVERIFY(r.sendAndWait(QStringLiteral("first wording")));
+            r.compose().beginEditingMessage(r.f().activeConversation->messages().last());
+        }
+
+        Gate gate;
+        r.chat.sendGate = &gate;
+        switch (step) {
+        case HeldStep::send:
+        case HeldStep::edit:
+            r.state->setComposerText(QStringLiteral("held words"));
+            r.compose().sendMessage();
+            QVERIFY(r.f().isSendingMessage);
+            break;
+        case HeldStep::upload:
+            r.state->setComposerText(QStringLiteral("held words"));
+            r.compose().sendPickedGif(picture);
+            QVERIFY(r.f().isUploadingAttachment);
+            break;
+        case HeldStep::olderPage:
+            r.compose().loadOlderMessages();
+            QVERIFY(r.f().isLoadingOlderMessages);
+            break;
+        }
+        r.chat.sendGate = nullptr;
+
+        const QString sam = QString::number(r.rig.dev().memberId(QStringLiteral("sam")));
+        QVERIFY(*awaitTask(r.rig.auth.switchConnectedAccount(sam)).value);
+        r.state->updateInputs(r.state->inputs());
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QVERIFY(!r.f().conversations.isEmpty());
+        QVERIFY(r.open(r.f().conversations.first().conversationId()));
+        const QStringList samsTexts = r.texts();
+        const int samsRows = int(r.f().conversations.size());
+
+        gate.open();
+        QTest::qWait(300);
+        QVERIFY(r.idle());
+        QVERIFY(!r.f().isLoadingOlderMessages);
+        QVERIFY(!r.f().errorMessage);
+        QVERIFY(!r.f().editingMessage);
+        QCOMPARE(r.texts(), samsTexts);
+        QCOMPARE(int(r.f().conversations.size()), samsRows);
+        QVERIFY(r.f().composerText.isEmpty());
     }
 };
 
