@@ -330,6 +330,8 @@ void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     QTest::qWait(400);
     QCOMPARE(voice->timeText(), QStringLiteral("00:02"));
     QCOMPARE(players.alive(), 1);
+}
+
 void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     AnimatedImages images;
     MessageListModel model;
