@@ -113,6 +113,8 @@ void MessageListModel::setMessages(const QList<ChatMessage>& messages, const QSt
             for (qsizetype k = top; k < next.size(); ++k) indexOfKey_.insert(next[k], int(base_ + k));
             endInsertRows();
         }
+        // Same ids, values changed in place (a reaction, an edit): no insert above took the list.
+        messages_ = messages;
         lastChanged_ = int(front + back);
     } else {
         // Rows removed, or the order changed: the general diff, then the values.

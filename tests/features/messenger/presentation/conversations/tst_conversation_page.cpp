@@ -88,6 +88,7 @@ private Q_SLOTS:
     void playingVoiceNoteRepaintsItsPosition();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
+    void reactionShowsOnItsRowAtOnce();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -116,6 +117,41 @@ void ConversationPageTest::screenReadersReadTheRows() {
     QVERIFY(!row->rect().isNull());
     QCOMPARE(list->indexOfChild(row), 11);
     QVERIFY(list->child(0)->rect().isNull());  // scrolled out of view
+}
+
+void ConversationPageTest::reactionShowsOnItsRowAtOnce() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    const ChatConversationDetails before = conversation(QStringLiteral("5"), 12);
+    page.setProps(props(before));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    list->repaint();
+    const int row = page.messageModel()->rowOfMessage(QStringLiteral("12"));
+    const int plainHeight = list->rowRect(row).height();
+    QVERIFY(plainHeight > 0);
+
+    // Same ids, one message changed in place: what a reaction or an edit from a poll brings.
+    ChatConversationDetails::Fields fields = before.fields();
+    fields.messages.last() = fields.messages.last().copyWith({
+        .reactions = ChatReactionCounts{{QStringLiteral("love"), 1}},
+        .reactionsTotalCount = 1,
+        .reactionsTotalCountFormatted = QStringLiteral("1"),
+        .iReact = true,
+        .iReaction = QStringLiteral("love"),
+    });
+    QSignalSpy changed(page.messageModel(), &QAbstractItemModel::dataChanged);
+    page.setProps(props(ChatConversationDetails(fields)));
+    QCOMPARE(changed.size(), 1);
+    const ChatMessage* shown = page.messageModel()->messageAt(row);
+    QVERIFY(shown);
+    QCOMPARE(shown->reactionsTotalCount(), 1);
+    QVERIFY(shown->iReact());
+    list->repaint();
+    // The chip takes room under the bubble.
+    QVERIFY(list->rowRect(row).height() > plainHeight);
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(QStringLiteral("1 reactions")));
 }
 
 void ConversationPageTest::emptyLoadingAndNoMessages() {

@@ -300,6 +300,19 @@ void ConversationRulesTest::olderPageAndPollTouchOnlyTheirRows() {
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted.first().at(1).toInt(), 41);
     QCOMPARE(model.lastChangedRowCount(), 2);
+    QCOMPARE(model.messageAt(10)->message(), QStringLiteral("edited"));
+
+    // A poll that only edits one: the row holds the new copy when the view hears of it.
+    changed.clear();
+    next[19] = next[19].copyWith({.message = QStringLiteral("again"), .isEdited = true});
+    QString seen;
+    const QMetaObject::Connection c = connect(&model, &QAbstractItemModel::dataChanged, this,
+                                              [&](const QModelIndex& from) { seen = model.messageAt(from.row())->message(); });
+    model.setMessages(next, QStringLiteral("1"));
+    disconnect(c);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(seen, QStringLiteral("again"));
+    QCOMPARE(model.lastChangedRowCount(), 1);
 
     // A deleted message removes its row only.
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
