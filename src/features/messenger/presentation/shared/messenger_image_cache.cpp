@@ -30,7 +30,13 @@ bool isAnimated(const QByteArray& bytes) {
 
 MessengerImageCache& MessengerImageCache::instance() {
     static QPointer<MessengerImageCache> cache;
-    if (!cache) cache = new MessengerImageCache(Limits{}, QCoreApplication::instance());
+    if (!cache) {
+        cache = new MessengerImageCache(Limits{}, QCoreApplication::instance());
+        // Torn down with the application's children, a fetch still on its way leaves its
+        // transfer behind on the network thread; ending it while the application is whole
+        // frees it.
+        qAddPostRoutine([] { delete cache.data(); });
+    }
     return *cache;
 }
 

@@ -6,7 +6,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void capsDownloadsAndDecodedSizes();
     void evictsTheLeastRecentlyUsed();
     void answersThoseWhoWaitForAPicture();
+    // Last: it leaves the shared cache busy for the application's end.
+    void sharedCacheEndsFetchesOnTheirWayAtExit();
 
 private:
     QString put(const QString& name, const QByteArray& bytes, const QString& type = QStringLiteral("image/png"));
@@ -233,6 +239,31 @@ void TestMessengerImageCache::answersThoseWhoWaitForAPicture() {
     QCOMPARE(answers.at(2), QSize(12, 8));
     QCOMPARE(answers.at(3), QSize());
     QVERIFY(images.cachedImage(missing).isNull());
+}
+
+void TestMessengerImageCache::sharedCacheEndsFetchesOnTheirWayAtExit() {
+    // A host that takes the connections and never answers; they stay open until the
+    // application goes, so the fetches are still on their way when it does. Any transfer
+    // left behind then shows as a leak under the sanitizer build.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            socket->setParent(QCoreApplication::instance());
+            held.append(socket);
+        }
+    });
+    MessengerImageCache& cache = MessengerImageCache::instance();
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort());
+    QCOMPARE(cache.request(base + QStringLiteral("a.png")), MessengerImageCache::State::loading);
+    auto* waiting = new QObject(QCoreApplication::instance());
+    const auto answered = std::make_shared<bool>(false);
+    cache.requestImage(QUrl(base + QStringLiteral("b.png")), waiting, [answered](const QImage&) { *answered = true; });
+    QTRY_COMPARE(held.size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(cache.inFlightCount(), 2);
+    QVERIFY(!*answered);
 }
 
 QTEST_MAIN(TestMessengerImageCache)
