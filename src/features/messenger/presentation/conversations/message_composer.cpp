@@ -5,6 +5,7 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,6 @@ MessageComposer::MessageComposer(QWidget* parent)
     row->addWidget(send_);
     field_->setObjectName(QStringLiteral("composerField"));
     field_->setFrame(false);
-    field_->setAccessibleName(QStringLiteral("Message"));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     spinner_->move(10, 10);
     spinner_->setColor(Qt::white);
@@ -58,9 +58,12 @@ MessageComposer::MessageComposer(QWidget* parent)
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("composerAttachMenu"));
-    QAction* image = menu->addAction(translated("send_image"));
-    QAction* video = menu->addAction(translated("send_video"));
-    QAction* file = menu->addAction(translated("send_file"));
+    QAction* image = menu->addAction(QString());
+    QAction* video = menu->addAction(QString());
+    QAction* file = menu->addAction(QString());
+    attachActions_ = {image, video, file};
+    retranslate();
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &MessageComposer::retranslate);
     connect(image, &QAction::triggered, this, &MessageComposer::pickImageRequested);
     connect(video, &QAction::triggered, this, &MessageComposer::pickVideoRequested);
     connect(file, &QAction::triggered, this, &MessageComposer::pickFileRequested);
@@ -105,6 +108,15 @@ void MessageComposer::setValues(const Values& values) {
     update();
 }
 
+void MessageComposer::retranslate() {
+    attach_->setToolTip(translated("attach"));
+    attach_->setAccessibleName(translated("attach"));
+    field_->setAccessibleName(translated("message"));
+    const char* keys[] = {"send_image", "send_video", "send_file"};
+    for (int i = 0; i < attachActions_.size(); ++i) attachActions_[i]->setText(AppTranslations::forMnemonic(translated(keys[i])));
+    field_->setPlaceholderText(MessageComposerRules::forInputs(values_.inputs).hint);
+}
+
 void MessageComposer::styleButtons() {
     const bool dark = values_.isDark;
     const QColor muted = dark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B);
@@ -112,8 +124,6 @@ void MessageComposer::styleButtons() {
     const bool recording = values_.inputs.isRecording;
     attach_->setIcon(AppIcon::icon(AppIconGlyph::attach, 22, muted));
     attach_->setIconSize(QSize(22, 22));
-    attach_->setToolTip(translated("attach"));
-    attach_->setAccessibleName(translated("attach"));
     emoji_->setIcon(AppIcon::icon(AppIconGlyph::emoji, 20, muted));
     emoji_->setIconSize(QSize(20, 20));
     emoji_->setToolTip(QStringLiteral("Emoji"));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -46,6 +47,8 @@ protected:
 
 private:
     void styleButtons();
+    // Every text the tables give, again on a change of language.
+    void retranslate();
 
     Values values_;
     MessageComposerRules rules_;
@@ -57,4 +60,5 @@ private:
     QToolButton* microphone_;
     QToolButton* send_;
     CircularProgressIndicator* spinner_;
+    QList<QAction*> attachActions_;
 };

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 
+#include "translations/app_translations.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -368,7 +370,7 @@ void EmojiPickerPanel::refreshStickers()
         });
         chips->addWidget(chip);
     };
-    addChip(QStringLiteral("All"), QString(), selected.isEmpty());
+    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty());
     for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
         addChip(pack.title(), pack.slug(), pack.slug() == selected);
     chips->addStretch();

@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/support/support_inline_empty.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_message_card.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 #include "features/messenger/presentation/support/support_status_text.h"
@@ -212,7 +213,7 @@ void SupportTicketView::setDark(bool dark) {
 void SupportTicketView::rebuildBody(const SupportTicketDetails& details) {
     const SupportTicket& ticket = details.ticket();
     const QString author = ticket.requester() ? ticket.requester()->displayName() : supportText("requester");
-    card_->setContent(supportText("original_message"), ticket.text(), author, ticket.timeLabel());
+    card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel()));
     repliesTitle_->setText(supportText("replies"));
     count_->setContent(std::nullopt, QString::number(details.replies().size()));
     while (QLayoutItem* item = repliesLayout_->takeAt(0)) {
