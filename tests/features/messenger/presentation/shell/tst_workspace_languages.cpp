@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -222,6 +223,13 @@ private slots:
             return report && report->isVisible();
         }));
         walk(QStringLiteral("report dialog"));
+        // Its texts, English ones too, start at the dialog's start edge.
+        for (QLabel* label : report->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->text().size() > 1)
+                QCOMPARE(QStyle::visualAlignment(label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                                 label->alignment())
+                             & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter),
+                         Qt::Alignment(rig.window.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
         report->reject();
 
         for (int section : {1, 2, 4}) {
