@@ -485,7 +485,8 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.setBrush(QColor(0, 0, 0, isMine ? 20 : 10));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
             const bool rtl = look_.direction == Qt::RightToLeft;
-            const QRectF play = within(r, QRectF(r.left() + 11, r.top() + 11, 38, 38), rtl);
+            const QRectF playLtr(r.left() + 11, r.top() + 11, 38, 38);
+            const QRectF play = within(r, playLtr, rtl);
             QLinearGradient brand = AppColors::brandGradient(1);
             brand.setStart(play.left(), 0);
             brand.setFinalStop(play.right(), 0);
@@ -500,7 +501,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             } else {
                 AppIcon::paint(p, play.adjusted(9, 9, -9, -9), note->isPlaying() ? AppIconGlyph::pause : AppIconGlyph::play, Qt::white);
             }
-            const qreal left = play.right() + 10;
+            const qreal left = playLtr.right() + 10;
             const QString time = note ? note->timeText() : QStringLiteral("00:00");
             QFont timeFont = smallFont_;
             timeFont.setBold(true);

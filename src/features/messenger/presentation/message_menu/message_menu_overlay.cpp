@@ -131,7 +131,9 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
 void MessageMenuOverlay::place()
 {
     card_->adjustSize();
-    const QPoint topLeft = MessageMenuRules::place(props_.anchorRect, size(), props_.topInset, !props_.reactionTypes.isEmpty());
+    const QRect bounds = props_.bounds.isEmpty() ? QRect(0, props_.topInset, width(), height() - props_.topInset)
+                                                 : props_.bounds.intersected(rect());
+    const QPoint topLeft = MessageMenuRules::placeWithin(props_.anchorRect, card_->size(), bounds);
     card_->move(topLeft);
 }
 

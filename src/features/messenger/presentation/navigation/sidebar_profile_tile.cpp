@@ -124,7 +124,13 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
         action->setData(value);
         action->setCheckable(true);
         action->setChecked(values_.themeMode == mode);
-        action->setIcon(action->isChecked() ? tick : QIcon(none));
+        if (!rtl) {
+            action->setIcon(action->isChecked() ? tick : QIcon(none));
+            return;
+        }
+        // A style sheet keeps menu icons at the left; in a right-to-left menu the tick goes in
+        // the text, where it sits at the start (right) side, and the others keep its room.
+        action->setText(QChar(0x200F) + (action->isChecked() ? QStringLiteral("\u2713\u2002") : QStringLiteral("\u2002\u2002")) + action->text());
     };
     addTheme(QStringLiteral("light"), AppThemeMode::light);
     addTheme(QStringLiteral("system"), AppThemeMode::system);
