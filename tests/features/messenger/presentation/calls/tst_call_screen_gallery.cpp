@@ -195,7 +195,7 @@ private slots:
         QTest::qWait(30);
 
         CallScreenView* view = g.page->view();
-        QCOMPARE(g.page->geometry(), g.window.rect());
+        QCOMPARE(g.page->geometry(), QRect(g.window.mapToGlobal(QPoint(0, 0)), g.window.size()));
         const QRect screen = view->rect();
         const QRect bar = view->topBar()->geometry();
         QList<QRect> buttons;
@@ -216,7 +216,7 @@ private slots:
         const QString dir = qEnvironmentVariable("VELMOR_SHOTS_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            QVERIFY(g.window.grab().save(dir + QStringLiteral("/call-%1.png").arg(scenario)));
+            QVERIFY(g.page->grab().save(dir + QStringLiteral("/call-%1.png").arg(scenario)));
         }
     }
 
