@@ -53,7 +53,15 @@ QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
     if (ws.fields().isCallScreenOpen)
         co_return;
     ws.quietFields().presentedIncomingCallIds.insert(callId);
-    const bool shown = co_await presentCallScreen(seed);
+    // Not awaited: the poll goes on while the call rings (a call nobody answers may ring for
+    // long), and the open screen keeps later call checks from showing another.
+    showIncomingCall(seed);
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::showIncomingCall(ChatCallSessionSeed seed)
+{
+    const WorkspaceStepGuard guard = state().beginStep();
+    const bool shown = co_await presentCallScreen(std::move(seed));
     if (shown && guard.isCurrent())
         co_await refreshCallHistory();
 }

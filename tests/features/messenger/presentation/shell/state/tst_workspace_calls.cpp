@@ -175,9 +175,10 @@ private slots:
         QCOMPARE(hydrated.callId(), seed.callId());
     }
 
-    // The same ringing call in three polls: one screen; the presenting poll waits for it, so
-    // the timer's ticks poll nothing meanwhile, and after it only the call log is reloaded,
-    // so the answered call is listed.
+    // The same ringing call in three polls: one screen. Mend: the poll that shows it does not
+    // wait for it, so polling goes on while the call rings (a message that arrives meanwhile
+    // is listed) and only the call check is skipped; after the screen closes only the call
+    // log is reloaded, so the answered call is listed.
     void oneScreenPerRingingCall()
     {
         CallWorkspace w;
@@ -186,7 +187,6 @@ private slots:
         w.pollInBackground();
         QVERIFY(w.waitForScreens(1));
         QVERIFY(w.fields().isCallScreenOpen);
-        QVERIFY(w.fields().isPolling);
         const ChatCallSessionSeed shown = w.host.seeds.first();
         QCOMPARE(shown.callId(), callId);
         QCOMPARE(shown.direction(), ChatCallDirection::incoming);
@@ -195,25 +195,39 @@ private slots:
                  QStringList{QStringLiteral("[CALL][UI] Presenting call screen: callId=%1, direction=incoming, "
                                             "remoteUserId=%2, remoteName=\"%3\", remotePicture=\"%4\"")
                                  .arg(callId, shown.remoteUserId(), shown.remoteName(), shown.remotePicture())});
+        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
+
+        const QString conversation = QStringLiteral("101");  // maya and lena
+        const QString text = QStringLiteral("Are you there? I am calling you");
+        w.dev().postMessageAs(lena, conversation.toLongLong(), text);
         const int pages = w.rig.chat.conversationPageRequests;
+        const auto checks = w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size();
         w.rig.pollTimer()->fire();
-        QTest::qWait(50);
-        QCOMPARE(w.rig.chat.conversationPageRequests, pages);
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages && !w.fields().isPolling; }));
+        QVERIFY(w.rig.poll());
+        QCOMPARE(w.rig.chat.conversationPageRequests, pages + 2);
+        QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size(), checks);
+        const auto row = std::find_if(w.fields().conversations.begin(), w.fields().conversations.end(),
+                                      [&](const ChatConversationSummary& r) { return r.conversationId() == conversation; });
+        QVERIFY(row != w.fields().conversations.end());
+        QVERIFY(row->lastMessage());
+        QCOMPARE(row->lastMessage()->message(), text);
+        QCOMPARE(w.host.seeds.size(), 1);
+        QVERIFY(w.host.isOpen());
 
         const qsizetype listed = w.fields().calls.size();
         const auto logLoads = w.dev().requestsFor(QStringLiteral("chatCalls")).size();
         awaitTask(w.host.current->answer());
         awaitTask(w.host.current->end());
         QVERIFY(w.closeScreen());
-        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
         QCOMPARE(w.serverStatus(callId), QStringLiteral("ended"));
-        QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCalls")).size(), logLoads + 1);
-        QCOMPARE(w.fields().calls.size(), listed + 1);
+        QVERIFY(QTest::qWaitFor([&] { return w.dev().requestsFor(QStringLiteral("chatCalls")).size() == logLoads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return w.fields().calls.size() == listed + 1; }));
         const ChatCallHistoryItem newest = w.fields().calls.first();
         QVERIFY(newest.isIncoming());
         QVERIFY(newest.answered());
         QCOMPARE(newest.counterparty().userId(), shown.remoteUserId());
-        QCOMPARE(w.rig.chat.conversationPageRequests, pages);
+        QCOMPARE(w.rig.chat.conversationPageRequests, pages + 2);
         QVERIFY(w.rig.poll());
         QVERIFY(w.rig.poll());
         QCOMPARE(w.host.seeds.size(), 1);
