@@ -126,14 +126,15 @@ struct ScreenRig {
         const QPoint at = b->mapTo(top, QPoint(b->width() / 2, CallActionButton::circle / 2));
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
     }
-    // A joined video call with its engine held.
+    // A joined video call that the other side answered, with its engine held.
     bool joinedVideo()
     {
         open(outgoing(true));
         if (!QTest::qWaitFor([&] { return call().engine() != nullptr; }))
             return false;
         engines->last()->fireJoinChannelSuccess();
-        return view().videoStage()->isVisible();
+        server->setCallStatus(call().seed().callId(), QStringLiteral("answered"));
+        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); });
     }
 };
 

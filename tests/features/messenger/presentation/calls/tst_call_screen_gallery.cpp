@@ -114,7 +114,7 @@ struct Gallery {
         }
         auto controller = std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt,
                                                                std::nullopt, std::nullopt, seed, engines);
-        controller->setTimerIntervals(std::chrono::hours(1), std::chrono::milliseconds(10));
+        controller->setTimerIntervals(std::chrono::milliseconds(30), std::chrono::milliseconds(10));
         page = new CallSessionPage(std::move(controller), &window);
         page->show();
         page->start();
@@ -167,6 +167,8 @@ private slots:
                                                       Rtc::ConnectionChangedReasonType::connectionChangedLost);
             } else {
                 g.engine().fireJoinChannelSuccess();
+                g.server->setCallStatus(call.seed().callId(), QStringLiteral("answered"));
+                QVERIFY(QTest::qWaitFor([&] { return call.phase() == ChatCallPhase::connecting; }));
                 if (scenario != QLatin1String("video-camera-off"))
                     g.page->view()->localVideoSink()->setVideoFrame(
                         patternFrame({640, 360}, QColor(0x3A4F7A), QColor(0x7C5C9E)));
