@@ -235,7 +235,8 @@ private slots:
         QVERIFY(!w.fields().isLoadingWorkspace);
     }
 
-    // The screen's controller is built over the stored call devices.
+    // The screen's controller is built over the stored call devices, and knows the member
+    // (for their own preview).
     void callsUseTheStoredDevices()
     {
         CallWorkspace w;
@@ -245,6 +246,7 @@ private slots:
         w.ring();
         w.pollInBackground();
         QVERIFY(w.waitForScreens(1));
+        QCOMPARE(w.host.current->viewerName(), QStringLiteral("maya"));
         awaitTask(w.host.current->answer());
         QVERIFY(w.engines->last());
         QCOMPARE(w.engines->last()->argsOf(QStringLiteral("setVideoDevice")), QStringList{"cam-1"});
@@ -322,8 +324,9 @@ private slots:
     }
 
     // With a conversation open: an audio call goes to its other user and carries its id; a
-    // call from the history goes to that user, still with the open conversation's id. After
-    // the screen closes the workspace reloads keeping the selection.
+    // call from the history goes to that user, with the conversation with them (mend: never
+    // the open conversation with somebody else). After the screen closes the workspace
+    // reloads keeping the selection.
     void outgoingCallFlow()
     {
         CallWorkspace w;
@@ -362,8 +365,34 @@ private slots:
         QVERIFY(w.waitForScreens(3));
         const Json second = LoopbackServer::bodyOf(w.starts().back());
         QVERIFY(second["to_user_id"] == Json(kenji));
-        QVERIFY(second["conversation_id"] == Json(101));
+        QVERIFY(second["conversation_id"] == Json(104));  // maya and kenji
         QVERIFY(second["type"] == Json("video"));
+        QVERIFY(w.closeScreen());
+    }
+
+    // Mend: a call from the history to a member with no conversation here carries none; to
+    // the open conversation's own member, that conversation.
+    void historyCallBackConversation_data()
+    {
+        QTest::addColumn<qint64>("callee");
+        QTest::addColumn<qint64>("conversation");  // 0: none sent
+        QTest::newRow("no conversation with them") << qint64(24) << qint64(0);
+        QTest::newRow("the open conversation's member") << lena << qint64(101);
+    }
+    void historyCallBackConversation()
+    {
+        QFETCH(qint64, callee);
+        QFETCH(qint64, conversation);
+        CallWorkspace w;
+        QVERIFY(w.rig.startAndSettle());
+        QVERIFY(awaitTask(w.rig.loading().loadConversation(QStringLiteral("101"), std::nullopt)).succeeded());
+        w.outgoing().startAudioCall(QString::number(callee));
+        QVERIFY(w.waitForScreens(1));
+        const Json body = LoopbackServer::bodyOf(w.starts().back());
+        QVERIFY(body["to_user_id"] == Json(callee));
+        QCOMPARE(body.contains("conversation_id"), conversation != 0);
+        if (conversation)
+            QVERIFY(body["conversation_id"] == Json(conversation));
         QVERIFY(w.closeScreen());
     }
 
