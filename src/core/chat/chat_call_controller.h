@@ -43,6 +43,9 @@ public:
 
     // ---- What the call screen reads ----
     const ChatCallSessionSeed& seed() const { return seed_; }
+    // The signed-in member's name, for their own preview; set before the screen starts.
+    const QString& viewerName() const { return viewerName_; }
+    void setViewerName(QString name) { viewerName_ = std::move(name); }
     ChatCallPhase phase() const { return phase_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     std::chrono::seconds callDuration() const { return callDuration_; }
@@ -108,6 +111,7 @@ private:
     QPointer<ChatApiClient> apiClient_;
     QString token_;
     QString viewerUserId_;
+    QString viewerName_;
     std::optional<QString> cameraDeviceId_;
     std::optional<QString> outputDeviceId_;
     std::optional<QString> inputDeviceId_;

@@ -102,6 +102,7 @@ struct ScreenRig {
             std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt, std::nullopt,
                                                  std::nullopt, seed, engines);
         controller->setTimerIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
+        controller->setViewerName(QStringLiteral("maya"));
         page = new CallSessionPage(std::move(controller), &window);
         page->show();
         page->start();
@@ -245,10 +246,11 @@ private slots:
         QTest::addColumn<bool>("sharing");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("the other party") << "lena" << false << "" << "L";
+        // Mend: the member's own box is named after the member, not the other party (lena).
+        QTest::newRow("the member") << "maya" << false << "" << "M";
         QTest::newRow("blank name") << "  " << false << "" << "You";
-        QTest::newRow("sharing a named source") << "lena" << true << "display 2" << "D";
-        QTest::newRow("sharing, no name") << "lena" << true << "-" << "S";
+        QTest::newRow("sharing a named source") << "maya" << true << "display 2" << "D";
+        QTest::newRow("sharing, no name") << "maya" << true << "-" << "S";
     }
     void previewLetter()
     {
@@ -257,7 +259,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, letter);
         CallScreenProps p = props(Phase::active);
-        p.displayName = name;
+        p.displayName = QStringLiteral("lena");
+        p.viewerName = name;
         p.isScreenSharing = sharing;
         if (source != QLatin1String("-") && sharing)
             p.screenShareSourceName = source;
@@ -395,7 +398,7 @@ private slots:
         rig.press(B::camera);
         QVERIFY(QTest::qWaitFor([&] { return rig.call().localVideoMuted(); }));
         QVERIFY(!rig.view().videoStage()->showsLocalVideo());
-        QCOMPARE(rig.view().videoStage()->previewLetter(), rig.call().seed().displayName().left(1).toUpper());
+        QCOMPARE(rig.view().videoStage()->previewLetter(), QStringLiteral("M"));
         QCOMPARE(rig.view().controls()->button(B::camera)->values().label, QStringLiteral("Video off"));
         rig.press(B::camera);
         QVERIFY(QTest::qWaitFor([&] { return engine->countOf(QStringLiteral("startPreview")) == previews + 1; }));

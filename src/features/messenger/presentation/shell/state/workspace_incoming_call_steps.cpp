@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/auth/auth_controller.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_call_controller.h"
 #include "core/chat/chat_json_reader.h"
@@ -149,6 +150,9 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
     auto controller = std::make_unique<ChatCallController>(ws.services().chatClient, ws.token(), ws.viewerUserId(),
                                                            f.callCameraDeviceId, f.callOutputDeviceId,
                                                            f.callInputDeviceId, seed, engines_);
+    const AuthController* account = ws.services().authController;
+    if (account && account->session())
+        controller->setViewerName(account->session()->user.userName);
     co_await host->presentCallScreen(std::move(controller));
     if (guard.isShown())
         ws.update([](WorkspaceFields& fields) { fields.isCallScreenOpen = false; });
