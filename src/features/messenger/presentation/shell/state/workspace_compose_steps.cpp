@@ -33,14 +33,8 @@ Target targetOf(const WorkspaceFields& f) {
 }
 
 // The member still looks at the conversation the send is for.
-bool isStillOpen(const WorkspaceFields& f, const Target& target) {
-    const QString open = trimmedOrEmpty(f.activeConversationId);
-    if (!target.conversationId.isEmpty()) return open == target.conversationId;
-    return open.isEmpty() && trimmedOrEmpty(f.activeRecipientUserId) == target.recipientUserId;
-}
-
 bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) {
-    return guard.isCurrent() && isStillOpen(guard.state().fields(), target);
+    return guard.forThread(target.conversationId, target.recipientUserId).isCurrent();
 }
 
 }  // namespace
@@ -324,12 +318,11 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         id.isEmpty() || guard.token().isEmpty())
         co_return;
     const qint64 offset = *f.messagesNextOffset;
-    const quint64 request = ++olderRequest_;
-    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
     // The flag belongs to the newest older-page request; a new conversation starts its own.
-    const auto clearFlag = [&ws, &guard, this, request] {
-        if (guard.isCurrent() && request == olderRequest_)
-            ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
+    const WorkspaceStepGuard owner = guard.forRequest(olderPages_, olderPages_.replacing());
+    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
+    const auto clearFlag = [&ws, &owner] {
+        if (owner.isCurrent()) ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
     };
     try {
         const ChatMessagesPage page =
@@ -344,7 +337,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         for (const ChatMessage& message : page.messages()) older.append(message.copyWith({.conversationId = id}));
         QList<ChatMessage> merged =
             ConversationMessageController::mergeMessages(ws.fields().activeConversation->messages(), older);
-        const bool owner = request == olderRequest_;
+        const bool ownsFlag = owner.isCurrent();
         ws.update([&](WorkspaceFields& f) {
             ChatConversationDetails::Changes changes;
             changes.messagesCount = qint64(merged.size());
@@ -355,7 +348,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
             f.activeConversation = f.activeConversation->copyWith(std::move(changes));
             f.messagesNextOffset = page.nextOffset();
             f.messagesHasMore = page.hasMore();
-            if (owner) f.isLoadingOlderMessages = false;
+            if (ownsFlag) f.isLoadingOlderMessages = false;
         });
     } catch (...) {
         if (!guard.isShown()) co_return;

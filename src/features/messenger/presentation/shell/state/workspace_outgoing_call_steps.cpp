@@ -117,7 +117,8 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
             co_await chat->startCall(sentConversation, isVideoCall, recipient, token);
         if (!guard.isShown())
             co_return;
-        ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
+        if (guard.isSameSession())
+            ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
         bool shown = false;
         if (guard.isCurrent())
             shown = co_await ws.steps<WorkspaceIncomingCallSteps>().presentCallScreen(seed);
@@ -134,7 +135,7 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
         if (guard.isCurrent())
             co_await ws.loading().loadWorkspaceData(true);
     } catch (...) {
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {

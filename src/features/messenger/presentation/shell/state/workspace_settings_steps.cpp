@@ -153,7 +153,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
     });
     try {
         const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         ws.update([&id](WorkspaceFields& f) {
             f.blockedUsers.removeIf([&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; });
             f.unblockingUserId.reset();
@@ -164,7 +164,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
             // A reload empties the composer; what was typed there stays.
             const QString typed = ws.fields().composerText;
             co_await ws.loading().loadConversation(conversationId, id, true);
-            if (!guard.isShown()) co_return;
+            if (!guard.isCurrent()) co_return;
             if (!typed.isEmpty() && ws.fields().composerText.isEmpty()
                 && ws.fields().activeConversationId == conversationId)
                 ws.update([&typed](WorkspaceFields& f) { f.composerText = typed; });
@@ -172,7 +172,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
         loadBlockedUsers(false, true);
         if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = message});
     } catch (...) {
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
             f.unblockingUserId.reset();

@@ -234,8 +234,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
-        const WorkspaceFields& now = ws.fields();
-        const bool sameTarget = now.activeConversationId == conversationId && now.activeRecipientUserId == recipientUserId;
+        const bool sameTarget =
+            guard.forThread(conversationId.value_or(QString()), recipientUserId.value_or(QString())).isCurrent();
         ws.update([](WorkspaceFields& g) { g.composerText.clear(); });
         if (sameTarget && sent.lastMessage())
             ws.loading().appendNewMessages({*sent.lastMessage()});
