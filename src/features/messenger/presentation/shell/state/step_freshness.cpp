@@ -7,11 +7,10 @@ StepFreshness::StepFreshness(const QObject* owner, TextReader sessionToken)
 {
 }
 
-StepFreshness StepFreshness::forOpenItem(QString key, TextReader openItem) const
+StepFreshness StepFreshness::forOpenItem(Check stillOpen) const
 {
     StepFreshness out = *this;
-    out.itemKey_ = std::move(key);
-    out.openItem_ = std::move(openItem);
+    out.stillOpen_ = std::move(stillOpen);
     return out;
 }
 
@@ -35,7 +34,7 @@ bool StepFreshness::isCurrent() const
 {
     if (!isSameSession())
         return false;
-    if (itemKey_ && (!openItem_ || openItem_() != *itemKey_))
+    if (stillOpen_ && !stillOpen_())
         return false;
     if (series_ && !series_->isLatest(number_))
         return false;

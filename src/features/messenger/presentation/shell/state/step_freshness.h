@@ -18,6 +18,7 @@
 class StepFreshness {
 public:
     using TextReader = std::function<QString()>;
+    using Check = std::function<bool()>;
 
     // The request numbers of one list, or of any one slot a result fills.
     class Series {
@@ -39,8 +40,8 @@ public:
     StepFreshness(const QObject* owner, TextReader sessionToken);
 
     // Claims; each returns the freshness with the claim added.
-    // `openItem` reads the key of what is open now; the result is for `key`.
-    StepFreshness forOpenItem(QString key, TextReader openItem) const;
+    // `stillOpen` says whether what the result is for is still the one open.
+    StepFreshness forOpenItem(Check stillOpen) const;
     // `currentQuery` reads the list's query now (none: the list has no query).
     StepFreshness forList(const Series& series, quint64 number, TextReader currentQuery = {}) const;
 
@@ -57,8 +58,7 @@ private:
     QPointer<const QObject> owner_;
     TextReader sessionToken_;
     QString token_;
-    std::optional<QString> itemKey_;
-    TextReader openItem_;
+    Check stillOpen_;
     const Series* series_ = nullptr;
     quint64 number_ = 0;
     std::optional<QString> query_;

@@ -171,10 +171,11 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
     const QString token = guard.token();
     if (token.isEmpty())
         co_return;
+    // The composer and an edit under way stay with the conversation on screen until another one
+    // is shown in its place.
     ws.update([&](WorkspaceFields& f) {
         f.activeConversationId = conversationId;
         f.activeRecipientUserId = recipientUserId;
-        f.editingMessage.reset();
         f.sharedContent.reset();
         f.sharedContentErrorMessage.reset();
         f.isLoadingSharedContent = false;
@@ -182,7 +183,6 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
             f.isLoadingSharedCategory = false;
         else
             f.isLoadingConversation = true;
-        f.composerText.clear();
     });
     try {
         ConversationLoadResult result =
@@ -190,6 +190,9 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
         if (!guard.isCurrent())
             co_return;
         ws.update([&result](WorkspaceFields& f) {
+            const auto shown = ComposerDrafts::ownerOf(result.conversationId, result.recipientUserId);
+            if (f.composerDrafts.moveTo(shown, f.composerText, f.editingMessage.has_value()))
+                f.editingMessage.reset();
             f.activeConversation = std::move(result.conversation);
             f.activeConversationId = result.conversationId;
             f.activeRecipientUserId = result.recipientUserId;
@@ -206,10 +209,21 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
         if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
+        // The selection goes back to the conversation still on screen: what is typed or called
+        // from there must not reach the one that failed to open.
         ws.update([&text](WorkspaceFields& f) {
+            if (f.activeConversation) {
+                f.activeConversationId = f.activeConversation->conversationId();
+                f.activeRecipientUserId = f.activeConversation->userId();
+            } else {
+                f.activeConversationId.reset();
+                f.activeRecipientUserId.reset();
+            }
             f.isLoadingConversation = false;
             f.errorMessage = text;
         });
+        if (ws.fields().activeConversation)
+            loadSharedContent();
     }
 }
 
@@ -411,10 +425,8 @@ void WorkspaceLoadingSteps::applyConversationChanges(const ChatMessageChangesPag
         return;
     ws.update([&](WorkspaceFields& f) {
         f.activeConversation = withMessages(details, std::move(result));
-        if (editingDeleted) {
-            f.editingMessage.reset();
-            f.composerText.clear();
-        }
+        if (editingDeleted)
+            f.leaveEditMode();
     });
     ws.notifications().showDesktopNotifications(notes);
 }

@@ -161,13 +161,8 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
         const std::optional<ChatConversationDetails>& open = ws.fields().activeConversation;
         if (open && open->userId().trimmed() == id) {
             const QString conversationId = open->conversationId();
-            // A reload empties the composer; what was typed there stays.
-            const QString typed = ws.fields().composerText;
             co_await ws.loading().loadConversation(conversationId, id, true);
             if (!guard.isCurrent()) co_return;
-            if (!typed.isEmpty() && ws.fields().composerText.isEmpty()
-                && ws.fields().activeConversationId == conversationId)
-                ws.update([&typed](WorkspaceFields& f) { f.composerText = typed; });
         }
         loadBlockedUsers(false, true);
         if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = message});

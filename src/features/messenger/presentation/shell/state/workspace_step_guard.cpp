@@ -19,31 +19,24 @@ WorkspaceStepGuard::WorkspaceStepGuard(WorkspaceState& state)
 {
 }
 
-QString WorkspaceStepGuard::threadKey(const QString& conversationId, const QString& recipientUserId)
-{
-    const QString conversation = ChatJsonReader::trimmed(conversationId);
-    if (!conversation.isEmpty())
-        return QStringLiteral("c:") + conversation;
-    return QStringLiteral("u:") + ChatJsonReader::trimmed(recipientUserId);
-}
-
 WorkspaceStepGuard WorkspaceStepGuard::forConversation(const QString& conversationId) const
 {
     WorkspaceStepGuard out = *this;
     WorkspaceState* ws = state_.data();
-    out.freshness_ = freshness_.forOpenItem(ChatJsonReader::trimmed(conversationId), [ws] {
-        return trimmedOrEmpty(ws->fields().activeConversationId);
+    out.freshness_ = freshness_.forOpenItem([ws, id = ChatJsonReader::trimmed(conversationId)] {
+        return trimmedOrEmpty(ws->fields().activeConversationId) == id;
     });
     return out;
 }
 
-WorkspaceStepGuard WorkspaceStepGuard::forThread(const QString& conversationId, const QString& recipientUserId) const
+WorkspaceStepGuard WorkspaceStepGuard::forThread(const ComposerDrafts::Owner& addressee) const
 {
     WorkspaceStepGuard out = *this;
     WorkspaceState* ws = state_.data();
-    out.freshness_ = freshness_.forOpenItem(threadKey(conversationId, recipientUserId), [ws] {
+    out.freshness_ = freshness_.forOpenItem([ws, addressee] {
         const WorkspaceFields& f = ws->fields();
-        return threadKey(trimmedOrEmpty(f.activeConversationId), trimmedOrEmpty(f.activeRecipientUserId));
+        return ComposerDrafts::isSame(ComposerDrafts::ownerOf(f.activeConversationId, f.activeRecipientUserId),
+                                      addressee);
     });
     return out;
 }

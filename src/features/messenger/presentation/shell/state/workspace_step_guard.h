@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
 #include "features/messenger/presentation/shell/state/step_freshness.h"
 
 class WorkspaceState;
@@ -17,9 +18,9 @@ public:
 
     // The result is for this conversation: it must still be the open one (trimmed ids).
     WorkspaceStepGuard forConversation(const QString& conversationId) const;
-    // The result is for this thread: the conversation when the id is not blank, else the
-    // contact a first message opens a conversation with (and still no conversation open).
-    WorkspaceStepGuard forThread(const QString& conversationId, const QString& recipientUserId) const;
+    // The result is for this addressee: the same conversation, or a contact's and the
+    // conversation a first message made with that contact (ComposerDrafts::isSame).
+    WorkspaceStepGuard forThread(const ComposerDrafts::Owner& addressee) const;
     // The result fills a slot of its own (a conversation load, a shared-content page): `number`
     // must still be the latest request of `series`.
     WorkspaceStepGuard forRequest(const StepFreshness::Series& series, quint64 number) const;
@@ -43,9 +44,6 @@ public:
 
     // The state; only valid while isShown().
     WorkspaceState& state() const { return *state_; }
-
-    // The open thread's key as forThread compares it.
-    static QString threadKey(const QString& conversationId, const QString& recipientUserId);
 
 private:
     QPointer<WorkspaceState> state_;

@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(rig.fields().changesCursor, qint64(77));
     }
 
-    // After a failed load of another conversation the old one stays shown, and the poll feeds it
-    // nothing of the new one.
+    // After a failed load of another conversation the old one stays shown and selected, and the
+    // poll feeds it nothing of the new one.
     void pollNeverMixesConversations()
     {
         WorkspaceRig rig;
@@ -271,15 +271,16 @@ private slots:
         rig.state->selectThread(other, QString());
         QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingConversation; }));
         QVERIFY(rig.fields().errorMessage);
-        QCOMPARE(rig.fields().activeConversationId, std::optional(other));
+        QCOMPARE(rig.fields().activeConversationId, std::optional(shown));
         QCOMPARE(rig.fields().activeConversation->conversationId(), shown);
 
         rig.dev().postMessageAs(rig.dev().memberId(QStringLiteral("omar")), other.toLongLong(), QStringLiteral("ping"));
         rig.chat.changeConversations.clear();
         rig.chat.messageSyncConversations.clear();
         QVERIFY(rig.poll());
-        QVERIFY(rig.chat.changeConversations.isEmpty());
-        QVERIFY(rig.chat.messageSyncConversations.isEmpty());
+        QVERIFY(!rig.chat.changeConversations.isEmpty());
+        QVERIFY(!rig.chat.changeConversations.contains(other));
+        QVERIFY(!rig.chat.messageSyncConversations.contains(other));
         QCOMPARE(messageIds(rig.fields()), shownMessages);
     }
 
