@@ -40,16 +40,22 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // The view paints every cell with one painter: the highlight's pen must reach neither
+        // this cell's emoji nor the cells after it.
+        p->save();
         if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
+            p->save();
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(128, 128, 160, 40));
             p->drawRoundedRect(option.rect.adjusted(1, 1, -1, -1), 8, 8);
+            p->restore();
         }
         QFont font(QStringLiteral("Noto Color Emoji"));
         font.setPixelSize(24);
         p->setFont(font);
         p->drawText(option.rect, Qt::AlignCenter, index.data(EmojiGridModel::emojiRole).toString());
+        p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {34, 34}; }
 };
