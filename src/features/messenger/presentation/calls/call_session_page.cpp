@@ -11,7 +11,21 @@
 #include "core/rtc/rtc_engine.h"
 #include "features/messenger/presentation/calls/call_screen_props.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
+#include "features/messenger/presentation/calls/call_screen_rules.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
+
+namespace {
+
+// The screen is one element over the window for a screen reader: who, and the call's phase.
+void describeCall(QWidget* page, const CallScreenProps& props)
+{
+    const QString who = props.displayName.trimmed();
+    page->setAccessibleName(who.isEmpty() ? QStringLiteral("Call") : QStringLiteral("Call with %1").arg(who));
+    page->setAccessibleDescription(CallScreenRules::statusLine(props));
+}
+
+} // namespace
 
 CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -20,7 +34,7 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     , picker_(new ScreenSharePicker(this))
 {
     setObjectName(QStringLiteral("callSessionPage"));
-    setAccessibleName(QStringLiteral("Call"));
+    AccessibleRole::set(this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("Call"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -36,6 +50,7 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     }
     view_->setGeometry(rect());
     view_->setProps(CallScreenProps::from(*controller_));
+    describeCall(this, view_->props());
 
     ChatCallController* call = controller_.get();
     connect(view_, &CallScreenView::answerPressed, this, [call] { call->answer(); });
@@ -82,6 +97,7 @@ void CallSessionPage::handleControllerChanged()
     if (closed_)
         return;
     view_->setProps(CallScreenProps::from(*controller_));
+    describeCall(this, view_->props());
     attachVideo();
     const ChatCallPhase phase = controller_->phase();
     if (closing_ || (phase != ChatCallPhase::ended && phase != ChatCallPhase::failed))

@@ -39,8 +39,10 @@ QString WorkspaceOutgoingCallSteps::resolveCallRecipientUserId(const std::option
                                                                const std::optional<QString>& userId) const
 {
     const WorkspaceFields& f = state().fields();
-    for (const QString& candidate : {userId.value_or(QString()), f.activeRecipientUserId.value_or(QString()),
-                                     f.activeConversation ? f.activeConversation->userId() : QString()}) {
+    // The conversation on screen before the selection, which may be one still opening.
+    for (const QString& candidate : {userId.value_or(QString()),
+                                     f.activeConversation ? f.activeConversation->userId() : QString(),
+                                     f.activeRecipientUserId.value_or(QString())}) {
         const QString id = Read::trimmed(candidate);
         if (!id.isEmpty())
             return id;
@@ -66,8 +68,8 @@ std::optional<QString> WorkspaceOutgoingCallSteps::conversationWith(const QStrin
     if (uid.isEmpty())
         return std::nullopt;
     if (f.activeConversation && !f.activeConversation->multipleRecipients()
-        && Read::trimmed(f.activeConversation->userId()) == uid && !Read::isBlank(f.activeConversationId))
-        return Read::trimmed(*f.activeConversationId);
+        && Read::trimmed(f.activeConversation->userId()) == uid && !Read::isBlank(f.activeConversation->conversationId()))
+        return Read::trimmed(f.activeConversation->conversationId());
     for (const ChatConversationSummary& row : f.conversations) {
         if (!row.multipleRecipients() && Read::trimmed(row.userId()) == uid && !Read::isBlank(row.conversationId()))
             return Read::trimmed(row.conversationId());
@@ -100,7 +102,8 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
     const QString token = guard.token();
     if (token.isEmpty() || ws.fields().isStartingCall || ws.fields().isCallScreenOpen)
         co_return;
-    const std::optional<QString> conversationId = ws.fields().activeConversationId;
+    const std::optional<QString> conversationId =
+        ws.fields().activeConversation ? ws.fields().activeConversation->conversationId() : ws.fields().activeConversationId;
     const QString recipient = resolveCallRecipientUserId(conversationId, userId);
     if (recipient.isEmpty()) {
         const QString text = Read::isBlank(conversationId)
@@ -141,7 +144,8 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
             co_await chat->startCall(sentConversation, isVideoCall, recipient, token);
         if (!guard.isShown())
             co_return;
-        ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
+        if (guard.isSameSession())
+            ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
         bool shown = false;
         if (guard.isCurrent())
             shown = co_await ws.steps<WorkspaceIncomingCallSteps>().presentCallScreen(seed);
@@ -158,7 +162,7 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
         if (guard.isCurrent())
             co_await ws.loading().loadWorkspaceData(true);
     } catch (...) {
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {

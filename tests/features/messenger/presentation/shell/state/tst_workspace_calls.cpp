@@ -291,7 +291,9 @@ private slots:
         QTest::addColumn<QStringList>("contacts");  // conversation:user
         QTest::addColumn<QString>("expected");
         QTest::newRow("given id first") << " 9 " << "5" << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "9";
-        QTest::newRow("selected recipient") << "" << " 5 " << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "5";
+        // The conversation on screen before a selection that may still be opening.
+        QTest::newRow("shown before selected") << "" << " 5 " << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "6";
+        QTest::newRow("selected recipient") << "" << " 5 " << "" << "c1" << QStringList{"c1:7"} << QStringList{} << "5";
         QTest::newRow("open conversation's user") << "" << "" << "6" << "c1" << QStringList{"c1:7"} << QStringList{}
                                                   << "6";
         QTest::newRow("row of the conversation") << "" << "" << "" << " c1 " << QStringList{"c0:3", "c1: 7 "}
