@@ -5,11 +5,13 @@
 #include "features/messenger/presentation/shared/bidi_text.h"
 
 #include "features/messenger/presentation/calls/call_screen_rules.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 
 CallTopBar::CallTopBar(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    AccessibleRole::set(this, QAccessible::StaticText);
 }
 
 void CallTopBar::setProps(const CallScreenProps& props)
