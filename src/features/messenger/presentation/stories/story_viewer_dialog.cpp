@@ -193,6 +193,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
                 button->setToolTip(tip);
                 button->setAccessibleName(tip);
+                AccessibleRole::setChoice(button, AccessibleRole::Choice::radio);
                 connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
                 row->addWidget(button);
                 reactionButtons_.append(button);
@@ -286,6 +287,7 @@ void StoryViewerDialog::refresh() {
                            isSelected ? QColor(255, 255, 255, 138) : QColor(255, 255, 255, 31));
         button->setBusy(pendingReaction_ && *pendingReaction_ == key);
         button->setChecked(isSelected);
+        AccessibleRole::setChosen(button, isSelected);
     }
     if (replyField_) {
         replyField_->setEnabled(!sendingReply_);

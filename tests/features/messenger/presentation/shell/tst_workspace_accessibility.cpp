@@ -9,7 +9,13 @@
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/calls/calls_page.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+#include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
@@ -30,6 +36,7 @@
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
 
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QDialog>
@@ -257,6 +264,63 @@ private slots:
         QCOMPARE(chip->role(), QAccessible::RadioButton);
         QVERIFY(act(chip, QAccessibleActionInterface::toggleAction()));
         QTRY_COMPARE(locale.count(), 1);
+    }
+
+    // A message opens its menu, whose reactions are radio buttons; a past call offers its
+    // call-back buttons as actions; a ticket opens; the inert recent-call cards offer nothing.
+    void otherRowsDoWhatTheirClicksDo()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(messages);
+        QVERIFY(list->childCount() > 0);
+        QSignalSpy menu(messages, &MessageListView::messageMenuRequested);
+        QVERIFY(act(list->child(list->childCount() - 1), QAccessibleActionInterface::showMenuAction()));
+        QCOMPARE(menu.count(), 1);
+        QTRY_VERIFY(rig.window.findChild<MessageMenuOverlay*>() && rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("message menu: ") + unnamed.join(QStringLiteral("\n"))));
+        MessageMenuOverlay* overlay = rig.window.findChild<MessageMenuOverlay*>();
+        QAccessibleInterface* reaction = find([overlay](QAccessibleInterface* node) {
+            auto* widget = qobject_cast<QWidget*>(node->object());
+            return node->role() == QAccessible::RadioButton && !node->state().checked && widget
+                && overlay->isAncestorOf(widget);
+        });
+        QVERIFY(reaction);
+        QVERIFY(act(reaction, QAccessibleActionInterface::toggleAction()));
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QVERIFY(rig.settle());
+
+        QVERIFY(rig.openSection(WorkspaceSection::calls));
+        CallsPage* calls = rig.shell().callsPage();
+        QAccessibleInterface* history = find(QAccessible::List, AppTranslations::text(QStringLiteral("calls")));
+        QVERIFY(history && history->childCount() > 0);
+        QAccessibleInterface* call = history->child(0);
+        const QStringList actions = call->actionInterface()->actionNames();
+        QVERIFY(!actions.contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy audio(calls, &CallsPage::audioCallRequested);
+        QSignalSpy video(calls, &CallsPage::videoCallRequested);
+        QVERIFY(act(call, AppTranslations::text(QStringLiteral("video_call"))));
+        QCOMPARE(video.count(), 1);
+        QCOMPARE(audio.count(), 0);
+        QVERIFY(!video.first().first().toString().isEmpty());
+        if (QAccessibleInterface* recent = find(QAccessible::List, AppTranslations::text(QStringLiteral("recent_calls")))) {
+            QVERIFY(recent->childCount() > 0);
+            QVERIFY(!AccessibilityWalk::isPressable(recent->child(0)));
+        }
+
+        QVERIFY(rig.openSection(WorkspaceSection::helpSupport));
+        SupportCenterPage* support = rig.shell().supportCenter();
+        QTRY_VERIFY(support->state()->tickets().size() > 1);
+        QListView* tickets = support->findChild<QListView*>(QStringLiteral("supportTicketList"));
+        QVERIFY(tickets);
+        QAccessibleInterface* ticketList = QAccessible::queryAccessibleInterface(tickets);
+        QAccessibleInterface* second = ticketList->child(1);
+        QVERIFY(second && !second->state().selected);
+        QVERIFY(act(second));
+        QTRY_COMPARE(support->state()->selectedTicketId(), std::optional<qint64>(support->state()->tickets().at(1).id()));
+        QTRY_VERIFY(second->state().selected);
     }
 
     // A text story's text is the viewer's text; the viewer and the composer name their controls.
