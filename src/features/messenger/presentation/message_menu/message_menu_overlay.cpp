@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
@@ -25,7 +26,6 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 

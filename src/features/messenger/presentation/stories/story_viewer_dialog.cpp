@@ -1,10 +1,10 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
 #include "core/app_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"

@@ -1,6 +1,8 @@
+#include "core/auth/auth_api_client.h"
 #include "core/chat/chat_call_controller.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
+#include "features/auth/presentation/pages/login_preview_page.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/contact_info/panel_section.h"
@@ -16,6 +18,8 @@
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
+#include "features/messenger/presentation/support/support_new_ticket_dialog.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
@@ -31,6 +35,8 @@
 #include "support/accessibility_walk.h"
 #include "support/await_task.h"
 #include "support/call_signal_client.h"
+#include "support/memory_credential_store.h"
+#include "support/memory_preferences_store.h"
 #include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
 #include "support/workspace_rig.h"
@@ -116,6 +122,39 @@ class TstWorkspaceAccessibility : public QObject {
 private slots:
     void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
 
+    // The sign-in and sign-up forms name every control; the theme buttons are radio buttons.
+    void signInScreenNamesItsControls()
+    {
+        LoopbackServer server;
+        ApiHttpClient http;
+        AuthApiClient client{&http};
+        MemoryPreferencesStore preferences;
+        MemoryCredentialStore credentials;
+        AuthStorage storage{preferences, credentials};
+        AuthController controller{client, storage};
+        (void)awaitTask(controller.restoreSession());
+        LoginPreviewPage page{&controller};
+        page.setValues(AppThemeMode::system, AppLocale{}, AppSettings{}, false);
+        page.resize(1440, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("sign-in: ") + unnamed.join(QStringLiteral("\n"))));
+        QAccessibleInterface* system = find(QAccessible::RadioButton, AppTranslations::text(QStringLiteral("system_mode")));
+        QVERIFY(system && system->state().checked);
+        QAccessibleInterface* dark = find(QAccessible::RadioButton, AppTranslations::text(QStringLiteral("dark_mode")));
+        QVERIFY(dark && !dark->state().checked);
+        QSignalSpy theme(&page, &LoginPreviewPage::themeModeChangeRequested);
+        QVERIFY(act(dark));
+        QTRY_COMPARE(theme.count(), 1);
+        QCOMPARE(theme.first().first().value<AppThemeMode>(), AppThemeMode::dark);
+
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("sign_up")))));
+        QTRY_VERIFY(find(QAccessible::Button, AppTranslations::text(QStringLiteral("continue_action"))));
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("sign-up: ") + unnamed.join(QStringLiteral("\n"))));
+    }
+
     // Every section, settings page and picker tab of the demo workspace: nothing a screen
     // reader can focus or press is left without a name.
     void everyScreenNamesItsControls()
@@ -142,6 +181,20 @@ private slots:
             QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("section %1: ").arg(int(section))
                                                    + unnamed.join(QStringLiteral("\n"))));
         }
+        // The support centre's new-ticket dialog, and the connected accounts.
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("new_ticket")))));
+        QTRY_VERIFY(openDialog<SupportNewTicketDialog>());
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("new ticket: ") + unnamed.join(QStringLiteral("\n"))));
+        QVERIFY(act(QAccessible::queryAccessibleInterface(openDialog<SupportNewTicketDialog>()->cancelButton())));
+        QTRY_VERIFY(!openDialog<SupportNewTicketDialog>());
+        Q_EMIT rig.shell().sidebar()->accountsRequested();
+        QTRY_VERIFY(rig.page->accountsDialog() && rig.page->accountsDialog()->isVisible());
+        QTest::qWait(200);
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("accounts: ") + unnamed.join(QStringLiteral("\n"))));
+        rig.page->accountsDialog()->close();
+
         QVERIFY(rig.openSection(WorkspaceSection::settings));
         AudioSettingsPage* settings = rig.shell().settingsPage();
         for (int i = 0; i < 5; ++i) {
@@ -349,6 +402,26 @@ private slots:
         QStringList unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("story: ") + unnamed.join(QStringLiteral("\n"))));
         QVERIFY(act(find(QAccessible::Button, QStringLiteral("Close story"))));
+        QTRY_VERIFY(!openDialog<StoryViewerDialog>());
+
+        // The owner's activity: its tabs are page tabs chosen by their action.
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("my_story")))));
+        QTRY_VERIFY(openDialog<StoryViewerDialog>());
+        QVERIFY(act(find(QAccessible::Button, QStringLiteral("Activity"))));
+        QAccessibleInterface* reactionsTab = nullptr;
+        QTRY_VERIFY((reactionsTab = find([](QAccessibleInterface* node) {
+            return node->role() == QAccessible::PageTab && node->text(QAccessible::Name).startsWith(QStringLiteral("Reactions"));
+        })));
+        QVERIFY(!reactionsTab->state().checked);
+        QVERIFY(act(reactionsTab));
+        QTRY_VERIFY(reactionsTab->state().checked);
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("activity: ") + unnamed.join(QStringLiteral("\n"))));
+        // The activity, then the viewer.
+        for (int i = 0; i < 2 && openDialog<QDialog>(); ++i) {
+            openDialog<QDialog>()->reject();
+            QTest::qWait(50);
+        }
         QTRY_VERIFY(!openDialog<StoryViewerDialog>());
 
         QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("add_story")))));
