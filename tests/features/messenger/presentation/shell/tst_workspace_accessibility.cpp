@@ -1,4 +1,3 @@
-#include "core/auth/auth_api_client.h"
 #include "core/chat/chat_call_controller.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
@@ -35,8 +34,6 @@
 #include "support/accessibility_walk.h"
 #include "support/await_task.h"
 #include "support/call_signal_client.h"
-#include "support/memory_credential_store.h"
-#include "support/memory_preferences_store.h"
 #include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
 #include "support/workspace_rig.h"
@@ -125,15 +122,9 @@ private slots:
     // The sign-in and sign-up forms name every control; the theme buttons are radio buttons.
     void signInScreenNamesItsControls()
     {
-        LoopbackServer server;
-        ApiHttpClient http;
-        AuthApiClient client{&http};
-        MemoryPreferencesStore preferences;
-        MemoryCredentialStore credentials;
-        AuthStorage storage{preferences, credentials};
-        AuthController controller{client, storage};
-        (void)awaitTask(controller.restoreSession());
-        LoginPreviewPage page{&controller};
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        awaitTask(rig.auth.signOut());
+        LoginPreviewPage page{&rig.auth};
         page.setValues(AppThemeMode::system, AppLocale{}, AppSettings{}, false);
         page.resize(1440, 900);
         page.show();
