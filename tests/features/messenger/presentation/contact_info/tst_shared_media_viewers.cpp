@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/contact_info/pan_zoom_image_view.h"
 #include "features/messenger/presentation/contact_info/shared_audio_player_dialog.h"
+#include "features/messenger/presentation/contact_info/shared_content_dialog.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/contact_info/shared_video_player.h"
 #include "support/fake_media_player.h"
@@ -33,6 +34,8 @@ private slots:
     void videoFailures();
     void videoBox();
     void pictureThatCannotLoad();
+    void dialogsFromTheContactCardSizeToTheWindow();
+    void audioTrackClickSeeks();
 };
 
 void TestSharedMediaViewers::audioBeforeTheDurationIsKnown() {
@@ -162,6 +165,42 @@ void TestSharedMediaViewers::pictureThatCannotLoad() {
     // Not a web address: never fetched.
     SharedMediaViewer local(ChatSharedItem::fromJson(Json{{"type", "image"}, {"url", "file:///etc/hosts"}}), &window);
     QCOMPARE(local.errorText(), QStringLiteral("Unable to load image"));
+}
+
+void TestSharedMediaViewers::dialogsFromTheContactCardSizeToTheWindow() {
+    // Below 1320 pixels the contact panel lives in a 380-pixel card over the window.
+    FakeMediaPlayers players;
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog card(&window);
+    card.setGeometry(450, 50, 380, 700);
+    card.show();
+    ContactInfoPanelProps panel;
+    SharedContentDialog browser(SharedContentCategory::media, panel, &card);
+    browser.open();
+    QCOMPARE(browser.size(), QSize(620, 720));
+    QVERIFY((browser.geometry().center() - window.geometry().center()).manhattanLength() <= 2);
+    SharedAudioPlayerDialog audio(audioItem(), false, &card);
+    audio.open();
+    QCOMPARE(audio.width(), SharedAudioPlayerDialog::maxWidth);
+    QVERIFY(qAbs(audio.geometry().center().x() - window.geometry().center().x()) <= 1);
+}
+
+void TestSharedMediaViewers::audioTrackClickSeeks() {
+    FakeMediaPlayers players;
+    SharedAudioPlayerDialog dialog(audioItem(), false, nullptr);
+    dialog.resize(460, 240);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    players.last()->finishOpening(milliseconds(8000));
+    QSlider* slider = dialog.slider();
+    QTRY_VERIFY(slider->isEnabled());
+    // Well away from the handle, which sits at the start.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!players.last()->seeks.isEmpty());
+    QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 400);
 }
 
 QTEST_MAIN(TestSharedMediaViewers)
