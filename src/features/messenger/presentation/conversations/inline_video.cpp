@@ -77,8 +77,15 @@ qreal InlineVideo::aspectRatio() const {
     return qreal(size.width()) / qreal(size.height());
 }
 
+void InlineVideo::showControls() {
+    if (interacted_ || phase_ != Phase::ready) return;
+    interacted_ = true;
+    Q_EMIT changed();
+}
+
 void InlineVideo::togglePlayback() {
     if (phase_ != Phase::ready || !player_) return;
+    interacted_ = true;
     if (player_->isPlaying()) {
         player_->pause();
         return;
