@@ -75,9 +75,9 @@ void SharedMediaViewer::showError(const QString& text) {
 
 void SharedMediaViewer::loadPicture() {
     const QString url = item_.displayUrl();
-    MessengerImageCache& cache = MessengerImageCache::instance();
+    MessengerImageCache& cache = MessengerImageCache::forViewers();
     const auto apply = [this, url] {
-        MessengerImageCache& c = MessengerImageCache::instance();
+        MessengerImageCache& c = MessengerImageCache::forViewers();
         if (c.state(url) == MessengerImageCache::State::loaded) image_->setImage(c.image(url));
         else if (c.state(url) == MessengerImageCache::State::failed) showError(QStringLiteral("Unable to load image"));
     };

@@ -3,7 +3,16 @@
 #include "features/messenger/presentation/contact_info/shared_content_dialog.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/contact_info/shared_video_player.h"
+#include "features/messenger/presentation/conversations/message_image_viewer.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "support/fake_media_player.h"
+#include "support/loopback_server.h"
+#include "dev_server_store.h"
+
+#include <QBuffer>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 
 #include <QPushButton>
 #include <QSlider>
@@ -36,6 +45,7 @@ private slots:
     void pictureThatCannotLoad();
     void dialogsFromTheContactCardSizeToTheWindow();
     void audioTrackClickSeeks();
+    void viewersShowLargePicturesWhole();
 };
 
 void TestSharedMediaViewers::audioBeforeTheDurationIsKnown() {
@@ -201,6 +211,33 @@ void TestSharedMediaViewers::audioTrackClickSeeks() {
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
     QVERIFY(!players.last()->seeks.isEmpty());
     QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 400);
+}
+
+void TestSharedMediaViewers::viewersShowLargePicturesWhole() {
+    // Wider than a thumbnail is ever decoded: the viewers keep every pixel for the zoom.
+    LoopbackServer server;
+    QVERIFY(server.isListening());
+    QImage photo(2400, 120, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    server.server().store().media.put(QStringLiteral("uploads/test/wide.png"), bytes, QStringLiteral("image/png"));
+    const QString url = server.server().baseUrl() + QStringLiteral("/uploads/test/wide.png");
+    QVERIFY(photo.width() > MessengerImageCache::instance().limits().maxDecodedSide);
+
+    QWidget window;
+    window.resize(900, 700);
+    SharedMediaViewer shared(ChatSharedItem::fromJson(Json{{"type", "image"}, {"url", url.toStdString()}}), &window);
+    QTRY_COMPARE_WITH_TIMEOUT(shared.imageView()->image().width(), 2400, 10000);
+    MessageImageViewer message(url, &window);
+    const auto shownWidth = [&message] {
+        for (QGraphicsItem* item : message.view()->scene()->items())
+            if (auto* pixmap = dynamic_cast<QGraphicsPixmapItem*>(item)) return pixmap->pixmap().width();
+        return 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownWidth(), 2400, 10000);
 }
 
 QTEST_MAIN(TestSharedMediaViewers)
