@@ -6,6 +6,7 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
@@ -512,7 +513,11 @@ void StoryViewerDialog::showActivity() {
     if (props_.loadReactions) values.onLoadReactions = [load = props_.loadReactions, item] { return load(item); };
     auto* dialog = new StoryActivityDialog(values, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Its barrier covers the window too: a press anywhere outside it comes back to the viewer,
+    // never reaching the viewer's own barrier, which would close the story.
     ModalScrim::coverWhileOpen(this, dialog);
+    if (QWidget* window = WindowPlacement::mainWindowOf(parentWidget()); window && window != this)
+        ModalScrim::coverWhileOpen(window, dialog);
     activity_ = dialog;
     dialog->open();
 }

@@ -9,6 +9,7 @@
 
 #include "core/auth/auth_exception.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void answersAfterClosingChangeNothing();
     void ownStoryOpensItsActivity();
     void activityListsShowTheirRequests();
+    void barrierOfTheActivityReturnsToTheViewer();
     void composerValidatesAndKeepsTheChoice();
     void composerPublishes();
     void composerPicksThroughTheFileDialog();
@@ -453,6 +455,33 @@ void TestStoryDialogs::ownStoryOpensItsActivity()
     QTest::mouseClick(activity->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!viewer.activityDialog());
     QVERIFY(viewer.isVisible());
+}
+
+void TestStoryDialogs::barrierOfTheActivityReturnsToTheViewer()
+{
+    ViewerRig rig(group({item(9, QStringLiteral("1"))}, QStringLiteral("1")));
+    rig.props.loadViewers = [](StoryItem) -> QCoro::Task<StoryViewersPage> { co_return StoryViewersPage(); };
+    rig.props.loadReactions = [](StoryItem) -> QCoro::Task<StoryReactionsPage> { co_return StoryReactionsPage(); };
+    // As the workspace opens it: over the window, behind a barrier that closes it.
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    ModalScrim::coverWhileOpen(&window, viewer);
+    viewer->open();
+    QTest::mouseClick(viewer->activityButton(), Qt::LeftButton);
+    QPointer<StoryActivityDialog> activity = viewer->activityDialog();
+    QVERIFY(activity);
+    // Sized against the window, not the 500-pixel viewer.
+    QCOMPARE(activity->size(), QSize(460, 560));
+    // A press on the dimmed window outside both.
+    QWidget* barrier = window.childAt(20, 20);
+    QVERIFY(barrier);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(&window, QPoint(20, 20)));
+    QTRY_VERIFY(!activity || !activity->isVisible());
+    QVERIFY(viewer->isVisible());
+    delete viewer;
 }
 
 void TestStoryDialogs::activityListsShowTheirRequests()
