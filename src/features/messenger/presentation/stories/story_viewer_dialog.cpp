@@ -12,6 +12,9 @@
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/shared/media_player.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
+#include "features/messenger/presentation/stories/story_video_player.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -228,6 +231,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();
     }
+    videoControls_ = new StoryVideoControls(this);
+    // Moving over the story reveals a video's controls.
+    setMouseTracking(true);
     refresh();
 }
 
@@ -269,6 +275,8 @@ void StoryViewerDialog::refresh() {
     const StoryItem item = shownItem();
     const int count = int(props_.group.items().size());
     media_->setItem(item, props_.isDark);
+    auto* video = qobject_cast<StoryVideoPlayer*>(media_->video());
+    videoControls_->setPlayer(video ? video->player() : nullptr);
     progress_->setProgress(count, currentIndex_);
     previous_->setVisible(currentIndex_ > 0);
     next_->setVisible(currentIndex_ < count - 1);
@@ -313,6 +321,7 @@ void StoryViewerDialog::layoutChildren() {
     progress_->setGeometry(16, 14, qMax(0, w - 32), 3);
     avatar_->setGeometry(sideInset, headerTop, 38, 38);
     close_->move(w - 16 - close_->width(), headerTop + 2);
+    videoControls_->setGeometry(sideInset, pagingTop + 4, qMax(0, w - 2 * sideInset), StoryVideoControls::barHeight);
     const QRect paging = pagingArea();
     const int arrowY = paging.center().y() - previous_->height() / 2;
     previous_->move(10, arrowY);
@@ -414,6 +423,11 @@ void StoryViewerDialog::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (at.x() < width() / 2) showPrevious();
     else showNext();
+}
+
+void StoryViewerDialog::mouseMoveEvent(QMouseEvent* event) {
+    videoControls_->reveal();
+    BarrierDialog::mouseMoveEvent(event);
 }
 
 void StoryViewerDialog::showNext() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void metaLabel();
     void textStoryAndCaption();
     void videoItemsPlayThroughTheirOwnPlayer();
+    void videoStoryControlsPauseAndSeek();
     void reactionShowsAtOnceAndIsUndoneOnFailure();
     void reactionCountRules();
     void reactionButtonsAreTheFirstSeven();
@@ -260,6 +263,36 @@ void TestStoryDialogs::textStoryAndCaption()
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::picture);
     picture.mediaType = QStringLiteral("video");
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::video);
+}
+
+void TestStoryDialogs::videoStoryControlsPauseAndSeek()
+{
+    FakeMediaPlayers players;
+    StoryItem::Fields f;
+    f.storyId = 1;
+    f.storyMediaId = 1;
+    f.url = QStringLiteral("http://127.0.0.1:9/a.mp4");
+    f.mediaType = QStringLiteral("video");
+    ViewerRig rig(group({StoryItem(f)}));
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(480, 720);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    players.last()->finishOpening(std::chrono::seconds(8), QSize(720, 1280));
+    StoryVideoControls* controls = viewer.videoControls();
+    // Hidden until the pointer moves over the story.
+    QVERIFY(!controls->isVisible());
+    QTest::mouseMove(&viewer, QPoint(240, 400));
+    QTRY_VERIFY(controls->isVisible());
+    QTest::mouseClick(controls->playButton(), Qt::LeftButton);
+    QCOMPARE(players.last()->pauses, 1);
+    QSlider* slider = controls->slider();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!players.last()->seeks.isEmpty());
+    QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 500);
+    // A press on the bar pages nothing.
+    QCOMPARE(viewer.currentIndex(), 0);
+    QVERIFY(viewer.isVisible());
 }
 
 void TestStoryDialogs::videoItemsPlayThroughTheirOwnPlayer()
