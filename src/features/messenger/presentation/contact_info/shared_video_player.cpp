@@ -39,12 +39,7 @@ SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
                        "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
             .arg(primary));
     connect(playPause_, &QAbstractButton::clicked, this, [this] {
-        if (!player_) return;
-        if (player_->isPlaying()) player_->pause();
-        else {
-            if (player_->status() == MediaPlayer::Status::ended) player_->seek(std::chrono::milliseconds(0));
-            player_->play();
-        }
+        if (player_) player_->togglePlayback();
     });
     connect(slider_, &QSlider::sliderMoved, this, [this](int value) {
         if (player_) player_->seek(std::chrono::milliseconds(value));

@@ -86,13 +86,8 @@ void InlineVideo::showControls() {
 void InlineVideo::togglePlayback() {
     if (phase_ != Phase::ready || !player_) return;
     interacted_ = true;
-    if (player_->isPlaying()) {
-        player_->pause();
-        return;
-    }
-    if (player_->status() == MediaPlayer::Status::ended) player_->seek(std::chrono::milliseconds(0));
-    started_ = true;
-    player_->play();
+    if (!player_->isPlaying()) started_ = true;
+    player_->togglePlayback();
 }
 
 void InlineVideo::seekToFraction(qreal fraction) {

@@ -31,13 +31,7 @@ StoryVideoControls::StoryVideoControls(QWidget* parent)
     idle_->setInterval(shownMs);
     connect(idle_, &QTimer::timeout, this, &StoryVideoControls::hideUnlessNeeded);
     connect(play_, &QAbstractButton::clicked, this, [this] {
-        if (!player_) return;
-        if (player_->isPlaying()) {
-            player_->pause();
-            return;
-        }
-        if (player_->status() == MediaPlayer::Status::ended) player_->seek(std::chrono::milliseconds(0));
-        player_->play();
+        if (player_) player_->togglePlayback();
     });
     connect(slider_, &QSlider::sliderMoved, this, [this](int value) {
         if (player_) player_->seek(std::chrono::milliseconds(value));
