@@ -198,6 +198,7 @@ void ContactInfoPanel::styleHeader() {
     icon->setPixmap(AppIcon::pixmap(AppIconGlyph::person, 20, AppNeutralColors::mutedText(dark), devicePixelRatioF()));
     auto* title = header_->findChild<ElidedLabel*>(QStringLiteral("headerTitle"));
     title->setFullText(t("contact_info"));
+    scroll_->setAccessibleName(t("contact_info"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 17px;")
                              .arg(AppNeutralColors::strongText(dark).name()));
 }

@@ -57,6 +57,7 @@ SharedContentDialog::SharedContentDialog(SharedContentCategory category, const C
     setObjectName(QStringLiteral("sharedContentDialog"));
     setWindowTitle(SharedContentCategoryInfo::title(category));
     setAccessibleName(SharedContentCategoryInfo::title(category));
+    scroll_->setAccessibleName(SharedContentCategoryInfo::title(category));
     const bool dark = panel.isDark;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -240,6 +241,12 @@ void ConversationPage::setProps(const ConversationPageProps& props) {
 void ConversationPage::focusComposer() {
     composer_->field()->setFocus(Qt::OtherFocusReason);
     composer_->field()->end(false);
+}
+
+void ConversationPage::returnComposerFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == window() && !isAncestorOf(focused)) return;
+    if (composer_->field()->isEnabled() && composer_->isVisible()) composer_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void ConversationPage::clearComposerFocus() {

@@ -214,6 +214,8 @@ void AudioSettingsPage::rebuild() {
     heading_->setText(textOf("settings"));
     heading_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::strongText(dark).name()));
     intro_->setText(textOf("settings_intro"));
+    tileScroll_->setAccessibleName(textOf("settings"));
+    contentScroll_->setAccessibleName(textOf("details"));
     intro_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(dark).name()));
     QColor handle = AppNeutralColors::mutedText(dark);
     handle.setAlphaF(0.35);

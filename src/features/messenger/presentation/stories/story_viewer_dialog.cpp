@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/window_placement.h"
@@ -152,6 +153,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
     setWindowTitle(props_.group.displayName());
     setAccessibleName(isOwn() ? QStringLiteral("My story") : props_.group.displayName());
     media_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleRole::set(overlay_, QAccessible::StaticText);
 
     const QString title = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
     avatar_->setValues({title, 38, messengerAccentFromSeed(title), false, false, props_.group.avatarUrl()}, props_.isDark);
@@ -277,6 +279,9 @@ void StoryViewerDialog::refresh() {
     media_->setItem(item, props_.isDark);
     auto* video = qobject_cast<StoryVideoPlayer*>(media_->video());
     videoControls_->setPlayer(video ? video->player() : nullptr);
+    // A caption over a picture or video is painted too; a text story's text is the surface's own.
+    overlay_->setAccessibleName(media_->kind() == StoryMediaSurface::Kind::text ? QString() : item.text().trimmed());
+    setAccessibleDescription(metaLabel(item));
     progress_->setProgress(count, currentIndex_);
     previous_->setVisible(currentIndex_ > 0);
     next_->setVisible(currentIndex_ < count - 1);

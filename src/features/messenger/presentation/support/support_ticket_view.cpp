@@ -103,6 +103,7 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     // The scrolling column.
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ticketScroll"));
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -284,7 +284,7 @@ void ConversationPageTest::composerKeepsTypedTextAcrossRebuilds() {
     p.isSendingMessage = true;
     page.setProps(p);
     QCOMPARE(field->text(), QStringLiteral("hello"));
-    QVERIFY(!field->isEnabled());
+    QVERIFY(field->isEnabled());
     p.isSendingMessage = false;
     p.errorMessage = QStringLiteral("Network down");
     page.setProps(p);

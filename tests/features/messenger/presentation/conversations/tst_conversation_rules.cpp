@@ -127,7 +127,8 @@ void ConversationRulesTest::composerHintAndControls_data() {
     QTest::newRow("blocked over editing") << true << true << true << false << false << true << false << false
                                           << QStringLiteral("You blocked this user. Unblock them to send messages.")
                                           << false << false << false;
-    QTest::newRow("sending") << true << false << false << false << true << false << true << false << write << false
+    // The field stays writable (and focused) while a send is on its way; only the buttons wait.
+    QTest::newRow("sending") << true << false << false << false << true << false << true << false << write << true
                              << false << true;
 }
 
