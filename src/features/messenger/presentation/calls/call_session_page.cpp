@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -27,18 +28,25 @@ void describeCall(QWidget* page, const CallScreenProps& props)
 } // namespace
 
 CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , controller_(std::move(controller))
     , view_(new CallScreenView(this))
     , picker_(new ScreenSharePicker(this))
 {
     setObjectName(QStringLiteral("callSessionPage"));
     AccessibleRole::set(this, QAccessible::Dialog);
+    setWindowTitle(QStringLiteral("Call"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
-    if (parent) {
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
+    // A window of its own, modal to the whole program: the dialogs open over the workspace
+    // (themselves window-modal) stay where they are, with what they hold, but the call takes
+    // every input until it closes.
+    setWindowModality(Qt::ApplicationModal);
+    previouslyActive_ = QApplication::activeWindow();
+    cover_ = parent ? parent->window() : nullptr;
+    if (cover_) {
+        cover_->installEventFilter(this);
+        followCover();
     }
     view_->setGeometry(rect());
     view_->setProps(CallScreenProps::from(*controller_));
@@ -105,6 +113,8 @@ void CallSessionPage::finish()
         return;
     closed_ = true;
     hide();
+    if (previouslyActive_ && previouslyActive_->isVisible())
+        previouslyActive_->activateWindow();
     Q_EMIT finished();
 }
 
@@ -177,13 +187,25 @@ void CallSessionPage::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void CallSessionPage::followCover()
+{
+    if (!cover_)
+        return;
+    setGeometry(QRect(cover_->mapToGlobal(QPoint(0, 0)), cover_->size()));
+    view_->setGeometry(rect());
+}
+
 bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        view_->setGeometry(rect());
-    }
+    if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        followCover();
     return QWidget::eventFilter(watched, event);
+}
+
+void CallSessionPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
 }
 
 bool CallSessionPage::focusNextPrevChild(bool next)
