@@ -5,6 +5,8 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/contact_info/shared_content_rules.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/conversations/message_image_viewer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -108,6 +110,13 @@ ConversationPage::ConversationPage(QWidget* parent)
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->open();
     });
+    connect(list_, &MessageListView::videoFullScreenRequested, this,
+            [this](const ChatMessage& message, std::chrono::milliseconds position) {
+                auto* viewer = new SharedMediaViewer(SharedContentRules::itemFromMessage(message), window());
+                viewer->setAttribute(Qt::WA_DeleteOnClose);
+                viewer->setVideoStart(position);
+                viewer->open();
+            });
     connect(list_, &MessageListView::messageMenuRequested, this, &ConversationPage::messageMenuRequested);
     connect(composer_, &MessageComposer::textEdited, this, &ConversationPage::composerTextChanged);
     connect(composer_, &MessageComposer::sendRequested, this, &ConversationPage::sendMessageRequested);

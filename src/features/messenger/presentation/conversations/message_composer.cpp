@@ -111,7 +111,6 @@ MessageComposer::MessageComposer(QWidget* parent)
         lastInsertOffset_ = offset;
         Q_EMIT toggleVoiceRecordingRequested();
     });
-    emoji_->setCheckable(true);
     field_->installEventFilter(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &MessageComposer::escape);
@@ -201,7 +200,6 @@ void MessageComposer::setPickerOpen(bool open) {
             picker_->hide();
         }
     }
-    emoji_->setChecked(open);
     restyle();
 }
 

@@ -25,6 +25,8 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
 namespace {
@@ -58,12 +60,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {34, 34}; }
 };
 
-QToolButton* tabButton(const QString& text)
+QToolButton* tabButton(const QString& text, const QString& name)
 {
     auto* b = new QToolButton;
     b->setText(text);
-    b->setAccessibleName(text);
+    b->setAccessibleName(name);
     b->setCheckable(true);
+    AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFixedHeight(38);
@@ -85,8 +88,9 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     tabs_ = new QButtonGroup(this);
     const QStringList labels = {QStringLiteral("\U0001F600  Emoji"), QStringLiteral("\U0001F3F7  Stickers"),
                                 QStringLiteral("GIF  GIFs")};
+    const QStringList names = {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")};
     for (int i = 0; i < 3; ++i) {
-        QToolButton* b = tabButton(labels[i]);
+        QToolButton* b = tabButton(labels[i], names[i]);
         b->setObjectName(QStringLiteral("pickerTab%1").arg(i));
         tabs_->addButton(b, i);
         tabRow->addWidget(b);
@@ -128,6 +132,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
         b->setToolTip(names[i]);
         b->setAccessibleName(names[i]);
         b->setCheckable(true);
+        AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
         b->setFixedHeight(46);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("emojiCategory"));
@@ -140,6 +145,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     emojiModel_ = new EmojiGridModel(this);
     emojiGrid_ = new QListView;
     emojiGrid_->setAccessibleName(QStringLiteral("Emoji"));
+    ItemViewAccessible::enable(emojiGrid_);
     emojiGrid_->setModel(emojiModel_);
     emojiGrid_->setItemDelegate(new EmojiCellDelegate(emojiGrid_));
     emojiGrid_->setViewMode(QListView::IconMode);
@@ -238,6 +244,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     column->addWidget(stickerSearch_);
     packStrip_ = new QScrollArea;
     packStrip_->setObjectName(QStringLiteral("stickerPackStrip"));
+    packStrip_->setAccessibleName(QStringLiteral("Sticker packs"));
     packStrip_->setFixedHeight(54);
     packStrip_->setFrameShape(QFrame::NoFrame);
     packStrip_->setWidgetResizable(true);
@@ -249,6 +256,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerContent_ = new QStackedWidget;
     stickerGrid_ = new QListWidget;
     stickerGrid_->setAccessibleName(QStringLiteral("Stickers"));
+    ItemViewAccessible::enable(stickerGrid_);
     stickerGrid_->setViewMode(QListView::IconMode);
     stickerGrid_->setResizeMode(QListView::Adjust);
     stickerGrid_->setMovement(QListView::Static);
@@ -375,6 +383,7 @@ void EmojiPickerPanel::refreshStickers()
         chip->setMaximumWidth(132);
         chip->setCheckable(true);
         chip->setChecked(isSelected);
+        AccessibleRole::setChoice(chip, AccessibleRole::Choice::radio);
         chip->setStyleSheet(QStringLiteral("QToolButton { padding: 8px 10px; border-radius: 14px; font-weight: 800;"
                                            " border: 1px solid %1; background: %2; color: %3; }")
                                 .arg(isSelected ? accent.name() : AppNeutralColors::border(dark).name(),

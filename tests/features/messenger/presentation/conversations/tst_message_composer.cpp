@@ -160,7 +160,8 @@ private Q_SLOTS:
         r.composer->setValues(open(QStringLiteral("hi")));
         r.openPanel();
         QVERIFY(r.panelShown());
-        QVERIFY(r.composer->emojiButton()->isChecked());
+        QVERIFY(r.composer->isPickerOpen());
+        QVERIFY(!r.composer->emojiButton()->styleSheet().contains(QStringLiteral("transparent")));
         MessageComposer::Values v = open(QStringLiteral("hi"));
         switch (trigger) {
         case Trigger::send: QTest::keyClick(r.field(), Qt::Key_Return); break;
@@ -188,7 +189,8 @@ private Q_SLOTS:
         case Trigger::clickOutside: QTest::mouseClick(&r.area, Qt::LeftButton, {}, QPoint(20, 20)); break;
         }
         QVERIFY(!r.panelShown());
-        QVERIFY(!r.composer->emojiButton()->isChecked());
+        QVERIFY(!r.composer->isPickerOpen());
+        QVERIFY(r.composer->emojiButton()->styleSheet().contains(QStringLiteral("transparent")));
         if (trigger == Trigger::blocked) {
             // Nothing is picked into the disabled field.
             r.composer->insertEmoji(QStringLiteral("\U0001F600"));

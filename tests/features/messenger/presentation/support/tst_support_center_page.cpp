@@ -25,6 +25,7 @@
 #include "support/chat_loopback.h"
 #include "translations/app_translations.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -382,6 +383,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.page.newTicketDialog());
         QVERIFY(rig.waitSettled());
         QCOMPARE(rig.state().details()->ticket().subject(), QStringLiteral("Camera stays dark"));
+    }
+
+    void openStatusListSurvivesAnUpdate() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QComboBox* control = rig.view()->statusControl();
+        QSignalSpy refilled(control->model(), &QAbstractItemModel::rowsRemoved);
+        control->showPopup();
+        QTRY_VERIFY(control->view()->isVisible());
+        // Any change of the centre's state draws the pane again.
+        Q_EMIT rig.state().changed();
+        QCoreApplication::processEvents();
+        QVERIFY(control->view()->isVisible());
+        QCOMPARE(refilled.count(), 0);
+        control->hidePopup();
     }
 
     void newTicketDialog() {

@@ -112,7 +112,7 @@ QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
         });
         ws.services().uiHost->showSnackBar({.message = t("message_deleted")});
     } catch (...) {
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) { f.errorMessage = text; });

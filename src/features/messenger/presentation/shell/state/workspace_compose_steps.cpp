@@ -32,13 +32,7 @@ std::optional<QString> unlessEmpty(const QString& text) {
 
 // The member still looks at the conversation the send is for (a contact's, too, once a first
 // message made it a conversation).
-bool isStillOpen(const WorkspaceFields& f, const Target& target) {
-    return ComposerDrafts::isSame(ComposerDrafts::ownerOf(f.activeConversationId, f.activeRecipientUserId), target);
-}
-
-bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) {
-    return guard.isCurrent() && isStillOpen(guard.state().fields(), target);
-}
+bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) { return guard.forThread(target).isCurrent(); }
 
 }  // namespace
 
@@ -302,12 +296,11 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         id.isEmpty() || guard.token().isEmpty())
         co_return;
     const qint64 offset = *f.messagesNextOffset;
-    const quint64 request = ++olderRequest_;
-    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
     // The flag belongs to the newest older-page request; a new conversation starts its own.
-    const auto clearFlag = [&ws, &guard, this, request] {
-        if (guard.isCurrent() && request == olderRequest_)
-            ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
+    const WorkspaceStepGuard owner = guard.forRequest(olderPages_, olderPages_.replacing());
+    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
+    const auto clearFlag = [&ws, &owner] {
+        if (owner.isCurrent()) ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
     };
     try {
         const ChatMessagesPage page =
@@ -322,7 +315,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         for (const ChatMessage& message : page.messages()) older.append(message.copyWith({.conversationId = id}));
         QList<ChatMessage> merged =
             ConversationMessageController::mergeMessages(ws.fields().activeConversation->messages(), older);
-        const bool owner = request == olderRequest_;
+        const bool ownsFlag = owner.isCurrent();
         ws.update([&](WorkspaceFields& f) {
             ChatConversationDetails::Changes changes;
             changes.messagesCount = qint64(merged.size());
@@ -333,7 +326,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
             f.activeConversation = f.activeConversation->copyWith(std::move(changes));
             f.messagesNextOffset = page.nextOffset();
             f.messagesHasMore = page.hasMore();
-            if (owner) f.isLoadingOlderMessages = false;
+            if (ownsFlag) f.isLoadingOlderMessages = false;
         });
     } catch (...) {
         if (!guard.isShown()) co_return;

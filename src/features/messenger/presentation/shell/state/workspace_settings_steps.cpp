@@ -153,7 +153,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
     });
     try {
         const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         ws.update([&id](WorkspaceFields& f) {
             f.blockedUsers.removeIf([&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; });
             f.unblockingUserId.reset();
@@ -162,12 +162,12 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
         if (open && open->userId().trimmed() == id) {
             const QString conversationId = open->conversationId();
             co_await ws.loading().loadConversation(conversationId, id, true);
-            if (!guard.isShown()) co_return;
+            if (!guard.isCurrent()) co_return;
         }
         loadBlockedUsers(false, true);
         if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = message});
     } catch (...) {
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
             f.unblockingUserId.reset();

@@ -238,9 +238,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
-        const WorkspaceFields& now = ws.fields();
-        const bool sameTarget =
-            ComposerDrafts::isSame(ComposerDrafts::ownerOf(now.activeConversationId, now.activeRecipientUserId), target);
+        const bool sameTarget = guard.forThread(target).isCurrent();
         ws.update([&](WorkspaceFields& g) { g.clearSentText(target, composed); });
         if (sameTarget && sent.lastMessage())
             ws.loading().appendNewMessages({*sent.lastMessage()});

@@ -331,6 +331,67 @@ private slots:
         QVERIFY(!rig.fields().isLoadingConversation);
     }
 
+    void categoryFetchWaitsForTheOneUnderWay()
+    {
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        // A browser closed while its page was on the way, and opened again at once.
+        Gate held;
+        rig.chat.sharedContentGate = &held;
+        rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt);
+        QVERIFY(rig.fields().isLoadingSharedCategory);
+        QTimer::singleShot(300, &held, [&] {
+            rig.chat.sharedContentGate = nullptr;
+            held.open();
+        });
+        const auto again = awaitTask(rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt));
+        QVERIFY(again.succeeded());
+        QVERIFY(again.value->has_value());
+        QVERIFY(!rig.fields().isLoadingSharedCategory);
+    }
+
+    // An answer for the list that started before a search (a poll, an earlier search, a further
+    // page) never replaces or joins the search's rows, then or in later polls.
+    void aLateListAnswerLosesToTheSearch_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("poll") << QStringLiteral("poll");
+        QTest::newRow("earlier search") << QStringLiteral("search");
+        QTest::newRow("further page") << QStringLiteral("page");
+    }
+    void aLateListAnswerLosesToTheSearch()
+    {
+        QFETCH(QString, held);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(rig.fields().conversationsHasMore);
+        Gate gate;
+        rig.chat.conversationsGate = &gate;
+        const int before = rig.chat.conversationPageRequests;
+        if (held == u"poll")
+            rig.loading().pollChats();
+        else if (held == u"search")
+            rig.loading().submitSearch(QStringLiteral("a"));
+        else
+            rig.loading().loadMoreConversations();
+        QCOMPARE(rig.chat.conversationPageRequests, before + 1);
+        rig.chat.conversationsGate = nullptr;
+
+        rig.loading().submitSearch(QStringLiteral("lena"));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests >= before + 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingWorkspace; }));
+        QCOMPARE(rig.fields().conversations.size(), qsizetype(1));
+        gate.open();
+        QVERIFY(rig.settle());
+        QVERIFY(!rig.fields().isLoadingMoreConversations);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(rig.poll());
+        QCOMPARE(rig.fields().searchQuery, QStringLiteral("lena"));
+        QCOMPARE(rig.fields().conversations.size(), qsizetype(1));
+        QCOMPARE(rig.fields().conversations.first().name(), QStringLiteral("Lena Brandt"));
+        QVERIFY(!rig.fields().conversationsHasMore);
+    }
+
     void newestSharedContentLoadOwnsTheSpinner()
     {
         WorkspaceRig rig;
