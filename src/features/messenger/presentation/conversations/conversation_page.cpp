@@ -123,7 +123,11 @@ ConversationPage::ConversationPage(QWidget* parent)
     connect(composer_, &MessageComposer::pickImageRequested, this, &ConversationPage::pickImageRequested);
     connect(composer_, &MessageComposer::pickVideoRequested, this, &ConversationPage::pickVideoRequested);
     connect(composer_, &MessageComposer::pickFileRequested, this, &ConversationPage::pickFileRequested);
-    connect(composer_, &MessageComposer::emojiRequested, this, &ConversationPage::emojiPickerRequested);
+    connect(composer_, &MessageComposer::stickerSelected, this, &ConversationPage::sendStickerRequested);
+    connect(composer_, &MessageComposer::pickGifRequested, this, &ConversationPage::pickGifRequested);
+    connect(composer_, &MessageComposer::sendGifUrlRequested, this, &ConversationPage::sendGifUrlRequested);
+    connect(composer_, &MessageComposer::loadStickersRequested, this, &ConversationPage::loadStickersRequested);
+    connect(composer_, &MessageComposer::cancelEditRequested, this, &ConversationPage::cancelEditingRequested);
     connect(composer_, &MessageComposer::toggleVoiceRecordingRequested, this, &ConversationPage::toggleVoiceRecordingRequested);
     refresh();
 }
@@ -345,6 +349,9 @@ void ConversationPage::refresh() {
     composer.inputs.isRecording = props_.isRecordingVoiceNote;
     composer.text = props_.composerText;
     composer.recordingDuration = props_.recordingDuration;
+    composer.stickerCatalog = props_.stickerCatalog;
+    composer.isLoadingStickers = props_.isLoadingStickers;
+    composer.stickerError = props_.stickersErrorMessage;
     composer_->setValues(composer);
 
     const bool hasError = !Read::isBlank(props_.errorMessage);

@@ -256,7 +256,7 @@ void ConversationRulesTest::gifAddress_data() {
 
 void ConversationRulesTest::gifAddress() {
     QFETCH(QString, url);
-    QTEST(WorkspaceComposeSteps::isValidGifUrl(url), "valid");
+    QTEST(MessageComposerRules::isValidGifUrl(url), "valid");
 }
 
 void ConversationRulesTest::rowsCountTheOlderMessagesRow() {
