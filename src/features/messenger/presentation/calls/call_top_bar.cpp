@@ -2,10 +2,9 @@
 
 #include <QPainter>
 
+#include "core/theme/accessible_role.h"
 #include "features/messenger/presentation/shared/bidi_text.h"
-
 #include "features/messenger/presentation/calls/call_screen_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 CallTopBar::CallTopBar(QWidget* parent)
     : QWidget(parent)

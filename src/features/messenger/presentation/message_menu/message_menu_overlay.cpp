@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
@@ -82,6 +83,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             option->setAccessibleName(option->toolTip());
             option->setCheckable(true);
             option->setChecked(selected);
+            AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);
             option->setFixedSize(48, 48);
             option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
                                                  " background: %2; } QToolButton:hover { background: %3; }")

@@ -3,17 +3,21 @@
 #include "features/messenger/presentation/shared/bidi_text.h"
 
 #include "core/app_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/shared/media_player.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
+#include "features/messenger/presentation/stories/story_video_player.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -195,6 +199,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
                 button->setToolTip(tip);
                 button->setAccessibleName(tip);
+                AccessibleRole::setChoice(button, AccessibleRole::Choice::radio);
                 connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
                 row->addWidget(button);
                 reactionButtons_.append(button);
@@ -231,6 +236,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();
     }
+    videoControls_ = new StoryVideoControls(this);
+    // Moving over the story reveals a video's controls.
+    setMouseTracking(true);
     refresh();
 }
 
@@ -274,6 +282,8 @@ void StoryViewerDialog::refresh() {
     const StoryItem item = shownItem();
     const int count = int(props_.group.items().size());
     media_->setItem(item, props_.isDark);
+    auto* video = qobject_cast<StoryVideoPlayer*>(media_->video());
+    videoControls_->setPlayer(video ? video->player() : nullptr);
     // A caption over a picture or video is painted too; a text story's text is the surface's own.
     overlay_->setAccessibleName(media_->kind() == StoryMediaSurface::Kind::text ? QString() : item.text().trimmed());
     setAccessibleDescription(metaLabel(item));
@@ -290,6 +300,7 @@ void StoryViewerDialog::refresh() {
                            isSelected ? QColor(255, 255, 255, 138) : QColor(255, 255, 255, 31));
         button->setBusy(pendingReaction_ && *pendingReaction_ == key);
         button->setChecked(isSelected);
+        AccessibleRole::setChosen(button, isSelected);
     }
     if (replyField_) {
         replyField_->setEnabled(!sendingReply_);
@@ -324,6 +335,7 @@ void StoryViewerDialog::layoutChildren() {
     const auto start = [this](QRect r) { return isRightToLeft() ? QRect(width() - r.right() - 1, r.top(), r.width(), r.height()) : r; };
     avatar_->setGeometry(start(QRect(sideInset, headerTop, 38, 38)));
     close_->setGeometry(start(QRect(w - 16 - close_->width(), headerTop + 2, close_->width(), close_->height())));
+    videoControls_->setGeometry(sideInset, pagingTop + 4, qMax(0, w - 2 * sideInset), StoryVideoControls::barHeight);
     const QRect paging = pagingArea();
     const int arrowY = paging.center().y() - previous_->height() / 2;
     previous_->setGeometry(start(QRect(10, arrowY, previous_->width(), previous_->height())));
@@ -435,6 +447,11 @@ void StoryViewerDialog::mousePressEvent(QMouseEvent* event) {
     else showNext();
 }
 
+void StoryViewerDialog::mouseMoveEvent(QMouseEvent* event) {
+    videoControls_->reveal();
+    BarrierDialog::mouseMoveEvent(event);
+}
+
 void StoryViewerDialog::showNext() {
     if (currentIndex_ < int(props_.group.items().size()) - 1) {
         ++currentIndex_;
@@ -532,7 +549,11 @@ void StoryViewerDialog::showActivity() {
     if (props_.loadReactions) values.onLoadReactions = [load = props_.loadReactions, item] { return load(item); };
     auto* dialog = new StoryActivityDialog(values, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Its barrier covers the window too: a press anywhere outside it comes back to the viewer,
+    // never reaching the viewer's own barrier, which would close the story.
     ModalScrim::coverWhileOpen(this, dialog);
+    if (QWidget* window = WindowPlacement::mainWindowOf(parentWidget()); window && window != this)
+        ModalScrim::coverWhileOpen(window, dialog);
     activity_ = dialog;
     dialog->open();
 }

@@ -4,6 +4,7 @@
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "translations/app_translations.h"
@@ -44,6 +45,8 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void inlineVideoSize_data();
+    void inlineVideoSize();
     void headerBreakpoints_data();
     void headerBreakpoints();
     void composerHintAndControls_data();
@@ -256,7 +259,7 @@ void ConversationRulesTest::gifAddress_data() {
 
 void ConversationRulesTest::gifAddress() {
     QFETCH(QString, url);
-    QTEST(WorkspaceComposeSteps::isValidGifUrl(url), "valid");
+    QTEST(MessageComposerRules::isValidGifUrl(url), "valid");
 }
 
 void ConversationRulesTest::rowsCountTheOlderMessagesRow() {
@@ -365,6 +368,25 @@ void ConversationRulesTest::relativeTimeAges() {
     QFETCH(QString, label);
     QFETCH(int, seconds);
     QTEST(RelativeTimeLabel::aged(label, qint64(seconds) * 1000), "aged");
+}
+
+void ConversationRulesTest::inlineVideoSize_data() {
+    QTest::addColumn<qreal>("aspect");
+    QTest::addColumn<qreal>("maxWidth");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("not told yet") << 0.0 << 358.0 << QSizeF(320, 180);
+    QTest::newRow("landscape") << 4.0 / 3.0 << 358.0 << QSizeF(320, 240);
+    QTest::newRow("portrait phone") << 1080.0 / 1920.0 << 358.0 << QSizeF(320, 569);
+    QTest::newRow("taller than a phone") << 0.1 << 358.0 << QSizeF(320, 569);
+    QTest::newRow("very wide") << 10.0 << 358.0 << QSizeF(320, 137);
+    QTest::newRow("narrow row") << 16.0 / 9.0 << 200.0 << QSizeF(200, 113);
+}
+
+void ConversationRulesTest::inlineVideoSize() {
+    QFETCH(qreal, aspect);
+    QFETCH(qreal, maxWidth);
+    QFETCH(QSizeF, size);
+    QCOMPARE(MessageRowPainter::videoSizeFor(aspect, maxWidth), size);
 }
 
 QTEST_MAIN(ConversationRulesTest)
