@@ -130,6 +130,7 @@ private Q_SLOTS:
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
     void bubbleTimesGoOnWithTheWorkspaceClock();
+    void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
@@ -435,6 +436,24 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     p.conversation = ChatConversationDetails(fields);
     page.setProps(p);
     QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
+// The blocked hint fits the field of a 1440 px window's conversation column, in a smaller size.
+void ConversationPageTest::longHintsShowWhole() {
+    ConversationPage page;
+    page.resize(560, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    fields.isBlocked = true;
+    fields.blockedByMe = true;
+    fields.canSendMessages = false;
+    page.setProps(props(ChatConversationDetails(fields), false));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("composerField"));
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), QStringLiteral("You blocked this user. Unblock them to send messages."));
+    QTRY_VERIFY(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) <= field->width() - 8);
+    QVERIFY(field->font().pixelSize() < MessageComposer::fieldPixelSize);
 }
 
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
