@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include "core/chat/chat_shared_item.h"
 #include "features/messenger/presentation/shared/keyed_list_diff.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void snackBarWithActionStaysUntilTaken();
     void ownBubbleInkReads_data();
     void ownBubbleInkReads();
+    void snackBarOfADialogShowsOverItsDimming();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
     void confirmationAnswers();
@@ -402,6 +405,30 @@ void TestMessengerSharedWidgets::ownBubbleInkReads() {
     }
     // Still a secondary shade where the colours allow one.
     QVERIFY(ink.secondary.alpha() >= 183);
+}
+
+// A dialog that dims the whole window gets the bar on itself, above its dimming.
+void TestMessengerSharedWidgets::snackBarOfADialogShowsOverItsDimming() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dimming(&window, Qt::FramelessWindowHint);
+    dimming.setGeometry(window.geometry());
+    dimming.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dimming));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dimming);
+    host.showMessage({QStringLiteral("Downloaded to /tmp/budget.csv")});
+    QVERIFY(!host.isShowing());
+    auto* shown = dimming.findChild<SnackBarHost*>();
+    QVERIFY(shown);
+    QCOMPARE(shown->message(), QStringLiteral("Downloaded to /tmp/budget.csv"));
+    dimming.reject();
+    // Back on the window once the dialog has gone.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.message(), QStringLiteral("Message copied"));
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
