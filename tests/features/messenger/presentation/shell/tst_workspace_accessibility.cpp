@@ -287,6 +287,13 @@ private slots:
         QVERIFY(AccessibilityWalk::isShown(seeAll));
         QCOMPARE(seeAll->role(), QAccessible::Button);
         QVERIFY(!seeAll->text(QAccessible::Name).isEmpty());
+        // A "see all" with nothing behind it is announced as unavailable.
+        for (SharedContentCategory category : {SharedContentCategory::media, SharedContentCategory::links}) {
+            PanelSection* section = contact->section(category);
+            QVERIFY(section && section->seeAllButton());
+            QCOMPARE(QAccessible::queryAccessibleInterface(section->seeAllButton())->state().disabled,
+                     !section->isSeeAllActive());
+        }
         QVERIFY(act(seeAll));
         QTRY_VERIFY(rig.window.findChild<SharedContentDialog*>() && rig.window.findChild<SharedContentDialog*>()->isVisible());
         const QStringList unnamed = unnamedControls();
