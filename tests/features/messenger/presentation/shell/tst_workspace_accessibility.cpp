@@ -20,6 +20,7 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/settings/language_chip.h"
@@ -40,6 +41,8 @@
 #include "translations/app_translations.h"
 
 #include <QListView>
+#include <QMenu>
+#include <QToolButton>
 #include <QListWidget>
 #include <QPushButton>
 #include <QDialog>
@@ -299,6 +302,25 @@ private slots:
         const QStringList unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("files: ") + unnamed.join(QStringLiteral("\n"))));
         rig.window.findChild<SharedContentDialog*>()->reject();
+
+        // The profile menu's do-not-disturb switch: its item carries the state and toggles it.
+        SidebarProfileTile* profile = rig.shell().sidebar()->profileTile();
+        QSignalSpy doNotDisturb(profile, &SidebarProfileTile::doNotDisturbChanged);
+        QVERIFY(act(QAccessible::queryAccessibleInterface(profile->menuButton())));
+        QMenu* appMenu = nullptr;
+        QTRY_VERIFY((appMenu = profile->findChild<QMenu*>()) && appMenu->isVisible());
+        QAccessibleInterface* menuTree = QAccessible::queryAccessibleInterface(appMenu);
+        QAccessibleInterface* mute = nullptr;
+        for (int i = 0; i < menuTree->childCount(); ++i)
+            if (menuTree->child(i)->text(QAccessible::Name) == AppTranslations::text(QStringLiteral("do_not_disturb")))
+                mute = menuTree->child(i);
+        QVERIFY(mute);
+        QVERIFY(mute->state().checkable);
+        QCOMPARE(mute->state().checked, rig.fields().doNotDisturb);
+        const bool before = rig.fields().doNotDisturb;
+        QVERIFY(act(mute));
+        QTRY_COMPARE(doNotDisturb.count(), 1);
+        QCOMPARE(doNotDisturb.first().first().toBool(), !before);
 
         // A language chip: its press asks for that language.
         QVERIFY(rig.openSection(WorkspaceSection::settings));
