@@ -348,11 +348,27 @@ private slots:
         MessageListView* messages = rig.shell().conversationPage()->messageList();
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(messages);
         QVERIFY(list->childCount() > 0);
+        // A photo opens in the viewer from its row.
+        QAccessibleInterface* photo = rowOf(list, [](QAccessibleInterface* row) {
+            return row->actionInterface()->actionNames().contains(QStringLiteral("Open photo"));
+        });
+        QVERIFY(photo);
+        QSignalSpy opened(messages, &MessageListView::imageActivated);
+        QVERIFY(act(photo, QStringLiteral("Open photo")));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(opened.first().first().toString().startsWith(QStringLiteral("http")));
+        QTest::qWait(100);
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("photo: ") + unnamed.join(QStringLiteral("\n"))));
+        for (int i = 0; i < 2 && openDialog<QDialog>(); ++i) {
+            openDialog<QDialog>()->reject();
+            QTest::qWait(50);
+        }
         QSignalSpy menu(messages, &MessageListView::messageMenuRequested);
         QVERIFY(act(list->child(list->childCount() - 1), QAccessibleActionInterface::showMenuAction()));
         QCOMPARE(menu.count(), 1);
         QTRY_VERIFY(rig.window.findChild<MessageMenuOverlay*>() && rig.window.findChild<MessageMenuOverlay*>()->isVisible());
-        QStringList unnamed = unnamedControls();
+        unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("message menu: ") + unnamed.join(QStringLiteral("\n"))));
         MessageMenuOverlay* overlay = rig.window.findChild<MessageMenuOverlay*>();
         QAccessibleInterface* reaction = find([overlay](QAccessibleInterface* node) {
