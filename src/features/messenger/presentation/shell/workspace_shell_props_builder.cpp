@@ -47,6 +47,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         list.viewerPictureUrl = context.viewerUserPicture;
         list.hasMore = chats ? f.conversationsHasMore : f.contactsHasMore;
         list.isLoadingMore = chats ? f.isLoadingMoreConversations : f.isLoadingMoreContacts;
+        list.failedPages = chats ? f.conversationsPageFailures : f.contactsPageFailures;
 
         ConversationPageProps& page = props.conversation;
         page.isDark = dark;

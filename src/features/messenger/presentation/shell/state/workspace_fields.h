@@ -100,6 +100,10 @@ struct WorkspaceFields {
     // Paging.
     std::optional<qint64> conversationsNextOffset{};
     bool conversationsHasMore = false;
+    // Further pages that failed, counted up: the list tells a failed page from one that only
+    // brought nothing its filter shows.
+    int conversationsPageFailures = 0;
+    int contactsPageFailures = 0;
     std::optional<qint64> contactsNextOffset{};
     bool contactsHasMore = false;
     std::optional<qint64> messagesNextOffset{};

@@ -627,6 +627,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
+            ++f.conversationsPageFailures;
             f.errorMessage = text;
         });
     }
@@ -673,6 +674,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
+            ++f.contactsPageFailures;
             f.errorMessage = text;
         });
     }
