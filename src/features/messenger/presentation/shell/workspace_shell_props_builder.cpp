@@ -96,6 +96,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
     settings.isLoadingBlockedUsers = f.isLoadingBlockedUsers;
     settings.isLoadingMoreBlockedUsers = f.isLoadingMoreBlockedUsers;
     settings.blockedUsersErrorMessage = f.blockedUsersErrorMessage;
+    settings.errorMessage = f.settingsErrorMessage;
     settings.blockedUsersHasMore = f.blockedUsersHasMore;
     settings.unblockingUserId = f.unblockingUserId;
     settings.voiceNoteInputDevices = f.voiceNoteInputDevices;

@@ -68,6 +68,9 @@ struct WorkspaceFields {
     std::optional<QString> sharedContentErrorMessage{};
     std::optional<QString> stickersErrorMessage{};
     std::optional<QString> blockedUsersErrorMessage{};
+    // A failure of the settings section's devices, permissions or sound settings: shown there,
+    // never under the composer.
+    std::optional<QString> settingsErrorMessage{};
 
     // The two text fields the workspace owns; the views mirror them.
     QString searchText{};
