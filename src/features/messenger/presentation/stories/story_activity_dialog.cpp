@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 
 #include "core/app_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -26,6 +27,7 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(40);
+        AccessibleRole::setChoice(this, AccessibleRole::Choice::tab);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 40}; }
 

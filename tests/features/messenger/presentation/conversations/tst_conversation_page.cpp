@@ -1,5 +1,6 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -74,6 +76,45 @@ ChatMessage withPicture(const ChatMessage& m, const QString& url) {
     return ChatMessage(f);
 }
 
+// Where a row of the list has `target`, in the viewport, found by probing its hit test.
+QRectF targetIn(MessageListView* list, int row, MessageRowPainter::Target target, const MessageRowPainter::Media& media) {
+    const QRect box = list->rowRect(row);
+    const ChatMessage* m = list->model()->messageAt(row);
+    MessageRowPainter painter(nullptr);
+    painter.setLook(list->painter().look());
+    const bool mine = list->model()->isMine(*m);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(*m, mine, box.width(), QPointF(x, y), media);
+            if (hit.target == target) return hit.rect.translated(0, box.top());
+        }
+    return {};
+}
+
+// A shown page of six messages, the last one (id 6) a voice note or a video, with its player.
+struct MediaPage {
+    FakeMediaPlayers players;
+    ConversationPage page;
+    MessageListView* list = page.messageList();
+    int row = -1;
+
+    bool show(const QString& field, const QString& url, int height) {
+        ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 6).fields();
+        ChatMessage::Fields last = fields.messages.last().fields();
+        if (field == u"voice") last.voiceNote = url;
+        else last.video = url;
+        last.message.clear();
+        fields.messages.last() = ChatMessage(last);
+        page.resize(700, height);
+        page.show();
+        page.setProps(props(ChatConversationDetails(fields)));
+        if (!QTest::qWaitForWindowExposed(&page)) return false;
+        list->repaint();
+        row = list->model()->rowOfMessage(QStringLiteral("6"));
+        return players.last() != nullptr;
+    }
+};
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
@@ -86,9 +127,14 @@ private Q_SLOTS:
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void playingVoiceNoteRepaintsItsPosition();
+    void voiceNoteCardMirrorsInRightToLeft_data();
+    void voiceNoteCardMirrorsInRightToLeft();
+    void bubbleTimesGoOnWithTheWorkspaceClock();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
+    void pressOnTheVoiceNoteTrackSeeks();
+    void videoTakesItsAspectRatioAndSeeks();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -327,6 +373,70 @@ public:
 
 }  // namespace
 
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The play button sits at the card's start edge and the track runs from it.
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft() {
+    QFETCH(Qt::LayoutDirection, direction);
+    MessageRowPainter painter(nullptr);
+    painter.setLook({false, direction});
+    ChatMessage::Fields fields = message(3).fields();
+    fields.voiceNote = QStringLiteral("https://media.example/note.m4a");
+    fields.message.clear();
+    const ChatMessage note(fields);
+    constexpr int width = 600;
+    const int height = painter.height(note, false, width);
+    QRectF card;
+    QRectF play;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(note, false, width, QPointF(x, y), {});
+            if (hit.target == MessageRowPainter::Target::voicePlay) play = hit.rect;
+            if (hit.target == MessageRowPainter::Target::voiceExternal) card = card.united(hit.rect);
+        }
+    QVERIFY(!play.isEmpty());
+    QVERIFY(!card.isEmpty());
+    // The open-externally corner is at the end edge, the play button at the start edge.
+    if (direction == Qt::RightToLeft) QVERIFY(play.left() > card.right());
+    else QVERIFY(play.right() < card.left());
+}
+
+// A conversation left open: "Just now" turns into minutes as the workspace's clock goes on,
+// and a fresh copy from the server starts from the server's word again.
+void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
+    AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("de")));
+    const auto reset = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    ChatMessage::Fields last = fields.messages.last().fields();
+    last.timeAgo = QStringLiteral("Just now");
+    fields.messages.last() = ChatMessage(last);
+    ConversationPageProps p = props(ChatConversationDetails(fields), false);
+    const qint64 start = 1'700'000'000'000;
+    p.now = start;
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    const int row = list->model()->rowCount() - 1;
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_just_now"))));
+    p.now = start + 2 * 60'000 + 5'000;
+    page.setProps(p);
+    const QString twoMinutes = AppTranslations::text(QStringLiteral("time_minutes_ago"), {{QStringLiteral("count"), QStringLiteral("2")}});
+    QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
+    // The server's newer copy of the message speaks for itself.
+    last.timeAgo = QStringLiteral("1 hour ago");
+    fields.messages.last() = ChatMessage(last);
+    p.conversation = ChatConversationDetails(fields);
+    page.setProps(p);
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     FakeMediaPlayers players;
     ConversationPage page;
@@ -401,6 +511,58 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
+}
+
+void ConversationPageTest::pressOnTheVoiceNoteTrackSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("voice"), QStringLiteral("https://media.example/note.m4a"), 600));
+    MessageListView* list = m.list;
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(10s);
+    auto* voice = list->findChild<InlineVoiceNote*>();
+    const QRectF track = targetIn(list, m.row, MessageRowPainter::Target::voiceSeek, {nullptr, voice, nullptr});
+    QVERIFY(!track.isEmpty());
+    const auto at = [&](qreal fraction) {
+        return QPoint(int(std::round(track.left() + fraction * track.width())), int(track.center().y()));
+    };
+    // A click on the track seeks there; a drag keeps seeking until the button is let go.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0.75));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 7500) <= 100);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(0.1));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(at(0.5)), list->viewport()->mapToGlobal(QPointF(at(0.5))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drag);
+    QVERIFY(qAbs(player->seeks.last().count() - 5000) <= 100);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(0.5));
+}
+
+void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("video"), QStringLiteral("https://media.example/portrait.mp4"), 800));
+    MessageListView* list = m.list;
+    const int row = m.row;
+    const int before = list->rowRect(row).height();
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(20s, QSize(1080, 1920));
+    // A portrait video is 320 wide and as tall as its aspect ratio makes it.
+    QTRY_COMPARE(list->rowRect(row).height(), before + 569 - 180);
+
+    auto* video = list->findChild<InlineVideo*>();
+    QVERIFY(video);
+    video->togglePlayback();
+    const MessageRowPainter::Media media{video, nullptr, nullptr};
+    const QRectF track = targetIn(list, row, MessageRowPainter::Target::videoSeek, media);
+    QVERIFY(!track.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(int(track.left() + track.width() / 2), int(track.center().y())));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 10000) <= 200);
+
+    QSignalSpy fullScreen(list, &MessageListView::videoFullScreenRequested);
+    const QRectF button = targetIn(list, row, MessageRowPainter::Target::videoFullScreen, media);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+    QCOMPARE(fullScreen.count(), 1);
+    QVERIFY(!player->isPlaying());
 }
 
 QTEST_MAIN(ConversationPageTest)

@@ -61,6 +61,27 @@ QString WorkspaceOutgoingCallSteps::resolveCallRecipientUserId(const std::option
     return QString();
 }
 
+std::optional<QString> WorkspaceOutgoingCallSteps::conversationWith(const QString& userId) const
+{
+    const WorkspaceFields& f = state().fields();
+    const QString uid = Read::trimmed(userId);
+    if (uid.isEmpty())
+        return std::nullopt;
+    if (f.activeConversation && !f.activeConversation->multipleRecipients()
+        && Read::trimmed(f.activeConversation->userId()) == uid && !Read::isBlank(f.activeConversation->conversationId()))
+        return Read::trimmed(f.activeConversation->conversationId());
+    for (const ChatConversationSummary& row : f.conversations) {
+        if (!row.multipleRecipients() && Read::trimmed(row.userId()) == uid && !Read::isBlank(row.conversationId()))
+            return Read::trimmed(row.conversationId());
+    }
+    for (const ChatContact& contact : f.contacts) {
+        const QString cid = contact.conversationId().value_or(QString());
+        if (Read::trimmed(contact.userId()) == uid && !Read::isBlank(cid))
+            return Read::trimmed(cid);
+    }
+    return std::nullopt;
+}
+
 SnackBarAction WorkspaceOutgoingCallSteps::openCameraSettingsAction()
 {
     std::function<void()> open = openCameraSettings_;
@@ -113,8 +134,11 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
         }
     }
     const QPointer<ChatApiClient> chat(ws.services().chatClient);
-    const std::optional<QString> sentConversation =
-        Read::isBlank(conversationId) ? std::nullopt : std::optional(Read::trimmed(*conversationId));
+    // A call to a named member (from the call history) is filed under the conversation with
+    // them, never under the open one with somebody else.
+    const std::optional<QString> sentConversation = !Read::isBlank(userId) ? conversationWith(recipient)
+        : Read::isBlank(conversationId)                                   ? std::nullopt
+                                                                           : std::optional(Read::trimmed(*conversationId));
     try {
         const ChatCallSessionSeed seed =
             co_await chat->startCall(sentConversation, isVideoCall, recipient, token);
