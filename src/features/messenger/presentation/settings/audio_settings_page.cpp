@@ -127,8 +127,9 @@ void AudioSettingsPage::setProps(const AudioSettingsPageProps& props) {
     if (built_ && props == props_) return;
     const bool sameLook = built_ && props.isDark == props_.isDark;
     const bool sameSection = sameLook && Rules::sectionShowsSame(current_, props_, props);
+    const bool sameError = props.errorMessage == props_.errorMessage;
     props_ = props;
-    if (sameSection || (sameLook && updateDevicesInPlace())) return;
+    if (sameSection || (sameLook && sameError && updateDevicesInPlace())) return;
     rebuild();
 }
 
