@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/app_exception.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
@@ -189,7 +191,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 auto* button = new StoryRoundButton(44, reactionRow_);
                 button->setReaction(type, type.key(), 27);
                 const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
-                button->setToolTip(tip);
+                button->setToolTip(PlainToolTip::of(tip));
                 button->setAccessibleName(tip);
                 connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
                 row->addWidget(button);
@@ -223,6 +225,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         connect(send_, &QAbstractButton::clicked, this, [this] { sendReply(); });
         errorLabel_ = new QLabel(this);
         errorLabel_->setObjectName(QStringLiteral("storyErrorText"));
+        errorLabel_->setTextFormat(Qt::PlainText);
         errorLabel_->setAlignment(Qt::AlignCenter);
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();
