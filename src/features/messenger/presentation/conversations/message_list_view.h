@@ -55,6 +55,8 @@ Q_SIGNALS:
     // The user scrolled within the threshold of the oldest loaded message.
     void nearOldestReached();
     void linkActivated(const QString& url);
+    // The link under a text cut for its length.
+    void fullTextRequested(const ChatMessage& message);
     void imageActivated(const QString& url);
     // Right click on a bubble, the reaction button or the chip: the anchor in global coordinates.
     void messageMenuRequested(const ChatMessage& message, const QRect& anchor);
