@@ -5,6 +5,8 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/contact_info/shared_content_rules.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/conversations/message_image_viewer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -19,6 +21,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +122,13 @@ ConversationPage::ConversationPage(QWidget* parent)
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->open();
     });
+    connect(list_, &MessageListView::videoFullScreenRequested, this,
+            [this](const ChatMessage& message, std::chrono::milliseconds position) {
+                auto* viewer = new SharedMediaViewer(SharedContentRules::itemFromMessage(message), window());
+                viewer->setAttribute(Qt::WA_DeleteOnClose);
+                viewer->setVideoStart(position);
+                viewer->open();
+            });
     connect(list_, &MessageListView::messageMenuRequested, this, &ConversationPage::messageMenuRequested);
     connect(composer_, &MessageComposer::textEdited, this, &ConversationPage::composerTextChanged);
     connect(composer_, &MessageComposer::sendRequested, this, &ConversationPage::sendMessageRequested);
@@ -245,6 +255,12 @@ void ConversationPage::setProps(const ConversationPageProps& props) {
 void ConversationPage::focusComposer() {
     composer_->field()->setFocus(Qt::OtherFocusReason);
     composer_->field()->end(false);
+}
+
+void ConversationPage::returnComposerFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == window() && !isAncestorOf(focused)) return;
+    if (composer_->field()->isEnabled() && composer_->isVisible()) composer_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void ConversationPage::clearComposerFocus() {

@@ -33,6 +33,8 @@ public:
     // Keyboard focus for the composer (editing a message) or away from it (sending).
     void focusComposer();
     void clearComposerFocus();
+    // Back into the composer, unless the member has put the focus elsewhere in the window.
+    void returnComposerFocus();
 
     MessengerPanelMessage* emptyState() const { return empty_; }
     MessengerPanelMessage* noMessages() const { return noMessages_; }

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 QString translated(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
@@ -52,6 +54,8 @@ MessageComposer::MessageComposer(QWidget* parent)
     field_->setFrame(false);
     field_->setAccessibleName(QStringLiteral("Message"));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Qt's default cuts a pasted text at 32,767 characters without a word; the server judges length.
+    field_->setMaxLength(std::numeric_limits<int>::max());
     spinner_->move(10, 10);
     spinner_->setColor(Qt::white);
     spinner_->hide();

@@ -14,7 +14,8 @@ MessageComposerRules MessageComposerRules::forInputs(const Inputs& in) {
     const bool open = in.conversation.has_value();
     const bool blocked = open && in.conversation->isBlocked();
     const bool idle = !in.isSending && !in.isUploading;
-    rules.fieldEnabled = open && in.conversation->canSendMessages() && idle && !in.isRecording;
+    // A send on its way leaves the field writable, so the focus and the next words stay there.
+    rules.fieldEnabled = open && in.conversation->canSendMessages() && !in.isRecording;
     // Recording leaves these alone: the microphone stops and sends, the others still work.
     rules.attachActive = open && !blocked && idle;
     rules.microphoneActive = rules.attachActive;

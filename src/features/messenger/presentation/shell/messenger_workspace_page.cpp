@@ -135,6 +135,8 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         if (focused) shell_->conversationPage()->focusComposer();
         else shell_->conversationPage()->clearComposerFocus();
     });
+    connect(state, &WorkspaceState::composerFocusReturned, this,
+            [this] { shell_->conversationPage()->returnComposerFocus(); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);

@@ -25,6 +25,7 @@
 #include "support/chat_loopback.h"
 #include "translations/app_translations.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -353,6 +354,21 @@ private Q_SLOTS:
         QCOMPARE(control->currentIndex(), other);
         QVERIFY(control->isEnabled());
         QCOMPARE(rig.snack(), QStringLiteral("Ticket updated."));
+    }
+
+    void openStatusListSurvivesAnUpdate() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QComboBox* control = rig.view()->statusControl();
+        QSignalSpy refilled(control->model(), &QAbstractItemModel::rowsRemoved);
+        control->showPopup();
+        QTRY_VERIFY(control->view()->isVisible());
+        // Any change of the centre's state draws the pane again.
+        Q_EMIT rig.state().changed();
+        QCoreApplication::processEvents();
+        QVERIFY(control->view()->isVisible());
+        QCOMPARE(refilled.count(), 0);
+        control->hidePopup();
     }
 
     void newTicketDialog() {

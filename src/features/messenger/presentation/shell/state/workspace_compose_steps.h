@@ -9,6 +9,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_message.h"
 #include "core/chat/chat_sticker_item.h"
+#include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 // Writing in the open conversation: texts, edits, stickers, GIFs by address or file, pictures,
@@ -71,5 +72,5 @@ private:
 
     FilePicker filePicker_;
     std::optional<UnconfirmedSend> unconfirmed_;
-    quint64 olderRequest_ = 0;
+    StepFreshness::Series olderPages_;
 };
