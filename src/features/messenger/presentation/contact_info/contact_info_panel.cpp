@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -396,7 +397,7 @@ QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
     }
     auto* label = new ElidedLabel(presence);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(dark).name(QColor::HexArgb)));
-    label->setFullText(c.presenceLabel());
+    label->setFullText(ConversationListTexts::localizedPresenceLabel(c.presenceLabel()));
     // As wide as its text, down to nothing when the panel is narrower.
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setObjectName(QStringLiteral("presenceLabel"));

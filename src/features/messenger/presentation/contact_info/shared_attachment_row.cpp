@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/contact_info/shared_attachment_row.h"
 
+#include "translations/app_translations.h"
 #include "core/theme/plain_tool_tip.h"
 
 #include "core/theme/app_colors.h"
@@ -29,7 +30,7 @@ SharedAttachmentRow::SharedAttachmentRow(Values values, QWidget* parent)
     });
     if (values_.hasDownload) {
         download_ = new MessengerActionIcon(
-            {AppIconGlyph::download, values_.isDark, true, QStringLiteral("Download"), false}, this);
+            {AppIconGlyph::download, values_.isDark, true, AppTranslations::text(QStringLiteral("download")), false}, this);
         download_->setObjectName(QStringLiteral("downloadSharedItem"));
         connect(download_, &MessengerActionIcon::tapped, this, &SharedAttachmentRow::downloadRequested);
     }

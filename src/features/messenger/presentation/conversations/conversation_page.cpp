@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
@@ -135,7 +136,11 @@ ConversationPage::ConversationPage(QWidget* parent)
     connect(composer_, &MessageComposer::pickImageRequested, this, &ConversationPage::pickImageRequested);
     connect(composer_, &MessageComposer::pickVideoRequested, this, &ConversationPage::pickVideoRequested);
     connect(composer_, &MessageComposer::pickFileRequested, this, &ConversationPage::pickFileRequested);
-    connect(composer_, &MessageComposer::emojiRequested, this, &ConversationPage::emojiPickerRequested);
+    connect(composer_, &MessageComposer::stickerSelected, this, &ConversationPage::sendStickerRequested);
+    connect(composer_, &MessageComposer::pickGifRequested, this, &ConversationPage::pickGifRequested);
+    connect(composer_, &MessageComposer::sendGifUrlRequested, this, &ConversationPage::sendGifUrlRequested);
+    connect(composer_, &MessageComposer::loadStickersRequested, this, &ConversationPage::loadStickersRequested);
+    connect(composer_, &MessageComposer::cancelEditRequested, this, &ConversationPage::cancelEditingRequested);
     connect(composer_, &MessageComposer::toggleVoiceRecordingRequested, this, &ConversationPage::toggleVoiceRecordingRequested);
     refresh();
 }
@@ -297,7 +302,7 @@ void ConversationPage::refresh() {
         Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     if (title_->alignment() != leading) title_->setAlignment(leading);
     restyle(title_, QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(text.name()));
-    retext(presence_, c ? c->presenceLabel() : QString());
+    retext(presence_, c ? ConversationListTexts::localizedPresenceLabel(c->presenceLabel()) : QString());
     restyle(presence_, QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     const bool presence = c && c->hasPresence();
     presenceDot_->setVisible(presence);
@@ -327,6 +332,7 @@ void ConversationPage::refresh() {
     }
     list_->setLook({dark, layoutDirection()});
     list_->setReactionTypes(props_.reactionTypes);
+    list_->setNow(props_.now);
     if (c) {
         const QString id = c->conversationId() + QLatin1Char('/') + c->userId();
         const bool switched = id != shownConversationId_;
@@ -359,6 +365,9 @@ void ConversationPage::refresh() {
     composer.inputs.isRecording = props_.isRecordingVoiceNote;
     composer.text = props_.composerText;
     composer.recordingDuration = props_.recordingDuration;
+    composer.stickerCatalog = props_.stickerCatalog;
+    composer.isLoadingStickers = props_.isLoadingStickers;
+    composer.stickerError = props_.stickersErrorMessage;
     composer_->setValues(composer);
 
     const bool hasError = !Read::isBlank(props_.errorMessage);

@@ -57,9 +57,9 @@ Q_SIGNALS:
     void pickVideoRequested();
     void pickFileRequested();
     void pickGifRequested();
-    void emojiPickerRequested();
     void loadStickersRequested();
     void sendStickerRequested(const ChatStickerItem& sticker);
+    void sendGifUrlRequested(const QString& url);
     void toggleVoiceRecordingRequested();
     // Calls with the open conversation's other user.
     void startAudioCallRequested();

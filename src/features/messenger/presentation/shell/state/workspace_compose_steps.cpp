@@ -1,11 +1,10 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
-#include <QUrl>
-
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
 #include "core/network/transport_exception.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -80,15 +79,6 @@ void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
         if (Read::trimmed(f.composerText) == sent.text && !f.editingMessage) f.composerText.clear();
         if (f.errorMessage == sent.error) f.errorMessage.reset();
     });
-}
-
-bool WorkspaceComposeSteps::isValidGifUrl(const QString& text) {
-    const QString trimmed = Read::trimmed(text);
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (trimmed.isEmpty() || !url.isValid()) return false;
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           trimmed.toLower().contains(QLatin1String(".gif"));
 }
 
 WorkspaceComposeSteps::FileFilter WorkspaceComposeSteps::filterFor(AttachmentKind kind) {
@@ -208,7 +198,7 @@ QCoro::Task<void> WorkspaceComposeSteps::sendGifUrl(QString url) {
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
-    if (!isValidGifUrl(url)) {
+    if (!MessageComposerRules::isValidGifUrl(url)) {
         ws.update([](WorkspaceFields& f) { f.errorMessage = QStringLiteral("Enter a valid GIF URL."); });
         co_return;
     }

@@ -42,8 +42,6 @@ public:
     QCoro::Task<void> loadOlderMessages();
     void replaceMessageLocally(const ChatMessage& message);
 
-    // An http or https address whose text holds ".gif" in any case.
-    static bool isValidGifUrl(const QString& text);
     static FileFilter filterFor(AttachmentKind kind);
 
 private:
