@@ -1,10 +1,13 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
+#include "translations/app_translations.h"
+
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
@@ -88,10 +91,10 @@ QString MessageListView::accessibleTextOfRow(int row) const {
         const QString name = message->userFullname().trimmed();
         parts << (name.isEmpty() ? message->userName() : name);
     } else {
-        parts << QStringLiteral("You");
+        parts << AppTranslations::text(QStringLiteral("you"));
     }
     parts << MessengerViewHelpers::plainTextFromHtml(message->displayMessage());
-    parts << (message->timeAgo().isEmpty() ? message->time() : message->timeAgo());
+    parts << painter_.timeLabel(*message);
     if (message->isEdited()) parts << QStringLiteral("Edited");
     if (message->reactionsTotalCount() > 0) parts << QStringLiteral("%1 reactions").arg(message->reactionsTotalCount());
     parts.removeAll(QString());
@@ -260,6 +263,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
     lastPainted_ = 0;
     const QColor muted = painter_.mutedColor();
     const QRectF dirty = event->rect();
+    bool relayout = false;
     for (const Placed& row : placed_) {
         const QRectF box(0, row.top, width, row.height);
         if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
@@ -281,7 +285,11 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         const ChatMessage* message = model_->messageAt(row.row);
         if (!message) continue;
         painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
+        // A player that found its size (or failed) changed the row's height: place again.
+        const int known = painter_.knownHeight(message->id());
+        if (known >= 0 && known != int(row.height)) relayout = true;
     }
+    if (relayout) viewport()->update();
     releaseMediaExcept(shown);
     syncScrollBar();
 }
@@ -339,13 +347,28 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     switch (hit.target) {
-    case T::link: Q_EMIT linkActivated(hit.url); break;
+    case T::link:
+        if (hit.url == MessageText::fullTextLink()) Q_EMIT fullTextRequested(message);
+        else Q_EMIT linkActivated(hit.url);
+        break;
     case T::image: Q_EMIT imageActivated(hit.url); break;
     case T::video:
         if (media.video) media.video->togglePlayback();
         break;
     case T::voicePlay:
         if (media.voiceNote) media.voiceNote->togglePlayback();
+        break;
+    case T::voiceSeek:
+    case T::videoSeek:
+        seeking_ = Seeking{message.id(), hit.target, hit.rect.translated(0, row->top)};
+        seek(at.x());
+        break;
+    case T::videoFullScreen:
+        if (media.video) {
+            const std::chrono::milliseconds position = media.video->position();
+            if (media.video->isPlaying()) media.video->togglePlayback();
+            Q_EMIT videoFullScreenRequested(message, position);
+        }
         break;
     case T::videoExternal:
     case T::voiceExternal:
@@ -358,8 +381,37 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
+void MessageListView::seek(qreal x) {
+    if (!seeking_) return;
+    qreal fraction = MessageRowPainter::trackFraction(seeking_->track, x);
+    if (seeking_->target == MessageRowPainter::Target::voiceSeek) {
+        // A voice note's track runs from its play button, the right one in a mirrored row.
+        if (painter_.look().direction == Qt::RightToLeft) fraction = 1 - fraction;
+        if (InlineVoiceNote* note = voiceNotes_.value(seeking_->messageId))
+            note->seekTo(fraction * note->seekMaximum());
+    } else if (InlineVideo* video = videos_.value(seeking_->messageId)) {
+        video->seekToFraction(fraction);
+    }
+    viewport()->update();
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (seeking_ && event->button() == Qt::LeftButton) {
+        seek(event->position().x());
+        seeking_.reset();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
 void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
+    if (seeking_) {
+        if (event->buttons() & Qt::LeftButton) {
+            seek(at.x());
+            return;
+        }
+        seeking_.reset();
+    }
     const Placed* row = placedAt(at.y());
     const ChatMessage* message = row ? model_->messageAt(row->row) : nullptr;
     using T = MessageRowPainter::Target;
@@ -367,6 +419,8 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     if (message)
         target = painter_.hitTest(*message, model_->isMine(*message), rowWidth(), at - QPointF(0, row->top),
                                   mediaFor(*message, false)).target;
+    if (message && message->hasVideo())
+        if (InlineVideo* video = videos_.value(message->id()); video && target == T::video) video->showControls();
     const bool active = target != T::none && target != T::bubble;
     viewport()->setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (target == T::image) QToolTip::showText(event->globalPosition().toPoint(), QStringLiteral("Click to enlarge"), viewport());
@@ -446,4 +500,8 @@ void MessageListView::onRowsChanged(int first, int last) {
     }
     if (heightChanged) viewport()->update();
     else if (!dirty.isEmpty()) viewport()->update(dirty);
+}
+
+void MessageListView::setNow(qint64 nowMs) {
+    if (!painter_.setNow(nowMs).isEmpty()) viewport()->update();
 }

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <chrono>
+#include <optional>
+
 class InlineAnimation;
 class InlineVideo;
 class InlineVoiceNote;
@@ -25,6 +28,8 @@ public:
 
     void setLook(const MessageRowPainter::Look& look);
     void setReactionTypes(const QList<ChatReactionType>& types);
+    // The workspace's clock; rows whose relative time now reads differently repaint.
+    void setNow(qint64 nowMs);
     // A new conversation starts at its newest message.
     void scrollToNewest();
     // Scrolls by `dy` pixels as the user would (negative towards the oldest).
@@ -55,7 +60,11 @@ Q_SIGNALS:
     // The user scrolled within the threshold of the oldest loaded message.
     void nearOldestReached();
     void linkActivated(const QString& url);
+    // The link under a text cut for its length.
+    void fullTextRequested(const ChatMessage& message);
     void imageActivated(const QString& url);
+    // The full-screen button of a message's video, with where its playback stood.
+    void videoFullScreenRequested(const ChatMessage& message, std::chrono::milliseconds position);
     // Right click on a bubble, the reaction button or the chip: the anchor in global coordinates.
     void messageMenuRequested(const ChatMessage& message, const QRect& anchor);
 
@@ -65,6 +74,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -86,6 +96,7 @@ private:
     void onRowsChanged(int first, int last);
     void repaintRowOf(const QString& messageId);
     const Placed* placedAt(qreal y) const;
+    void seek(qreal x);
 
     MessageListModel* model_;
     RemoteImageProvider* images_;
@@ -103,4 +114,12 @@ private:
     qreal measuredSum_ = 0;
     bool syncing_ = false;
     int scrollValue_ = 0;
+    // A press on a seek track: which message's player, and the track in the viewport, so a
+    // drag keeps seeking until the button is let go.
+    struct Seeking {
+        QString messageId;
+        MessageRowPainter::Target target = MessageRowPainter::Target::none;
+        QRectF track;
+    };
+    std::optional<Seeking> seeking_;
 };

@@ -13,6 +13,9 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_html_document.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+#include "features/messenger/presentation/conversations/relative_time_label.h"
+#include "features/messenger/presentation/shared/bidi_text.h"
 #include "translations/app_translations.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,6 +41,12 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
+// A piece laid out left to right inside `box`, put at its mirrored place in a right-to-left row.
+QRectF within(const QRectF& box, QRectF piece, bool rtl) {
+    if (rtl) piece.moveLeft(box.left() + box.right() - piece.right());
+    return piece;
+}
+
 constexpr qreal chipHeight = 26;
 
 constexpr qreal chipInset = 8;
@@ -59,6 +68,7 @@ struct MessageRowPainter::Layout {
     int width = 0;
     bool videoFailed = false;
     bool voiceFailed = false;
+    qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
 };
@@ -117,8 +127,31 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
     return Read::isBlank(message.userFullname()) ? message.userName() : Read::trimmed(message.userFullname());
 }
 
-QString MessageRowPainter::timeText(const ChatMessage& message) const {
-    return message.timeAgo().isEmpty() ? message.time() : message.timeAgo();
+QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
+
+QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
+    if (message.timeAgo().isEmpty()) return message.time();
+    SeenLabel& seen = seenLabels_[message.id()];
+    // A new copy of the message brings the server's label afresh.
+    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_, {}};
+    seen.shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
+    return seen.shown;
+}
+
+QStringList MessageRowPainter::setNow(qint64 nowMs) {
+    QStringList changed;
+    if (nowMs == now_) return changed;
+    const bool first = now_ == 0;
+    now_ = nowMs;
+    for (auto it = seenLabels_.begin(); it != seenLabels_.end(); ++it) {
+        if (first) it->seenAt = nowMs;
+        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(it->label, now_ - it->seenAt));
+        if (shown == it->shown) continue;
+        it->shown = shown;
+        changed << it.key();
+        forget(it.key());
+    }
+    return changed;
 }
 
 QString MessageRowPainter::fileTitle(const ChatMessage& message) const {
@@ -140,6 +173,33 @@ QString MessageRowPainter::fileUrl(const ChatMessage& message) const {
 QString MessageRowPainter::stickerUrl(const ChatMessage& message) const {
     return Read::isBlank(message.stickerPreview()) ? message.sticker().value_or(QString())
                                                    : Read::trimmed(*message.stickerPreview());
+}
+
+QSizeF MessageRowPainter::videoSizeFor(qreal aspectRatio, qreal maxWidth) {
+    const qreal aspect = aspectRatio > 0 ? qBound(9.0 / 16.0, aspectRatio, 21.0 / 9.0) : 16.0 / 9.0;
+    const qreal width = std::max<qreal>(1, std::min(videoSize.width(), maxWidth));
+    return QSizeF(width, std::round(width / aspect));
+}
+
+qreal MessageRowPainter::trackFraction(const QRectF& track, qreal x) {
+    if (track.width() <= 0) return 0;
+    return qBound(0.0, (x - track.left()) / track.width(), 1.0);
+}
+
+QRectF MessageRowPainter::voiceTrack(const QRectF& r, const InlineVoiceNote* note) const {
+    QFont timeFont = smallFont_;
+    timeFont.setBold(true);
+    const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(note ? note->timeText() : QStringLiteral("00:00"));
+    const qreal left = r.left() + 11 + 38 + 10;
+    const qreal right = r.right() - 12 - timeWidth - 6;
+    return within(r, QRectF(left, r.top() + 38, right - left, 3), look_.direction == Qt::RightToLeft);
+}
+
+QRectF MessageRowPainter::videoFullScreenButton(const QRectF& r) { return QRectF(r.right() - 8 - 28, r.bottom() - 8 - 28, 28, 28); }
+
+QRectF MessageRowPainter::videoTrack(const QRectF& r) {
+    const QRectF button = videoFullScreenButton(r);
+    return QRectF(r.left() + 12, button.center().y() - 1.5, button.left() - 10 - r.left() - 12, 3);
 }
 
 MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& message, bool isMine, int width) {
@@ -178,9 +238,13 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
     Layout& l = layoutOf(message, isMine, width);
     const bool videoFailed = media.video ? media.video->phase() == InlineVideo::Phase::failed : l.videoFailed;
     const bool voiceFailed = media.voiceNote ? media.voiceNote->hasError() : l.voiceFailed;
-    if (l.geometry.height <= 0 || videoFailed != l.videoFailed || voiceFailed != l.voiceFailed) {
+    const qreal videoAspect = media.video && media.video->phase() == InlineVideo::Phase::ready ? media.video->aspectRatio()
+                                                                                              : l.videoAspect;
+    if (l.geometry.height <= 0 || videoFailed != l.videoFailed || voiceFailed != l.voiceFailed ||
+        videoAspect != l.videoAspect) {
         l.videoFailed = videoFailed;
         l.voiceFailed = voiceFailed;
+        l.videoAspect = videoAspect;
         MessageRowGeometry::Inputs in;
         in.width = width;
         in.isMine = isMine;
@@ -203,7 +267,8 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
         }
         if (message.hasImage()) in.image = imageSize;
         if (message.hasVideo())
-            in.video = videoFailed ? QSizeF(cardWidth(translated("video_attachment"), translated("tap_to_open_video")), cardHeight) : videoSize;
+            in.video = videoFailed ? QSizeF(cardWidth(translated("video_attachment"), translated("tap_to_open_video")), cardHeight)
+                                   : videoSizeFor(videoAspect, maxContent);
         if (message.hasVoiceNote())
             in.voiceNote = voiceFailed ? QSizeF(cardWidth(translated("voice_note"), translated("tap_to_open_audio")), cardHeight) : voiceNoteSize;
         if (message.fileAttachment()) in.fileCard = QSizeF(cardWidth(fileTitle(message), fileSubtitle(message)), cardHeight);
@@ -215,7 +280,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setMaxImageWidth(int(maxContent));
             const QString link = isMine ? QStringLiteral("#ffffff") : AppColors::messengerAccentFor(look_.isDark).name();
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
-            l.text->setHtml(MessageText::renderableHtml(message.displayMessage()));
+            l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
             l.text->setTextWidth(std::max<qreal>(ideal, 1));
@@ -236,17 +301,30 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
     if (in(g.chip)) return {Target::chip, {}, g.chip};
     if (in(g.rectOf(Block::image))) return {Target::image, message.image().value_or(QString()), g.rectOf(Block::image)};
     if (const QRectF r = g.rectOf(Block::video); in(r)) {
+        const QString url = message.video().value_or(QString());
         const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
-        if (!videoFailed && corner.contains(at)) return {Target::videoExternal, message.video().value_or(QString()), corner};
-        return {videoFailed ? Target::videoExternal : Target::video, message.video().value_or(QString()), r};
+        if (!videoFailed && corner.contains(at)) return {Target::videoExternal, url, corner};
+        const InlineVideo* video = media.video;
+        if (video && video->phase() == InlineVideo::Phase::ready && video->controlsShown()) {
+            if (videoFullScreenButton(r).contains(at)) return {Target::videoFullScreen, url, videoFullScreenButton(r)};
+            const QRectF track = videoTrack(r);
+            if (video->duration().count() > 0 && track.adjusted(-6, -10, 6, 10).contains(at))
+                return {Target::videoSeek, url, track};
+        }
+        return {videoFailed ? Target::videoExternal : Target::video, url, r};
     }
     if (const QRectF r = g.rectOf(Block::voiceNote); in(r)) {
         const QString url = message.voiceNote().value_or(QString());
         if (voiceFailed) return {Target::voiceExternal, url, r};
-        const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
-        const QRectF external(r.right() - 28, r.bottom() - 26, 20, 20);
+        const bool rtl = look_.direction == Qt::RightToLeft;
+        const QRectF play = within(r, QRectF(r.left() + 11, r.top() + 11, 38, 38), rtl);
+        const QRectF external = within(r, QRectF(r.right() - 28, r.bottom() - 26, 20, 20), rtl);
         if (play.contains(at)) return {Target::voicePlay, url, play};
         if (external.contains(at)) return {Target::voiceExternal, url, external};
+        // The thumb's halo (radius 12) around the track takes presses too.
+        const QRectF track = voiceTrack(r, media.voiceNote);
+        if (media.voiceNote && media.voiceNote->isSeekEnabled() && track.adjusted(-5, -12, 5, 12).contains(at))
+            return {Target::voiceSeek, url, track};
         return {Target::bubble, {}, g.bubble};
     }
     if (const QRectF r = g.rectOf(Block::fileCard); in(r)) return {Target::fileCard, fileUrl(message), r};
@@ -267,7 +345,8 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    AppIcon::paint(p, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), AppIconGlyph(glyph), color);
+    const bool rtl = look_.direction == Qt::RightToLeft;
+    AppIcon::paint(p, within(box, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), rtl), AppIconGlyph(glyph), color);
     const qreal textLeft = box.left() + 40;
     const qreal textWidth = box.right() - 12 - textLeft;
     p.setFont(boldFont_);
@@ -275,12 +354,13 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     const bool onOwnBubble = color == QColor(Qt::white);
     p.setPen(onOwnBubble ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
     const QFontMetricsF bold(boldFont_);
-    drawAuto(p, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    const Qt::Alignment start = BidiText::leading(look_.direction);
+    drawAuto(p, within(box, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), rtl), start,
                bold.elidedText(title, Qt::ElideRight, textWidth));
     p.setFont(smallFont_);
     p.setPen(color);
     const QFontMetricsF small(smallFont_);
-    drawAuto(p, QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawAuto(p, within(box, QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), rtl), start,
                small.elidedText(subtitle, Qt::ElideRight, textWidth));
 }
 
@@ -425,11 +505,22 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.drawEllipse(button);
                 AppIcon::paint(p, button.adjusted(12, 12, -12, -12), AppIconGlyph::play, Qt::white);
             }
-            if (video && video->phase() == InlineVideo::Phase::ready && video->duration().count() > 0) {
-                const qreal fraction = qBound(0.0, qreal(video->position().count()) / qreal(video->duration().count()), 1.0);
-                const QRectF track(r.left() + 12, r.bottom() - 12, r.width() - 24, 3);
+            if (video && video->phase() == InlineVideo::Phase::ready && video->controlsShown()) {
+                const QRectF track = videoTrack(r);
+                const QColor primary = AppColors::messengerAccentFor(look_.isDark);
                 p.fillRect(track, QColor(255, 255, 255, 46));
-                p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), AppColors::messengerAccentFor(look_.isDark));
+                if (video->duration().count() > 0) {
+                    const qreal fraction = qBound(0.0, qreal(video->position().count()) / qreal(video->duration().count()), 1.0);
+                    p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), primary);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(primary);
+                    p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
+                }
+                const QRectF full = videoFullScreenButton(r);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0, 107));
+                p.drawEllipse(full);
+                AppIcon::paint(p, full.adjusted(6, 6, -6, -6), AppIconGlyph::enlarge, Qt::white);
             }
             const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
             p.setPen(Qt::NoPen);
@@ -449,7 +540,9 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.setPen(QPen(border, 1));
             p.setBrush(QColor(0, 0, 0, isMine ? 20 : 10));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-            const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
+            const bool rtl = look_.direction == Qt::RightToLeft;
+            const QRectF playLtr(r.left() + 11, r.top() + 11, 38, 38);
+            const QRectF play = within(r, playLtr, rtl);
             QLinearGradient brand = AppColors::brandGradient(1);
             brand.setStart(play.left(), 0);
             brand.setFinalStop(play.right(), 0);
@@ -464,28 +557,30 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             } else {
                 AppIcon::paint(p, play.adjusted(9, 9, -9, -9), note->isPlaying() ? AppIconGlyph::pause : AppIconGlyph::play, Qt::white);
             }
-            const qreal left = play.right() + 10;
             const QString time = note ? note->timeText() : QStringLiteral("00:00");
             QFont timeFont = smallFont_;
             timeFont.setBold(true);
             const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
-            const qreal right = r.right() - 12 - timeWidth - 6;
+            const QRectF track = voiceTrack(r, note);
             p.setFont(boldFont_);
             p.setPen(textColor);
-            drawAuto(p, QRectF(left, r.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter, translated("voice_note"));
-            const QRectF track(left, r.top() + 38, right - left, 3);
+            // The title over the track, at the card's start edge.
+            drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), BidiText::leading(look_.direction),
+                     translated("voice_note"));
             QColor rest = muted;
             rest.setAlphaF(0.22);
             p.fillRect(track, rest);
             const qreal fraction = note && note->seekMaximum() > 1 ? qreal(note->seekValue()) / note->seekMaximum() : 0;
             const QColor primary = AppColors::messengerAccentFor(look_.isDark);
-            p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), isMine ? QColor(Qt::white) : primary);
+            // The track fills from the play button's side.
+            const QRectF done = within(track, QRectF(track.left(), track.top(), track.width() * fraction, 3), rtl);
+            p.fillRect(done, isMine ? QColor(Qt::white) : primary);
             p.setBrush(isMine ? QColor(Qt::white) : primary);
-            p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
+            p.drawEllipse(QPointF(rtl ? done.left() : done.right(), track.center().y()), 5, 5);
             p.setFont(timeFont);
             p.setPen(secondary);
-            drawAuto(p, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), Qt::AlignRight | Qt::AlignVCenter, time);
-            AppIcon::paint(p, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), AppIconGlyph::openExternal, secondary);
+            drawAuto(p, within(r, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), rtl), Qt::AlignCenter, time);
+            AppIcon::paint(p, within(r, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), rtl), AppIconGlyph::openExternal, secondary);
             break;
         }
         case Block::fileCard:

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,10 +35,14 @@ public:
         bool operator==(const Look&) const = default;
     };
     // What a press at a point of a row is for.
-    enum class Target { none, link, image, video, videoExternal, voicePlay, voiceExternal, fileCard, reactionButton, chip, bubble };
+    enum class Target {
+        none, link, image, video, videoExternal, videoSeek, videoFullScreen, voicePlay, voiceSeek, voiceExternal,
+        fileCard, reactionButton, chip, bubble
+    };
     struct Hit {
         Target target = Target::none;
         QString url;
+        // For a seek target: its track, where a press and a drag seek.
         QRectF rect;
     };
     struct Media {
@@ -60,6 +65,11 @@ public:
     int height(const ChatMessage& message, bool isMine, int width);
     void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
     Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
+    // The workspace's clock: relative times on screen go on with it. Answers the messages
+    // whose time label now reads differently (they lay out again).
+    QStringList setNow(qint64 nowMs);
+    // The footer's time label as shown: the server's relative time, aged and translated.
+    QString timeLabel(const ChatMessage& message) const;
     // A changed message lays out again; a new width or look lays out everything.
     void forget(const QString& messageId);
     void forgetAll();
@@ -76,6 +86,11 @@ public:
 
     static constexpr QSizeF imageSize{260, 168};
     static constexpr QSizeF videoSize{320, 180};
+    // The inline player: 320 wide (less in a narrow row) at the video's aspect ratio, which is
+    // kept between 9:16 and 21:9 so no video makes a row taller than a portrait phone's.
+    static QSizeF videoSizeFor(qreal aspectRatio, qreal maxWidth);
+    // Where on a seek track a point lies, from 0 at its start to 1 at its end.
+    static qreal trackFraction(const QRectF& track, qreal x);
     static constexpr QSizeF voiceNoteSize{280, 60};
     static constexpr QSizeF stickerSize{170, 150};
     static constexpr QSizeF storyCardSize{320, 88};
@@ -90,6 +105,10 @@ private:
     QString fileSubtitle(const ChatMessage& message) const;
     QString fileUrl(const ChatMessage& message) const;
     QString stickerUrl(const ChatMessage& message) const;
+    // The seek track of a voice-note block and the video block's control bar.
+    QRectF voiceTrack(const QRectF& block, const InlineVoiceNote* note) const;
+    static QRectF videoTrack(const QRectF& block);
+    static QRectF videoFullScreenButton(const QRectF& block);
     void paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle, const QColor& color) const;
     // False when there was no picture to draw (the fallback was drawn).
     bool paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius,
@@ -112,4 +131,11 @@ private:
     QCache<QString, Layout> layouts_;
     QHash<QString, int> heights_;
     int heightsWidth_ = -1;
+    struct SeenLabel {
+        QString label;  // as the server wrote it
+        qint64 seenAt = 0;
+        QString shown;
+    };
+    mutable QHash<QString, SeenLabel> seenLabels_;
+    qint64 now_ = 0;
 };

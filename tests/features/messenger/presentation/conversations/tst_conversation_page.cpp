@@ -1,16 +1,19 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -74,21 +78,66 @@ ChatMessage withPicture(const ChatMessage& m, const QString& url) {
     return ChatMessage(f);
 }
 
+// Where a row of the list has `target`, in the viewport, found by probing its hit test.
+QRectF targetIn(MessageListView* list, int row, MessageRowPainter::Target target, const MessageRowPainter::Media& media) {
+    const QRect box = list->rowRect(row);
+    const ChatMessage* m = list->model()->messageAt(row);
+    MessageRowPainter painter(nullptr);
+    painter.setLook(list->painter().look());
+    const bool mine = list->model()->isMine(*m);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(*m, mine, box.width(), QPointF(x, y), media);
+            if (hit.target == target) return hit.rect.translated(0, box.top());
+        }
+    return {};
+}
+
+// A shown page of six messages, the last one (id 6) a voice note or a video, with its player.
+struct MediaPage {
+    FakeMediaPlayers players;
+    ConversationPage page;
+    MessageListView* list = page.messageList();
+    int row = -1;
+
+    bool show(const QString& field, const QString& url, int height) {
+        ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 6).fields();
+        ChatMessage::Fields last = fields.messages.last().fields();
+        if (field == u"voice") last.voiceNote = url;
+        else last.video = url;
+        last.message.clear();
+        fields.messages.last() = ChatMessage(last);
+        page.resize(700, height);
+        page.show();
+        page.setProps(props(ChatConversationDetails(fields)));
+        if (!QTest::qWaitForWindowExposed(&page)) return false;
+        list->repaint();
+        row = list->model()->rowOfMessage(QStringLiteral("6"));
+        return players.last() != nullptr;
+    }
+};
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyLoadingAndNoMessages();
+    void headerShowsOthersTextAsWrittenAndCutsLongNames();
     void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void playingVoiceNoteRepaintsItsPosition();
+    void voiceNoteCardMirrorsInRightToLeft_data();
+    void voiceNoteCardMirrorsInRightToLeft();
+    void bubbleTimesGoOnWithTheWorkspaceClock();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
+    void pressOnTheVoiceNoteTrackSeeks();
+    void videoTakesItsAspectRatioAndSeeks();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -170,6 +219,54 @@ void ConversationPageTest::emptyLoadingAndNoMessages() {
     page.setProps(props(conversation(QStringLiteral("5"), 0), true));
     QVERIFY(page.noMessages()->isVisible());
     QVERIFY(!page.messageList()->isVisible());
+}
+
+// The name, the presence line, the error and the edited text are plain text: markup in them
+// shows as written and never reads the picture it names. A long name ends in an ellipsis and
+// leaves the header's buttons in reach.
+void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
+    MarkupProbe probe;
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 3).fields();
+    fields.name = probe.markup(QStringLiteral("Lena"));
+    fields.userLastSeenAgo = probe.markup(QStringLiteral("seen"));
+    ChatMessage::Fields edited = fields.messages.last().fields();
+    edited.userId = QStringLiteral("1");
+    edited.message = probe.markup(QStringLiteral("mine"));
+    fields.messages.last() = ChatMessage(edited);
+    ConversationPageProps p = props(ChatConversationDetails(fields));
+    p.errorMessage = probe.markup(QStringLiteral("error"));
+    p.editingMessage = fields.messages.last();
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    QVERIFY(page.titleLabel()->text().startsWith(QLatin1String("<img")));
+    QCOMPARE(page.titleLabel()->textFormat(), Qt::PlainText);
+    // The message menu's reactions carry the server's titles.
+    ChatReactionType::Fields reaction;
+    reaction.key = QStringLiteral("love");
+    reaction.title = probe.markup(QStringLiteral("Love"));
+    reaction.enabled = true;
+    MessageMenuProps menu;
+    menu.anchorRect = QRect(100, 100, 4, 4);
+    menu.reactionTypes = {ChatReactionType(reaction)};
+    auto* overlay = new MessageMenuOverlay(menu, &page);
+    overlay->show();
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    overlay->choose(std::nullopt);
+
+    fields.name = QString(200, QLatin1Char('W'));
+    page.setProps(props(ChatConversationDetails(fields)));
+    QTRY_VERIFY(page.titleLabel()->text().endsWith(QChar(0x2026)));
+    QVERIFY(page.titleLabel()->geometry().right() < page.width());
+    const QList<QWidget*> buttons = page.findChildren<QWidget*>(QStringLiteral("conversationMoreActions"));
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(buttons.first()->isVisible());
+    QVERIFY(buttons.first()->mapTo(&page, QPoint(buttons.first()->width(), 0)).x() <= page.width());
 }
 
 void ConversationPageTest::opensAtTheNewestAndAsksForOlderOnlyNearTheOldest() {
@@ -327,6 +424,70 @@ public:
 
 }  // namespace
 
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The play button sits at the card's start edge and the track runs from it.
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft() {
+    QFETCH(Qt::LayoutDirection, direction);
+    MessageRowPainter painter(nullptr);
+    painter.setLook({false, direction});
+    ChatMessage::Fields fields = message(3).fields();
+    fields.voiceNote = QStringLiteral("https://media.example/note.m4a");
+    fields.message.clear();
+    const ChatMessage note(fields);
+    constexpr int width = 600;
+    const int height = painter.height(note, false, width);
+    QRectF card;
+    QRectF play;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(note, false, width, QPointF(x, y), {});
+            if (hit.target == MessageRowPainter::Target::voicePlay) play = hit.rect;
+            if (hit.target == MessageRowPainter::Target::voiceExternal) card = card.united(hit.rect);
+        }
+    QVERIFY(!play.isEmpty());
+    QVERIFY(!card.isEmpty());
+    // The open-externally corner is at the end edge, the play button at the start edge.
+    if (direction == Qt::RightToLeft) QVERIFY(play.left() > card.right());
+    else QVERIFY(play.right() < card.left());
+}
+
+// A conversation left open: "Just now" turns into minutes as the workspace's clock goes on,
+// and a fresh copy from the server starts from the server's word again.
+void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
+    AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("de")));
+    const auto reset = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    ChatMessage::Fields last = fields.messages.last().fields();
+    last.timeAgo = QStringLiteral("Just now");
+    fields.messages.last() = ChatMessage(last);
+    ConversationPageProps p = props(ChatConversationDetails(fields), false);
+    const qint64 start = 1'700'000'000'000;
+    p.now = start;
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    const int row = list->model()->rowCount() - 1;
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_just_now"))));
+    p.now = start + 2 * 60'000 + 5'000;
+    page.setProps(p);
+    const QString twoMinutes = AppTranslations::text(QStringLiteral("time_minutes_ago"), {{QStringLiteral("count"), QStringLiteral("2")}});
+    QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
+    // The server's newer copy of the message speaks for itself.
+    last.timeAgo = QStringLiteral("1 hour ago");
+    fields.messages.last() = ChatMessage(last);
+    p.conversation = ChatConversationDetails(fields);
+    page.setProps(p);
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     FakeMediaPlayers players;
     ConversationPage page;
@@ -401,6 +562,58 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
+}
+
+void ConversationPageTest::pressOnTheVoiceNoteTrackSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("voice"), QStringLiteral("https://media.example/note.m4a"), 600));
+    MessageListView* list = m.list;
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(10s);
+    auto* voice = list->findChild<InlineVoiceNote*>();
+    const QRectF track = targetIn(list, m.row, MessageRowPainter::Target::voiceSeek, {nullptr, voice, nullptr});
+    QVERIFY(!track.isEmpty());
+    const auto at = [&](qreal fraction) {
+        return QPoint(int(std::round(track.left() + fraction * track.width())), int(track.center().y()));
+    };
+    // A click on the track seeks there; a drag keeps seeking until the button is let go.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0.75));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 7500) <= 100);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(0.1));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(at(0.5)), list->viewport()->mapToGlobal(QPointF(at(0.5))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drag);
+    QVERIFY(qAbs(player->seeks.last().count() - 5000) <= 100);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(0.5));
+}
+
+void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("video"), QStringLiteral("https://media.example/portrait.mp4"), 800));
+    MessageListView* list = m.list;
+    const int row = m.row;
+    const int before = list->rowRect(row).height();
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(20s, QSize(1080, 1920));
+    // A portrait video is 320 wide and as tall as its aspect ratio makes it.
+    QTRY_COMPARE(list->rowRect(row).height(), before + 569 - 180);
+
+    auto* video = list->findChild<InlineVideo*>();
+    QVERIFY(video);
+    video->togglePlayback();
+    const MessageRowPainter::Media media{video, nullptr, nullptr};
+    const QRectF track = targetIn(list, row, MessageRowPainter::Target::videoSeek, media);
+    QVERIFY(!track.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(int(track.left() + track.width() / 2), int(track.center().y())));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 10000) <= 200);
+
+    QSignalSpy fullScreen(list, &MessageListView::videoFullScreenRequested);
+    const QRectF button = targetIn(list, row, MessageRowPainter::Target::videoFullScreen, media);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+    QCOMPARE(fullScreen.count(), 1);
+    QVERIFY(!player->isPlaying());
 }
 
 QTEST_MAIN(ConversationPageTest)

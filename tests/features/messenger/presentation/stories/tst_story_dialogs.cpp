@@ -1,14 +1,18 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/auth/auth_exception.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
@@ -17,10 +21,12 @@
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "support/workspace_fakes.h"
 
 namespace {
@@ -115,8 +121,11 @@ private Q_SLOTS:
     void progressFadesAgainstTheClock();
     void metaLabel_data();
     void metaLabel();
+    void viewerMirrorsInRightToLeft();
     void textStoryAndCaption();
+    void othersTextIsShownAsWritten();
     void videoItemsPlayThroughTheirOwnPlayer();
+    void videoStoryControlsPauseAndSeek();
     void reactionShowsAtOnceAndIsUndoneOnFailure();
     void reactionCountRules();
     void reactionButtonsAreTheFirstSeven();
@@ -124,10 +133,33 @@ private Q_SLOTS:
     void answersAfterClosingChangeNothing();
     void ownStoryOpensItsActivity();
     void activityListsShowTheirRequests();
+    void barrierOfTheActivityReturnsToTheViewer();
     void composerValidatesAndKeepsTheChoice();
     void composerPublishes();
     void composerPicksThroughTheFileDialog();
 };
+
+// The author's name, the caption and the server's reaction titles never render as markup.
+void TestStoryDialogs::othersTextIsShownAsWritten()
+{
+    MarkupProbe probe;
+    StoryItem::Fields shown = item(1).fields();
+    shown.text = probe.markup(QStringLiteral("caption"));
+    StoryGroup::Fields author = group({}).fields();
+    author.name = probe.markup(QStringLiteral("Ines"));
+    author.items = {StoryItem(shown)};
+    QList<ChatReactionType> types = reactionTypes(2);
+    ChatReactionType::Fields titled = types.first().fields();
+    titled.title = probe.markup(QStringLiteral("Like"));
+    types.first() = ChatReactionType(titled);
+    ViewerRig rig(StoryGroup(author), types);
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(900, 700);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(probe.richTextIn({&viewer}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+}
 
 void TestStoryDialogs::viewerPagesAndHandsOverEachShownItem()
 {
@@ -213,6 +245,33 @@ void TestStoryDialogs::progressFadesAgainstTheClock()
     QCOMPARE(viewer.progressBar()->segmentColor(1), StoryProgressBar::reached());
 }
 
+// The header starts at the right, the close button ends at the left, a tap on the right goes
+// back, and the first segment of the bar is the rightmost.
+void TestStoryDialogs::viewerMirrorsInRightToLeft()
+{
+    ViewerRig rig(group({item(1), item(2), item(3)}));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto reset = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QWidget window;
+    window.resize(900, 800);
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    viewer->resize(480, 720);
+    viewer->show();
+    QVERIFY(viewer->isRightToLeft());
+    QVERIFY(viewer->closeButton()->geometry().right() < viewer->width() / 2);
+    QVERIFY(viewer->nextButton()->isHidden() || viewer->nextButton()->geometry().right() < viewer->width() / 2);
+    viewer->showNext();
+    tap(*viewer, true);
+    QCOMPARE(viewer->progressBar()->currentIndex(), 0);
+    QImage bar(viewer->progressBar()->size(), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    viewer->progressBar()->render(&bar);
+    // Only the first of three is reached: the bright end is the right one.
+    const int y = bar.height() / 2;
+    QVERIFY(qAlpha(bar.pixel(bar.width() - 4, y)) > qAlpha(bar.pixel(3, y)) || QColor(bar.pixel(bar.width() - 4, y)).lightness() > QColor(bar.pixel(3, y)).lightness());
+    delete viewer;
+}
+
 void TestStoryDialogs::metaLabel_data()
 {
     QTest::addColumn<QString>("timeAgo");
@@ -258,6 +317,36 @@ void TestStoryDialogs::textStoryAndCaption()
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::picture);
     picture.mediaType = QStringLiteral("video");
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::video);
+}
+
+void TestStoryDialogs::videoStoryControlsPauseAndSeek()
+{
+    FakeMediaPlayers players;
+    StoryItem::Fields f;
+    f.storyId = 1;
+    f.storyMediaId = 1;
+    f.url = QStringLiteral("http://127.0.0.1:9/a.mp4");
+    f.mediaType = QStringLiteral("video");
+    ViewerRig rig(group({StoryItem(f)}));
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(480, 720);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    players.last()->finishOpening(std::chrono::seconds(8), QSize(720, 1280));
+    StoryVideoControls* controls = viewer.videoControls();
+    // Hidden until the pointer moves over the story.
+    QVERIFY(!controls->isVisible());
+    QTest::mouseMove(&viewer, QPoint(240, 400));
+    QTRY_VERIFY(controls->isVisible());
+    QTest::mouseClick(controls->playButton(), Qt::LeftButton);
+    QCOMPARE(players.last()->pauses, 1);
+    QSlider* slider = controls->slider();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!players.last()->seeks.isEmpty());
+    QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 500);
+    // A press on the bar pages nothing.
+    QCOMPARE(viewer.currentIndex(), 0);
+    QVERIFY(viewer.isVisible());
 }
 
 void TestStoryDialogs::videoItemsPlayThroughTheirOwnPlayer()
@@ -453,6 +542,33 @@ void TestStoryDialogs::ownStoryOpensItsActivity()
     QTest::mouseClick(activity->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!viewer.activityDialog());
     QVERIFY(viewer.isVisible());
+}
+
+void TestStoryDialogs::barrierOfTheActivityReturnsToTheViewer()
+{
+    ViewerRig rig(group({item(9, QStringLiteral("1"))}, QStringLiteral("1")));
+    rig.props.loadViewers = [](StoryItem) -> QCoro::Task<StoryViewersPage> { co_return StoryViewersPage(); };
+    rig.props.loadReactions = [](StoryItem) -> QCoro::Task<StoryReactionsPage> { co_return StoryReactionsPage(); };
+    // As the workspace opens it: over the window, behind a barrier that closes it.
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    ModalScrim::coverWhileOpen(&window, viewer);
+    viewer->open();
+    QTest::mouseClick(viewer->activityButton(), Qt::LeftButton);
+    QPointer<StoryActivityDialog> activity = viewer->activityDialog();
+    QVERIFY(activity);
+    // Sized against the window, not the 500-pixel viewer.
+    QCOMPARE(activity->size(), QSize(460, 560));
+    // A press on the dimmed window outside both.
+    QWidget* barrier = window.childAt(20, 20);
+    QVERIFY(barrier);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(&window, QPoint(20, 20)));
+    QTRY_VERIFY(!activity || !activity->isVisible());
+    QVERIFY(viewer->isVisible());
+    delete viewer;
 }
 
 void TestStoryDialogs::activityListsShowTheirRequests()

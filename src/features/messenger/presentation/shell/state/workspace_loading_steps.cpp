@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 
+#include <QCoroTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -671,8 +672,16 @@ QCoro::Task<std::optional<ChatSharedContentPage>> WorkspaceLoadingSteps::fetchSh
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const QString id = trimmedOrEmpty(ws.fields().activeConversationId);
-    if (guard.token().isEmpty() || id.isEmpty() || ws.fields().isLoadingSharedCategory)
+    if (guard.token().isEmpty() || id.isEmpty())
         co_return std::nullopt;
+    // One category fetch at a time. One still under way (say, for a browser closed meanwhile)
+    // is waited for, not answered with nothing: a browser opened again would say the
+    // conversation shares nothing while its count says otherwise.
+    while (guard.state().fields().isLoadingSharedCategory) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        if (!guard.isCurrentFor(id))
+            co_return std::nullopt;
+    }
     const quint64 request = sharedCategory_.replacing();
     ws.update([](WorkspaceFields& f) {
         f.isLoadingSharedCategory = true;

@@ -331,6 +331,25 @@ private slots:
         QVERIFY(!rig.fields().isLoadingConversation);
     }
 
+    void categoryFetchWaitsForTheOneUnderWay()
+    {
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        // A browser closed while its page was on the way, and opened again at once.
+        Gate held;
+        rig.chat.sharedContentGate = &held;
+        rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt);
+        QVERIFY(rig.fields().isLoadingSharedCategory);
+        QTimer::singleShot(300, &held, [&] {
+            rig.chat.sharedContentGate = nullptr;
+            held.open();
+        });
+        const auto again = awaitTask(rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt));
+        QVERIFY(again.succeeded());
+        QVERIFY(again.value->has_value());
+        QVERIFY(!rig.fields().isLoadingSharedCategory);
+    }
+
     // An answer for the list that started before a search (a poll, an earlier search, a further
     // page) never replaces or joins the search's rows, then or in later polls.
     void aLateListAnswerLosesToTheSearch_data()
