@@ -288,7 +288,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setMaxImageWidth(int(maxContent));
             const QString link = isMine ? ownInk().text.name() : AppColors::messengerAccentFor(look_.isDark).name();
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
-            l.text->setHtml(MessageText::renderableHtml(message.displayMessage()));
+            l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
             l.text->setTextWidth(std::max<qreal>(ideal, 1));
