@@ -47,7 +47,7 @@ void ConversationFilterBar::setValues(const QStringList& filters, int selectedIn
 }
 
 int ConversationFilterBar::paddingToFit(const QList<int>& labelWidths, int spacing, int available) {
-    constexpr int least = 8;
+    constexpr int least = 6;
     if (labelWidths.isEmpty()) return FilterChip::fullPadding;
     int labels = 0;
     for (int w : labelWidths) labels += w;
@@ -62,8 +62,29 @@ void ConversationFilterBar::resizeEvent(QResizeEvent* event) {
 }
 
 void ConversationFilterBar::fitChips() {
-    QList<int> widths;
-    for (const FilterChip* chip : chips_) widths << chip->labelWidth();
-    const int padding = paddingToFit(widths, layout_->spacing(), width());
+    // Narrower padding, then closer together, then a size smaller, before the row has to
+    // scroll (longer labels, as in Arabic and German).
+    const auto fits = [this](int spacing, int padding) {
+        int total = spacing * int(std::max<qsizetype>(0, chips_.size() - 1));
+        for (const FilterChip* chip : chips_) total += chip->labelWidth() + 2 * padding;
+        return total <= width();
+    };
+    const auto paddingFor = [this](int spacing) {
+        QList<int> widths;
+        for (const FilterChip* chip : chips_) widths << chip->labelWidth();
+        return paddingToFit(widths, spacing, width());
+    };
+    for (FilterChip* chip : chips_) chip->setCompact(false);
+    int spacing = 8;
+    int padding = paddingFor(spacing);
+    if (!fits(spacing, padding)) {
+        spacing = 4;
+        padding = paddingFor(spacing);
+    }
+    if (!fits(spacing, padding)) {
+        for (FilterChip* chip : chips_) chip->setCompact(true);
+        padding = paddingFor(spacing);
+    }
+    layout_->setSpacing(spacing);
     for (FilterChip* chip : chips_) chip->setPadding(padding);
 }

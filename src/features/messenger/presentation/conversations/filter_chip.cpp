@@ -18,7 +18,7 @@ FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent), selection_(ne
 
 QFont FilterChip::labelFont(bool selected) const {
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(compact_ ? 13 : 14);
     f.setWeight(selected ? QFont::ExtraBold : QFont::DemiBold);
     return f;
 }
@@ -38,6 +38,13 @@ void FilterChip::setValues(const QString& label, bool selected, bool isDark) {
 }
 
 int FilterChip::labelWidth() const { return QFontMetrics(labelFont(true)).horizontalAdvance(text()); }
+
+void FilterChip::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    setFixedSize(sizeHint());
+    update();
+}
 
 void FilterChip::setPadding(int padding) {
     if (padding == padding_) return;

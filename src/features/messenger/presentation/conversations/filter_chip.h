@@ -13,6 +13,8 @@ public:
     void setValues(const QString& label, bool selected, bool isDark);
     // Room on each side of the label; the bar narrows it so that every chip fits.
     void setPadding(int padding);
+    // A size smaller label where even the narrowest padding leaves a chip out.
+    void setCompact(bool compact);
     int labelWidth() const;
     static constexpr int fullPadding = 16;
     bool isSelected() const { return selected_; }
@@ -26,6 +28,7 @@ private:
 
     bool selected_ = false;
     int padding_ = fullPadding;
+    bool compact_ = false;
     bool dark_ = false;
     HoverAnimation* selection_;
 };

@@ -576,7 +576,7 @@ void TestConversationList::chipsFitWhereTheRoomIs_data() {
     // Four labels of 20, 50, 48 and 52 pixels, 8 apart.
     QTest::newRow("plenty of room keeps the chips' own") << 400 << 16;
     QTest::newRow("a 1440 px window's list column narrows them") << 283 << 11;
-    QTest::newRow("never below the least") << 200 << 8;
+    QTest::newRow("never below the least") << 200 << 6;
 }
 
 void TestConversationList::chipsFitWhereTheRoomIs() {

@@ -1,5 +1,7 @@
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_filter_bar.h"
+#include "features/messenger/presentation/conversations/filter_chip.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
@@ -195,6 +197,13 @@ private slots:
         };
 
         walk(QStringLiteral("chats"));
+        // Every filter chip shows whole in the list column of a 1440 px window.
+        auto* chips = rig.window.findChild<ConversationFilterBar*>();
+        QVERIFY(chips);
+        for (FilterChip* chip : chips->chips()) {
+            const QRect at(chip->mapTo(chips, QPoint(0, 0)), chip->size());
+            QVERIFY2(chips->rect().contains(at), qPrintable(chip->text()));
+        }
         ConversationPage* conversation = rig.shell().conversationPage();
         QVERIFY(rig.state().fields().activeConversation);
         // The header's menu, the message menu and the picker.
