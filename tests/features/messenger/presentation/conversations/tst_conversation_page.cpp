@@ -44,7 +44,7 @@ ChatConversationDetails conversation(const QString& id, int count, const QString
         ChatMessage::Fields v = fields.messages.last().fields();
         v.video = video;
         v.message.clear();
-        fields.messages.last() = ChatMessage(v);
+        fields.messages.replace(fields.messages.size() - 1, ChatMessage(v));
     }
     return ChatConversationDetails(fields);
 }
@@ -102,7 +102,7 @@ void ConversationPageTest::screenReadersReadTheRows() {
     last.message = QStringLiteral("<b>See</b> https://a.example");
     last.isEdited = true;
     last.reactionsTotalCount = 2;
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     page.setProps(props(ChatConversationDetails(fields)));
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.messageList()->repaint();
@@ -134,13 +134,13 @@ void ConversationPageTest::reactionShowsOnItsRowAtOnce() {
 
     // Same ids, one message changed in place: what a reaction or an edit from a poll brings.
     ChatConversationDetails::Fields fields = before.fields();
-    fields.messages.last() = fields.messages.last().copyWith({
+    fields.messages.replace(fields.messages.size() - 1, fields.messages.last().copyWith({
         .reactions = ChatReactionCounts{{QStringLiteral("love"), 1}},
         .reactionsTotalCount = 1,
         .reactionsTotalCountFormatted = QStringLiteral("1"),
         .iReact = true,
         .iReaction = QStringLiteral("love"),
-    });
+    }));
     QSignalSpy changed(page.messageModel(), &QAbstractItemModel::dataChanged);
     page.setProps(props(ChatConversationDetails(fields)));
     QCOMPARE(changed.size(), 1);
@@ -337,7 +337,7 @@ void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     ChatMessage::Fields note = fields.messages.last().fields();
     note.voiceNote = QStringLiteral("https://media.example/note.m4a");
     note.message.clear();
-    fields.messages.last() = ChatMessage(note);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(note));
     page.setProps(props(ChatConversationDetails(fields)));
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.messageList()->repaint();
@@ -373,7 +373,7 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     MessageListModel model;
     MessageListView view(&model, &images);
     view.resize(600, 500);
-    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 40).messages();
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 40).messages().toList();
     messages.last() = withPicture(messages.last(), QStringLiteral("https://media.example/cat.gif"));
     messages[messages.size() - 2] = withPicture(messages[messages.size() - 2], QStringLiteral("https://media.example/still.png"));
     model.setMessages(messages, QStringLiteral("1"));
