@@ -22,6 +22,8 @@ public:
     std::function<std::optional<ChatCallSessionSeed>()> response;
     std::optional<QString> settingsFailure;
     std::optional<QString> answerFailure;
+    // What an accepted answer returns in place of the server's record (the server is still told).
+    std::function<ChatCallSessionSeed()> answerRecord;
 
     int answers = 0;
     int responseChecks = 0;
@@ -35,7 +37,10 @@ public:
             co_await gate->pass();
         if (answerFailure)
             throw AuthException(*answerFailure);
-        co_return co_await ChatApiClient::answerCall(callId, isVideoCall, token);
+        ChatCallSessionSeed answered = co_await ChatApiClient::answerCall(callId, isVideoCall, token);
+        if (answerRecord)
+            co_return answerRecord();
+        co_return answered;
     }
 
     QCoro::Task<std::optional<ChatCallSessionSeed>> checkCallResponse(QString callId, ChatCallDirection direction,

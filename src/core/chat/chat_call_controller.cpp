@@ -71,11 +71,43 @@ void ChatCallController::notify()
         Q_EMIT changed();
 }
 
-void ChatCallController::failWith(QString message)
+QCoro::Task<void> ChatCallController::failWith(QString message, bool tellServer)
 {
     phase_ = ChatCallPhase::failed;
     errorMessage_ = std::move(message);
     notify();
+    // The other side must not go on ringing, or stay in a call that is over here.
+    if (tellServer)
+        co_await hangUp(std::nullopt);
+}
+
+QCoro::Task<void> ChatCallController::hangUp(std::optional<HangUp> request)
+{
+    if (hungUp_)
+        co_return;
+    hungUp_ = true;
+    const HangUp kind = request.value_or(
+        answered_                                        ? HangUp::end
+            : seed_.direction() == ChatCallDirection::incoming ? HangUp::decline
+                                                               : HangUp::cancel);
+    const QString callId = seed_.callId();
+    const QString token = token_;
+    try {
+        ChatApiClient& client = api();
+        switch (kind) {
+        case HangUp::end:
+            co_await client.endCall(callId, token);
+            break;
+        case HangUp::decline:
+            co_await client.declineCall(callId, token);
+            break;
+        case HangUp::cancel:
+            co_await client.cancelCall(callId, token);
+            break;
+        }
+    } catch (...) {
+        // Best effort: the call ends here whatever the server says.
+    }
 }
 
 ChatApiClient& ChatCallController::api() const
@@ -116,6 +148,8 @@ QCoro::Task<void> ChatCallController::initialize()
 {
     if (seed_.direction() == ChatCallDirection::incoming) {
         notify();
+        // The caller may give up, or the server mark the call missed, while it rings here.
+        startResponsePolling();
         co_return;
     }
     const QPointer<ChatCallController> self(this);
@@ -130,13 +164,8 @@ QCoro::Task<void> ChatCallController::initialize()
     if (failure) {
         // The set-up could not even ask for the engine's app id: the call cannot go on, so it
         // fails visibly and the other side stops ringing, instead of "Calling…" for ever.
-        if (phase_ == ChatCallPhase::ended)
-            co_return;
-        failWith(failureText(failure));
-        try {
-            co_await api().cancelCall(seed_.callId(), token_);
-        } catch (...) {
-        }
+        if (phase_ != ChatCallPhase::ended)
+            co_await failWith(failureText(failure));
         co_return;
     }
     startResponsePolling();
@@ -145,7 +174,8 @@ QCoro::Task<void> ChatCallController::initialize()
 void ChatCallController::startResponsePolling()
 {
     responseTimer_.stop();
-    if (seed_.direction() == ChatCallDirection::outgoing)
+    // A call that is over stays over: nothing restarts its poll.
+    if (!isFinal())
         responseTimer_.start();
 }
 
@@ -163,11 +193,16 @@ QCoro::Task<void> ChatCallController::checkResponseOnce()
         if (isGone(self))
             co_return;
         if (response && !isFinal()) {
+            const bool outgoing = seed_.direction() == ChatCallDirection::outgoing;
             seed_ = mergeSeeds(seed_, *response);
             switch (response->status()) {
             case ChatCallSignalStatus::answered:
-                if (phase_ != ChatCallPhase::active)
-                    phase_ = ChatCallPhase::connecting;
+                // Only this member answers an incoming call here, through answer().
+                if (outgoing) {
+                    answered_ = true;
+                    if (phase_ != ChatCallPhase::active)
+                        phase_ = ChatCallPhase::connecting;
+                }
                 break;
             case ChatCallSignalStatus::declined:
             case ChatCallSignalStatus::canceled:
@@ -179,14 +214,14 @@ QCoro::Task<void> ChatCallController::checkResponseOnce()
                 co_return;
             case ChatCallSignalStatus::failed:
                 checkingResponse_ = false;
-                failWith(QStringLiteral("The call could not be completed."));
+                failWith(QStringLiteral("The call could not be completed."), false);
                 co_return;
             case ChatCallSignalStatus::pending:
             case ChatCallSignalStatus::ringing:
             case ChatCallSignalStatus::unknown:
                 break;
             }
-            if (!media_->joinedChannel() && seed_.hasRtcConnectionInfo() && media_->canSetUp())
+            if (outgoing && !media_->joinedChannel() && seed_.hasRtcConnectionInfo() && media_->canSetUp())
                 co_await media_->prepareRtcIfPossible();
             else
                 notify();
@@ -200,7 +235,8 @@ QCoro::Task<void> ChatCallController::checkResponseOnce()
 
 QCoro::Task<void> ChatCallController::answer()
 {
-    if (seed_.direction() != ChatCallDirection::incoming)
+    // A call that is over (the caller gave up while the screen was closing) is not revived.
+    if (seed_.direction() != ChatCallDirection::incoming || isFinal())
         co_return;
     phase_ = ChatCallPhase::connecting;
     errorMessage_.reset();
@@ -212,6 +248,7 @@ QCoro::Task<void> ChatCallController::answer()
         const ChatCallSessionSeed answered = co_await api().answerCall(current.callId(), current.isVideoCall(), token_);
         if (isGone(self))
             co_return;
+        answered_ = true;
         seed_ = mergeSeeds(seed_, answered);
         co_await media_->prepareRtcIfPossible();
         if (isGone(self))
@@ -222,16 +259,13 @@ QCoro::Task<void> ChatCallController::answer()
     }
     if (!failure || isGone(self) || phase_ == ChatCallPhase::ended)
         co_return;
-    failWith(failureText(failure));
+    co_await failWith(failureText(failure));
 }
 
 QCoro::Task<void> ChatCallController::decline()
 {
     const QPointer<ChatCallController> self(this);
-    try {
-        co_await api().declineCall(seed_.callId(), token_);
-    } catch (...) {
-    }
+    co_await hangUp(HangUp::decline);
     if (!isGone(self))
         co_await finish();
 }
@@ -239,16 +273,7 @@ QCoro::Task<void> ChatCallController::decline()
 QCoro::Task<void> ChatCallController::end()
 {
     const QPointer<ChatCallController> self(this);
-    const QString callId = seed_.callId();
-    try {
-        if (phase_ == ChatCallPhase::active || phase_ == ChatCallPhase::connecting)
-            co_await api().endCall(callId, token_);
-        else if (seed_.direction() == ChatCallDirection::incoming)
-            co_await api().declineCall(callId, token_);
-        else
-            co_await api().cancelCall(callId, token_);
-    } catch (...) {
-    }
+    co_await hangUp(std::nullopt);
     if (!isGone(self))
         co_await finish();
 }

@@ -21,7 +21,7 @@ class RtcEngine;
 class RtcEngineFactory;
 
 // One call, from the moment its call screen opens until the screen closes: the phase, the
-// server's call signalling, the answer poll of an outgoing call, the duration, and (through its
+// server's call signalling, the status poll (an outgoing call's answer, either call's end), the duration, and (through its
 // media session) the real-time engine. Listeners hear every change through changed(); none
 // after dispose(). Operations run without locks on the UI thread and may interleave at every
 // wait; each one goes on after a wait only while the controller is alive and not disposed.
@@ -43,6 +43,9 @@ public:
 
     // ---- What the call screen reads ----
     const ChatCallSessionSeed& seed() const { return seed_; }
+    // The signed-in member's name, for their own preview; set before the screen starts.
+    const QString& viewerName() const { return viewerName_; }
+    void setViewerName(QString name) { viewerName_ = std::move(name); }
     ChatCallPhase phase() const { return phase_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     std::chrono::seconds callDuration() const { return callDuration_; }
@@ -58,12 +61,12 @@ public:
     RtcEngine* engine() const;
     bool isScreenShareSupported() const { return seed_.isVideoCall(); }
     bool isDisposed() const { return disposed_; }
-    // The response poll is running (outgoing calls only).
+    // The status poll is running: an outgoing call's answer, an incoming call's end.
     bool isPollingResponse() const { return responseTimer_.isActive(); }
 
     // ---- Operations ----
-    // Once, right after the screen starts listening: an incoming call only notifies; an
-    // outgoing call sets up the engine and starts the answer poll.
+    // Once, right after the screen starts listening: an incoming call notifies and starts
+    // watching its status; an outgoing call sets up the engine and starts the answer poll.
     QCoro::Task<void> initialize();
     // Incoming calls only: tells the server, then sets up the engine.
     QCoro::Task<void> answer();
@@ -92,7 +95,13 @@ private:
 
     void notify();
     bool isFinal() const { return phase_ == ChatCallPhase::ended || phase_ == ChatCallPhase::failed; }
-    void failWith(QString message);
+    // Fails the call; unless the server itself reported the failure, it is told once.
+    QCoro::Task<void> failWith(QString message, bool tellServer = true);
+    enum class HangUp { end, decline, cancel };
+    // Tells the server, once per call, that it is over here: the given request, or else the
+    // fitting one (end once answered; before that, decline an incoming call and cancel an
+    // outgoing one). A failure is ignored.
+    QCoro::Task<void> hangUp(std::optional<HangUp> request);
     ChatApiClient& api() const;
     void startResponsePolling();
     QCoro::Task<void> checkResponseOnce();
@@ -102,6 +111,7 @@ private:
     QPointer<ChatApiClient> apiClient_;
     QString token_;
     QString viewerUserId_;
+    QString viewerName_;
     std::optional<QString> cameraDeviceId_;
     std::optional<QString> outputDeviceId_;
     std::optional<QString> inputDeviceId_;
@@ -112,6 +122,9 @@ private:
     QTimer responseTimer_;
     QTimer durationTimer_;
     bool checkingResponse_ = false;
+    // The server knows the call was answered (or the other side joined the channel).
+    bool answered_ = false;
+    bool hungUp_ = false;
     bool disposed_ = false;
     std::unique_ptr<ChatCallMediaSession> media_;
 };

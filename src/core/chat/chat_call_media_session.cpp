@@ -69,6 +69,10 @@ QCoro::Task<void> ChatCallMediaSession::prepareRtcIfPossible()
         }
         if (isGone(owner))
             co_return;
+        if (call_.isFinal()) {
+            settingUp_ = false;
+            co_return;
+        }
         if (settings.hasRtcAppId())
             call_.seed_ = call_.seed_.copyWith({.agoraAppId = settings.agoraAppId()});
     }
@@ -87,8 +91,9 @@ QCoro::Task<void> ChatCallMediaSession::prepareRtcIfPossible()
     }
     const std::shared_ptr<RtcEngineEventHandler> handler = buildEventHandler();
     eventHandler_ = handler;
-    const auto stillWanted = [&owner] {
-        if (isGone(owner))
+    // Gone, disposed, or over (the member hung up while it was being set up): no further step.
+    const auto stillWanted = [this, &owner] {
+        if (isGone(owner) || call_.isFinal())
             throw SetUpAbandoned{};
     };
     bool registered = false;
@@ -137,6 +142,8 @@ QCoro::Task<void> ChatCallMediaSession::prepareRtcIfPossible()
 
     if (abandoned) {
         tearDown({engine, registered ? handler : nullptr, false}, false);
+        if (!isGone(owner))
+            settingUp_ = false;
         co_return;
     }
     if (failure) {
@@ -147,15 +154,11 @@ QCoro::Task<void> ChatCallMediaSession::prepareRtcIfPossible()
         if (isGone(owner))
             co_return;
         settingUp_ = false;
-        call_.failWith(failureText(failure));
+        if (call_.phase_ != ChatCallPhase::ended)
+            call_.failWith(failureText(failure));
         co_return;
     }
     settingUp_ = false;
-    if (call_.phase_ == ChatCallPhase::ended) {
-        // Ended while the join was on its way: nobody holds this engine any more.
-        tearDown({engine, handler, false}, false);
-        co_return;
-    }
     engine_ = engine;
     call_.notify();
 }
@@ -285,10 +288,13 @@ std::shared_ptr<RtcEngineEventHandler> ChatCallMediaSession::buildEventHandler()
 }
 
 // A call that has ended or failed stays so: a late confirmation does not bring it back.
+// An outgoing call stays "Calling…" after its own join until the server says it was answered
+// (or the other side joins), so that End still cancels it.
 void ChatCallMediaSession::handleJoinChannelSuccess(const RtcConnection&)
 {
     joinedChannel_ = true;
-    if (call_.phase_ != ChatCallPhase::active && !call_.isFinal())
+    if (call_.phase_ != ChatCallPhase::active && !call_.isFinal()
+        && call_.seed_.direction() == ChatCallDirection::incoming)
         call_.phase_ = ChatCallPhase::connecting;
     call_.notify();
 }
@@ -297,6 +303,7 @@ void ChatCallMediaSession::handleUserJoined(qint64 uid)
 {
     remoteJoined_ = true;
     remoteUid_ = uid;
+    call_.answered_ = true;
     if (!call_.isFinal()) {
         call_.phase_ = ChatCallPhase::active;
         call_.startDurationTimer();
@@ -318,9 +325,7 @@ void ChatCallMediaSession::handleConnectionStateChanged(Rtc::ConnectionStateType
         || state == Rtc::ConnectionStateType::connectionStateDisconnected;
     if (!lost || call_.phase_ == ChatCallPhase::ended)
         return;
-    call_.phase_ = ChatCallPhase::failed;
-    call_.errorMessage_ = QStringLiteral("Call connection failed (") + Rtc::enumText(reason) + QStringLiteral(").");
-    call_.notify();
+    call_.failWith(QStringLiteral("Call connection failed (") + Rtc::enumText(reason) + QStringLiteral(")."));
 }
 
 void ChatCallMediaSession::handleError(Rtc::ErrorCodeType code, const QString& message)

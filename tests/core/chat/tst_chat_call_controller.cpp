@@ -70,7 +70,8 @@ struct CallRig {
     {
         return QTest::qWaitFor([&] { return call->phase() == phase; }, ms);
     }
-    // An outgoing video call whose engine is held and whose join the engine confirmed.
+    // An outgoing video call that the other side answered, whose engine is held and whose
+    // join the engine confirmed.
     bool joinedOutgoing(bool video = true)
     {
         make(startOutgoing(video));
@@ -78,7 +79,8 @@ struct CallRig {
         if (!call->engine())
             return false;
         engine()->fireJoinChannelSuccess();
-        return call->joinedChannel() && call->phase() == Phase::connecting;
+        dev().setCallStatus(call->seed().callId(), QStringLiteral("answered"));
+        return waitPhase(Phase::connecting) && call->joinedChannel();
     }
     QString serverStatus(const QString& callId)
     {
@@ -110,16 +112,20 @@ private slots:
     void endByPhaseAndDirection_data()
     {
         QTest::addColumn<bool>("incoming");
-        QTest::addColumn<int>("reach");  // 0 ringing, 1 connecting, 2 active, 3 failed
+        QTest::addColumn<int>("reach");  // 0 ringing, 1 joined, 2 answered, 3 active, 4 failed
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("serverStatus");
         QTest::newRow("outgoing ringing") << false << 0 << "cancel" << "canceled";
         QTest::newRow("incoming ringing") << true << 0 << "decline" << "declined";
-        QTest::newRow("outgoing connecting") << false << 1 << "end" << "canceled";
-        QTest::newRow("incoming connecting") << true << 1 << "end" << "ended";
-        QTest::newRow("outgoing active") << false << 2 << "end" << "canceled";
-        QTest::newRow("incoming failed") << true << 3 << "decline" << "ended";
-        QTest::newRow("outgoing failed") << false << 3 << "cancel" << "canceled";
+        // Mend: its own join leaves an unanswered call ringing, so End cancels it.
+        QTest::newRow("outgoing joined, unanswered") << false << 1 << "cancel" << "canceled";
+        QTest::newRow("outgoing answered") << false << 2 << "end" << "ended";
+        QTest::newRow("incoming answered") << true << 2 << "end" << "ended";
+        QTest::newRow("outgoing active") << false << 3 << "end" << "ended";
+        // Mend: a lost connection hangs up at once (the fitting request, once); End then
+        // only ends the call here.
+        QTest::newRow("incoming failed") << true << 4 << "end" << "ended";
+        QTest::newRow("outgoing failed") << false << 4 << "cancel" << "canceled";
     }
     void endByPhaseAndDirection()
     {
@@ -130,30 +136,33 @@ private slots:
         CallRig rig;
         ChatCallController& call = rig.make(incoming ? rig.ringIncoming() : rig.startOutgoing());
         awaitTask(call.initialize());
+        if (incoming && reach >= 1)
+            awaitTask(call.answer());
         if (reach >= 1) {
-            if (incoming)
-                awaitTask(call.answer());
             QVERIFY(rig.engine());
             rig.engine()->fireJoinChannelSuccess();
-            QCOMPARE(call.phase(), Phase::connecting);
+            QCOMPARE(call.phase(), incoming ? Phase::connecting : Phase::outgoingRinging);
         }
-        if (reach == 2) {
+        if (!incoming && (reach == 2 || reach == 3)) {
+            rig.dev().setCallStatus(call.seed().callId(), QStringLiteral("answered"));
+            QVERIFY(rig.waitPhase(Phase::connecting));
+        }
+        if (reach == 3) {
             rig.engine()->fireUserJoined(77);
             QCOMPARE(call.phase(), Phase::active);
         }
-        if (reach == 3) {
+        if (reach == 4) {
             rig.engine()->fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateFailed,
                                                      Rtc::ConnectionChangedReasonType::connectionChangedLost);
             QCOMPARE(call.phase(), Phase::failed);
             QCOMPARE(call.errorMessage().value_or(QString()),
                      QStringLiteral("Call connection failed (ConnectionChangedReasonType.connectionChangedLost)."));
         }
-        rig.client.hangUps.clear();
         QVERIFY(awaitTask(call.end()).succeeded());
         QCOMPARE(rig.client.hangUps, QStringList{request + QLatin1Char(':') + call.seed().callId()});
         QCOMPARE(call.phase(), Phase::ended);
         QVERIFY(!call.engine());
-        QCOMPARE(rig.serverStatus(call.seed().callId()), serverStatus);
+        QTRY_COMPARE(rig.serverStatus(call.seed().callId()), serverStatus);
     }
 
     // A failed hang-up request still ends the call here.
@@ -429,7 +438,8 @@ private slots:
 
     // ---- Incoming calls ----
 
-    void answerSetsUpWithoutPolling()
+    // Answering sets the engine up and keeps watching the call's status.
+    void answerSetsUp()
     {
         CallRig rig;
         ChatCallController& call = rig.make(rig.ringIncoming(true));
@@ -443,8 +453,141 @@ private slots:
         QCOMPARE(call.phase(), Phase::connecting);
         QCOMPARE(call.seed().status(), ChatCallSignalStatus::answered);
         QVERIFY(call.engine());
-        QVERIFY(!call.isPollingResponse());
+        QVERIFY(call.isPollingResponse());
         QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("answered"));
+    }
+
+    // Mend: an incoming call watches its status while it rings and once answered, and ends
+    // at the first check after the server says it is over, telling the server nothing; while
+    // it rings, a check never sets up an engine.
+    void incomingEndsWhenTheServerSaysSo_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("caller gives up while it rings") << false << "canceled";
+        QTest::newRow("missed while it rings") << false << "missed";
+        QTest::newRow("caller hangs up after the answer") << true << "ended";
+    }
+    void incomingEndsWhenTheServerSaysSo()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, status);
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.ringIncoming(true));
+        awaitTask(call.initialize());
+        if (answered) {
+            awaitTask(call.answer());
+            QVERIFY(call.engine());
+            rig.engine()->fireJoinChannelSuccess();
+        }
+        const Phase before = call.phase();
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }));
+        QCOMPARE(call.phase(), before);
+        QCOMPARE(rig.engines->created, answered ? 1 : 0);
+        QVERIFY(rig.dev().setCallStatus(call.seed().callId(), status));
+        const int checks = rig.client.responseChecks;
+        QVERIFY(rig.waitPhase(Phase::ended));
+        QVERIFY(rig.client.responseChecks <= checks + 2);
+        QCOMPARE(rig.client.hangUps, QStringList());
+        QVERIFY(!call.engine());
+        QCOMPARE(rig.engines->released, answered ? 1 : 0);
+        QVERIFY(!call.isPollingResponse());
+        // Answer pressed while the screen closes changes nothing.
+        QVERIFY(awaitTask(call.answer()).succeeded());
+        QCOMPARE(call.phase(), Phase::ended);
+        QCOMPARE(rig.client.answers, answered ? 1 : 0);
+    }
+
+    // Mend: every failure tells the server once, with the request that fits how far the call
+    // got, so the other side stops ringing or leaves the call; End afterwards asks nothing more.
+    void everyFailureHangsUpOnce_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("serverStatus");
+        QTest::newRow("outgoing: join refused") << false << "join" << "cancel" << "canceled";
+        QTest::newRow("outgoing: no channel") << false << "data" << "cancel" << "canceled";
+        QTest::newRow("outgoing: engine step") << false << "step" << "cancel" << "canceled";
+        QTest::newRow("outgoing: settings request") << false << "settings" << "cancel" << "canceled";
+        QTest::newRow("incoming: answer refused") << true << "answer" << "decline" << "declined";
+        QTest::newRow("incoming: join refused") << true << "join" << "end" << "ended";
+        QTest::newRow("incoming: no channel") << true << "data" << "end" << "ended";
+        QTest::newRow("incoming: connection lost") << true << "lost" << "end" << "ended";
+    }
+    void everyFailureHangsUpOnce()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(QString, failure);
+        QFETCH(QString, request);
+        QFETCH(QString, serverStatus);
+        CallRig rig;
+        if (failure == QLatin1String("join"))
+            rig.engines->fail(QStringLiteral("joinChannel"), QStringLiteral("Join refused."));
+        if (failure == QLatin1String("step"))
+            rig.engines->fail(QStringLiteral("setClientRole"), QStringLiteral("Role refused."));
+        if (failure == QLatin1String("settings"))
+            rig.client.settingsFailure = QStringLiteral("Call settings are not available.");
+        if (failure == QLatin1String("answer"))
+            rig.dev().setFault(QStringLiteral("chatCallAnswer"), DevServerFault::httpStatus(500));
+        ChatCallSessionSeed seed = incoming ? rig.ringIncoming() : rig.startOutgoing();
+        const QString callId = seed.callId();
+        if (failure == QLatin1String("data"))
+            seed = withoutEngineData(seed, true, false);
+        if (failure == QLatin1String("settings"))
+            seed = withoutEngineData(seed, false, true);
+        if (failure == QLatin1String("data") && incoming)
+            rig.client.answerRecord = [&seed] { return seed; };
+        ChatCallController& call = rig.make(seed);
+        awaitTask(call.initialize());
+        if (incoming)
+            awaitTask(call.answer());
+        if (failure == QLatin1String("lost")) {
+            QVERIFY(rig.engine());
+            rig.engine()->fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateDisconnected,
+                                                     Rtc::ConnectionChangedReasonType::connectionChangedLost);
+        }
+        QCOMPARE(call.phase(), Phase::failed);
+        QVERIFY(awaitTask(call.end()).succeeded());
+        QCOMPARE(rig.client.hangUps, QStringList{request + QLatin1Char(':') + callId});
+        QTRY_COMPARE(rig.serverStatus(callId), serverStatus);
+    }
+
+    // Mend: End while the engine is being set up stops the set-up at its next step (no
+    // preview, no join) and the status poll is not started again.
+    void endDuringSetUp_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::newRow("outgoing") << false;
+        QTest::newRow("incoming, answered") << true;
+    }
+    void endDuringSetUp()
+    {
+        QFETCH(bool, incoming);
+        CallRig rig;
+        Gate& held = rig.engines->hold(QStringLiteral("initialize"));
+        ChatCallController& call = rig.make(incoming ? rig.ringIncoming() : rig.startOutgoing());
+        const QString callId = call.seed().callId();
+        bool setUpDone = false;
+        [](ChatCallController& c, bool in, bool& done) -> QCoro::Task<void> {
+            co_await c.initialize();
+            if (in)
+                co_await c.answer();
+            done = true;
+        }(call, incoming, setUpDone);
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }));
+        QVERIFY(awaitTask(call.end()).succeeded());
+        QCOMPARE(rig.client.hangUps, QStringList{(incoming ? QStringLiteral("end:") : QStringLiteral("cancel:")) + callId});
+        held.open();
+        QVERIFY(QTest::qWaitFor([&] { return setUpDone; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->released; }));
+        QCOMPARE(rig.engine()->callNames(), (QStringList{"initialize", "leaveChannel", "release"}));
+        QCOMPARE(call.phase(), Phase::ended);
+        QVERIFY(!call.engine());
+        QVERIFY(!call.isPollingResponse());
+        const int checks = rig.client.responseChecks;
+        QTest::qWait(150);
+        QCOMPARE(rig.client.responseChecks, checks);
     }
 
     void answerFailureFails()

@@ -10,7 +10,8 @@ QString CallHistoryRules::statusKey(const ChatCallHistoryItem& item)
         return QStringLiteral("declined");
     if (item.answered())
         return QStringLiteral("answered");
-    return QStringLiteral("ringing");
+    // The log holds finished calls, and its record has no cancelled flag: the rest ended.
+    return QStringLiteral("call_ended");
 }
 
 QString CallHistoryRules::kindKey(const ChatCallHistoryItem& item)

@@ -9,7 +9,7 @@
 // of its status, and its time.
 class CallHistoryRules {
 public:
-    // "missed", "declined", "answered" or "ringing": the first that applies.
+    // "missed", "declined", "answered" or "call_ended": the first that applies.
     static QString statusKey(const ChatCallHistoryItem& item);
     // "incoming_video_call", "incoming_audio_call", "outgoing_video_call", "outgoing_audio_call".
     static QString kindKey(const ChatCallHistoryItem& item);

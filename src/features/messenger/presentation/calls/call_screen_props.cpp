@@ -7,6 +7,7 @@ CallScreenProps CallScreenProps::from(const ChatCallController& controller)
     const ChatCallSessionSeed& seed = controller.seed();
     CallScreenProps props;
     props.displayName = seed.displayName();
+    props.viewerName = controller.viewerName();
     props.remotePicture = seed.remotePicture();
     props.isVideoCall = seed.isVideoCall();
     props.phase = controller.phase();

@@ -12,6 +12,8 @@ class ChatCallController;
 // What the call screen shows of one call, read from its controller at every change.
 struct CallScreenProps {
     QString displayName;
+    // The signed-in member, whose own preview box this is.
+    QString viewerName;
     QString remotePicture;
     bool isVideoCall = false;
     ChatCallPhase phase = ChatCallPhase::incomingRinging;

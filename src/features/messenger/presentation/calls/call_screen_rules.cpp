@@ -74,7 +74,7 @@ QString CallScreenRules::mutedPreviewLabel(const CallScreenProps& props)
 {
     if (props.isScreenSharing)
         return props.screenShareSourceName.value_or(QStringLiteral("Screen"));
-    return props.displayName;
+    return props.viewerName;
 }
 
 QString CallScreenRules::previewLetter(const QString& label)

@@ -26,7 +26,9 @@ public:
     static QString remoteWaitingText(const CallScreenProps& props);
     // The preview box shows the camera (or the shared screen) unless the camera is muted.
     static bool showsLocalVideo(const CallScreenProps& props);
-    // What the muted preview box is named after, and the letter it shows.
+    // What the preview box is named after when it shows no picture (camera muted, or none):
+    // the shared source while sharing, else the member themself, never the other party.
+    // The letter it shows.
     static QString mutedPreviewLabel(const CallScreenProps& props);
     static QString previewLetter(const QString& label);
 

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -10,24 +11,46 @@
 #include "core/rtc/rtc_engine.h"
 #include "features/messenger/presentation/calls/call_screen_props.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
+#include "features/messenger/presentation/calls/call_screen_rules.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
+
+namespace {
+
+// The screen is one element over the window for a screen reader: who, and the call's phase.
+void describeCall(QWidget* page, const CallScreenProps& props)
+{
+    const QString who = props.displayName.trimmed();
+    page->setAccessibleName(who.isEmpty() ? QStringLiteral("Call") : QStringLiteral("Call with %1").arg(who));
+    page->setAccessibleDescription(CallScreenRules::statusLine(props));
+}
+
+} // namespace
 
 CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , controller_(std::move(controller))
     , view_(new CallScreenView(this))
     , picker_(new ScreenSharePicker(this))
 {
     setObjectName(QStringLiteral("callSessionPage"));
-    setAccessibleName(QStringLiteral("Call"));
+    AccessibleRole::set(this, QAccessible::Dialog);
+    setWindowTitle(QStringLiteral("Call"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
-    if (parent) {
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
+    // A window of its own, modal to the whole program: the dialogs open over the workspace
+    // (themselves window-modal) stay where they are, with what they hold, but the call takes
+    // every input until it closes.
+    setWindowModality(Qt::ApplicationModal);
+    previouslyActive_ = QApplication::activeWindow();
+    cover_ = parent ? parent->window() : nullptr;
+    if (cover_) {
+        cover_->installEventFilter(this);
+        followCover();
     }
     view_->setGeometry(rect());
     view_->setProps(CallScreenProps::from(*controller_));
+    describeCall(this, view_->props());
 
     ChatCallController* call = controller_.get();
     connect(view_, &CallScreenView::answerPressed, this, [call] { call->answer(); });
@@ -74,6 +97,7 @@ void CallSessionPage::handleControllerChanged()
     if (closed_)
         return;
     view_->setProps(CallScreenProps::from(*controller_));
+    describeCall(this, view_->props());
     attachVideo();
     const ChatCallPhase phase = controller_->phase();
     if (closing_ || (phase != ChatCallPhase::ended && phase != ChatCallPhase::failed))
@@ -89,6 +113,8 @@ void CallSessionPage::finish()
         return;
     closed_ = true;
     hide();
+    if (previouslyActive_ && previouslyActive_->isVisible())
+        previouslyActive_->activateWindow();
     Q_EMIT finished();
 }
 
@@ -161,13 +187,25 @@ void CallSessionPage::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void CallSessionPage::followCover()
+{
+    if (!cover_)
+        return;
+    setGeometry(QRect(cover_->mapToGlobal(QPoint(0, 0)), cover_->size()));
+    view_->setGeometry(rect());
+}
+
 bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        view_->setGeometry(rect());
-    }
+    if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        followCover();
     return QWidget::eventFilter(watched, event);
+}
+
+void CallSessionPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
 }
 
 bool CallSessionPage::focusNextPrevChild(bool next)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -12,7 +13,8 @@ class RtcEngine;
 class ScreenSharePicker;
 struct ScreenCaptureSourceInfo;
 
-// The full-window screen of one call, over everything else in its window. It owns the call's
+// The full-window screen of one call: a window of its own lying over the workspace's window
+// and over every dialog open on it, taking all input while it is shown. It owns the call's
 // controller: it starts the call when shown, rebuilds its view at every change, closes itself
 // 900 ms after the call ended or failed, and disposes the controller when it goes away. A back
 // request (Escape) never closes it by itself: it ends the call, which then closes the page.
@@ -44,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void handleControllerChanged();
@@ -52,8 +55,13 @@ private:
     void attachVideo();
     void startLocalPreview();
     void finish();
+    // Lies exactly over the window it was opened for.
+    void followCover();
 
     std::unique_ptr<ChatCallController> controller_;
+    QPointer<QWidget> cover_;
+    // The window that had the input before the call; it gets it back when the call closes.
+    QPointer<QWidget> previouslyActive_;
     CallScreenView* view_;
     ScreenSharePicker* picker_;
     RtcEngine* attachedEngine_ = nullptr;

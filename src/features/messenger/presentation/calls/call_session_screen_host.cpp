@@ -26,6 +26,7 @@ QCoro::Task<void> CallSessionScreenHost::presentCallScreen(std::unique_ptr<ChatC
     const QPointer<CallSessionPage> shown(page);
     page->show();
     page->raise();
+    page->activateWindow();
     page->start();
     co_await closed->future();
     // Finished by closing: the page goes now. Finished by going away: it is gone already.

@@ -3,11 +3,13 @@
 #include <QPainter>
 
 #include "features/messenger/presentation/calls/call_screen_rules.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 
 CallTopBar::CallTopBar(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    AccessibleRole::set(this, QAccessible::StaticText);
 }
 
 void CallTopBar::setProps(const CallScreenProps& props)

@@ -12,6 +12,7 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/calls/call_history_delegate.h"
 #include "features/messenger/presentation/calls/call_history_model.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
@@ -104,6 +105,14 @@ void CallsPage::refresh()
             .arg(handle.green())
             .arg(handle.blue()));
     list_->setAccessibleName(text("calls"));
+    // The call-back buttons are painted into the rows: a screen reader gets them as the rows' actions.
+    ItemViewAccessible::enable(list_, {.press = false,
+                                       .rowActions = {text("audio_call"), text("video_call")},
+                                       .onRowAction = [this](const QModelIndex& row, int action) {
+                                           const QString userId = row.data(CallHistoryModel::userIdRole).toString();
+                                           if (action == 0) Q_EMIT audioCallRequested(userId);
+                                           else Q_EMIT videoCallRequested(userId);
+                                       }});
     auto* stack = static_cast<QStackedLayout*>(list_->parentWidget()->layout()->itemAt(0)->layout());
     if (props_.isLoading) {
         stack->setCurrentIndex(0);

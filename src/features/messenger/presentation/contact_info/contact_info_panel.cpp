@@ -117,6 +117,64 @@ ContactInfoPanel::ContactInfoPanel(QWidget* parent)
     rebuild();
 }
 
+// What each part of the body shows; a part is made again only when its own values change.
+struct ContactInfoPanel::Shown {
+    struct Identity {
+        QString name;
+        QString picture;
+        bool hasPresence = false;
+        bool online = false;
+        bool group = false;
+        QString presence;
+        bool operator==(const Identity&) const = default;
+    };
+    struct About {
+        QString about;
+        QList<ChatSocialLink> links;
+        bool group = false;
+        bool operator==(const About&) const = default;
+    };
+    struct Section {
+        QList<ChatSharedItem> items;
+        qint64 count = 0;
+        bool canOpen = false;
+        bool loading = false;
+        bool operator==(const Section&) const = default;
+    };
+
+    QString conversationId;
+    bool isDark = false;
+    Identity identity;
+    InfoActionRow::Values actions;
+    About about;
+    Section sections[3];
+    QString error;
+
+    static Shown of(const ContactInfoPanelProps& props) {
+        const ChatConversationDetails& c = *props.conversation;
+        Shown s;
+        s.conversationId = c.conversationId();
+        s.isDark = props.isDark;
+        s.identity = {c.name(), c.picture(), c.hasPresence(), c.userIsOnline(), c.multipleRecipients(),
+                      c.presenceLabel()};
+        s.actions = InfoActionRow::valuesFor(c, props.isStartingCall, props.isUpdatingBlock, props.isDark);
+        s.about = {c.about().trimmed(), c.socialLinks(), c.multipleRecipients()};
+        for (SharedContentCategory category :
+             {SharedContentCategory::media, SharedContentCategory::files, SharedContentCategory::links}) {
+            Section& section = s.sections[int(category)];
+            section.items = SharedContentRules::items(category, c, props.sharedContent, true);
+            section.count = SharedContentRules::count(category, section.items, props.sharedContent);
+            section.canOpen = SharedContentRules::canOpen(section.items, section.count, props.sharedContent,
+                                                          props.isLoadingSharedContent);
+            section.loading = props.isLoadingSharedContent && section.items.isEmpty();
+        }
+        s.error = props.sharedContentErrorMessage.value_or(QString()).trimmed();
+        return s;
+    }
+};
+
+ContactInfoPanel::~ContactInfoPanel() = default;
+
 bool ContactInfoPanel::sameView(const ContactInfoPanelProps& a, const ContactInfoPanelProps& b) {
     return a.isDark == b.isDark && a.conversation == b.conversation && a.sharedContent == b.sharedContent &&
            a.isLoadingSharedContent == b.isLoadingSharedContent &&
@@ -128,7 +186,7 @@ bool ContactInfoPanel::sameView(const ContactInfoPanelProps& a, const ContactInf
 void ContactInfoPanel::setProps(const ContactInfoPanelProps& props) {
     const bool same = built_ && sameView(props_, props);
     props_ = props;
-    if (!same) rebuild();
+    if (!same) update();
 }
 
 PanelSection* ContactInfoPanel::section(SharedContentCategory category) const { return sections_[int(category)]; }
@@ -140,75 +198,157 @@ void ContactInfoPanel::styleHeader() {
     icon->setPixmap(AppIcon::pixmap(AppIconGlyph::person, 20, AppNeutralColors::mutedText(dark), devicePixelRatioF()));
     auto* title = header_->findChild<ElidedLabel*>(QStringLiteral("headerTitle"));
     title->setFullText(t("contact_info"));
+    scroll_->setAccessibleName(t("contact_info"));
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 17px;")
                              .arg(AppNeutralColors::strongText(dark).name()));
 }
 
 void ContactInfoPanel::rebuild() {
-    built_ = true;
-    ++builds_;
-    styleHeader();
-    actions_ = nullptr;
-    for (PanelSection*& s : sections_) s = nullptr;
-    if (!props_.conversation) {
-        empty_->setValues(t("no_contact_selected"), t("select_contact_details"), props_.isDark);
-        stack_->setCurrentIndex(0);
-        if (body_) body_->deleteLater();
+    // Every text is looked up again; the reader's place is kept once the new body has its height.
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (body_) {
+        scroll_->takeWidget();
+        body_->deleteLater();
         body_ = nullptr;
-        return;
     }
-    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-    QWidget* old = scroll_->takeWidget();
-    if (old) old->deleteLater();
-    body_ = buildBody();
-    static_cast<TransparentScrollArea*>(scroll_)->setContent(body_);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
-                           TransparentScrollArea::scrollBarStyle(props_.isDark));
-    stack_->setCurrentIndex(1);
-    // A rebuild keeps the reader's place, once the new content has its height.
+    shown_.reset();
+    update();
     QTimer::singleShot(0, scroll_, [bar = QPointer<QScrollBar>(scroll_->verticalScrollBar()), scrolled] {
         if (bar) bar->setValue(scrolled);
     });
 }
 
-QWidget* ContactInfoPanel::buildBody() {
+void ContactInfoPanel::update() {
+    built_ = true;
+    ++builds_;
+    if (!shown_ || shown_->isDark != props_.isDark) styleHeader();
+    if (!props_.conversation) {
+        empty_->setValues(t("no_contact_selected"), t("select_contact_details"), props_.isDark);
+        stack_->setCurrentIndex(0);
+        if (body_) {
+            scroll_->takeWidget();
+            body_->deleteLater();
+        }
+        body_ = nullptr;
+        identity_ = about_ = error_ = nullptr;
+        actions_ = nullptr;
+        for (PanelSection*& s : sections_) s = nullptr;
+        shown_.reset();
+        return;
+    }
+    Shown next = Shown::of(props_);
+    if (!body_ || !shown_ || shown_->isDark != next.isDark) {
+        // A palette change touches every part: the body is made once more.
+        if (body_) {
+            scroll_->takeWidget();
+            body_->deleteLater();
+        }
+        shown_ = std::make_unique<Shown>(std::move(next));
+        buildBody();
+        return;
+    }
     const ChatConversationDetails& c = *props_.conversation;
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("contactInfoBody"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 8, 20, 24);
-    column->setSpacing(0);
-    column->addWidget(identityBlock(c));
-    column->addSpacing(22);
-    actions_ = new InfoActionRow(InfoActionRow::valuesFor(c, props_.isStartingCall, props_.isUpdatingBlock, props_.isDark),
-                                 body);
-    connect(actions_, &InfoActionRow::profileRequested, this, &ContactInfoPanel::openProfileRequested);
-    connect(actions_, &InfoActionRow::audioCallRequested, this, &ContactInfoPanel::startAudioCallRequested);
-    connect(actions_, &InfoActionRow::videoCallRequested, this, &ContactInfoPanel::startVideoCallRequested);
-    connect(actions_, &InfoActionRow::reportRequested, this, &ContactInfoPanel::reportUserRequested);
-    connect(actions_, &InfoActionRow::toggleBlockRequested, this, &ContactInfoPanel::toggleBlockRequested);
-    column->addWidget(actions_);
-    column->addSpacing(24);
-    column->addWidget(aboutSection(c));
+    Shown& was = *shown_;
+    if (was.identity != next.identity) {
+        QWidget* fresh = identityBlock(c);
+        replacePart(identity_, fresh);
+        identity_ = fresh;
+    }
+    if (was.actions != next.actions && !actions_->setValues(next.actions)) {
+        InfoActionRow* fresh = actionRow(c);
+        replacePart(actions_, fresh);
+        actions_ = fresh;
+    }
+    if (was.about != next.about) {
+        QWidget* fresh = aboutSection(c);
+        replacePart(about_, fresh);
+        about_ = fresh;
+    }
     for (SharedContentCategory category :
          {SharedContentCategory::media, SharedContentCategory::files, SharedContentCategory::links}) {
-        column->addSpacing(24);
-        sections_[int(category)] = sharedSection(category, c);
-        column->addWidget(sections_[int(category)]);
+        const int i = int(category);
+        if (was.sections[i] == next.sections[i]) continue;
+        PanelSection* fresh = sharedSection(category, next);
+        replacePart(sections_[i], fresh);
+        sections_[i] = fresh;
     }
+    if (was.error != next.error) {
+        QWidget* fresh = errorPart();
+        replacePart(error_, fresh);
+        error_ = fresh;
+    }
+    // Another conversation is read from its top.
+    if (was.conversationId != next.conversationId) scroll_->verticalScrollBar()->setValue(0);
+    was = std::move(next);
+}
+
+void ContactInfoPanel::replacePart(QWidget* old, QWidget* fresh) {
+    delete column_->replaceWidget(old, fresh);
+    // Out of the panel at once, deleted later: it may be the sender of the signal that led here.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+}
+
+void ContactInfoPanel::buildBody() {
+    const ChatConversationDetails& c = *props_.conversation;
+    body_ = new QWidget;
+    body_->setObjectName(QStringLiteral("contactInfoBody"));
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(20, 8, 20, 24);
+    column_->setSpacing(0);
+    identity_ = identityBlock(c);
+    column_->addWidget(identity_);
+    column_->addSpacing(22);
+    actions_ = actionRow(c);
+    column_->addWidget(actions_);
+    column_->addSpacing(24);
+    about_ = aboutSection(c);
+    column_->addWidget(about_);
+    for (SharedContentCategory category :
+         {SharedContentCategory::media, SharedContentCategory::files, SharedContentCategory::links}) {
+        column_->addSpacing(24);
+        sections_[int(category)] = sharedSection(category, *shown_);
+        column_->addWidget(sections_[int(category)]);
+    }
+    error_ = errorPart();
+    column_->addWidget(error_);
+    column_->addStretch(1);
+    static_cast<TransparentScrollArea*>(scroll_)->setContent(body_);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                           TransparentScrollArea::scrollBarStyle(props_.isDark));
+    stack_->setCurrentIndex(1);
+}
+
+InfoActionRow* ContactInfoPanel::actionRow(const ChatConversationDetails& c) {
+    auto* row = new InfoActionRow(InfoActionRow::valuesFor(c, props_.isStartingCall, props_.isUpdatingBlock, props_.isDark));
+    connect(row, &InfoActionRow::profileRequested, this, &ContactInfoPanel::openProfileRequested);
+    connect(row, &InfoActionRow::audioCallRequested, this, &ContactInfoPanel::startAudioCallRequested);
+    connect(row, &InfoActionRow::videoCallRequested, this, &ContactInfoPanel::startVideoCallRequested);
+    connect(row, &InfoActionRow::reportRequested, this, &ContactInfoPanel::reportUserRequested);
+    connect(row, &InfoActionRow::toggleBlockRequested, this, &ContactInfoPanel::toggleBlockRequested);
+    return row;
+}
+
+QWidget* ContactInfoPanel::errorPart() {
+    // Always present, empty without an error, so it keeps its place in the column.
+    auto* part = new QWidget;
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     if (props_.sharedContentErrorMessage && !props_.sharedContentErrorMessage->trimmed().isEmpty()) {
         column->addSpacing(16);
-        auto* error = new SharedContentErrorBox(*props_.sharedContentErrorMessage, props_.isDark, body);
+        auto* error = new SharedContentErrorBox(*props_.sharedContentErrorMessage, props_.isDark, part);
         connect(error, &SharedContentErrorBox::retryRequested, this, &ContactInfoPanel::retrySharedContentRequested);
         column->addWidget(error);
     }
-    column->addStretch(1);
-    return body;
+    return part;
 }
 
 QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
     const bool dark = props_.isDark;
     auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("identityBlock"));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -271,19 +411,17 @@ QWidget* ContactInfoPanel::aboutSection(const ChatConversationDetails& c) {
     return section;
 }
 
-PanelSection* ContactInfoPanel::sharedSection(SharedContentCategory category, const ChatConversationDetails& c) {
-    const QList<ChatSharedItem> items = SharedContentRules::items(category, c, props_.sharedContent, true);
-    const qint64 count = SharedContentRules::count(category, items, props_.sharedContent);
-    const bool canOpen =
-        SharedContentRules::canOpen(items, count, props_.sharedContent, props_.isLoadingSharedContent);
+PanelSection* ContactInfoPanel::sharedSection(SharedContentCategory category, const Shown& shown) {
+    const Shown::Section& shownSection = shown.sections[int(category)];
+    const QList<ChatSharedItem>& items = shownSection.items;
     const QString title = SharedContentCategoryInfo::title(category);
-    auto* section = new PanelSection(title, count, canOpen, props_.isDark);
+    auto* section = new PanelSection(title, shownSection.count, shownSection.canOpen, props_.isDark);
     section->setObjectName(SharedContentCategoryInfo::key(category) + QStringLiteral("Section"));
     connect(section, &PanelSection::seeAllRequested, this, [this, category] { openBrowser(category); });
     SharedContentViews::Values values;
     values.category = category;
     values.items = items;
-    values.loading = props_.isLoadingSharedContent && items.isEmpty();
+    values.loading = shownSection.loading;
     values.loadingText = title;
     values.mediaColumns = 3;
     values.emptyMediaAsTiles = true;

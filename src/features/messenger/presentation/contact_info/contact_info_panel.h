@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class InfoActionRow;
 class QDialog;
 class MessengerActionIcon;
@@ -12,15 +14,18 @@ class MessengerPanelMessage;
 class PanelSection;
 class QScrollArea;
 class QStackedLayout;
+class QVBoxLayout;
 
 // The contact-information column (or dialog) of the open conversation: who the other party
 // is, the actions that concern them, their about text and links, and previews of the media,
 // files and links shared in the conversation with a see-all browser for each. It holds no
-// state: every change comes as new props, and only a change of what it shows rebuilds it.
+// state: every change comes as new props, and only the part whose values changed is made
+// again, so an open menu, the focus and the reader's place survive unrelated updates.
 class ContactInfoPanel : public QWidget {
     Q_OBJECT
 public:
     explicit ContactInfoPanel(QWidget* parent = nullptr);
+    ~ContactInfoPanel() override;
 
     void setProps(const ContactInfoPanelProps& props);
     const ContactInfoPanelProps& props() const { return props_; }
@@ -29,7 +34,8 @@ public:
     InfoActionRow* actionRow() const { return actions_; }
     PanelSection* section(SharedContentCategory category) const;
     MessengerPanelMessage* emptyMessage() const { return empty_; }
-    // How many times the body was built, for tests that a repeated value rebuilds nothing.
+    // How many updates changed something on screen, for tests that a repeated value rebuilds
+    // nothing.
     int buildCount() const { return builds_; }
 
     static constexpr int headerHeight = 70;
@@ -50,15 +56,22 @@ Q_SIGNALS:
     void sharedContentBrowserOpened(QDialog* dialog);
 
 private:
+    struct Shown;
+    // Everything again (a new language); update() changes only what differs from `shown_`.
     void rebuild();
-    QWidget* buildBody();
+    void update();
+    void buildBody();
     QWidget* identityBlock(const ChatConversationDetails& c);
+    InfoActionRow* actionRow(const ChatConversationDetails& c);
     QWidget* aboutSection(const ChatConversationDetails& c);
-    PanelSection* sharedSection(SharedContentCategory category, const ChatConversationDetails& c);
+    PanelSection* sharedSection(SharedContentCategory category, const Shown& shown);
+    QWidget* errorPart();
+    void replacePart(QWidget* old, QWidget* fresh);
     void openBrowser(SharedContentCategory category);
     void styleHeader();
 
     ContactInfoPanelProps props_;
+    std::unique_ptr<Shown> shown_;
     bool built_ = false;
     int builds_ = 0;
     QWidget* header_;
@@ -67,6 +80,10 @@ private:
     MessengerPanelMessage* empty_;
     QScrollArea* scroll_;
     QWidget* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QWidget* identity_ = nullptr;
     InfoActionRow* actions_ = nullptr;
+    QWidget* about_ = nullptr;
     PanelSection* sections_[3] = {nullptr, nullptr, nullptr};
+    QWidget* error_ = nullptr;
 };

@@ -18,14 +18,14 @@ InfoActionRow::InfoActionRow(const Values& values, QWidget* parent) : QWidget(pa
                 &InfoActionRow::profileRequested);
     InfoActionTile* call = addTile(QStringLiteral("callTile"), AppIconGlyph::call, t("call"));
     InfoActionTile* video = addTile(QStringLiteral("videoTile"), AppIconGlyph::videoCall, t("video"));
-    call->setInert(values.callsInert);
-    video->setInert(values.callsInert);
     connect(call, &InfoActionTile::tapped, this, &InfoActionRow::audioCallRequested);
     connect(video, &InfoActionTile::tapped, this, &InfoActionRow::videoCallRequested);
-    if (!values.showMore) return;
+    if (!values.showMore) {
+        applyBusyValues();
+        return;
+    }
 
     InfoActionTile* more = addTile(QStringLiteral("moreTile"), AppIconGlyph::more, t("more"));
-    more->setInert(values.isUpdatingBlock);
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("contactMoreMenu"));
     // Rows 48 pixels high, in the panel's palette.
@@ -42,16 +42,36 @@ InfoActionRow::InfoActionRow(const Values& values, QWidget* parent) : QWidget(pa
     const QColor muted = AppNeutralColors::mutedText(values.isDark);
     QAction* report = menu_->addAction(AppIcon::icon(AppIconGlyph::report, 20, muted), t("report"));
     report->setObjectName(QStringLiteral("reportAction"));
-    const bool unblock = values.blockedByMe;
-    QAction* block = menu_->addAction(
-        AppIcon::icon(unblock ? AppIconGlyph::unblockUser : AppIconGlyph::blockUser, 20,
-                      unblock ? AppColors::messengerAccentFor(values.isDark) : AppNeutralColors::error(values.isDark)),
-        unblock ? t("unblock") : t("block"));
-    block->setObjectName(QStringLiteral("toggleBlockAction"));
-    block->setEnabled(!values.isUpdatingBlock);
+    block_ = menu_->addAction(QString());
+    block_->setObjectName(QStringLiteral("toggleBlockAction"));
     connect(report, &QAction::triggered, this, &InfoActionRow::reportRequested);
-    connect(block, &QAction::triggered, this, &InfoActionRow::toggleBlockRequested);
+    connect(block_, &QAction::triggered, this, &InfoActionRow::toggleBlockRequested);
     connect(more, &InfoActionTile::tapped, this, &InfoActionRow::openMenu);
+    applyBusyValues();
+}
+
+bool InfoActionRow::setValues(const Values& values) {
+    if (values.showProfile != values_.showProfile || values.showMore != values_.showMore ||
+        values.isDark != values_.isDark)
+        return false;
+    if (values == values_) return true;
+    values_ = values;
+    applyBusyValues();
+    return true;
+}
+
+void InfoActionRow::applyBusyValues() {
+    if (InfoActionTile* call = tile(QStringLiteral("callTile"))) call->setInert(values_.callsInert);
+    if (InfoActionTile* video = tile(QStringLiteral("videoTile"))) video->setInert(values_.callsInert);
+    if (InfoActionTile* more = tile(QStringLiteral("moreTile"))) more->setInert(values_.isUpdatingBlock);
+    if (!block_) return;
+    const bool unblock = values_.blockedByMe;
+    const auto t = [](const char* key) { return AppTranslations::text(QString::fromLatin1(key)); };
+    block_->setIcon(AppIcon::icon(unblock ? AppIconGlyph::unblockUser : AppIconGlyph::blockUser, 20,
+                                  unblock ? AppColors::messengerAccentFor(values_.isDark)
+                                          : AppNeutralColors::error(values_.isDark)));
+    block_->setText(unblock ? t("unblock") : t("block"));
+    block_->setEnabled(!values_.isUpdatingBlock);
 }
 
 InfoActionRow::Values InfoActionRow::valuesFor(const ChatConversationDetails& c, bool isStartingCall,

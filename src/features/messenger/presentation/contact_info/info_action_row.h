@@ -23,9 +23,15 @@ public:
         bool isUpdatingBlock = false;
         bool blockedByMe = false;
         bool isDark = false;
+        bool operator==(const Values&) const = default;
     };
 
     explicit InfoActionRow(const Values& values, QWidget* parent = nullptr);
+
+    // Takes new values in place, so an open menu stays open; false when the tiles themselves
+    // differ (another set of tiles or palette), which needs a new row.
+    bool setValues(const Values& values);
+    const Values& values() const { return values_; }
 
     static Values valuesFor(const ChatConversationDetails& conversation, bool isStartingCall, bool isUpdatingBlock,
                             bool isDark);
@@ -55,8 +61,10 @@ protected:
 private:
     InfoActionTile* addTile(const QString& name, AppIconGlyph glyph, const QString& label);
     void openMenu();
+    void applyBusyValues();
 
     Values values_;
     QList<InfoActionTile*> tiles_;
     QMenu* menu_ = nullptr;
+    QAction* block_ = nullptr;
 };

@@ -11,7 +11,9 @@
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/seek_slider.h"
 #include "translations/app_translations.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -85,7 +87,7 @@ QPushButton* outlinedButton(AppIconGlyph glyph, const QString& text, bool dark, 
 SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, bool isDark, QWidget* parent)
     : RoundedCardDialog(18, isDark, parent), item_(item), hasUrl_(!item.displayUrl().trimmed().isEmpty()),
       note_(new InlineVoiceNote(item.displayUrl(), this)), controls_(new QWidget(this)), failure_(new QLabel(this)),
-      play_(new PlayButton(controls_)), slider_(new QSlider(Qt::Horizontal, controls_)),
+      play_(new PlayButton(controls_)), slider_(new SeekSlider(controls_)),
       positionLabel_(new QLabel(controls_)), durationLabel_(new QLabel(controls_)),
       download_(outlinedButton(AppIconGlyph::download, AppTranslations::text(QStringLiteral("download")), isDark, this)),
       open_(outlinedButton(AppIconGlyph::openExternal, AppTranslations::text(QStringLiteral("open")), isDark, this)) {
@@ -213,12 +215,7 @@ void SharedAudioPlayerDialog::refresh() {
 }
 
 void SharedAudioPlayerDialog::showEvent(QShowEvent* event) {
-    if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect area = window->geometry().adjusted(inset, inset, -inset, -inset);
-        const int width = qMin(maxWidth, area.width());
-        const int height = qMin(sizeHint().height(), area.height());
-        setGeometry(QRect(area.center() - QPoint(width / 2, height / 2), QSize(width, height)));
-        ModalScrim::coverWhileOpen(window, this);
-    }
+    if (WindowPlacement::centreOverMainWindow(this, QSize(2 * inset, 2 * inset), QSize(maxWidth, sizeHint().height())))
+        ModalScrim::coverWhileOpen(WindowPlacement::mainWindowOf(this), this);
     RoundedCardDialog::showEvent(event);
 }

@@ -11,6 +11,7 @@
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,7 @@ SharedContentDialog::SharedContentDialog(SharedContentCategory category, const C
     setObjectName(QStringLiteral("sharedContentDialog"));
     setWindowTitle(SharedContentCategoryInfo::title(category));
     setAccessibleName(SharedContentCategoryInfo::title(category));
+    scroll_->setAccessibleName(SharedContentCategoryInfo::title(category));
     const bool dark = panel.isDark;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -96,12 +98,8 @@ SharedContentDialog::~SharedContentDialog() = default;
 QString SharedContentDialog::countText() const { return count_->text(); }
 
 void SharedContentDialog::showEvent(QShowEvent* event) {
-    if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect area = window->geometry().adjusted(inset, inset, -inset, -inset);
-        const QSize size(qMin(maxWidth, area.width()), qMin(maxHeight, area.height()));
-        setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-        ModalScrim::coverWhileOpen(window, this);
-    }
+    if (WindowPlacement::centreOverMainWindow(this, QSize(2 * inset, 2 * inset), QSize(maxWidth, maxHeight)))
+        ModalScrim::coverWhileOpen(WindowPlacement::mainWindowOf(this), this);
     RoundedCardDialog::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "translations/app_translations.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +60,10 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
     if (image_) loadPicture();
 }
 
+void SharedMediaViewer::setVideoStart(std::chrono::milliseconds position) {
+    if (auto* player = qobject_cast<SharedVideoPlayer*>(video_)) player->setStartPosition(position);
+}
+
 QString SharedMediaViewer::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
 
 void SharedMediaViewer::showError(const QString& text) {
@@ -70,9 +75,9 @@ void SharedMediaViewer::showError(const QString& text) {
 
 void SharedMediaViewer::loadPicture() {
     const QString url = item_.displayUrl();
-    MessengerImageCache& cache = MessengerImageCache::instance();
+    MessengerImageCache& cache = MessengerImageCache::forViewers();
     const auto apply = [this, url] {
-        MessengerImageCache& c = MessengerImageCache::instance();
+        MessengerImageCache& c = MessengerImageCache::forViewers();
         if (c.state(url) == MessengerImageCache::State::loaded) image_->setImage(c.image(url));
         else if (c.state(url) == MessengerImageCache::State::failed) showError(QStringLiteral("Unable to load image"));
     };
@@ -89,9 +94,7 @@ void SharedMediaViewer::loadPicture() {
 
 void SharedMediaViewer::showEvent(QShowEvent* event) {
     // Opened from a dialog (the browser), it still covers the main window.
-    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
-    while (window && window->parentWidget()) window = window->parentWidget()->window();
-    if (window) setGeometry(window->geometry());
+    WindowPlacement::centreOverMainWindow(this, QSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QDialog::showEvent(event);
 }
 

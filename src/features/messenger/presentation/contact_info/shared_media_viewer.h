@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <chrono>
+
 class ElidedLabel;
 class PanZoomImageView;
 class QLabel;
@@ -22,6 +24,8 @@ public:
     QString errorText() const;
     ViewerIconButton* downloadButton() const { return download_; }
     QWidget* videoView() const { return video_; }
+    // A video goes on from here rather than from its start.
+    void setVideoStart(std::chrono::milliseconds position);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/contact_info/viewer_icon_button.h"
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/shared/media_player_factory.h"
+#include "features/messenger/presentation/shared/seek_slider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
     : QWidget(parent), url_(url.trimmed()), video_(new QVideoWidget(this)),
       spinner_(new CircularProgressIndicator(this, 32, 3)), error_(new QLabel(QStringLiteral("Unable to play video"), this)),
       controls_(new QWidget(this)), playPause_(new ViewerIconButton(AppIconGlyph::pause, QStringLiteral("Pause"), controls_)),
-      slider_(new QSlider(Qt::Horizontal, controls_)) {
+      slider_(new SeekSlider(controls_)) {
     setObjectName(QStringLiteral("sharedVideoPlayer"));
     spinner_->setColor(Qt::white);
     error_->setAlignment(Qt::AlignCenter);
@@ -38,12 +39,7 @@ SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
                        "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
             .arg(primary));
     connect(playPause_, &QAbstractButton::clicked, this, [this] {
-        if (!player_) return;
-        if (player_->isPlaying()) player_->pause();
-        else {
-            if (player_->status() == MediaPlayer::Status::ended) player_->seek(std::chrono::milliseconds(0));
-            player_->play();
-        }
+        if (player_) player_->togglePlayback();
     });
     connect(slider_, &QSlider::sliderMoved, this, [this](int value) {
         if (player_) player_->seek(std::chrono::milliseconds(value));
@@ -88,6 +84,7 @@ void SharedVideoPlayer::initialize() {
     player->setVideoSink(video_->videoSink());
     connect(player, &MediaPlayer::opened, this, [this, player] {
         loading_ = false;
+        if (start_.count() > 0) player->seek(start_);
         player->play();
         refresh();
     });

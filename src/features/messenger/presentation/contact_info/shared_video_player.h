@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class CircularProgressIndicator;
@@ -24,6 +25,8 @@ public:
     bool isLoading() const { return loading_; }
     bool isFailed() const { return failed_; }
     MediaPlayer* player() const { return player_.get(); }
+    // Where playback starts once the video opens (a video carried on from a message).
+    void setStartPosition(std::chrono::milliseconds position) { start_ = position; }
     // The video's box inside `area` for a picture of `videoSize` (empty: 16:9).
     static QRect videoRect(const QRect& area, const QSize& videoSize);
 
@@ -42,6 +45,7 @@ private:
     QString url_;
     std::unique_ptr<MediaPlayer> player_;
     bool started_ = false;
+    std::chrono::milliseconds start_{0};
     bool loading_ = true;
     bool failed_ = false;
     QVideoWidget* video_;

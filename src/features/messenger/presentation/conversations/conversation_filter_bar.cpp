@@ -33,6 +33,11 @@ void ConversationFilterBar::setValues(const QStringList& filters, int selectedIn
         chips_.append(chip);
     }
     while (chips_.size() > filters.size()) delete chips_.takeLast();
-    for (int i = 0; i < filters.size(); ++i)
-        chips_[i]->setValues(ConversationListTexts::localizedFilterLabel(filters[i]), i == selectedIndex, isDark);
+    QStringList labels;
+    for (int i = 0; i < filters.size(); ++i) {
+        labels << ConversationListTexts::localizedFilterLabel(filters[i]);
+        chips_[i]->setValues(labels.last(), i == selectedIndex, isDark);
+    }
+    // The row scrolls and takes focus: it is named by the choices it holds.
+    area_->setAccessibleName(labels.join(QStringLiteral(", ")));
 }

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 
 #include <QKeyEvent>
@@ -7,6 +9,7 @@
 
 ConversationListView::ConversationListView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("conversationList"));
+    ItemViewAccessible::enable(this, {.chosenRole = ConversationListModel::selectedRole});
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

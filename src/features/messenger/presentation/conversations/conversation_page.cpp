@@ -5,6 +5,8 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/contact_info/shared_content_rules.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/conversations/message_image_viewer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -17,6 +19,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,13 +110,24 @@ ConversationPage::ConversationPage(QWidget* parent)
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->open();
     });
+    connect(list_, &MessageListView::videoFullScreenRequested, this,
+            [this](const ChatMessage& message, std::chrono::milliseconds position) {
+                auto* viewer = new SharedMediaViewer(SharedContentRules::itemFromMessage(message), window());
+                viewer->setAttribute(Qt::WA_DeleteOnClose);
+                viewer->setVideoStart(position);
+                viewer->open();
+            });
     connect(list_, &MessageListView::messageMenuRequested, this, &ConversationPage::messageMenuRequested);
     connect(composer_, &MessageComposer::textEdited, this, &ConversationPage::composerTextChanged);
     connect(composer_, &MessageComposer::sendRequested, this, &ConversationPage::sendMessageRequested);
     connect(composer_, &MessageComposer::pickImageRequested, this, &ConversationPage::pickImageRequested);
     connect(composer_, &MessageComposer::pickVideoRequested, this, &ConversationPage::pickVideoRequested);
     connect(composer_, &MessageComposer::pickFileRequested, this, &ConversationPage::pickFileRequested);
-    connect(composer_, &MessageComposer::emojiRequested, this, &ConversationPage::emojiPickerRequested);
+    connect(composer_, &MessageComposer::stickerSelected, this, &ConversationPage::sendStickerRequested);
+    connect(composer_, &MessageComposer::pickGifRequested, this, &ConversationPage::pickGifRequested);
+    connect(composer_, &MessageComposer::sendGifUrlRequested, this, &ConversationPage::sendGifUrlRequested);
+    connect(composer_, &MessageComposer::loadStickersRequested, this, &ConversationPage::loadStickersRequested);
+    connect(composer_, &MessageComposer::cancelEditRequested, this, &ConversationPage::cancelEditingRequested);
     connect(composer_, &MessageComposer::toggleVoiceRecordingRequested, this, &ConversationPage::toggleVoiceRecordingRequested);
     refresh();
 }
@@ -233,6 +247,12 @@ void ConversationPage::focusComposer() {
     composer_->field()->end(false);
 }
 
+void ConversationPage::returnComposerFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == window() && !isAncestorOf(focused)) return;
+    if (composer_->field()->isEnabled() && composer_->isVisible()) composer_->field()->setFocus(Qt::OtherFocusReason);
+}
+
 void ConversationPage::clearComposerFocus() {
     if (composer_->field()->hasFocus()) composer_->field()->clearFocus();
 }
@@ -329,6 +349,9 @@ void ConversationPage::refresh() {
     composer.inputs.isRecording = props_.isRecordingVoiceNote;
     composer.text = props_.composerText;
     composer.recordingDuration = props_.recordingDuration;
+    composer.stickerCatalog = props_.stickerCatalog;
+    composer.isLoadingStickers = props_.isLoadingStickers;
+    composer.stickerError = props_.stickersErrorMessage;
     composer_->setValues(composer);
 
     const bool hasError = !Read::isBlank(props_.errorMessage);

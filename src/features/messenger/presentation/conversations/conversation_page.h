@@ -32,6 +32,8 @@ public:
     // Keyboard focus for the composer (editing a message) or away from it (sending).
     void focusComposer();
     void clearComposerFocus();
+    // Back into the composer, unless the member has put the focus elsewhere in the window.
+    void returnComposerFocus();
 
     MessengerPanelMessage* emptyState() const { return empty_; }
     MessengerPanelMessage* noMessages() const { return noMessages_; }
@@ -54,9 +56,9 @@ Q_SIGNALS:
     void pickVideoRequested();
     void pickFileRequested();
     void pickGifRequested();
-    void emojiPickerRequested();
     void loadStickersRequested();
     void sendStickerRequested(const ChatStickerItem& sticker);
+    void sendGifUrlRequested(const QString& url);
     void toggleVoiceRecordingRequested();
     // Calls with the open conversation's other user.
     void startAudioCallRequested();

@@ -4,6 +4,7 @@
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/color_mix.h"
 #include "core/theme/hover_animation.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 
 #include <QPainter>
 
@@ -11,6 +12,8 @@ FilterChip::FilterChip(QWidget* parent) : QAbstractButton(parent), selection_(ne
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    AccessibleRole::setChoice(this, AccessibleRole::Choice::radio);
+    AccessibleRole::setChosen(this, false);
 }
 
 QFont FilterChip::labelFont(bool selected) const {
@@ -24,6 +27,7 @@ void FilterChip::setValues(const QString& label, bool selected, bool isDark) {
     setText(label);
     setAccessibleName(label);
     dark_ = isDark;
+    AccessibleRole::setChosen(this, selected);
     if (selected != selected_) {
         selected_ = selected;
         if (isVisible()) selection_->setTarget(selected);

@@ -77,15 +77,17 @@ qreal InlineVideo::aspectRatio() const {
     return qreal(size.width()) / qreal(size.height());
 }
 
+void InlineVideo::showControls() {
+    if (interacted_ || phase_ != Phase::ready) return;
+    interacted_ = true;
+    Q_EMIT changed();
+}
+
 void InlineVideo::togglePlayback() {
     if (phase_ != Phase::ready || !player_) return;
-    if (player_->isPlaying()) {
-        player_->pause();
-        return;
-    }
-    if (player_->status() == MediaPlayer::Status::ended) player_->seek(std::chrono::milliseconds(0));
-    started_ = true;
-    player_->play();
+    interacted_ = true;
+    if (!player_->isPlaying()) started_ = true;
+    player_->togglePlayback();
 }
 
 void InlineVideo::seekToFraction(qreal fraction) {

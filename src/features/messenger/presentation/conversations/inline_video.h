@@ -31,6 +31,9 @@ public:
     qreal aspectRatio() const;
     const QImage& frame() const { return frame_; }
     bool hasStarted() const { return started_; }
+    // The seek bar and full-screen button stay hidden until the user points at or plays the video.
+    bool controlsShown() const { return interacted_; }
+    void showControls();
 
     void togglePlayback();
     // A fraction of the length from 0 to 1.
@@ -54,4 +57,5 @@ private:
     std::chrono::milliseconds position_{0};
     std::chrono::milliseconds duration_{0};
     bool started_ = false;
+    bool interacted_ = false;
 };

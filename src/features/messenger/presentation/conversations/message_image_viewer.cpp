@@ -63,7 +63,7 @@ MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     if (window) setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
 
-    MessengerImageCache& cache = MessengerImageCache::instance();
+    MessengerImageCache& cache = MessengerImageCache::forViewers();
     const QUrl address = HtmlSanitizer::allowedImage(url);
     const QImage cached = address.isValid() ? cache.cachedImage(address) : QImage();
     if (!cached.isNull()) {

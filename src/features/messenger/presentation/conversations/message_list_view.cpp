@@ -260,6 +260,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
     lastPainted_ = 0;
     const QColor muted = painter_.mutedColor();
     const QRectF dirty = event->rect();
+    bool relayout = false;
     for (const Placed& row : placed_) {
         const QRectF box(0, row.top, width, row.height);
         if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
@@ -281,7 +282,11 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         const ChatMessage* message = model_->messageAt(row.row);
         if (!message) continue;
         painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
+        // A player that found its size (or failed) changed the row's height: place again.
+        const int known = painter_.knownHeight(message->id());
+        if (known >= 0 && known != int(row.height)) relayout = true;
     }
+    if (relayout) viewport()->update();
     releaseMediaExcept(shown);
     syncScrollBar();
 }
@@ -347,6 +352,18 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     case T::voicePlay:
         if (media.voiceNote) media.voiceNote->togglePlayback();
         break;
+    case T::voiceSeek:
+    case T::videoSeek:
+        seeking_ = Seeking{message.id(), hit.target, hit.rect.translated(0, row->top)};
+        seek(at.x());
+        break;
+    case T::videoFullScreen:
+        if (media.video) {
+            const std::chrono::milliseconds position = media.video->position();
+            if (media.video->isPlaying()) media.video->togglePlayback();
+            Q_EMIT videoFullScreenRequested(message, position);
+        }
+        break;
     case T::videoExternal:
     case T::voiceExternal:
     case T::fileCard: MessengerViewHelpers::openExternalLink(hit.url); break;
@@ -358,8 +375,35 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
+void MessageListView::seek(qreal x) {
+    if (!seeking_) return;
+    const qreal fraction = MessageRowPainter::trackFraction(seeking_->track, x);
+    if (seeking_->target == MessageRowPainter::Target::voiceSeek) {
+        if (InlineVoiceNote* note = voiceNotes_.value(seeking_->messageId))
+            note->seekTo(fraction * note->seekMaximum());
+    } else if (InlineVideo* video = videos_.value(seeking_->messageId)) {
+        video->seekToFraction(fraction);
+    }
+    viewport()->update();
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (seeking_ && event->button() == Qt::LeftButton) {
+        seek(event->position().x());
+        seeking_.reset();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
 void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
+    if (seeking_) {
+        if (event->buttons() & Qt::LeftButton) {
+            seek(at.x());
+            return;
+        }
+        seeking_.reset();
+    }
     const Placed* row = placedAt(at.y());
     const ChatMessage* message = row ? model_->messageAt(row->row) : nullptr;
     using T = MessageRowPainter::Target;
@@ -367,6 +411,8 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
     if (message)
         target = painter_.hitTest(*message, model_->isMine(*message), rowWidth(), at - QPointF(0, row->top),
                                   mediaFor(*message, false)).target;
+    if (message && message->hasVideo())
+        if (InlineVideo* video = videos_.value(message->id()); video && target == T::video) video->showControls();
     const bool active = target != T::none && target != T::bubble;
     viewport()->setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (target == T::image) QToolTip::showText(event->globalPosition().toPoint(), QStringLiteral("Click to enlarge"), viewport());

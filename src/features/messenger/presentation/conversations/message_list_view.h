@@ -8,6 +8,9 @@
 #include <QList>
 #include <QPointer>
 
+#include <chrono>
+#include <optional>
+
 class InlineAnimation;
 class InlineVideo;
 class InlineVoiceNote;
@@ -56,6 +59,8 @@ Q_SIGNALS:
     void nearOldestReached();
     void linkActivated(const QString& url);
     void imageActivated(const QString& url);
+    // The full-screen button of a message's video, with where its playback stood.
+    void videoFullScreenRequested(const ChatMessage& message, std::chrono::milliseconds position);
     // Right click on a bubble, the reaction button or the chip: the anchor in global coordinates.
     void messageMenuRequested(const ChatMessage& message, const QRect& anchor);
 
@@ -65,6 +70,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -86,6 +92,7 @@ private:
     void onRowsChanged(int first, int last);
     void repaintRowOf(const QString& messageId);
     const Placed* placedAt(qreal y) const;
+    void seek(qreal x);
 
     MessageListModel* model_;
     RemoteImageProvider* images_;
@@ -103,4 +110,12 @@ private:
     qreal measuredSum_ = 0;
     bool syncing_ = false;
     int scrollValue_ = 0;
+    // A press on a seek track: which message's player, and the track in the viewport, so a
+    // drag keeps seeking until the button is let go.
+    struct Seeking {
+        QString messageId;
+        MessageRowPainter::Target target = MessageRowPainter::Target::none;
+        QRectF track;
+    };
+    std::optional<Seeking> seeking_;
 };

@@ -59,6 +59,7 @@ struct MessageRowPainter::Layout {
     int width = 0;
     bool videoFailed = false;
     bool voiceFailed = false;
+    qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
 };
@@ -142,6 +143,33 @@ QString MessageRowPainter::stickerUrl(const ChatMessage& message) const {
                                                    : Read::trimmed(*message.stickerPreview());
 }
 
+QSizeF MessageRowPainter::videoSizeFor(qreal aspectRatio, qreal maxWidth) {
+    const qreal aspect = aspectRatio > 0 ? qBound(9.0 / 16.0, aspectRatio, 21.0 / 9.0) : 16.0 / 9.0;
+    const qreal width = std::max<qreal>(1, std::min(videoSize.width(), maxWidth));
+    return QSizeF(width, std::round(width / aspect));
+}
+
+qreal MessageRowPainter::trackFraction(const QRectF& track, qreal x) {
+    if (track.width() <= 0) return 0;
+    return qBound(0.0, (x - track.left()) / track.width(), 1.0);
+}
+
+QRectF MessageRowPainter::voiceTrack(const QRectF& r, const InlineVoiceNote* note) const {
+    QFont timeFont = smallFont_;
+    timeFont.setBold(true);
+    const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(note ? note->timeText() : QStringLiteral("00:00"));
+    const qreal left = r.left() + 11 + 38 + 10;
+    const qreal right = r.right() - 12 - timeWidth - 6;
+    return QRectF(left, r.top() + 38, right - left, 3);
+}
+
+QRectF MessageRowPainter::videoFullScreenButton(const QRectF& r) { return QRectF(r.right() - 8 - 28, r.bottom() - 8 - 28, 28, 28); }
+
+QRectF MessageRowPainter::videoTrack(const QRectF& r) {
+    const QRectF button = videoFullScreenButton(r);
+    return QRectF(r.left() + 12, button.center().y() - 1.5, button.left() - 10 - r.left() - 12, 3);
+}
+
 MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& message, bool isMine, int width) {
     // The caller passes the media it knows of through height()/paint(); failures are read there.
     Layout* layout = layouts_.object(message.id());
@@ -178,9 +206,13 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
     Layout& l = layoutOf(message, isMine, width);
     const bool videoFailed = media.video ? media.video->phase() == InlineVideo::Phase::failed : l.videoFailed;
     const bool voiceFailed = media.voiceNote ? media.voiceNote->hasError() : l.voiceFailed;
-    if (l.geometry.height <= 0 || videoFailed != l.videoFailed || voiceFailed != l.voiceFailed) {
+    const qreal videoAspect = media.video && media.video->phase() == InlineVideo::Phase::ready ? media.video->aspectRatio()
+                                                                                              : l.videoAspect;
+    if (l.geometry.height <= 0 || videoFailed != l.videoFailed || voiceFailed != l.voiceFailed ||
+        videoAspect != l.videoAspect) {
         l.videoFailed = videoFailed;
         l.voiceFailed = voiceFailed;
+        l.videoAspect = videoAspect;
         MessageRowGeometry::Inputs in;
         in.width = width;
         in.isMine = isMine;
@@ -203,7 +235,8 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
         }
         if (message.hasImage()) in.image = imageSize;
         if (message.hasVideo())
-            in.video = videoFailed ? QSizeF(cardWidth(translated("video_attachment"), translated("tap_to_open_video")), cardHeight) : videoSize;
+            in.video = videoFailed ? QSizeF(cardWidth(translated("video_attachment"), translated("tap_to_open_video")), cardHeight)
+                                   : videoSizeFor(videoAspect, maxContent);
         if (message.hasVoiceNote())
             in.voiceNote = voiceFailed ? QSizeF(cardWidth(translated("voice_note"), translated("tap_to_open_audio")), cardHeight) : voiceNoteSize;
         if (message.fileAttachment()) in.fileCard = QSizeF(cardWidth(fileTitle(message), fileSubtitle(message)), cardHeight);
@@ -236,9 +269,17 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
     if (in(g.chip)) return {Target::chip, {}, g.chip};
     if (in(g.rectOf(Block::image))) return {Target::image, message.image().value_or(QString()), g.rectOf(Block::image)};
     if (const QRectF r = g.rectOf(Block::video); in(r)) {
+        const QString url = message.video().value_or(QString());
         const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
-        if (!videoFailed && corner.contains(at)) return {Target::videoExternal, message.video().value_or(QString()), corner};
-        return {videoFailed ? Target::videoExternal : Target::video, message.video().value_or(QString()), r};
+        if (!videoFailed && corner.contains(at)) return {Target::videoExternal, url, corner};
+        const InlineVideo* video = media.video;
+        if (video && video->phase() == InlineVideo::Phase::ready && video->controlsShown()) {
+            if (videoFullScreenButton(r).contains(at)) return {Target::videoFullScreen, url, videoFullScreenButton(r)};
+            const QRectF track = videoTrack(r);
+            if (video->duration().count() > 0 && track.adjusted(-6, -10, 6, 10).contains(at))
+                return {Target::videoSeek, url, track};
+        }
+        return {videoFailed ? Target::videoExternal : Target::video, url, r};
     }
     if (const QRectF r = g.rectOf(Block::voiceNote); in(r)) {
         const QString url = message.voiceNote().value_or(QString());
@@ -247,6 +288,10 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
         const QRectF external(r.right() - 28, r.bottom() - 26, 20, 20);
         if (play.contains(at)) return {Target::voicePlay, url, play};
         if (external.contains(at)) return {Target::voiceExternal, url, external};
+        // The thumb's halo (radius 12) around the track takes presses too.
+        const QRectF track = voiceTrack(r, media.voiceNote);
+        if (media.voiceNote && media.voiceNote->isSeekEnabled() && track.adjusted(-5, -12, 5, 12).contains(at))
+            return {Target::voiceSeek, url, track};
         return {Target::bubble, {}, g.bubble};
     }
     if (const QRectF r = g.rectOf(Block::fileCard); in(r)) return {Target::fileCard, fileUrl(message), r};
@@ -425,11 +470,22 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.drawEllipse(button);
                 AppIcon::paint(p, button.adjusted(12, 12, -12, -12), AppIconGlyph::play, Qt::white);
             }
-            if (video && video->phase() == InlineVideo::Phase::ready && video->duration().count() > 0) {
-                const qreal fraction = qBound(0.0, qreal(video->position().count()) / qreal(video->duration().count()), 1.0);
-                const QRectF track(r.left() + 12, r.bottom() - 12, r.width() - 24, 3);
+            if (video && video->phase() == InlineVideo::Phase::ready && video->controlsShown()) {
+                const QRectF track = videoTrack(r);
+                const QColor primary = AppColors::messengerAccentFor(look_.isDark);
                 p.fillRect(track, QColor(255, 255, 255, 46));
-                p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), AppColors::messengerAccentFor(look_.isDark));
+                if (video->duration().count() > 0) {
+                    const qreal fraction = qBound(0.0, qreal(video->position().count()) / qreal(video->duration().count()), 1.0);
+                    p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), primary);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(primary);
+                    p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
+                }
+                const QRectF full = videoFullScreenButton(r);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0, 107));
+                p.drawEllipse(full);
+                AppIcon::paint(p, full.adjusted(6, 6, -6, -6), AppIconGlyph::enlarge, Qt::white);
             }
             const QRectF corner(r.right() - 8 - 28, r.top() + 8, 28, 28);
             p.setPen(Qt::NoPen);
@@ -464,16 +520,15 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             } else {
                 AppIcon::paint(p, play.adjusted(9, 9, -9, -9), note->isPlaying() ? AppIconGlyph::pause : AppIconGlyph::play, Qt::white);
             }
-            const qreal left = play.right() + 10;
             const QString time = note ? note->timeText() : QStringLiteral("00:00");
             QFont timeFont = smallFont_;
             timeFont.setBold(true);
             const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
-            const qreal right = r.right() - 12 - timeWidth - 6;
+            const QRectF track = voiceTrack(r, note);
             p.setFont(boldFont_);
             p.setPen(textColor);
-            drawAuto(p, QRectF(left, r.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter, translated("voice_note"));
-            const QRectF track(left, r.top() + 38, right - left, 3);
+            drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     translated("voice_note"));
             QColor rest = muted;
             rest.setAlphaF(0.22);
             p.fillRect(track, rest);

@@ -34,10 +34,14 @@ public:
         bool operator==(const Look&) const = default;
     };
     // What a press at a point of a row is for.
-    enum class Target { none, link, image, video, videoExternal, voicePlay, voiceExternal, fileCard, reactionButton, chip, bubble };
+    enum class Target {
+        none, link, image, video, videoExternal, videoSeek, videoFullScreen, voicePlay, voiceSeek, voiceExternal,
+        fileCard, reactionButton, chip, bubble
+    };
     struct Hit {
         Target target = Target::none;
         QString url;
+        // For a seek target: its track, where a press and a drag seek.
         QRectF rect;
     };
     struct Media {
@@ -76,6 +80,11 @@ public:
 
     static constexpr QSizeF imageSize{260, 168};
     static constexpr QSizeF videoSize{320, 180};
+    // The inline player: 320 wide (less in a narrow row) at the video's aspect ratio, which is
+    // kept between 9:16 and 21:9 so no video makes a row taller than a portrait phone's.
+    static QSizeF videoSizeFor(qreal aspectRatio, qreal maxWidth);
+    // Where on a seek track a point lies, from 0 at its start to 1 at its end.
+    static qreal trackFraction(const QRectF& track, qreal x);
     static constexpr QSizeF voiceNoteSize{280, 60};
     static constexpr QSizeF stickerSize{170, 150};
     static constexpr QSizeF storyCardSize{320, 88};
@@ -90,6 +99,10 @@ private:
     QString fileSubtitle(const ChatMessage& message) const;
     QString fileUrl(const ChatMessage& message) const;
     QString stickerUrl(const ChatMessage& message) const;
+    // The seek track of a voice-note block and the video block's control bar.
+    QRectF voiceTrack(const QRectF& block, const InlineVoiceNote* note) const;
+    static QRectF videoTrack(const QRectF& block);
+    static QRectF videoFullScreenButton(const QRectF& block);
     void paintCard(QPainter& p, const QRectF& box, int glyph, const QString& title, const QString& subtitle, const QColor& color) const;
     // False when there was no picture to draw (the fallback was drawn).
     bool paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius,

@@ -8,6 +8,7 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
+#include "translations/app_translations.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -86,6 +87,7 @@ ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
     listLayout_->addWidget(notice_);
     listLayout_->addStretch();
     scroll_->setContent(listColumn_);
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("accounts")));
     stack_->addWidget(scroll_);
     layout->addWidget(stack_, 1);
 

@@ -30,6 +30,7 @@ MessengerNavigationSidebar::MessengerNavigationSidebar(QWidget* parent)
     itemsLayout_->setSpacing(6);
     itemsLayout_->addStretch();
     scroll_->setContent(itemsColumn_);
+    scroll_->setAccessibleName(QStringLiteral("Navigation"));
     layout->addWidget(scroll_, 1);
     layout->addWidget(profile_);
 

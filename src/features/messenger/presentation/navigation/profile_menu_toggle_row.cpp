@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/navigation/profile_menu_toggle_row.h"
 
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "translations/app_translations.h"
 
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@ ProfileMenuToggleRow::ProfileMenuToggleRow(const QString& title, bool on, bool i
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleRole::setChoice(this, AccessibleRole::Choice::toggle);
+    AccessibleRole::setChosen(this, on);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(18);

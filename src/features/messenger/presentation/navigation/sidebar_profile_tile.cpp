@@ -130,6 +130,9 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
     dnd->setData(QStringLiteral("dnd"));
     const QString dndTitle = AppTranslations::text(QStringLiteral("do_not_disturb"));
     dnd->setText(dndTitle);
+    // The menu's item is what a screen reader meets: it carries the switch's state.
+    dnd->setCheckable(true);
+    dnd->setChecked(values_.doNotDisturb);
     auto* row = new ProfileMenuToggleRow(dndTitle, values_.doNotDisturb, values_.isDark);
     dnd->setDefaultWidget(row);
     connect(row, &ProfileMenuToggleRow::clicked, dnd, &QAction::trigger);

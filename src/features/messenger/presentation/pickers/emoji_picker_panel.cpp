@@ -25,6 +25,8 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
 namespace {
@@ -38,26 +40,33 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // The view paints every cell with one painter: the highlight's pen must reach neither
+        // this cell's emoji nor the cells after it.
+        p->save();
         if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
+            p->save();
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(128, 128, 160, 40));
             p->drawRoundedRect(option.rect.adjusted(1, 1, -1, -1), 8, 8);
+            p->restore();
         }
         QFont font(QStringLiteral("Noto Color Emoji"));
         font.setPixelSize(24);
         p->setFont(font);
         p->drawText(option.rect, Qt::AlignCenter, index.data(EmojiGridModel::emojiRole).toString());
+        p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {34, 34}; }
 };
 
-QToolButton* tabButton(const QString& text)
+QToolButton* tabButton(const QString& text, const QString& name)
 {
     auto* b = new QToolButton;
     b->setText(text);
-    b->setAccessibleName(text);
+    b->setAccessibleName(name);
     b->setCheckable(true);
+    AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFixedHeight(38);
@@ -79,8 +88,9 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     tabs_ = new QButtonGroup(this);
     const QStringList labels = {QStringLiteral("\U0001F600  Emoji"), QStringLiteral("\U0001F3F7  Stickers"),
                                 QStringLiteral("GIF  GIFs")};
+    const QStringList names = {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")};
     for (int i = 0; i < 3; ++i) {
-        QToolButton* b = tabButton(labels[i]);
+        QToolButton* b = tabButton(labels[i], names[i]);
         b->setObjectName(QStringLiteral("pickerTab%1").arg(i));
         tabs_->addButton(b, i);
         tabRow->addWidget(b);
@@ -92,11 +102,13 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     pages_->addWidget(buildGifPage());
     column->addWidget(pages_, 1);
     connect(tabs_, &QButtonGroup::idClicked, this, [this](int id) {
-        props_.pickerTab = id;
-        setProps(props_);
+        EmojiPickerPanelProps props = props_;
+        props.pickerTab = id;
+        setProps(props);
         Q_EMIT tabSelected(id);
     });
     setProps(props_);
+    showEmojiCategory(category_);
 }
 
 EmojiPickerPanel::~EmojiPickerPanel() = default;
@@ -120,6 +132,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
         b->setToolTip(names[i]);
         b->setAccessibleName(names[i]);
         b->setCheckable(true);
+        AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
         b->setFixedHeight(46);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(QStringLiteral("emojiCategory"));
@@ -132,6 +145,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     emojiModel_ = new EmojiGridModel(this);
     emojiGrid_ = new QListView;
     emojiGrid_->setAccessibleName(QStringLiteral("Emoji"));
+    ItemViewAccessible::enable(emojiGrid_);
     emojiGrid_->setModel(emojiModel_);
     emojiGrid_->setItemDelegate(new EmojiCellDelegate(emojiGrid_));
     emojiGrid_->setViewMode(QListView::IconMode);
@@ -230,6 +244,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     column->addWidget(stickerSearch_);
     packStrip_ = new QScrollArea;
     packStrip_->setObjectName(QStringLiteral("stickerPackStrip"));
+    packStrip_->setAccessibleName(QStringLiteral("Sticker packs"));
     packStrip_->setFixedHeight(54);
     packStrip_->setFrameShape(QFrame::NoFrame);
     packStrip_->setWidgetResizable(true);
@@ -241,6 +256,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerContent_ = new QStackedWidget;
     stickerGrid_ = new QListWidget;
     stickerGrid_->setAccessibleName(QStringLiteral("Stickers"));
+    ItemViewAccessible::enable(stickerGrid_);
     stickerGrid_->setViewMode(QListView::IconMode);
     stickerGrid_->setResizeMode(QListView::Adjust);
     stickerGrid_->setMovement(QListView::Static);
@@ -325,17 +341,29 @@ QWidget* EmojiPickerPanel::buildGifPage()
 
 void EmojiPickerPanel::setProps(const EmojiPickerPanelProps& props)
 {
-    const bool tabChanged = props.pickerTab != props_.pickerTab || !pages_->currentWidget();
+    // Only what changed is redone: chips, cells and the style sheet stay for an unrelated value,
+    // and an emoji search (even one without a match) is the member's until they change it.
+    const bool first = !styled_;
+    const bool tabChanged = first || props.pickerTab != props_.pickerTab;
+    const bool darkChanged = first || props.isDark != props_.isDark;
+    const bool stickersChanged = first || darkChanged || props.stickerCatalog != props_.stickerCatalog
+        || props.isLoadingStickers != props_.isLoadingStickers || props.stickerError != props_.stickerError
+        || props.selectedStickerPack != props_.selectedStickerPack || props.stickerQuery != props_.stickerQuery;
     props_ = props;
+    styled_ = true;
     const int tab = props_.pickerTab == 0 || props_.pickerTab == 1 ? props_.pickerTab : 2;
-    tabs_->button(tab)->setChecked(true);
-    pages_->setCurrentIndex(tab);
-    if (tab == 0 && (tabChanged || emojiModel_->rowCount() == 0))
-        showEmojiCategory(category_);
+    if (tabChanged) {
+        tabs_->button(tab)->setChecked(true);
+        pages_->setCurrentIndex(tab);
+        if (tab == 0)
+            refreshEmoji();
+    }
     if (stickerSearch_->text() != props_.stickerQuery)
         stickerSearch_->setText(props_.stickerQuery);
-    refreshStickers();
-    applyStyle();
+    if (stickersChanged)
+        refreshStickers();
+    if (darkChanged)
+        applyStyle();
 }
 
 void EmojiPickerPanel::refreshStickers()
@@ -355,6 +383,7 @@ void EmojiPickerPanel::refreshStickers()
         chip->setMaximumWidth(132);
         chip->setCheckable(true);
         chip->setChecked(isSelected);
+        AccessibleRole::setChoice(chip, AccessibleRole::Choice::radio);
         chip->setStyleSheet(QStringLiteral("QToolButton { padding: 8px 10px; border-radius: 14px; font-weight: 800;"
                                            " border: 1px solid %1; background: %2; color: %3; }")
                                 .arg(isSelected ? accent.name() : AppNeutralColors::border(dark).name(),

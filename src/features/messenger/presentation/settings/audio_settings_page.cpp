@@ -33,6 +33,32 @@ constexpr int tileColumnWidth = 270;
 constexpr int tileStripHeight = 88;
 constexpr int stripTileWidth = 220;
 
+const QList<WorkspaceDevice>& devicesOf(const AudioSettingsPageProps& props, Kind kind) {
+    switch (kind) {
+    case Kind::voiceNoteInput: return props.voiceNoteInputDevices;
+    case Kind::callInput: return props.callInputDevices;
+    case Kind::callOutput: return props.callOutputDevices;
+    case Kind::callCamera: return props.callCameraDevices;
+    }
+    return props.voiceNoteInputDevices;
+}
+
+const QString& storedIdOf(const AudioSettingsPageProps& props, Kind kind) {
+    switch (kind) {
+    case Kind::voiceNoteInput: return props.voiceNoteInputDeviceId;
+    case Kind::callInput: return props.callInputDeviceId;
+    case Kind::callOutput: return props.callOutputDeviceId;
+    case Kind::callCamera: return props.callCameraDeviceId;
+    }
+    return props.voiceNoteInputDeviceId;
+}
+
+// Whether the shown device section has any device to report.
+bool anyDeviceIn(const AudioSettingsPageProps& props, AudioSettingsRules::Section section) {
+    if (section == AudioSettingsRules::Section::voiceNotes) return !props.voiceNoteInputDevices.isEmpty();
+    return !props.callInputDevices.isEmpty() || !props.callOutputDevices.isEmpty() || !props.callCameraDevices.isEmpty();
+}
+
 QScrollArea* plainScrollArea() {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
@@ -99,8 +125,26 @@ AudioSettingsPage::AudioSettingsPage(QWidget* parent)
 
 void AudioSettingsPage::setProps(const AudioSettingsPageProps& props) {
     if (built_ && props == props_) return;
+    const bool sameLook = built_ && props.isDark == props_.isDark;
+    const bool sameSection = sameLook && Rules::sectionShowsSame(current_, props_, props);
     props_ = props;
+    if (sameSection || (sameLook && updateDevicesInPlace())) return;
     rebuild();
+}
+
+bool AudioSettingsPage::updateDevicesInPlace() {
+    if (dropdowns_.isEmpty() || !notice_) return false;
+    for (DeviceDropdown* dropdown : std::as_const(dropdowns_))
+        dropdown->setValues(devicesOf(props_, dropdown->kind()), storedIdOf(props_, dropdown->kind()),
+                            props_.isLoadingDevices);
+    QWidget* old = notice_;
+    QWidget* fresh = deviceStatusNotice();
+    delete content_->layout()->replaceWidget(old, fresh);
+    // Out of the page at once, deleted later: its refresh button may be what led here.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    return true;
 }
 
 void AudioSettingsPage::selectSection(Section section) {
@@ -170,6 +214,8 @@ void AudioSettingsPage::rebuild() {
     heading_->setText(textOf("settings"));
     heading_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::strongText(dark).name()));
     intro_->setText(textOf("settings_intro"));
+    tileScroll_->setAccessibleName(textOf("settings"));
+    contentScroll_->setAccessibleName(textOf("details"));
     intro_->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(dark).name()));
     QColor handle = AppNeutralColors::mutedText(dark);
     handle.setAlphaF(0.35);
@@ -196,6 +242,8 @@ void AudioSettingsPage::rebuild() {
         focusedName = focused->objectName();
     const int scroll = contentScroll_->verticalScrollBar()->value();
     const bool sameSection = content_ && content_->property("section").toInt() == static_cast<int>(current_);
+    dropdowns_.clear();
+    notice_ = nullptr;
     QWidget* next = buildSection();
     next->setProperty("section", static_cast<int>(current_));
     if (QWidget* old = contentScroll_->takeWidget()) old->deleteLater();
@@ -339,10 +387,10 @@ QWidget* AudioSettingsPage::buildBlockedUsers() {
     return column({card});
 }
 
-QWidget* AudioSettingsPage::deviceStatusNotice(bool anyDevice) {
+QWidget* AudioSettingsPage::deviceStatusNotice() {
     const bool dark = props_.isDark;
     SettingsNotice* notice = nullptr;
-    switch (Rules::deviceNotice(props_.isLoadingDevices, anyDevice)) {
+    switch (Rules::deviceNotice(props_.isLoadingDevices, anyDeviceIn(props_, current_))) {
     case Rules::DeviceNotice::refreshing:
         notice = new SettingsNotice(std::nullopt, textOf("refreshing_desktop_devices"), dark);
         break;
@@ -361,39 +409,28 @@ QWidget* AudioSettingsPage::deviceStatusNotice(bool anyDevice) {
     refresh->setEnabled(!props_.isLoadingDevices);
     connect(refresh, &QPushButton::clicked, this, &AudioSettingsPage::refreshDevicesRequested);
     notice->addTrailing(refresh);
+    notice_ = notice;
     return notice;
+}
+
+DeviceDropdown* AudioSettingsPage::deviceDropdown(Kind kind, void (AudioSettingsPage::*signal)(const QString&)) {
+    auto* dropdown = new DeviceDropdown(kind, devicesOf(props_, kind), storedIdOf(props_, kind), props_.isLoadingDevices,
+                                        props_.isDark);
+    connect(dropdown, &DeviceDropdown::deviceChosen, this, signal);
+    dropdowns_.append(dropdown);
+    return dropdown;
 }
 
 QWidget* AudioSettingsPage::buildVoiceNotes() {
     auto* card = new SettingsCard(textOf("voice_notes"), textOf("voice_notes_subtitle"), props_.isDark);
-    auto* dropdown = new DeviceDropdown(Kind::voiceNoteInput, props_.voiceNoteInputDevices,
-                                        props_.voiceNoteInputDeviceId, props_.isLoadingDevices, props_.isDark);
-    connect(dropdown, &DeviceDropdown::deviceChosen, this, &AudioSettingsPage::voiceNoteInputDeviceChanged);
-    card->content()->addWidget(dropdown);
-    return column({card, deviceStatusNotice(!props_.voiceNoteInputDevices.isEmpty())});
+    card->content()->addWidget(deviceDropdown(Kind::voiceNoteInput, &AudioSettingsPage::voiceNoteInputDeviceChanged));
+    return column({card, deviceStatusNotice()});
 }
 
 QWidget* AudioSettingsPage::buildCallDevices() {
     auto* card = new SettingsCard(textOf("call_devices"), textOf("call_devices_subtitle"), props_.isDark);
-    struct Row {
-        Kind kind;
-        const QList<WorkspaceDevice>* devices;
-        const QString* stored;
-        void (AudioSettingsPage::*signal)(const QString&);
-    };
-    const Row rows[] = {
-        {Kind::callInput, &props_.callInputDevices, &props_.callInputDeviceId, &AudioSettingsPage::callInputDeviceChanged},
-        {Kind::callOutput, &props_.callOutputDevices, &props_.callOutputDeviceId,
-         &AudioSettingsPage::callOutputDeviceChanged},
-        {Kind::callCamera, &props_.callCameraDevices, &props_.callCameraDeviceId,
-         &AudioSettingsPage::callCameraDeviceChanged},
-    };
-    for (const Row& row : rows) {
-        auto* dropdown = new DeviceDropdown(row.kind, *row.devices, *row.stored, props_.isLoadingDevices, props_.isDark);
-        connect(dropdown, &DeviceDropdown::deviceChosen, this, row.signal);
-        card->content()->addWidget(dropdown);
-    }
-    const bool any = !props_.callInputDevices.isEmpty() || !props_.callOutputDevices.isEmpty()
-        || !props_.callCameraDevices.isEmpty();
-    return column({card, deviceStatusNotice(any)});
+    card->content()->addWidget(deviceDropdown(Kind::callInput, &AudioSettingsPage::callInputDeviceChanged));
+    card->content()->addWidget(deviceDropdown(Kind::callOutput, &AudioSettingsPage::callOutputDeviceChanged));
+    card->content()->addWidget(deviceDropdown(Kind::callCamera, &AudioSettingsPage::callCameraDeviceChanged));
+    return column({card, deviceStatusNotice()});
 }

@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/settings/audio_settings_page_props.h"
 #include "features/messenger/presentation/settings/audio_settings_rules.h"
 
+class DeviceDropdown;
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -24,7 +25,8 @@ public:
 
     explicit AudioSettingsPage(QWidget* parent = nullptr);
 
-    // Rebuilds the section only when something it shows has changed.
+    // Rebuilds the section only when something it shows has changed; new device values reach
+    // the drop-downs in place, so an open list stays open.
     void setProps(const AudioSettingsPageProps& props);
     const AudioSettingsPageProps& props() const { return props_; }
 
@@ -61,6 +63,7 @@ protected:
 
 private:
     void rebuild();
+    bool updateDevicesInPlace();
     void applyLayout();
     QWidget* buildSection();
     QWidget* buildPermissions();
@@ -68,7 +71,8 @@ private:
     QWidget* buildBlockedUsers();
     QWidget* buildVoiceNotes();
     QWidget* buildCallDevices();
-    QWidget* deviceStatusNotice(bool anyDevice);
+    QWidget* deviceStatusNotice();
+    DeviceDropdown* deviceDropdown(AudioSettingsRules::DeviceKind kind, void (AudioSettingsPage::*signal)(const QString&));
 
     AudioSettingsPageProps props_;
     Section current_ = Section::permissions;
@@ -85,4 +89,7 @@ private:
     QList<SettingsSectionTile*> tiles_;
     QScrollArea* contentScroll_;
     QWidget* content_ = nullptr;
+    // The device section's drop-downs and notice, while one is shown.
+    QList<DeviceDropdown*> dropdowns_;
+    QWidget* notice_ = nullptr;
 };

@@ -24,6 +24,28 @@ QString AudioSettingsRules::normalizedValue(const std::optional<QString>& stored
     return id;
 }
 
+bool AudioSettingsRules::sectionShowsSame(Section section, const AudioSettingsPageProps& a,
+                                          const AudioSettingsPageProps& b) {
+    switch (section) {
+    case Section::permissions: return true;
+    case Section::language: return a.locale == b.locale;
+    case Section::blockedUsers:
+        return a.blockedUsers == b.blockedUsers && a.isLoadingBlockedUsers == b.isLoadingBlockedUsers &&
+               a.isLoadingMoreBlockedUsers == b.isLoadingMoreBlockedUsers &&
+               a.blockedUsersErrorMessage == b.blockedUsersErrorMessage &&
+               a.blockedUsersHasMore == b.blockedUsersHasMore && a.unblockingUserId == b.unblockingUserId;
+    case Section::voiceNotes:
+        return a.isLoadingDevices == b.isLoadingDevices && a.voiceNoteInputDevices == b.voiceNoteInputDevices &&
+               a.voiceNoteInputDeviceId == b.voiceNoteInputDeviceId;
+    case Section::callDevices:
+        return a.isLoadingDevices == b.isLoadingDevices && a.callInputDevices == b.callInputDevices &&
+               a.callInputDeviceId == b.callInputDeviceId && a.callOutputDevices == b.callOutputDevices &&
+               a.callOutputDeviceId == b.callOutputDeviceId && a.callCameraDevices == b.callCameraDevices &&
+               a.callCameraDeviceId == b.callCameraDeviceId;
+    }
+    return false;
+}
+
 std::optional<QString> AudioSettingsRules::blockedUsersError(const AudioSettingsPageProps& props) {
     const QString text = props.blockedUsersErrorMessage.value_or(QString()).trimmed();
     if (text.isEmpty()) return std::nullopt;

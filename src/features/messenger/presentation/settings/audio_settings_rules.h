@@ -30,6 +30,10 @@ public:
     // The stored id, trimmed, when a listed value carries it; else the system default "".
     static QString normalizedValue(const std::optional<QString>& storedId, const QStringList& listedValues);
 
+    // Whether `section` shows the same for both values (the palette aside), so an unrelated
+    // value landing leaves it as it is.
+    static bool sectionShowsSame(Section section, const AudioSettingsPageProps& a, const AudioSettingsPageProps& b);
+
     enum class BlockedUsersView { loading, error, empty, list };
     static BlockedUsersView blockedUsersView(const AudioSettingsPageProps& props);
     // The trimmed error, or none when it is blank.

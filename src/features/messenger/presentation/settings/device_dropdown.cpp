@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -38,7 +39,7 @@ private:
 
 DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<WorkspaceDevice>& devices,
                                const QString& storedId, bool isLoading, bool isDark, QWidget* parent)
-    : QFrame(parent), combo_(new ArrowComboBox(isDark)) {
+    : QFrame(parent), kind_(kind), combo_(new ArrowComboBox(isDark)) {
     const QString label = AppTranslations::text(AudioSettingsRules::labelKey(kind));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,18 +50,11 @@ DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<
     caption->setBuddy(combo_);
     layout->addWidget(caption);
 
-    QStringList values;
-    for (const WorkspaceDevice& device : devices) values.append(device.id);
-    const QString selected = AudioSettingsRules::normalizedValue(storedId, values);
-    for (const AudioSettingsRules::DeviceOption& option : AudioSettingsRules::deviceOptions(kind, devices))
-        combo_->addItem(option.text, option.value);
-    combo_->setCurrentIndex(qMax(0, combo_->findData(selected)));
     combo_->setObjectName(QStringLiteral("device:") + AudioSettingsRules::labelKey(kind));
     combo_->setAccessibleName(label);
     combo_->setMinimumHeight(44);
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(12);
-    combo_->setEnabled(!isLoading);
     const QColor text = AppNeutralColors::strongText(isDark);
     const QColor surface = AppNeutralColors::raisedSurface(isDark);
     combo_->setStyleSheet(
@@ -82,10 +76,26 @@ DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<
     combo_->view()->window()->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
                                                 .arg(surface.name(), AppNeutralColors::border(isDark).name()));
     layout->addWidget(combo_);
-    if (!isLoading) {
-        connect(combo_, &QComboBox::activated, this,
-                [this](int index) { Q_EMIT deviceChosen(combo_->itemData(index).toString()); });
+    setValues(devices, storedId, isLoading);
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+        if (!loading_) Q_EMIT deviceChosen(combo_->itemData(index).toString());
+    });
+}
+
+void DeviceDropdown::setValues(const QList<WorkspaceDevice>& devices, const QString& storedId, bool isLoading) {
+    const QSignalBlocker quiet(combo_);
+    const QList<AudioSettingsRules::DeviceOption> options = AudioSettingsRules::deviceOptions(kind_, devices);
+    if (options != options_ || combo_->count() == 0) {
+        options_ = options;
+        combo_->clear();
+        for (const AudioSettingsRules::DeviceOption& option : options) combo_->addItem(option.text, option.value);
     }
+    QStringList values;
+    for (const WorkspaceDevice& device : devices) values.append(device.id);
+    const int index = qMax(0, combo_->findData(AudioSettingsRules::normalizedValue(storedId, values)));
+    if (combo_->currentIndex() != index) combo_->setCurrentIndex(index);
+    loading_ = isLoading;
+    combo_->setEnabled(!isLoading);
 }
 
 QString DeviceDropdown::selectedValue() const { return combo_->currentData().toString(); }

@@ -14,6 +14,11 @@ public:
     DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<WorkspaceDevice>& devices,
                    const QString& storedId, bool isLoading, bool isDark, QWidget* parent = nullptr);
 
+    // New values in place: the field, and an open list, stay; the entries are refilled only
+    // when they differ.
+    void setValues(const QList<WorkspaceDevice>& devices, const QString& storedId, bool isLoading);
+
+    AudioSettingsRules::DeviceKind kind() const { return kind_; }
     QComboBox* comboBox() const { return combo_; }
     QString selectedValue() const;
 
@@ -21,5 +26,8 @@ Q_SIGNALS:
     void deviceChosen(const QString& value);
 
 private:
+    AudioSettingsRules::DeviceKind kind_;
     QComboBox* combo_;
+    QList<AudioSettingsRules::DeviceOption> options_;
+    bool loading_ = false;
 };

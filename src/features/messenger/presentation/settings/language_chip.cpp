@@ -4,6 +4,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ LanguageChip::LanguageChip(const QString& code, const QString& nativeName, bool 
     setAccessibleDescription(code_);
     setCheckable(true);
     setChecked(selected);
+    AccessibleRole::setChoice(this, AccessibleRole::Choice::radio);
     // A press of the chosen chip still chooses it: the toggle is only its look.
     connect(this, &QAbstractButton::clicked, this, [this] { setChecked(selected_); });
 }

@@ -7,6 +7,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ SettingsSectionTile::SettingsSectionTile(AppIconGlyph glyph, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     animation_->setDuration(180);
+    AccessibleRole::setChoice(this, AccessibleRole::Choice::radio);
+    AccessibleRole::setChosen(this, false);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         highlight_ = value.toReal();
         update();
@@ -48,6 +51,7 @@ void SettingsSectionTile::setDark(bool isDark) {
 void SettingsSectionTile::setCurrent(bool current, bool animate) {
     const bool changed = current_ != current;
     current_ = current;
+    AccessibleRole::setChosen(this, current);
     const qreal target = current ? 1.0 : 0.0;
     animation_->stop();
     if (!changed || !animate || !isVisible()) {

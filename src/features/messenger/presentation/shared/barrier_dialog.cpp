@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shared/barrier_dialog.h"
 
 #include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 
 BarrierDialog::BarrierDialog(int alpha, int radius, bool isDark, QWidget* parent)
     : RoundedCardDialog(radius, isDark, parent) {
@@ -14,10 +15,4 @@ void BarrierDialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void BarrierDialog::placeOverWindow(QSize insets, QSize most) {
-    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!window) return;
-    const QRect area = window->geometry();
-    const QSize size(qMin(area.width() - insets.width(), most.width()), qMin(area.height() - insets.height(), most.height()));
-    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-}
+void BarrierDialog::placeOverWindow(QSize insets, QSize most) { WindowPlacement::centreOverMainWindow(this, insets, most); }

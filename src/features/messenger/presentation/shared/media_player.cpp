@@ -4,6 +4,15 @@
 
 QVideoSink* MediaPlayer::createVideoSink(QObject* parent) { return new QVideoSink(parent); }
 
+void MediaPlayer::togglePlayback() {
+    if (isPlaying()) {
+        pause();
+        return;
+    }
+    if (status() == Status::ended) seek(std::chrono::milliseconds(0));
+    play();
+}
+
 bool MediaPlayer::isPlayableSource(const QUrl& source) {
     if (!source.isValid()) return false;
     const QString scheme = source.scheme().toLower();

@@ -53,6 +53,9 @@ public:
     // (a test's player). The default is a plain QVideoSink.
     virtual QVideoSink* createVideoSink(QObject* parent);
 
+    // A play/pause button: pauses while playing, else plays, from the start once it ended.
+    void togglePlayback();
+
     // The sources a player may open: web addresses and local files, nothing else.
     static bool isPlayableSource(const QUrl& source);
 

@@ -40,6 +40,26 @@ MessengerImageCache& MessengerImageCache::instance() {
     return *cache;
 }
 
+MessengerImageCache::Limits MessengerImageCache::viewerLimits() {
+    Limits limits;
+    limits.maxDownloadBytes = 64 * 1024 * 1024;
+    limits.maxSourcePixels = 100'000'000;
+    limits.maxDecodedSide = 6000;
+    limits.memoryBudgetBytes = 160 * 1024 * 1024;
+    limits.maxEntries = 3;
+    limits.transferTimeoutMs = 60'000;
+    return limits;
+}
+
+MessengerImageCache& MessengerImageCache::forViewers() {
+    static QPointer<MessengerImageCache> cache;
+    if (!cache) {
+        cache = new MessengerImageCache(viewerLimits(), QCoreApplication::instance());
+        qAddPostRoutine([] { delete cache.data(); });
+    }
+    return *cache;
+}
+
 MessengerImageCache::MessengerImageCache(Limits limits, QObject* parent)
     : QObject(parent), limits_(limits), network_(new QNetworkAccessManager(this)) {}
 

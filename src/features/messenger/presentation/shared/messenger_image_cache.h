@@ -38,6 +38,10 @@ public:
     enum class State { none, loading, loaded, failed };
 
     static MessengerImageCache& instance();
+    // The full-window viewers' own cache: few pictures, each as large as a photo comes, so a
+    // zoom shows its detail; the thumbnails' caps would cut it to 1600 pixels or refuse it.
+    static MessengerImageCache& forViewers();
+    static Limits viewerLimits();
     explicit MessengerImageCache(Limits limits, QObject* parent = nullptr);
     ~MessengerImageCache() override;
 

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shell/contact_info_dialog.h"
 
+#include "features/messenger/presentation/shared/window_placement.h"
+
 #include <QVBoxLayout>
 
 ContactInfoDialog::ContactInfoDialog(QWidget* panel, bool isDark, QWidget* parent)
@@ -12,10 +14,6 @@ ContactInfoDialog::ContactInfoDialog(QWidget* panel, bool isDark, QWidget* paren
 }
 
 void ContactInfoDialog::showEvent(QShowEvent* event) {
-    if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect area = window->geometry().adjusted(inset, inset, -inset, -inset);
-        const QSize size(qMin(maxWidth, area.width()), qMin(maxHeight, area.height()));
-        setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    }
+    WindowPlacement::centreOverMainWindow(this, QSize(2 * inset, 2 * inset), QSize(maxWidth, maxHeight));
     RoundedCardDialog::showEvent(event);
 }

@@ -15,6 +15,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
@@ -135,6 +136,8 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
         if (focused) shell_->conversationPage()->focusComposer();
         else shell_->conversationPage()->clearComposerFocus();
     });
+    connect(state, &WorkspaceState::composerFocusReturned, this,
+            [this] { shell_->conversationPage()->returnComposerFocus(); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
@@ -185,6 +188,8 @@ void MessengerWorkspacePage::connectPanels() {
     connect(page, &ConversationPage::pickVideoRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::video); });
     connect(page, &ConversationPage::pickFileRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::file); });
     connect(page, &ConversationPage::pickGifRequested, state, [&compose] { compose.pickAndSendGif(); });
+    connect(page, &ConversationPage::sendGifUrlRequested, state, [&compose](const QString& url) { compose.sendGifUrl(url); });
+    page->composer()->setPreferences(state->services().preferences);
     connect(page, &ConversationPage::sendStickerRequested, state,
             [&compose](const ChatStickerItem& sticker) { compose.sendSticker(sticker); });
     connect(page, &ConversationPage::loadOlderMessagesRequested, state, [&compose] { compose.loadOlderMessages(); });
@@ -200,7 +205,7 @@ void MessengerWorkspacePage::connectPanels() {
     connectSettings();
 
     // Menus, reactions, pickers, voice notes, block and report.
-    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), state->services().preferences, this);
+    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), this);
     WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
     state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
         [settings] { settings->openMicrophonePermissionSettings(); });

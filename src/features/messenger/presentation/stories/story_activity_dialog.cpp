@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 
@@ -26,6 +27,7 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(40);
+        AccessibleRole::setChoice(this, AccessibleRole::Choice::tab);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 40}; }
 

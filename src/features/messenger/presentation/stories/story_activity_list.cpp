@@ -112,6 +112,7 @@ StoryActivityList::StoryActivityList(QString emptyText, bool isDark, QWidget* pa
     rowsLayout_->addStretch(1);
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
+    scroll_->setAccessibleName(QStringLiteral("Story activity"));
     layout->addWidget(scroll_, 1);
     showLoading();
 }

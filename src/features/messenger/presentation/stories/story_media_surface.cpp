@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/stories/story_media_surface.h"
 
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 
@@ -9,6 +10,7 @@
 
 StoryMediaSurface::StoryMediaSurface(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("storyMediaSurface"));
+    AccessibleRole::set(this, QAccessible::StaticText);
     connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this, [this](const QString& url) {
         if (kind_ == Kind::picture && url == url_) update();
     });
@@ -31,6 +33,9 @@ void StoryMediaSurface::setItem(const StoryItem& item, bool isDark) {
     const QString url = item.mediaUrl().trimmed();
     dark_ = isDark;
     text_ = textOf(item);
+    // The painted text is what a screen reader reads; a picture or video is named by its kind.
+    setAccessibleName(kind == Kind::text ? text_ : kind == Kind::video ? QStringLiteral("Video story")
+                                                                         : QStringLiteral("Photo story"));
     // Keyed by the video's address: another video gets a player of its own.
     if (video_ && (kind != Kind::video || url != url_)) delete video_.data();
     kind_ = kind;

@@ -4,13 +4,18 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
+#include "features/messenger/presentation/shared/window_placement.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/shared/media_player.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
+#include "features/messenger/presentation/stories/story_video_player.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -148,6 +153,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
     setWindowTitle(props_.group.displayName());
     setAccessibleName(isOwn() ? QStringLiteral("My story") : props_.group.displayName());
     media_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleRole::set(overlay_, QAccessible::StaticText);
 
     const QString title = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
     avatar_->setValues({title, 38, messengerAccentFromSeed(title), false, false, props_.group.avatarUrl()}, props_.isDark);
@@ -227,6 +233,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();
     }
+    videoControls_ = new StoryVideoControls(this);
+    // Moving over the story reveals a video's controls.
+    setMouseTracking(true);
     refresh();
 }
 
@@ -268,6 +277,11 @@ void StoryViewerDialog::refresh() {
     const StoryItem item = shownItem();
     const int count = int(props_.group.items().size());
     media_->setItem(item, props_.isDark);
+    auto* video = qobject_cast<StoryVideoPlayer*>(media_->video());
+    videoControls_->setPlayer(video ? video->player() : nullptr);
+    // A caption over a picture or video is painted too; a text story's text is the surface's own.
+    overlay_->setAccessibleName(media_->kind() == StoryMediaSurface::Kind::text ? QString() : item.text().trimmed());
+    setAccessibleDescription(metaLabel(item));
     progress_->setProgress(count, currentIndex_);
     previous_->setVisible(currentIndex_ > 0);
     next_->setVisible(currentIndex_ < count - 1);
@@ -312,6 +326,7 @@ void StoryViewerDialog::layoutChildren() {
     progress_->setGeometry(16, 14, qMax(0, w - 32), 3);
     avatar_->setGeometry(sideInset, headerTop, 38, 38);
     close_->move(w - 16 - close_->width(), headerTop + 2);
+    videoControls_->setGeometry(sideInset, pagingTop + 4, qMax(0, w - 2 * sideInset), StoryVideoControls::barHeight);
     const QRect paging = pagingArea();
     const int arrowY = paging.center().y() - previous_->height() / 2;
     previous_->move(10, arrowY);
@@ -415,6 +430,11 @@ void StoryViewerDialog::mousePressEvent(QMouseEvent* event) {
     else showNext();
 }
 
+void StoryViewerDialog::mouseMoveEvent(QMouseEvent* event) {
+    videoControls_->reveal();
+    BarrierDialog::mouseMoveEvent(event);
+}
+
 void StoryViewerDialog::showNext() {
     if (currentIndex_ < int(props_.group.items().size()) - 1) {
         ++currentIndex_;
@@ -512,7 +532,11 @@ void StoryViewerDialog::showActivity() {
     if (props_.loadReactions) values.onLoadReactions = [load = props_.loadReactions, item] { return load(item); };
     auto* dialog = new StoryActivityDialog(values, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Its barrier covers the window too: a press anywhere outside it comes back to the viewer,
+    // never reaching the viewer's own barrier, which would close the story.
     ModalScrim::coverWhileOpen(this, dialog);
+    if (QWidget* window = WindowPlacement::mainWindowOf(parentWidget()); window && window != this)
+        ModalScrim::coverWhileOpen(window, dialog);
     activity_ = dialog;
     dialog->open();
 }

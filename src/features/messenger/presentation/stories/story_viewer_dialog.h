@@ -19,6 +19,7 @@ class StoryActivityDialog;
 class StoryMediaSurface;
 class StoryProgressBar;
 class StoryRoundButton;
+class StoryVideoControls;
 
 // One author's stories, one item at a time, paged by a tap on either half. Each item shown is
 // handed over as viewed; another member's story takes reactions and replies (shown at once,
@@ -57,6 +58,7 @@ public:
     QAbstractButton* sendButton() const;
     QLabel* errorLabel() const { return errorLabel_; }
     StoryActivityDialog* activityDialog() const;
+    StoryVideoControls* videoControls() const { return videoControls_; }
     QString metaText() const;
     bool hasCaption() const;
 
@@ -73,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void done(int result) override;
 
 private:
@@ -107,5 +110,6 @@ private:
     QLineEdit* replyField_ = nullptr;
     StoryRoundButton* send_ = nullptr;
     QLabel* errorLabel_ = nullptr;
+    StoryVideoControls* videoControls_ = nullptr;
     QPointer<StoryActivityDialog> activity_;
 };

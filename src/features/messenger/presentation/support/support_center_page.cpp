@@ -186,22 +186,32 @@ void SupportCenterPage::applyState() {
     ticket_->showState(s);
 }
 
-QCoro::Task<void> SupportCenterPage::openNewTicketDialog() {
+void SupportCenterPage::openNewTicketDialog() {
     if (dialog_) {
         dialog_->raise();
         dialog_->activateWindow();
-        co_return;
+        return;
     }
-    const QPointer<SupportCenterPage> self(this);
     auto* dialog = new SupportNewTicketDialog(props_.isDark, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog_ = dialog;
     ModalScrim::coverWhileOpen(window(), dialog);
+    // The dialog keeps the subject and the message until the ticket exists.
+    connect(dialog, &SupportNewTicketDialog::createRequested, this,
+            [this, dialog](const SupportTicketDraft& draft) { createFromDialog(dialog, draft); });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (dialog_ == dialog) dialog_.clear();
+        dialog->deleteLater();
+    });
     dialog->open();
-    const std::optional<int> result = co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !dialog_) co_return;
-    const SupportTicketDraft draft = dialog->draft();
-    dialog->deleteLater();
-    dialog_.clear();
-    if (result && *result == QDialog::Accepted) co_await state_->createTicket(draft);
+}
+
+QCoro::Task<void> SupportCenterPage::createFromDialog(QPointer<SupportNewTicketDialog> dialog, SupportTicketDraft draft) {
+    const QPointer<SupportCenterPage> self(this);
+    dialog->setBusy(true);
+    const std::optional<QString> failure = co_await state_->createTicket(std::move(draft));
+    if (!self || !dialog) co_return;
+    dialog->setBusy(false);
+    if (failure) dialog->showFailure(*failure);
+    else dialog->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "features/messenger/presentation/support/support_center_page_props.h"
 #include "features/messenger/presentation/support/support_center_layout.h"
+#include "features/messenger/presentation/support/support_ticket_draft.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -55,7 +56,8 @@ private:
     void applyLook();
     void retranslate();
     void arrange();
-    QCoro::Task<void> openNewTicketDialog();
+    void openNewTicketDialog();
+    QCoro::Task<void> createFromDialog(QPointer<SupportNewTicketDialog> dialog, SupportTicketDraft draft);
 
     SupportCenterPageProps props_;
     ApiHttpClient* http_;

@@ -18,7 +18,22 @@ void SupportCenterState::start() {
 void SupportCenterState::setToken(const QString& token) {
     if (token == token_) return;
     token_ = token;
+    // The previous account's tickets and open ticket are not this one's; a ticket still loading
+    // for it never arrives.
+    detailsRequests_.outdate();
+    tickets_.clear();
+    stats_ = SupportStats();
+    details_.reset();
+    selectedTicketId_.reset();
+    selectedStatus_.reset();
+    ticketError_.reset();
+    detailsLoading_ = false;
+    Q_EMIT changed();
     if (started_) loadTickets(true);
+}
+
+StepFreshness SupportCenterState::freshness() const {
+    return StepFreshness(this, [this] { return token_; });
 }
 
 void SupportCenterState::setSearchText(const QString& text) { searchText_ = text; }
@@ -87,13 +102,12 @@ void SupportCenterState::replaceTicket(const SupportTicket& ticket) {
 }
 
 QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qint64> selectTicketId) {
-    const QPointer<SupportCenterState> self(this);
     const QString token = token_;
     if (token.trimmed().isEmpty()) {
         // Answers still on their way belong to another token; a ticket still loading never arrives.
-        if (refresh) ++refreshGeneration_;
+        if (refresh) listRequests_.outdate();
         if (detailsLoading_) {
-            ++detailsRequest_;
+            detailsRequests_.outdate();
             detailsLoading_ = false;
         }
         loading_ = false;
@@ -104,7 +118,11 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
     }
     if (!refresh && (!hasMore_ || loadingMore_)) co_return;
     const qint64 pageNumber = refresh ? 1 : nextPage_.value_or(page_ + 1);
-    const quint64 generation = refresh ? ++refreshGeneration_ : refreshGeneration_;
+    // An answer from before the latest refresh, or for another token, is dropped.
+    const StepFreshness fresh =
+        freshness().forList(listRequests_, refresh ? listRequests_.replacing() : listRequests_.adding());
+    if (refresh) listQuery_ = searchText_;
+    const QString query = listQuery_;
     if (refresh) {
         loading_ = true;
         ticketsError_.reset();
@@ -115,12 +133,10 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
     }
     Q_EMIT changed();
 
-    // An answer from before the latest refresh, or for another token, is dropped.
-    auto superseded = [&] { return !self || generation != refreshGeneration_ || token != token_; };
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
-        const SupportTicketsPage result = co_await client_->fetchTickets(pageNumber, searchText_, statusFilter_, token);
-        if (superseded()) co_return;
+        const SupportTicketsPage result = co_await client_->fetchTickets(pageNumber, query, statusFilter_, token);
+        if (!fresh.isCurrent()) co_return;
         std::optional<qint64> next = result.nextPage();
         if (!next && result.hasMore()) next = result.page() + 1;
         statusOptions_ = result.statusOptions();
@@ -134,9 +150,10 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
         tickets_ = refresh ? result.tickets() : mergeTickets(tickets_, result.tickets());
         Q_EMIT changed();
 
+        // The member's latest choice first: a ticket clicked while the list loaded stays chosen.
         std::optional<qint64> chosen = selectTicketId;
-        if (!chosen && details_) chosen = details_->ticket().id();
         if (!chosen) chosen = selectedTicketId_;
+        if (!chosen && details_) chosen = details_->ticket().id();
         if (!chosen && !tickets_.isEmpty()) chosen = tickets_.first().id();
         if (chosen && *chosen > 0) {
             co_await selectTicket(*chosen);
@@ -149,27 +166,25 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
             Q_EMIT changed();
         }
     } catch (...) {
-        if (superseded()) co_return;
+        if (!fresh.isCurrent()) co_return;
         setTicketsError(failureText(std::current_exception()));
     }
 }
 
 QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
     if (ticketId <= 0) co_return;
-    const QPointer<SupportCenterState> self(this);
+    // Only the ticket asked for last is applied, and only for the token it was asked with.
+    const StepFreshness fresh = freshness().forList(detailsRequests_, detailsRequests_.replacing());
     const QString token = token_;
-    const quint64 request = ++detailsRequest_;
     selectedTicketId_ = ticketId;
     detailsLoading_ = true;
     ticketError_.reset();
     Q_EMIT changed();
 
-    // Only the ticket asked for last is applied, and only for the token it was asked with.
-    auto superseded = [&] { return !self || request != detailsRequest_ || token != token_; };
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         SupportTicketDetails result = co_await client_->fetchTicket(ticketId, token);
-        if (superseded()) co_return;
+        if (!fresh.isCurrent()) co_return;
         selectedStatus_ = result.ticket().status();
         detailsLoading_ = false;
         replaceTicket(result.ticket());
@@ -179,7 +194,7 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
         ++detailsRevision_;
         Q_EMIT changed();
     } catch (...) {
-        if (superseded()) co_return;
+        if (!fresh.isCurrent()) co_return;
         ticketError_ = failureText(std::current_exception());
         detailsLoading_ = false;
         Q_EMIT changed();
@@ -188,7 +203,7 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
 
 QCoro::Task<void> SupportCenterState::sendReply() {
     if (sending_ || !details_ || detailsLoading_ || ticketError_) co_return;
-    const QPointer<SupportCenterState> self(this);
+    const StepFreshness fresh = freshness();
     const QString token = token_;
     const qint64 ticketId = details_->ticket().id();
     const QString text = replyText_.trimmed();
@@ -201,8 +216,8 @@ QCoro::Task<void> SupportCenterState::sendReply() {
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         co_await client_->replyToTicket(text, ticketId, token);
-        if (!self) co_return;
-        if (token == token_) {
+        if (!fresh.isAlive()) co_return;
+        if (fresh.isCurrent()) {
             // What was typed meanwhile (on this or another ticket) stays.
             if (replyText_.trimmed() == text) {
                 replyText_.clear();
@@ -210,12 +225,12 @@ QCoro::Task<void> SupportCenterState::sendReply() {
             }
             if (selectedTicketId_ == ticketId) {
                 co_await selectTicket(ticketId);
-                if (!self) co_return;
+                if (!fresh.isAlive()) co_return;
             }
             showSnack(supportText("reply_sent_snack"));
         }
     } catch (...) {
-        if (!self) co_return;
+        if (!fresh.isAlive()) co_return;
         showSnack(failureText(std::current_exception()));
     }
     sending_ = false;
@@ -226,7 +241,7 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
     if (savingStatus_ || !details_ || detailsLoading_ || ticketError_) co_return;
     const SupportTicket ticket = details_->ticket();
     if (value == ticket.status()) co_return;
-    const QPointer<SupportCenterState> self(this);
+    const StepFreshness fresh = freshness();
     const QString token = token_;
     savingStatus_ = true;
     selectedStatus_ = value;
@@ -234,16 +249,16 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         co_await client_->updateTicket(value, ticket.id(), token);
-        if (!self) co_return;
-        if (token == token_) {
+        if (!fresh.isAlive()) co_return;
+        if (fresh.isCurrent()) {
             if (selectedTicketId_ == ticket.id()) {
                 co_await selectTicket(ticket.id());
-                if (!self) co_return;
+                if (!fresh.isAlive()) co_return;
             }
             showSnack(supportText("ticket_updated"));
         }
     } catch (...) {
-        if (!self) co_return;
+        if (!fresh.isAlive()) co_return;
         // Another ticket shown by now keeps its own status in the control.
         if (isShown(ticket.id())) selectedStatus_ = ticket.status();
         showSnack(failureText(std::current_exception()));
@@ -252,24 +267,27 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
     Q_EMIT changed();
 }
 
-QCoro::Task<void> SupportCenterState::createTicket(SupportTicketDraft draft) {
-    const QPointer<SupportCenterState> self(this);
+QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTicketDraft draft) {
+    const StepFreshness fresh = freshness();
     const QString token = token_;
     ++creating_;
     Q_EMIT changed();
+    std::optional<QString> failure;
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         const qint64 newId = co_await client_->createTicket(draft.subject, draft.message, token);
-        if (!self) co_return;
-        if (token == token_) {
+        if (!fresh.isAlive()) co_return std::nullopt;
+        if (fresh.isCurrent()) {
             showSnack(supportText("ticket_created"));
             co_await loadTickets(true, newId);
-            if (!self) co_return;
+            if (!fresh.isAlive()) co_return std::nullopt;
         }
     } catch (...) {
-        if (!self) co_return;
-        showSnack(failureText(std::current_exception()));
+        if (!fresh.isAlive()) co_return std::nullopt;
+        failure = failureText(std::current_exception());
+        showSnack(*failure);
     }
     --creating_;
     Q_EMIT changed();
+    co_return failure;
 }

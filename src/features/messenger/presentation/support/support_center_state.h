@@ -4,6 +4,7 @@
 #include "core/support/support_status_option.h"
 #include "core/support/support_ticket.h"
 #include "core/support/support_ticket_details.h"
+#include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/support/support_ticket_draft.h"
 
 #include <QCoroTask>
@@ -18,10 +19,11 @@ class SupportApiClient;
 
 // The support centre's state and every step that reaches the server, without widgets.
 //
-// Each step checks after every wait that the state is still alive and the session token is
-// the one it started with. Besides, a list answer is applied only while no newer refresh
-// started, a ticket's details only while it is still the ticket asked for last, and a reply
-// or status change reloads the ticket only while it is still the one shown.
+// Each step checks after every wait, through StepFreshness, that the state is still alive and
+// the session token is the one it started with. Besides, a list answer is applied only while no
+// newer refresh started, a ticket's details only while it is still the ticket asked for last,
+// and a reply or status change reloads the ticket only while it is still the one shown. A new
+// token empties what the previous account was shown.
 class SupportCenterState : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +41,8 @@ public:
     // Both act on the ticket shown (the open details), never on one still loading.
     QCoro::Task<void> sendReply();
     QCoro::Task<void> updateStatus(QString value);
-    QCoro::Task<void> createTicket(SupportTicketDraft draft);
+    // The failure's text when the ticket could not be created, none once it was.
+    QCoro::Task<std::optional<QString>> createTicket(SupportTicketDraft draft);
 
     void setSearchText(const QString& text);
     const QString& searchText() const { return searchText_; }
@@ -92,11 +95,15 @@ private:
     void setTicketsError(const QString& message);
     void replaceTicket(const SupportTicket& ticket);
     bool isShown(qint64 ticketId) const;
+    // Made when a step starts: alive and the same token.
+    StepFreshness freshness() const;
 
     QPointer<SupportApiClient> client_;
     bool started_ = false;
     QString token_;
     QString searchText_;
+    // The search text of the refresh that made the list; further pages go on with it.
+    QString listQuery_;
     QString replyText_;
     QList<SupportTicket> tickets_;
     QList<SupportStatusOption> statusOptions_;
@@ -117,7 +124,7 @@ private:
     bool savingStatus_ = false;
     std::optional<QString> ticketsError_;
     std::optional<QString> ticketError_;
-    // Numbers of the latest refresh and of the latest ticket asked for.
-    quint64 refreshGeneration_ = 0;
-    quint64 detailsRequest_ = 0;
+    // The list's refreshes (a further page only adds) and the tickets asked for.
+    StepFreshness::Series listRequests_;
+    StepFreshness::Series detailsRequests_;
 };

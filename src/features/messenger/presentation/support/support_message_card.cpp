@@ -50,6 +50,7 @@ void SupportMessageCard::setContent(const QString& title, const QString& html, c
     time_->setText(timeLabel);
     time_->setVisible(!timeLabel.isEmpty());
     body_->setBodyHtml(html);
+    body_->setAccessibleName(title);
     author_->setText(author);
 }
 

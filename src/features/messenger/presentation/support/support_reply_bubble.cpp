@@ -57,6 +57,7 @@ SupportReplyBubble::SupportReplyBubble(const SupportTicketReply& reply, bool dar
     inner->addLayout(top);
     body_ = new SupportHtmlText(images, bubble_);
     body_->setBodyHtml(reply.text());
+    body_->setAccessibleName(author_->text());
     inner->addWidget(body_);
     // The layout direction puts the start on the left or the right.
     if (atStart_) {

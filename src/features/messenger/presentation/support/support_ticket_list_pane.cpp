@@ -1,7 +1,9 @@
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/flow_layout.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/support/support_busy_button.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/support/support_empty_state.h"
@@ -69,6 +71,7 @@ SupportTicketListPane::SupportTicketListPane(QWidget* parent) : QFrame(parent) {
     delegate_ = new SupportTicketDelegate(this);
     list_ = new QListView(stack_);
     list_->setObjectName(QStringLiteral("supportTicketList"));
+    ItemViewAccessible::enable(list_, {.chosenRole = SupportTicketListModel::SelectedRole});
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -156,6 +159,7 @@ void SupportTicketListPane::rebuildChips(const QList<SupportStatusOption>& optio
         chip->setProperty("supportRole", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
+        AccessibleRole::setChoice(chip, AccessibleRole::Choice::radio);
         chipBox_->layout()->addWidget(chip);
         const int position = int(chips_.size());
         connect(chip, &QPushButton::clicked, this, [this, position] {

@@ -103,6 +103,7 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     // The scrolling column.
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ticketScroll"));
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -244,15 +245,22 @@ void SupportTicketView::showHeader(const SupportCenterState& state) {
         const QSignalBlocker blocker(status_);
         const QList<SupportStatusOption>& options = details.statusOptions().isEmpty() ? SupportStatusOption::defaults()
                                                                                        : details.statusOptions();
-        status_->clear();
-        for (const SupportStatusOption& option : options) {
-            const QString label = SupportStatusText::label(option.value(), option.label());
-            status_->addItem(QFontMetrics(status_->font()).elidedText(label, Qt::ElideRight, statusControlMaxWidth - 40),
-                             option.value());
-            status_->setItemData(status_->count() - 1, label, Qt::AccessibleTextRole);
+        QStringList entries;
+        for (const SupportStatusOption& option : options)
+            entries << option.value() << SupportStatusText::label(option.value(), option.label());
+        if (entries != statusEntries_) {
+            statusEntries_ = entries;
+            status_->clear();
+            for (qsizetype i = 0; i + 1 < entries.size(); i += 2) {
+                const QString& label = entries.at(i + 1);
+                status_->addItem(QFontMetrics(status_->font()).elidedText(label, Qt::ElideRight, statusControlMaxWidth - 40),
+                                 entries.at(i));
+                status_->setItemData(status_->count() - 1, label, Qt::AccessibleTextRole);
+            }
         }
         const QString current = state.selectedStatus().value_or(ticket.status());
-        status_->setCurrentIndex(status_->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        const int index = status_->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (status_->currentIndex() != index) status_->setCurrentIndex(index);
         status_->setEnabled(!state.isSavingStatus());
         status_->setAccessibleName(SupportStatusText::label(ticket.status(), ticket.statusLabel()));
         const bool saving = state.isSavingStatus();

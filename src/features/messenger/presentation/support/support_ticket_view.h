@@ -64,6 +64,8 @@ private:
     SupportPill* statusPill_;
     SupportPill* agentPill_;
     QComboBox* status_;
+    // The entries the status list holds, refilled only when they change (an open list stays).
+    QStringList statusEntries_;
     CircularProgressIndicator* statusSpinner_;
     QGraphicsOpacityEffect* spinnerOpacity_;
     QPropertyAnimation* spinnerFade_;

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,6 +102,7 @@ struct ScreenRig {
             std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt, std::nullopt,
                                                  std::nullopt, seed, engines);
         controller->setTimerIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
+        controller->setViewerName(QStringLiteral("maya"));
         page = new CallSessionPage(std::move(controller), &window);
         page->show();
         page->start();
@@ -113,16 +116,39 @@ struct ScreenRig {
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, CallActionButton::circle / 2));
     }
-    // A joined video call with its engine held.
+    // A click as the window system delivers it, so that a window blocked by a modal one
+    // never gets it.
+    void pressAsUser(B button)
+    {
+        CallActionButton* b = view().controls()->button(button);
+        QVERIFY(b);
+        QWidget* top = b->window();
+        QVERIFY(top->windowHandle());
+        const QPoint at = b->mapTo(top, QPoint(b->width() / 2, CallActionButton::circle / 2));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    }
+    // A joined video call that the other side answered, with its engine held.
     bool joinedVideo()
     {
         open(outgoing(true));
         if (!QTest::qWaitFor([&] { return call().engine() != nullptr; }))
             return false;
         engines->last()->fireJoinChannelSuccess();
-        return view().videoStage()->isVisible();
+        server->setCallStatus(call().seed().callId(), QStringLiteral("answered"));
+        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); });
     }
 };
+
+// Shows the call through the host without waiting; the flag goes up once the host is done.
+std::shared_ptr<bool> present(CallSessionScreenHost& host, std::unique_ptr<ChatCallController> controller)
+{
+    auto done = std::make_shared<bool>(false);
+    [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> d) -> QCoro::Task<void> {
+        co_await h.presentCallScreen(std::move(c));
+        *d = true;
+    }(host, std::move(controller), done);
+    return done;
+}
 
 } // namespace
 
@@ -220,10 +246,11 @@ private slots:
         QTest::addColumn<bool>("sharing");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("the other party") << "lena" << false << "" << "L";
+        // Mend: the member's own box is named after the member, not the other party (lena).
+        QTest::newRow("the member") << "maya" << false << "" << "M";
         QTest::newRow("blank name") << "  " << false << "" << "You";
-        QTest::newRow("sharing a named source") << "lena" << true << "display 2" << "D";
-        QTest::newRow("sharing, no name") << "lena" << true << "-" << "S";
+        QTest::newRow("sharing a named source") << "maya" << true << "display 2" << "D";
+        QTest::newRow("sharing, no name") << "maya" << true << "-" << "S";
     }
     void previewLetter()
     {
@@ -232,7 +259,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, letter);
         CallScreenProps p = props(Phase::active);
-        p.displayName = name;
+        p.displayName = QStringLiteral("lena");
+        p.viewerName = name;
         p.isScreenSharing = sharing;
         if (source != QLatin1String("-") && sharing)
             p.screenShareSourceName = source;
@@ -370,7 +398,7 @@ private slots:
         rig.press(B::camera);
         QVERIFY(QTest::qWaitFor([&] { return rig.call().localVideoMuted(); }));
         QVERIFY(!rig.view().videoStage()->showsLocalVideo());
-        QCOMPARE(rig.view().videoStage()->previewLetter(), rig.call().seed().displayName().left(1).toUpper());
+        QCOMPARE(rig.view().videoStage()->previewLetter(), QStringLiteral("M"));
         QCOMPARE(rig.view().controls()->button(B::camera)->values().label, QStringLiteral("Video off"));
         rig.press(B::camera);
         QVERIFY(QTest::qWaitFor([&] { return engine->countOf(QStringLiteral("startPreview")) == previews + 1; }));
@@ -456,6 +484,50 @@ private slots:
         QCOMPARE(ScreenShareSourceCard::subtitleOf(window), QStringLiteral("Editor"));
     }
 
+    // A call that rings while a dialog is open over the window (window-modal, as every
+    // workspace dialog is) lies above it and takes the input: Answer, then End, reach the
+    // server, and the dialog is still open, with what it held, once the call has closed.
+    void ringsOverAnOpenDialog_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("answer, then end") << true;
+        QTest::newRow("decline") << false;
+    }
+    void ringsOverAnOpenDialog()
+    {
+        QFETCH(bool, answer);
+        ScreenRig rig;
+        auto* dialog = new QDialog(&rig.window);
+        auto* typed = new QLineEdit(dialog);
+        typed->setText(QStringLiteral("A caption I was writing"));
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        CallSessionScreenHost host(&rig.window);
+        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
+                                                               std::nullopt, std::nullopt, std::nullopt,
+                                                               rig.incoming(false), rig.engines);
+        const std::shared_ptr<bool> done = present(host, std::move(controller));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page));
+        const QString callId = rig.call().seed().callId();
+        if (answer) {
+            rig.pressAsUser(B::answer);
+            QVERIFY(QTest::qWaitFor([&] { return rig.client.answers == 1 && rig.call().engine(); }));
+            rig.pressAsUser(B::end);
+            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }));
+            QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("end:") + callId});
+        } else {
+            rig.pressAsUser(B::decline);
+            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }));
+            QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("decline:") + callId});
+        }
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, 3000));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QCOMPARE(typed->text(), QStringLiteral("A caption I was writing"));
+    }
+
     // The host shows the page over the whole window and completes when it has closed; when
     // the window goes first, it completes too.
     void hostCompletes()
@@ -465,30 +537,24 @@ private slots:
         auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
                                                                std::nullopt, std::nullopt, std::nullopt,
                                                                rig.outgoing(false), rig.engines);
-        auto presented = std::make_shared<bool>(false);
-        [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-            co_await h.presentCallScreen(std::move(c));
-            *done = true;
-        }(host, std::move(controller), presented);
+        const std::shared_ptr<bool> presented = present(host, std::move(controller));
         auto* page = rig.window.findChild<CallSessionPage*>();
         QVERIFY(page);
-        QCOMPARE(page->geometry(), rig.window.rect());
+        const auto over = [&rig] { return QRect(rig.window.mapToGlobal(QPoint(0, 0)), rig.window.size()); };
+        QCOMPARE(page->geometry(), over());
         rig.window.resize(900, 640);
-        QCOMPARE(page->geometry(), rig.window.rect());
+        QCOMPARE(page->geometry(), over());
+        QCOMPARE(page->view()->geometry(), page->rect());
         awaitTask(page->controller()->end());
         QVERIFY(QTest::qWaitFor([&] { return *presented; }, 3000));
         QVERIFY(QTest::qWaitFor([&] { return rig.window.findChild<CallSessionPage*>() == nullptr; }));
 
         auto gone = std::make_unique<QWidget>();
         CallSessionScreenHost second(gone.get());
-        auto again = std::make_shared<bool>(false);
-        [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-            co_await h.presentCallScreen(std::move(c));
-            *done = true;
-        }(second,
-          std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"), std::nullopt, std::nullopt,
-                                               std::nullopt, rig.outgoing(false), rig.engines),
-          again);
+        const std::shared_ptr<bool> again =
+            present(second, std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
+                                                                 std::nullopt, std::nullopt, std::nullopt,
+                                                                 rig.outgoing(false), rig.engines));
         QVERIFY(!*again);
         gone.reset();
         QVERIFY(QTest::qWaitFor([&] { return *again; }));

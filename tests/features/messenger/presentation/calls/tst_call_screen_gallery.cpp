@@ -114,7 +114,7 @@ struct Gallery {
         }
         auto controller = std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt,
                                                                std::nullopt, std::nullopt, seed, engines);
-        controller->setTimerIntervals(std::chrono::hours(1), std::chrono::milliseconds(10));
+        controller->setTimerIntervals(std::chrono::milliseconds(30), std::chrono::milliseconds(10));
         page = new CallSessionPage(std::move(controller), &window);
         page->show();
         page->start();
@@ -167,6 +167,8 @@ private slots:
                                                       Rtc::ConnectionChangedReasonType::connectionChangedLost);
             } else {
                 g.engine().fireJoinChannelSuccess();
+                g.server->setCallStatus(call.seed().callId(), QStringLiteral("answered"));
+                QVERIFY(QTest::qWaitFor([&] { return call.phase() == ChatCallPhase::connecting; }));
                 if (scenario != QLatin1String("video-camera-off"))
                     g.page->view()->localVideoSink()->setVideoFrame(
                         patternFrame({640, 360}, QColor(0x3A4F7A), QColor(0x7C5C9E)));
@@ -195,7 +197,7 @@ private slots:
         QTest::qWait(30);
 
         CallScreenView* view = g.page->view();
-        QCOMPARE(g.page->geometry(), g.window.rect());
+        QCOMPARE(g.page->geometry(), QRect(g.window.mapToGlobal(QPoint(0, 0)), g.window.size()));
         const QRect screen = view->rect();
         const QRect bar = view->topBar()->geometry();
         QList<QRect> buttons;
@@ -216,7 +218,7 @@ private slots:
         const QString dir = qEnvironmentVariable("VELMOR_SHOTS_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            QVERIFY(g.window.grab().save(dir + QStringLiteral("/call-%1.png").arg(scenario)));
+            QVERIFY(g.page->grab().save(dir + QStringLiteral("/call-%1.png").arg(scenario)));
         }
     }
 

@@ -66,8 +66,10 @@ private slots:
                                                 << "Outgoing audio call" << "primary";
         QTest::newRow("answered") << true << true << false << true << false << "Answered" << "Incoming video call"
                                   << "green";
-        QTest::newRow("nothing yet") << false << false << false << false << false << "Ringing"
-                                     << "Outgoing audio call" << "primary";
+        // Mend: the log lists finished calls only, so one that was neither answered, declined
+        // nor missed (cancelled) reads as ended, never "Ringing".
+        QTest::newRow("cancelled") << false << false << false << false << false << "Call ended"
+                                   << "Outgoing audio call" << "primary";
     }
     void rowTexts()
     {

@@ -63,6 +63,7 @@ private slots:
     void previewsFromMessagesWithoutAPage();
     void errorBoxRetries();
     void unchangedPropsRebuildNothing();
+    void openMenuSurvivesAnUnrelatedUpdate();
 };
 
 void TestContactInfoPanel::tileRects_data() {
@@ -247,6 +248,35 @@ void TestContactInfoPanel::unchangedPropsRebuildNothing() {
     props.isDark = true;
     panel.setProps(props);
     QCOMPARE(panel.buildCount(), builds + 1);
+}
+
+void TestContactInfoPanel::openMenuSurvivesAnUnrelatedUpdate() {
+    ContactInfoPanel panel;
+    Json conversation = oneToOne();
+    ContactInfoPanelProps props = propsFor(conversation);
+    panel.setProps(props);
+    panel.resize(380, 900);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    InfoActionRow* row = panel.actionRow();
+    QWidget* about = panel.findChild<QLabel*>(QStringLiteral("aboutText"));
+    QTest::mouseClick(row->tile(QStringLiteral("moreTile")), Qt::LeftButton);
+    QTRY_VERIFY(row->moreMenu()->isVisible());
+
+    // A message with a photo arrives: the media preview changes, nothing else.
+    conversation["messages"] = Json::array({{{"message_id", "41"}, {"message", "Look"}, {"image", "https://cdn.example/a.jpg"}}});
+    props.conversation = ChatConversationDetails::fromJson(conversation);
+    panel.setProps(props);
+    QCOMPARE(panel.section(SharedContentCategory::media)->countText(), QStringLiteral("1"));
+    // And a call starts: the same row takes it.
+    props.isStartingCall = true;
+    panel.setProps(props);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.actionRow(), row);
+    QVERIFY(row->tile(QStringLiteral("callTile"))->isInert());
+    QVERIFY(row->moreMenu()->isVisible());
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("aboutText")), about);
+    row->moreMenu()->hide();
 }
 
 QTEST_MAIN(TestContactInfoPanel)

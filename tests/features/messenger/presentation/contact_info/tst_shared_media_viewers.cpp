@@ -1,8 +1,18 @@
 #include "features/messenger/presentation/contact_info/pan_zoom_image_view.h"
 #include "features/messenger/presentation/contact_info/shared_audio_player_dialog.h"
+#include "features/messenger/presentation/contact_info/shared_content_dialog.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/contact_info/shared_video_player.h"
+#include "features/messenger/presentation/conversations/message_image_viewer.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "support/fake_media_player.h"
+#include "support/loopback_server.h"
+#include "dev_server_store.h"
+
+#include <QBuffer>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 
 #include <QPushButton>
 #include <QSlider>
@@ -33,6 +43,9 @@ private slots:
     void videoFailures();
     void videoBox();
     void pictureThatCannotLoad();
+    void dialogsFromTheContactCardSizeToTheWindow();
+    void audioTrackClickSeeks();
+    void viewersShowLargePicturesWhole();
 };
 
 void TestSharedMediaViewers::audioBeforeTheDurationIsKnown() {
@@ -162,6 +175,69 @@ void TestSharedMediaViewers::pictureThatCannotLoad() {
     // Not a web address: never fetched.
     SharedMediaViewer local(ChatSharedItem::fromJson(Json{{"type", "image"}, {"url", "file:///etc/hosts"}}), &window);
     QCOMPARE(local.errorText(), QStringLiteral("Unable to load image"));
+}
+
+void TestSharedMediaViewers::dialogsFromTheContactCardSizeToTheWindow() {
+    // Below 1320 pixels the contact panel lives in a 380-pixel card over the window.
+    FakeMediaPlayers players;
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog card(&window);
+    card.setGeometry(450, 50, 380, 700);
+    card.show();
+    ContactInfoPanelProps panel;
+    SharedContentDialog browser(SharedContentCategory::media, panel, &card);
+    browser.open();
+    QCOMPARE(browser.size(), QSize(620, 720));
+    QVERIFY((browser.geometry().center() - window.geometry().center()).manhattanLength() <= 2);
+    SharedAudioPlayerDialog audio(audioItem(), false, &card);
+    audio.open();
+    QCOMPARE(audio.width(), SharedAudioPlayerDialog::maxWidth);
+    QVERIFY(qAbs(audio.geometry().center().x() - window.geometry().center().x()) <= 1);
+}
+
+void TestSharedMediaViewers::audioTrackClickSeeks() {
+    FakeMediaPlayers players;
+    SharedAudioPlayerDialog dialog(audioItem(), false, nullptr);
+    dialog.resize(460, 240);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    players.last()->finishOpening(milliseconds(8000));
+    QSlider* slider = dialog.slider();
+    QTRY_VERIFY(slider->isEnabled());
+    // Well away from the handle, which sits at the start.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!players.last()->seeks.isEmpty());
+    QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 400);
+}
+
+void TestSharedMediaViewers::viewersShowLargePicturesWhole() {
+    // Wider than a thumbnail is ever decoded: the viewers keep every pixel for the zoom.
+    LoopbackServer server;
+    QVERIFY(server.isListening());
+    QImage photo(2400, 120, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    server.server().store().media.put(QStringLiteral("uploads/test/wide.png"), bytes, QStringLiteral("image/png"));
+    const QString url = server.server().baseUrl() + QStringLiteral("/uploads/test/wide.png");
+    QVERIFY(photo.width() > MessengerImageCache::instance().limits().maxDecodedSide);
+
+    QWidget window;
+    window.resize(900, 700);
+    SharedMediaViewer shared(ChatSharedItem::fromJson(Json{{"type", "image"}, {"url", url.toStdString()}}), &window);
+    QTRY_COMPARE_WITH_TIMEOUT(shared.imageView()->image().width(), 2400, 10000);
+    MessageImageViewer message(url, &window);
+    const auto shownWidth = [&message] {
+        for (QGraphicsItem* item : message.view()->scene()->items())
+            if (auto* pixmap = dynamic_cast<QGraphicsPixmapItem*>(item)) return pixmap->pixmap().width();
+        return 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownWidth(), 2400, 10000);
 }
 
 QTEST_MAIN(TestSharedMediaViewers)

@@ -1,5 +1,6 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
@@ -74,6 +75,45 @@ ChatMessage withPicture(const ChatMessage& m, const QString& url) {
     return ChatMessage(f);
 }
 
+// Where a row of the list has `target`, in the viewport, found by probing its hit test.
+QRectF targetIn(MessageListView* list, int row, MessageRowPainter::Target target, const MessageRowPainter::Media& media) {
+    const QRect box = list->rowRect(row);
+    const ChatMessage* m = list->model()->messageAt(row);
+    MessageRowPainter painter(nullptr);
+    painter.setLook(list->painter().look());
+    const bool mine = list->model()->isMine(*m);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(*m, mine, box.width(), QPointF(x, y), media);
+            if (hit.target == target) return hit.rect.translated(0, box.top());
+        }
+    return {};
+}
+
+// A shown page of six messages, the last one (id 6) a voice note or a video, with its player.
+struct MediaPage {
+    FakeMediaPlayers players;
+    ConversationPage page;
+    MessageListView* list = page.messageList();
+    int row = -1;
+
+    bool show(const QString& field, const QString& url, int height) {
+        ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 6).fields();
+        ChatMessage::Fields last = fields.messages.last().fields();
+        if (field == u"voice") last.voiceNote = url;
+        else last.video = url;
+        last.message.clear();
+        fields.messages.last() = ChatMessage(last);
+        page.resize(700, height);
+        page.show();
+        page.setProps(props(ChatConversationDetails(fields)));
+        if (!QTest::qWaitForWindowExposed(&page)) return false;
+        list->repaint();
+        row = list->model()->rowOfMessage(QStringLiteral("6"));
+        return players.last() != nullptr;
+    }
+};
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
@@ -89,6 +129,8 @@ private Q_SLOTS:
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
+    void pressOnTheVoiceNoteTrackSeeks();
+    void videoTakesItsAspectRatioAndSeeks();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -242,7 +284,7 @@ void ConversationPageTest::composerKeepsTypedTextAcrossRebuilds() {
     p.isSendingMessage = true;
     page.setProps(p);
     QCOMPARE(field->text(), QStringLiteral("hello"));
-    QVERIFY(!field->isEnabled());
+    QVERIFY(field->isEnabled());
     p.isSendingMessage = false;
     p.errorMessage = QStringLiteral("Network down");
     page.setProps(p);
@@ -401,6 +443,58 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
+}
+
+void ConversationPageTest::pressOnTheVoiceNoteTrackSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("voice"), QStringLiteral("https://media.example/note.m4a"), 600));
+    MessageListView* list = m.list;
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(10s);
+    auto* voice = list->findChild<InlineVoiceNote*>();
+    const QRectF track = targetIn(list, m.row, MessageRowPainter::Target::voiceSeek, {nullptr, voice, nullptr});
+    QVERIFY(!track.isEmpty());
+    const auto at = [&](qreal fraction) {
+        return QPoint(int(std::round(track.left() + fraction * track.width())), int(track.center().y()));
+    };
+    // A click on the track seeks there; a drag keeps seeking until the button is let go.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0.75));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 7500) <= 100);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(0.1));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(at(0.5)), list->viewport()->mapToGlobal(QPointF(at(0.5))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drag);
+    QVERIFY(qAbs(player->seeks.last().count() - 5000) <= 100);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(0.5));
+}
+
+void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("video"), QStringLiteral("https://media.example/portrait.mp4"), 800));
+    MessageListView* list = m.list;
+    const int row = m.row;
+    const int before = list->rowRect(row).height();
+    FakeMediaPlayer* player = m.players.last();
+    player->finishOpening(20s, QSize(1080, 1920));
+    // A portrait video is 320 wide and as tall as its aspect ratio makes it.
+    QTRY_COMPARE(list->rowRect(row).height(), before + 569 - 180);
+
+    auto* video = list->findChild<InlineVideo*>();
+    QVERIFY(video);
+    video->togglePlayback();
+    const MessageRowPainter::Media media{video, nullptr, nullptr};
+    const QRectF track = targetIn(list, row, MessageRowPainter::Target::videoSeek, media);
+    QVERIFY(!track.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(int(track.left() + track.width() / 2), int(track.center().y())));
+    QVERIFY(!player->seeks.isEmpty());
+    QVERIFY(qAbs(player->seeks.last().count() - 10000) <= 200);
+
+    QSignalSpy fullScreen(list, &MessageListView::videoFullScreenRequested);
+    const QRectF button = targetIn(list, row, MessageRowPainter::Target::videoFullScreen, media);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+    QCOMPARE(fullScreen.count(), 1);
+    QVERIFY(!player->isPlaying());
 }
 
 QTEST_MAIN(ConversationPageTest)

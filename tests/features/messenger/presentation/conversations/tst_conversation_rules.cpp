@@ -4,6 +4,7 @@
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "translations/app_translations.h"
@@ -45,6 +46,8 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void inlineVideoSize_data();
+    void inlineVideoSize();
     void headerBreakpoints_data();
     void headerBreakpoints();
     void composerHintAndControls_data();
@@ -127,7 +130,8 @@ void ConversationRulesTest::composerHintAndControls_data() {
     QTest::newRow("blocked over editing") << true << true << true << false << false << true << false << false
                                           << QStringLiteral("You blocked this user. Unblock them to send messages.")
                                           << false << false << false;
-    QTest::newRow("sending") << true << false << false << false << true << false << true << false << write << false
+    // The field stays writable (and focused) while a send is on its way; only the buttons wait.
+    QTest::newRow("sending") << true << false << false << false << true << false << true << false << write << true
                              << false << true;
 }
 
@@ -255,7 +259,7 @@ void ConversationRulesTest::gifAddress_data() {
 
 void ConversationRulesTest::gifAddress() {
     QFETCH(QString, url);
-    QTEST(WorkspaceComposeSteps::isValidGifUrl(url), "valid");
+    QTEST(MessageComposerRules::isValidGifUrl(url), "valid");
 }
 
 void ConversationRulesTest::rowsCountTheOlderMessagesRow() {
@@ -396,6 +400,25 @@ void ConversationRulesTest::mineComparesIdsAsText() {
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+void ConversationRulesTest::inlineVideoSize_data() {
+    QTest::addColumn<qreal>("aspect");
+    QTest::addColumn<qreal>("maxWidth");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("not told yet") << 0.0 << 358.0 << QSizeF(320, 180);
+    QTest::newRow("landscape") << 4.0 / 3.0 << 358.0 << QSizeF(320, 240);
+    QTest::newRow("portrait phone") << 1080.0 / 1920.0 << 358.0 << QSizeF(320, 569);
+    QTest::newRow("taller than a phone") << 0.1 << 358.0 << QSizeF(320, 569);
+    QTest::newRow("very wide") << 10.0 << 358.0 << QSizeF(320, 137);
+    QTest::newRow("narrow row") << 16.0 / 9.0 << 200.0 << QSizeF(200, 113);
+}
+
+void ConversationRulesTest::inlineVideoSize() {
+    QFETCH(qreal, aspect);
+    QFETCH(qreal, maxWidth);
+    QFETCH(QSizeF, size);
+    QCOMPARE(MessageRowPainter::videoSizeFor(aspect, maxWidth), size);
 }
 
 QTEST_MAIN(ConversationRulesTest)

@@ -192,7 +192,8 @@ void TestNavigationSidebar::menuEntriesAndChoices() {
         if (action->isChecked()) ticked.append(action->data().toString());
     }
     QCOMPARE(values, (QStringList{"light", "system", "dark", "-", "dnd", "-", "accounts", "signout"}));
-    QCOMPARE(ticked, QStringList{"dark"});
+    // The do-not-disturb item carries its switch's state for screen readers.
+    QCOMPARE(ticked, (QStringList{"dark", "dnd"}));
     auto* dnd = qobject_cast<QWidgetAction*>(menu->actions()[4]);
     auto* row = qobject_cast<ProfileMenuToggleRow*>(dnd->defaultWidget());
     QCOMPARE(row->stateText(), text("on"));

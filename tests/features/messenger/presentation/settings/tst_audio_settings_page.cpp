@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -249,6 +250,33 @@ private slots:
         props.isDark = true;
         page.setProps(props);
         QCOMPARE(page.currentSection(), Section::language);
+    }
+
+    void openDropDownSurvivesUpdates() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props = devicesProps();
+        page.setProps(props);
+        page.selectSection(Section::callDevices);
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QComboBox* microphone = all<QComboBox>(page).value(0);
+        microphone->showPopup();
+        QTRY_VERIFY(microphone->view()->isVisible());
+        const int before = page.rebuildCount();
+        // An unrelated value lands, then one of the section's own.
+        props.blockedUsers = users(3);
+        page.setProps(props);
+        props.callCameraDeviceId = QStringLiteral("cam-1");
+        props.callInputDevices.append({QStringLiteral("rec-2"), QStringLiteral("Desk mic")});
+        page.setProps(props);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.rebuildCount(), before);
+        QCOMPARE(all<QComboBox>(page).value(0), microphone);
+        QVERIFY(microphone->view()->isVisible());
+        QCOMPARE(microphone->count(), 3);
+        QCOMPARE(all<QComboBox>(page).value(2)->currentData().toString(), QStringLiteral("cam-1"));
+        microphone->hidePopup();
     }
 
     void onlyTheUnblockingUsersButtonIsDisabled() {

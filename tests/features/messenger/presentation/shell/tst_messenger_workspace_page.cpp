@@ -20,6 +20,7 @@
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
 #include "support/workspace_rig.h"
 
 #include <QAbstractButton>
@@ -219,6 +220,34 @@ private slots:
         QCOMPARE(locale.count(), 1);
         Q_EMIT rig.shell().sidebar()->doNotDisturbChanged(true);
         QTRY_VERIFY(rig.shell().sidebar()->props().doNotDisturb);
+    }
+
+    // Keystrokes after Enter land in the composer: the focus stays there through a send, and a
+    // failed send keeps both the text and the focus.
+    void composerKeepsTheFocusThroughASend()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QLineEdit* field = rig.shell().conversationPage()->composer()->field();
+        field->setFocus();
+        const int before = int(rig.fields().activeConversation->messages().size());
+        QTest::keyClicks(field, QStringLiteral("hello there"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!rig.fields().isSendingMessage);
+        QVERIFY(rig.settle());
+        QCOMPARE(int(rig.fields().activeConversation->messages().size()), before + 1);
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("next"));
+        QCOMPARE(rig.fields().composerText, QStringLiteral("next"));
+
+        rig.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!rig.fields().isSendingMessage);
+        QVERIFY(rig.fields().errorMessage);
+        QCOMPARE(field->text(), QStringLiteral("next"));
+        QVERIFY(field->hasFocus());
     }
 
     // The narrow window shows the list or the conversation; the contact information opens as

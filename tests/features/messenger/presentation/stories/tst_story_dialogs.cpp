@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/auth/auth_exception.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
@@ -17,6 +19,7 @@
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "features/messenger/presentation/stories/story_video_controls.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
@@ -117,6 +120,7 @@ private Q_SLOTS:
     void metaLabel();
     void textStoryAndCaption();
     void videoItemsPlayThroughTheirOwnPlayer();
+    void videoStoryControlsPauseAndSeek();
     void reactionShowsAtOnceAndIsUndoneOnFailure();
     void reactionCountRules();
     void reactionButtonsAreTheFirstSeven();
@@ -124,6 +128,7 @@ private Q_SLOTS:
     void answersAfterClosingChangeNothing();
     void ownStoryOpensItsActivity();
     void activityListsShowTheirRequests();
+    void barrierOfTheActivityReturnsToTheViewer();
     void composerValidatesAndKeepsTheChoice();
     void composerPublishes();
     void composerPicksThroughTheFileDialog();
@@ -258,6 +263,36 @@ void TestStoryDialogs::textStoryAndCaption()
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::picture);
     picture.mediaType = QStringLiteral("video");
     QCOMPARE(StoryMediaSurface::kindOf(StoryItem(picture)), StoryMediaSurface::Kind::video);
+}
+
+void TestStoryDialogs::videoStoryControlsPauseAndSeek()
+{
+    FakeMediaPlayers players;
+    StoryItem::Fields f;
+    f.storyId = 1;
+    f.storyMediaId = 1;
+    f.url = QStringLiteral("http://127.0.0.1:9/a.mp4");
+    f.mediaType = QStringLiteral("video");
+    ViewerRig rig(group({StoryItem(f)}));
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(480, 720);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    players.last()->finishOpening(std::chrono::seconds(8), QSize(720, 1280));
+    StoryVideoControls* controls = viewer.videoControls();
+    // Hidden until the pointer moves over the story.
+    QVERIFY(!controls->isVisible());
+    QTest::mouseMove(&viewer, QPoint(240, 400));
+    QTRY_VERIFY(controls->isVisible());
+    QTest::mouseClick(controls->playButton(), Qt::LeftButton);
+    QCOMPARE(players.last()->pauses, 1);
+    QSlider* slider = controls->slider();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!players.last()->seeks.isEmpty());
+    QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 500);
+    // A press on the bar pages nothing.
+    QCOMPARE(viewer.currentIndex(), 0);
+    QVERIFY(viewer.isVisible());
 }
 
 void TestStoryDialogs::videoItemsPlayThroughTheirOwnPlayer()
@@ -453,6 +488,33 @@ void TestStoryDialogs::ownStoryOpensItsActivity()
     QTest::mouseClick(activity->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!viewer.activityDialog());
     QVERIFY(viewer.isVisible());
+}
+
+void TestStoryDialogs::barrierOfTheActivityReturnsToTheViewer()
+{
+    ViewerRig rig(group({item(9, QStringLiteral("1"))}, QStringLiteral("1")));
+    rig.props.loadViewers = [](StoryItem) -> QCoro::Task<StoryViewersPage> { co_return StoryViewersPage(); };
+    rig.props.loadReactions = [](StoryItem) -> QCoro::Task<StoryReactionsPage> { co_return StoryReactionsPage(); };
+    // As the workspace opens it: over the window, behind a barrier that closes it.
+    QWidget window;
+    window.setGeometry(0, 0, 1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    ModalScrim::coverWhileOpen(&window, viewer);
+    viewer->open();
+    QTest::mouseClick(viewer->activityButton(), Qt::LeftButton);
+    QPointer<StoryActivityDialog> activity = viewer->activityDialog();
+    QVERIFY(activity);
+    // Sized against the window, not the 500-pixel viewer.
+    QCOMPARE(activity->size(), QSize(460, 560));
+    // A press on the dimmed window outside both.
+    QWidget* barrier = window.childAt(20, 20);
+    QVERIFY(barrier);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, barrier->mapFrom(&window, QPoint(20, 20)));
+    QTRY_VERIFY(!activity || !activity->isVisible());
+    QVERIFY(viewer->isVisible());
+    delete viewer;
 }
 
 void TestStoryDialogs::activityListsShowTheirRequests()

@@ -25,6 +25,7 @@
 #include "support/chat_loopback.h"
 #include "translations/app_translations.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -353,6 +354,50 @@ private Q_SLOTS:
         QCOMPARE(control->currentIndex(), other);
         QVERIFY(control->isEnabled());
         QCOMPARE(rig.snack(), QStringLiteral("Ticket updated."));
+    }
+
+    // A refused or dropped creation leaves the dialog open with the member's text and the
+    // reason in it; while the request runs the dialog is busy and cannot be dismissed.
+    void aFailedCreationKeepsTheDialogAndItsText() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QTest::mouseClick(rig.page.header()->newTicketButton(), Qt::LeftButton);
+        SupportNewTicketDialog* dialog = rig.page.newTicketDialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->subjectField(), QStringLiteral("Camera stays dark"));
+        QTest::keyClicks(dialog->messageField(), QStringLiteral("The camera preview never starts."));
+        rig.server().setFault(QStringLiteral("supportTicketCreate"), DevServerFault::drop(1));
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QVERIFY(dialog->isBusy());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        dialog->reject();
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(!rig.state().isCreating());
+        QCOMPARE(rig.page.newTicketDialog(), dialog);
+        QVERIFY(dialog->isVisible() && !dialog->isBusy());
+        QCOMPARE(dialog->subjectField()->text(), QStringLiteral("Camera stays dark"));
+        QCOMPARE(dialog->messageField()->toPlainText(), QStringLiteral("The camera preview never starts."));
+        QVERIFY(dialog->failureLabel()->isVisible() && !dialog->failureLabel()->text().isEmpty());
+
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page.newTicketDialog());
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.state().details()->ticket().subject(), QStringLiteral("Camera stays dark"));
+    }
+
+    void openStatusListSurvivesAnUpdate() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QComboBox* control = rig.view()->statusControl();
+        QSignalSpy refilled(control->model(), &QAbstractItemModel::rowsRemoved);
+        control->showPopup();
+        QTRY_VERIFY(control->view()->isVisible());
+        // Any change of the centre's state draws the pane again.
+        Q_EMIT rig.state().changed();
+        QCoreApplication::processEvents();
+        QVERIFY(control->view()->isVisible());
+        QCOMPARE(refilled.count(), 0);
+        control->hidePopup();
     }
 
     void newTicketDialog() {

@@ -166,8 +166,10 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(state->tickets().size(), qsizetype(1));
         QCOMPARE(state->tickets().first().subject(), QStringLiteral("Cannot change my user name"));
-        // The ticket that was open is asked for again with the new token, which may not see it.
-        QCOMPARE(state->ticketError(), std::optional<QString>(QStringLiteral("This ticket does not exist.")));
+        // The previous account's open ticket is not this account's: the new list's first opens.
+        QVERIFY(!state->ticketError());
+        QVERIFY(state->details());
+        QCOMPARE(state->details()->ticket().subject(), QStringLiteral("Cannot change my user name"));
     }
 
     void aLoadMoreAnswerIsDroppedAfterANewerRefresh() {

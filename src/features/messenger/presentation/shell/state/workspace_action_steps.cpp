@@ -107,14 +107,12 @@ QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
             co_return;
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
-            if (f.editingMessage && f.editingMessage->id().trimmed() == id) {
-                f.editingMessage.reset();
-                f.composerText.clear();
-            }
+            if (f.editingMessage && f.editingMessage->id().trimmed() == id)
+                f.leaveEditMode();
         });
         ws.services().uiHost->showSnackBar({.message = t("message_deleted")});
     } catch (...) {
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) { f.errorMessage = text; });
@@ -248,6 +246,7 @@ QCoro::Task<void> WorkspaceActionSteps::deleteConversation()
             f.messagesHasMore = false;
             f.changesCursor = 0;
             f.isContactInfoPanelOpen = false;
+            f.composerDrafts.forgetOwner();
             f.composerText.clear();
         });
         ws.services().uiHost->showSnackBar({.message = t("conversation_deleted")});

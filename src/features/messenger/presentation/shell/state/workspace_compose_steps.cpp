@@ -1,10 +1,9 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
-#include <QUrl>
-
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -19,42 +18,25 @@ using Read = ChatJsonReader;
 
 const QString selectConversationFirst = QStringLiteral("Select a conversation first.");
 
-// Where a send goes, as it was when the send started: the open conversation, or the contact
-// a first message opens a conversation with.
-struct Target {
-    QString conversationId;
-    QString recipientUserId;
-};
+// Where a send goes, as it was when the send started: the conversation on screen, or the
+// contact a first message opens a conversation with.
+using Target = ComposerDrafts::Owner;
 
 QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? Read::trimmed(*text) : QString(); }
 
-Target targetOf(const WorkspaceFields& f) {
-    return Target{trimmedOrEmpty(f.activeConversationId), trimmedOrEmpty(f.activeRecipientUserId)};
+Target targetOf(const WorkspaceFields& f) { return f.addressee(); }
+
+std::optional<QString> unlessEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-// The member still looks at the conversation the send is for.
-bool isStillOpen(const WorkspaceFields& f, const Target& target) {
-    const QString open = trimmedOrEmpty(f.activeConversationId);
-    if (!target.conversationId.isEmpty()) return open == target.conversationId;
-    return open.isEmpty() && trimmedOrEmpty(f.activeRecipientUserId) == target.recipientUserId;
-}
-
-bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) {
-    return guard.isCurrent() && isStillOpen(guard.state().fields(), target);
-}
+// The member still looks at the conversation the send is for (a contact's, too, once a first
+// message made it a conversation).
+bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) { return guard.forThread(target).isCurrent(); }
 
 }  // namespace
 
 WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {}
-
-bool WorkspaceComposeSteps::isValidGifUrl(const QString& text) {
-    const QString trimmed = Read::trimmed(text);
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (trimmed.isEmpty() || !url.isValid()) return false;
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           trimmed.toLower().contains(QLatin1String(".gif"));
-}
 
 WorkspaceComposeSteps::FileFilter WorkspaceComposeSteps::filterFor(AttachmentKind kind) {
     switch (kind) {
@@ -90,7 +72,6 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
     if (!f.editingMessage || guard.token().isEmpty()) co_return;
     const ChatMessage editing = *f.editingMessage;
     const Target target = targetOf(f);
-    Q_EMIT ws.composerFocusRequested(false);
     ws.update([](WorkspaceFields& f) {
         f.isSendingMessage = true;
         f.errorMessage.reset();
@@ -106,10 +87,7 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.isSendingMessage = false;
-            if (stillHere) {
-                f.editingMessage.reset();
-                f.composerText.clear();
-            }
+            if (stillHere) f.leaveEditMode();
         });
         if (stillHere && ws.services().uiHost)
             ws.services().uiHost->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("message_updated"))});
@@ -130,6 +108,8 @@ void WorkspaceComposeSteps::beginEditingMessage(const ChatMessage& message) {
     if (text.isEmpty()) return;
     WorkspaceState& ws = state();
     ws.update([&](WorkspaceFields& f) {
+        // What the member had written comes back when the edit ends.
+        if (!f.editingMessage) f.composerDrafts.beginEdit(f.composerText);
         f.editingMessage = message;
         f.errorMessage.reset();
         f.composerText = text;
@@ -139,9 +119,8 @@ void WorkspaceComposeSteps::beginEditingMessage(const ChatMessage& message) {
 
 void WorkspaceComposeSteps::cancelEditingMessage() {
     state().update([](WorkspaceFields& f) {
-        f.editingMessage.reset();
+        if (f.editingMessage) f.leaveEditMode();
         f.errorMessage.reset();
-        f.composerText.clear();
     });
 }
 
@@ -176,7 +155,7 @@ QCoro::Task<void> WorkspaceComposeSteps::sendGifUrl(QString url) {
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
-    if (!isValidGifUrl(url)) {
+    if (!MessageComposerRules::isValidGifUrl(url)) {
         ws.update([](WorkspaceFields& f) { f.errorMessage = QStringLiteral("Enter a valid GIF URL."); });
         co_return;
     }
@@ -231,28 +210,26 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const WorkspaceFields& f = ws.fields();
-    // Read once: the whole send goes where the member was when it started.
-    const std::optional<QString> conversationId = f.activeConversationId;
-    const std::optional<QString> recipientUserId = f.activeRecipientUserId;
-    if (Read::isBlank(conversationId) && Read::isBlank(recipientUserId)) {
+    // Read once: the whole send goes to the conversation on screen when it started, with the
+    // text written there then.
+    const Target target = targetOf(f);
+    const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
+    const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
+    if (!conversationId && !recipientUserId) {
         ws.update([](WorkspaceFields& f) { f.errorMessage = selectConversationFirst; });
         co_return;
     }
-    const Target target = targetOf(f);
+    const QString composed = f.composerText;
+    if (send.captionFromComposer) send.content.message = Read::trimmed(composed);
     const Busy busy = send.busy;
     const auto setBusy = [busy](WorkspaceFields& f, bool value) {
         if (busy == Busy::sending) f.isSendingMessage = value;
         else f.isUploadingAttachment = value;
     };
-    Q_EMIT ws.composerFocusRequested(false);
     ws.update([&setBusy](WorkspaceFields& f) {
         setBusy(f, true);
         f.errorMessage.reset();
     });
-    // A result that comes back for a conversation no longer open is dropped; the flag clears.
-    const auto drop = [&ws, &guard, &setBusy] {
-        if (guard.isCurrent()) ws.update([&setBusy](WorkspaceFields& f) { setBusy(f, false); });
-    };
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
     try {
@@ -265,26 +242,21 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             case Upload::file: uploaded = co_await chat->uploadFile(send.path, token); break;
             case Upload::none: break;
             }
-            if (!guard.isShown()) co_return;
-            if (!isStillOpen(guard, target)) {
-                drop();
-                co_return;
-            }
+            // Sent on to the conversation it was picked in, also when another one is open now.
+            if (!guard.isCurrent()) co_return;
             if (send.upload == Upload::photo) content.photoSource = uploaded.source();
             else if (send.upload == Upload::video) content.videoSource = uploaded.source();
             else content.fileAttachment = uploaded.file();
         }
-        if (send.captionFromComposer) content.message = Read::trimmed(ws.fields().composerText);
-
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
-        if (!guard.isShown()) co_return;
         if (!guard.isCurrent()) co_return;
-        // The message belongs to its own conversation only: after a switch it is not merged
-        // into the one now open, nor is that one's composer cleared.
+        // What was sent leaves the composer it was written in; after a switch the message is not
+        // merged into the conversation now open.
+        if (send.clearsComposer)
+            ws.update([&](WorkspaceFields& f) { f.clearSentText(target, composed); });
         const bool here = isStillOpen(guard, target);
         if (here) {
-            if (send.clearsComposer) ws.update([](WorkspaceFields& f) { f.composerText.clear(); });
             if (const std::optional<ChatMessage>& last = result.lastMessage())
                 ws.loading().appendNewMessages({last->copyWith({.conversationId = result.conversationId()})});
         }
@@ -324,12 +296,11 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         id.isEmpty() || guard.token().isEmpty())
         co_return;
     const qint64 offset = *f.messagesNextOffset;
-    const quint64 request = ++olderRequest_;
-    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
     // The flag belongs to the newest older-page request; a new conversation starts its own.
-    const auto clearFlag = [&ws, &guard, this, request] {
-        if (guard.isCurrent() && request == olderRequest_)
-            ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
+    const WorkspaceStepGuard owner = guard.forRequest(olderPages_, olderPages_.replacing());
+    ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = true; });
+    const auto clearFlag = [&ws, &owner] {
+        if (owner.isCurrent()) ws.update([](WorkspaceFields& f) { f.isLoadingOlderMessages = false; });
     };
     try {
         const ChatMessagesPage page =
@@ -344,7 +315,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         for (const ChatMessage& message : page.messages()) older.append(message.copyWith({.conversationId = id}));
         ChatMessageList merged =
             ConversationMessageController::mergeMessages(ws.fields().activeConversation->messages(), older);
-        const bool owner = request == olderRequest_;
+        const bool ownsFlag = owner.isCurrent();
         ws.update([&](WorkspaceFields& f) {
             ChatConversationDetails::Changes changes;
             changes.messagesCount = qint64(merged.size());
@@ -355,7 +326,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
             f.activeConversation = f.activeConversation->copyWith(std::move(changes));
             f.messagesNextOffset = page.nextOffset();
             f.messagesHasMore = page.hasMore();
-            if (owner) f.isLoadingOlderMessages = false;
+            if (ownsFlag) f.isLoadingOlderMessages = false;
         });
     } catch (...) {
         if (!guard.isShown()) co_return;

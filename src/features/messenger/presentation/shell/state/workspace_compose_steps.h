@@ -9,6 +9,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_message.h"
 #include "core/chat/chat_sticker_item.h"
+#include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 // Writing in the open conversation: texts, edits, stickers, GIFs by address or file, pictures,
@@ -41,8 +42,6 @@ public:
     QCoro::Task<void> loadOlderMessages();
     void replaceMessageLocally(const ChatMessage& message);
 
-    // An http or https address whose text holds ".gif" in any case.
-    static bool isValidGifUrl(const QString& text);
     static FileFilter filterFor(AttachmentKind kind);
 
 private:
@@ -61,5 +60,5 @@ private:
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
 
     FilePicker filePicker_;
-    quint64 olderRequest_ = 0;
+    StepFreshness::Series olderPages_;
 };

@@ -18,6 +18,7 @@
 #include "core/chat/chat_shared_content_page.h"
 #include "core/chat/chat_sticker_catalog.h"
 #include "core/stories/story_group.h"
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
 #include "features/messenger/presentation/shell/state/workspace_device.h"
 
 // Everything the signed-in workspace holds, in one list that every step and every view reads.
@@ -71,6 +72,8 @@ struct WorkspaceFields {
     // The two text fields the workspace owns; the views mirror them.
     QString searchText{};
     QString composerText{};
+    // Whose draft `composerText` is, the other conversations' drafts and the one an edit put aside.
+    ComposerDrafts composerDrafts{};
 
     // Search and recording.
     QString searchQuery{};  // trimmed; empty means no search
@@ -121,6 +124,34 @@ struct WorkspaceFields {
     // Conversation id to the last message id seen there. Nothing reads its order.
     QHash<QString, QString> notifiedLastMessageIds{};
     QSet<QString> notifiedMessageIds{};
+
+    // Where a send or a call goes: the conversation on screen, or, while none is, the selection.
+    ComposerDrafts::Owner addressee() const
+    {
+        if (activeConversation)
+            return ComposerDrafts::ownerOf(activeConversation->conversationId(), activeConversation->userId());
+        return ComposerDrafts::ownerOf(activeConversationId, activeRecipientUserId);
+    }
+
+    // Edit mode ends (saved, cancelled, or its message gone): the draft from before it comes back.
+    void leaveEditMode()
+    {
+        editingMessage.reset();
+        composerText = composerDrafts.endEdit();
+    }
+
+    // A send that read `sent` from the composer of `to` went through: that text leaves the
+    // composer (or `to`'s kept draft, after a switch), and what the member typed while it was on
+    // its way stays. A caption taken from an edit ends the edit.
+    void clearSentText(const ComposerDrafts::Owner& to, const QString& sent)
+    {
+        if (!ComposerDrafts::isSame(composerDrafts.owner(), to))
+            composerDrafts.clearSent(to, sent);
+        else if (editingMessage)
+            leaveEditMode();
+        else
+            composerText = ComposerDrafts::withoutSent(composerText, sent);
+    }
 
     // The list a reset for `token` starts from: fresh values, but the switches, reaction types,
     // stickers and devices of this one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/auth/auth_controller.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_call_controller.h"
 #include "core/chat/chat_json_reader.h"
@@ -53,7 +54,15 @@ QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
     if (ws.fields().isCallScreenOpen)
         co_return;
     ws.quietFields().presentedIncomingCallIds.insert(callId);
-    const bool shown = co_await presentCallScreen(seed);
+    // Not awaited: the poll goes on while the call rings (a call nobody answers may ring for
+    // long), and the open screen keeps later call checks from showing another.
+    showIncomingCall(seed);
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::showIncomingCall(ChatCallSessionSeed seed)
+{
+    const WorkspaceStepGuard guard = state().beginStep();
+    const bool shown = co_await presentCallScreen(std::move(seed));
     if (shown && guard.isCurrent())
         co_await refreshCallHistory();
 }
@@ -141,6 +150,9 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
     auto controller = std::make_unique<ChatCallController>(ws.services().chatClient, ws.token(), ws.viewerUserId(),
                                                            f.callCameraDeviceId, f.callOutputDeviceId,
                                                            f.callInputDeviceId, seed, engines_);
+    const AuthController* account = ws.services().authController;
+    if (account && account->session())
+        controller->setViewerName(account->session()->user.userName);
     co_await host->presentCallScreen(std::move(controller));
     if (guard.isShown())
         ws.update([](WorkspaceFields& fields) { fields.isCallScreenOpen = false; });

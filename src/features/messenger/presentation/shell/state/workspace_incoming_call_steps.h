@@ -22,9 +22,8 @@ public:
     // The engines calls are made with; the device settings make theirs from the same factory.
     const std::shared_ptr<RtcEngineFactory>& engines() const { return engines_; }
 
-    // Completes when nothing is to be shown or when the shown screen has closed and the call
-    // log is fresh again; a failed
-    // request fails it (the poll ends quietly).
+    // Completes once the check is done, without waiting for a screen it showed (polling goes
+    // on during the call); a failed request fails it (the poll ends quietly).
     QCoro::Task<void> pollIncomingCalls();
     // Fills what the server left blank (the other party's id, name and picture) from the
     // loaded conversations and contacts.
@@ -35,6 +34,8 @@ public:
     QCoro::Task<bool> presentCallScreen(ChatCallSessionSeed seed);
 
 private:
+    // Shows a ringing call and, once its screen has closed, refreshes the call log.
+    QCoro::Task<void> showIncomingCall(ChatCallSessionSeed seed);
     // Only the call log: the answered or declined call shows in it without reloading the
     // conversations or the open one.
     QCoro::Task<void> refreshCallHistory();

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 
+#include <QCoroTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -67,6 +68,15 @@ ChatConversationDetails withMessages(const ChatConversationDetails& details, Cha
     return details.copyWith(std::move(changes));
 }
 
+// A further page that a search or reload made outdated: it writes nothing, but ends its busy flag
+// while no later page of this session took the flag over.
+void endOutdatedPage(const WorkspaceStepGuard& guard, const StepFreshness::Series& pages, quint64 request,
+                     bool WorkspaceFields::*busy)
+{
+    if (guard.isSameSession() && pages.isLatest(request))
+        guard.state().update([busy](WorkspaceFields& f) { f.*busy = false; });
+}
+
 } // namespace
 
 WorkspaceLoadingSteps::WorkspaceLoadingSteps(WorkspaceState& state)
@@ -87,7 +97,8 @@ bool WorkspaceLoadingSteps::isOpenConversationLoaded(const QString& conversation
 QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelection)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    // The latest load (a search, a refresh, a reset) owns the lists, the selection and the flags.
+    const WorkspaceStepGuard guard = ws.beginStep().forList(threadLists_, threadLists_.replacing());
     const QString token = guard.token();
     if (token.isEmpty()) {
         ws.update([](WorkspaceFields& f) {
@@ -107,6 +118,9 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = WorkspaceThreads::sortedForDisplay(std::move(result.conversations));
+        // A further page asked for before this load belongs to the lists it replaces.
+        conversationPages_.outdate();
+        contactPages_.outdate();
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.conversationsNextOffset = result.nextOffset;
@@ -153,15 +167,16 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
                                                           std::optional<QString> recipientUserId, bool silent)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    // A later selection owns the open conversation and the loading flag.
+    const WorkspaceStepGuard guard = ws.beginStep().forRequest(openConversation_, openConversation_.replacing());
     const QString token = guard.token();
     if (token.isEmpty())
         co_return;
-    const quint64 request = ++conversationRequest_;
+    // The composer and an edit under way stay with the conversation on screen until another one
+    // is shown in its place.
     ws.update([&](WorkspaceFields& f) {
         f.activeConversationId = conversationId;
         f.activeRecipientUserId = recipientUserId;
-        f.editingMessage.reset();
         f.sharedContent.reset();
         f.sharedContentErrorMessage.reset();
         f.isLoadingSharedContent = false;
@@ -169,15 +184,16 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
             f.isLoadingSharedCategory = false;
         else
             f.isLoadingConversation = true;
-        f.composerText.clear();
     });
     try {
         ConversationLoadResult result =
             co_await ws.dataController().loadConversation(ws.fields().contacts, conversationId, token, recipientUserId);
-        // A later selection owns the open conversation and the loading flag.
-        if (!guard.isCurrent() || request != conversationRequest_)
+        if (!guard.isCurrent())
             co_return;
         ws.update([&result](WorkspaceFields& f) {
+            const auto shown = ComposerDrafts::ownerOf(result.conversationId, result.recipientUserId);
+            if (f.composerDrafts.moveTo(shown, f.composerText, f.editingMessage.has_value()))
+                f.editingMessage.reset();
             f.activeConversation = std::move(result.conversation);
             f.activeConversationId = result.conversationId;
             f.activeRecipientUserId = result.recipientUserId;
@@ -191,13 +207,24 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
         loadSharedContent(result.conversationId);
         co_await primeActiveConversationChanges();
     } catch (...) {
-        if (!guard.isCurrent() || request != conversationRequest_)
+        if (!guard.isCurrent())
             co_return;
         const QString text = currentFailureText();
+        // The selection goes back to the conversation still on screen: what is typed or called
+        // from there must not reach the one that failed to open.
         ws.update([&text](WorkspaceFields& f) {
+            if (f.activeConversation) {
+                f.activeConversationId = f.activeConversation->conversationId();
+                f.activeRecipientUserId = f.activeConversation->userId();
+            } else {
+                f.activeConversationId.reset();
+                f.activeRecipientUserId.reset();
+            }
             f.isLoadingConversation = false;
             f.errorMessage = text;
         });
+        if (ws.fields().activeConversation)
+            loadSharedContent();
     }
 }
 
@@ -223,11 +250,14 @@ QCoro::Task<void> WorkspaceLoadingSteps::primeActiveConversationChanges()
 QCoro::Task<void> WorkspaceLoadingSteps::loadSharedContent(std::optional<QString> conversationId)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const QString open = trimmedOrEmpty(ws.fields().activeConversationId);
+    const QString id = Read::isBlank(conversationId) ? open : Read::trimmed(*conversationId);
+    // Only the open conversation's overview is ever shown: one for another would be dropped.
+    if (!id.isEmpty() && id != open && !ws.token().isEmpty())
+        co_return;
+    // The latest load owns the spinner and the overview.
+    const WorkspaceStepGuard guard = ws.beginStep().forRequest(sharedContent_, sharedContent_.replacing());
     const QString token = guard.token();
-    const QString id = Read::isBlank(conversationId) ? trimmedOrEmpty(ws.fields().activeConversationId)
-                                                     : Read::trimmed(*conversationId);
-    const quint64 request = ++sharedContentRequest_;
     if (token.isEmpty() || id.isEmpty()) {
         ws.update([&id](WorkspaceFields& f) {
             f.sharedContent = id.isEmpty() ? std::nullopt : std::optional(ChatSharedContentPage::empty(id));
@@ -242,7 +272,6 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadSharedContent(std::optional<QString
         f.isLoadingSharedCategory = false;
         f.sharedContentErrorMessage.reset();
     });
-    sharedContentInFlight_.insert(id, request);
     std::optional<ChatSharedContentPage> page;
     std::optional<QString> failure;
     try {
@@ -250,19 +279,11 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadSharedContent(std::optional<QString
     } catch (...) {
         failure = currentFailureText();
     }
-    if (!guard.isShown())
-        co_return;
-    // A newer load for the same conversation answers for both; this one changes nothing.
-    if (sharedContentInFlight_.value(id) != request)
-        co_return;
-    sharedContentInFlight_.remove(id);
     if (!guard.isCurrent())
         co_return;
-    const bool stillOpen = guard.isCurrentFor(id);
-    // The spinner ends with the last load for the open conversation, whichever answered last.
-    const bool openStillLoading = sharedContentInFlight_.contains(trimmedOrEmpty(ws.fields().activeConversationId));
+    const bool stillOpen = guard.forConversation(id).isCurrent();
     ws.update([&](WorkspaceFields& f) {
-        f.isLoadingSharedContent = openStillLoading;
+        f.isLoadingSharedContent = false;
         if (!stillOpen)
             return;
         f.isLoadingSharedCategory = false;
@@ -313,7 +334,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
 QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConversations(bool preserveLoadedConversations)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    // A search or reload started meanwhile owns the list: the rows stay as they are.
+    const WorkspaceStepGuard guard = ws.beginStep().forList(threadLists_, threadLists_.adding());
     const ChatConversationsPage page =
         co_await ws.services().chatClient->fetchConversationsPage(ws.fields().searchQuery, guard.token());
     if (!guard.isShown())
@@ -404,10 +426,8 @@ void WorkspaceLoadingSteps::applyConversationChanges(const ChatMessageChangesPag
         return;
     ws.update([&](WorkspaceFields& f) {
         f.activeConversation = withMessages(details, std::move(result));
-        if (editingDeleted) {
-            f.editingMessage.reset();
-            f.composerText.clear();
-        }
+        if (editingDeleted)
+            f.leaveEditMode();
     });
     ws.notifications().showDesktopNotifications(notes);
 }
@@ -549,16 +569,21 @@ QCoro::Task<void> WorkspaceLoadingSteps::refreshWorkspaceData()
 QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = ws.beginStep().forList(threadLists_, threadLists_.adding());
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreConversations || !f.conversationsHasMore || !f.conversationsNextOffset || guard.token().isEmpty())
+    // While the lists load, their paging values belong to the lists being replaced.
+    if (f.isLoadingMoreConversations || f.isLoadingWorkspace || !f.conversationsHasMore || !f.conversationsNextOffset
+        || guard.token().isEmpty())
         co_return;
+    const quint64 request = conversationPages_.replacing();
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreConversations = true; });
     try {
         const ChatConversationsPage page = co_await ws.services().chatClient->fetchConversationsPage(
             f.searchQuery, guard.token(), *f.conversationsNextOffset);
-        if (!guard.isCurrent())
+        if (!guard.isCurrent()) {
+            endOutdatedPage(guard, conversationPages_, request, &WorkspaceFields::isLoadingMoreConversations);
             co_return;
+        }
         QSet<QString> known;
         for (const ChatConversationSummary& row : ws.fields().conversations) {
             const QString id = Read::trimmed(row.conversationId());
@@ -583,8 +608,10 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
             f.isLoadingMoreConversations = false;
         });
     } catch (...) {
-        if (!guard.isCurrent())
+        if (!guard.isCurrent()) {
+            endOutdatedPage(guard, conversationPages_, request, &WorkspaceFields::isLoadingMoreConversations);
             co_return;
+        }
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
@@ -596,16 +623,20 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
 QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = ws.beginStep().forList(threadLists_, threadLists_.adding());
     const WorkspaceFields& f = ws.fields();
-    if (f.isLoadingMoreContacts || !f.contactsHasMore || !f.contactsNextOffset || guard.token().isEmpty())
+    if (f.isLoadingMoreContacts || f.isLoadingWorkspace || !f.contactsHasMore || !f.contactsNextOffset
+        || guard.token().isEmpty())
         co_return;
+    const quint64 request = contactPages_.replacing();
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreContacts = true; });
     try {
         const ChatContactsPage page =
             co_await ws.services().chatClient->fetchContacts(f.searchQuery, guard.token(), *f.contactsNextOffset);
-        if (!guard.isCurrent())
+        if (!guard.isCurrent()) {
+            endOutdatedPage(guard, contactPages_, request, &WorkspaceFields::isLoadingMoreContacts);
             co_return;
+        }
         QSet<QString> known;
         for (const ChatContact& contact : ws.fields().contacts)
             known.insert(contact.userId());
@@ -623,8 +654,10 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
             f.isLoadingMoreContacts = false;
         });
     } catch (...) {
-        if (!guard.isCurrent())
+        if (!guard.isCurrent()) {
+            endOutdatedPage(guard, contactPages_, request, &WorkspaceFields::isLoadingMoreContacts);
             co_return;
+        }
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
@@ -639,9 +672,17 @@ QCoro::Task<std::optional<ChatSharedContentPage>> WorkspaceLoadingSteps::fetchSh
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     const QString id = trimmedOrEmpty(ws.fields().activeConversationId);
-    if (guard.token().isEmpty() || id.isEmpty() || ws.fields().isLoadingSharedCategory)
+    if (guard.token().isEmpty() || id.isEmpty())
         co_return std::nullopt;
-    const quint64 request = ++sharedCategoryRequest_;
+    // One category fetch at a time. One still under way (say, for a browser closed meanwhile)
+    // is waited for, not answered with nothing: a browser opened again would say the
+    // conversation shares nothing while its count says otherwise.
+    while (guard.state().fields().isLoadingSharedCategory) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        if (!guard.isCurrentFor(id))
+            co_return std::nullopt;
+    }
+    const quint64 request = sharedCategory_.replacing();
     ws.update([](WorkspaceFields& f) {
         f.isLoadingSharedCategory = true;
         f.sharedContentErrorMessage.reset();
@@ -660,7 +701,7 @@ QCoro::Task<std::optional<ChatSharedContentPage>> WorkspaceLoadingSteps::fetchSh
         co_return std::nullopt;
     }
     const bool stillOpen = guard.isCurrentFor(id);
-    if (request == sharedCategoryRequest_) {
+    if (sharedCategory_.isLatest(request)) {
         ws.update([&](WorkspaceFields& f) {
             f.isLoadingSharedCategory = false;
             if (failure && stillOpen)

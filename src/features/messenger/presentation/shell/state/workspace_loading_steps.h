@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,6 +11,7 @@
 #include "core/chat/chat_message_changes_page.h"
 #include "core/chat/chat_messages_page.h"
 #include "core/chat/chat_shared_content_page.h"
+#include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 // Loading the workspace and keeping it current: the first load, opening a conversation, its
@@ -74,9 +74,13 @@ public:
     bool isOpenConversationLoaded(const QString& conversationId) const;
 
 private:
-    quint64 conversationRequest_ = 0;
-    quint64 sharedContentRequest_ = 0;
-    // Conversation id to its newest overview load still under way.
-    QHash<QString, quint64> sharedContentInFlight_;
-    quint64 sharedCategoryRequest_ = 0;
+    // The list column's conversation and contact lists: a workspace load replaces them, a
+    // poll's refresh or a further page adds to them.
+    StepFreshness::Series threadLists_;
+    // The further page of each list under way; its busy flag belongs to the latest.
+    StepFreshness::Series conversationPages_;
+    StepFreshness::Series contactPages_;
+    StepFreshness::Series openConversation_;
+    StepFreshness::Series sharedContent_;
+    StepFreshness::Series sharedCategory_;
 };

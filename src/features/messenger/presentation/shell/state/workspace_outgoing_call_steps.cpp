@@ -39,8 +39,10 @@ QString WorkspaceOutgoingCallSteps::resolveCallRecipientUserId(const std::option
                                                                const std::optional<QString>& userId) const
 {
     const WorkspaceFields& f = state().fields();
-    for (const QString& candidate : {userId.value_or(QString()), f.activeRecipientUserId.value_or(QString()),
-                                     f.activeConversation ? f.activeConversation->userId() : QString()}) {
+    // The conversation on screen before the selection, which may be one still opening.
+    for (const QString& candidate : {userId.value_or(QString()),
+                                     f.activeConversation ? f.activeConversation->userId() : QString(),
+                                     f.activeRecipientUserId.value_or(QString())}) {
         const QString id = Read::trimmed(candidate);
         if (!id.isEmpty())
             return id;
@@ -57,6 +59,27 @@ QString WorkspaceOutgoingCallSteps::resolveCallRecipientUserId(const std::option
             return Read::trimmed(contact.userId());
     }
     return QString();
+}
+
+std::optional<QString> WorkspaceOutgoingCallSteps::conversationWith(const QString& userId) const
+{
+    const WorkspaceFields& f = state().fields();
+    const QString uid = Read::trimmed(userId);
+    if (uid.isEmpty())
+        return std::nullopt;
+    if (f.activeConversation && !f.activeConversation->multipleRecipients()
+        && Read::trimmed(f.activeConversation->userId()) == uid && !Read::isBlank(f.activeConversation->conversationId()))
+        return Read::trimmed(f.activeConversation->conversationId());
+    for (const ChatConversationSummary& row : f.conversations) {
+        if (!row.multipleRecipients() && Read::trimmed(row.userId()) == uid && !Read::isBlank(row.conversationId()))
+            return Read::trimmed(row.conversationId());
+    }
+    for (const ChatContact& contact : f.contacts) {
+        const QString cid = contact.conversationId().value_or(QString());
+        if (Read::trimmed(contact.userId()) == uid && !Read::isBlank(cid))
+            return Read::trimmed(cid);
+    }
+    return std::nullopt;
 }
 
 SnackBarAction WorkspaceOutgoingCallSteps::openCameraSettingsAction()
@@ -79,7 +102,8 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
     const QString token = guard.token();
     if (token.isEmpty() || ws.fields().isStartingCall || ws.fields().isCallScreenOpen)
         co_return;
-    const std::optional<QString> conversationId = ws.fields().activeConversationId;
+    const std::optional<QString> conversationId =
+        ws.fields().activeConversation ? ws.fields().activeConversation->conversationId() : ws.fields().activeConversationId;
     const QString recipient = resolveCallRecipientUserId(conversationId, userId);
     if (recipient.isEmpty()) {
         const QString text = Read::isBlank(conversationId)
@@ -110,14 +134,18 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
         }
     }
     const QPointer<ChatApiClient> chat(ws.services().chatClient);
-    const std::optional<QString> sentConversation =
-        Read::isBlank(conversationId) ? std::nullopt : std::optional(Read::trimmed(*conversationId));
+    // A call to a named member (from the call history) is filed under the conversation with
+    // them, never under the open one with somebody else.
+    const std::optional<QString> sentConversation = !Read::isBlank(userId) ? conversationWith(recipient)
+        : Read::isBlank(conversationId)                                   ? std::nullopt
+                                                                           : std::optional(Read::trimmed(*conversationId));
     try {
         const ChatCallSessionSeed seed =
             co_await chat->startCall(sentConversation, isVideoCall, recipient, token);
         if (!guard.isShown())
             co_return;
-        ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
+        if (guard.isSameSession())
+            ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
         bool shown = false;
         if (guard.isCurrent())
             shown = co_await ws.steps<WorkspaceIncomingCallSteps>().presentCallScreen(seed);
@@ -134,7 +162,7 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
         if (guard.isCurrent())
             co_await ws.loading().loadWorkspaceData(true);
     } catch (...) {
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {

@@ -10,7 +10,8 @@
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 // Placing a call: from the conversation view and the contact panel (to the open
-// conversation's other user) or from the call history (to that entry's user). The call screen
+// conversation's other user, with that conversation) or from the call history (to that
+// entry's user, with the conversation with them when there is one). The call screen
 // is the incoming steps' one; after it closes the workspace reloads keeping the selection.
 class WorkspaceOutgoingCallSteps : public WorkspaceStepGroup {
 public:
@@ -22,6 +23,9 @@ public:
     // The callee's user id, trimmed, or empty when none can be found.
     QString resolveCallRecipientUserId(const std::optional<QString>& conversationId,
                                        const std::optional<QString>& userId) const;
+    // The one-to-one conversation with that member, when the workspace knows it: the open
+    // one, a listed row, or a contact's.
+    std::optional<QString> conversationWith(const QString& userId) const;
 
     // What the "open_settings" action of a refused camera does; without one it asks for camera
     // access again.

@@ -153,7 +153,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
     });
     try {
         const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         ws.update([&id](WorkspaceFields& f) {
             f.blockedUsers.removeIf([&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; });
             f.unblockingUserId.reset();
@@ -161,18 +161,13 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
         const std::optional<ChatConversationDetails>& open = ws.fields().activeConversation;
         if (open && open->userId().trimmed() == id) {
             const QString conversationId = open->conversationId();
-            // A reload empties the composer; what was typed there stays.
-            const QString typed = ws.fields().composerText;
             co_await ws.loading().loadConversation(conversationId, id, true);
-            if (!guard.isShown()) co_return;
-            if (!typed.isEmpty() && ws.fields().composerText.isEmpty()
-                && ws.fields().activeConversationId == conversationId)
-                ws.update([&typed](WorkspaceFields& f) { f.composerText = typed; });
+            if (!guard.isCurrent()) co_return;
         }
         loadBlockedUsers(false, true);
         if (UiHost* host = ws.services().uiHost) host->showSnackBar(SnackBarRequest{.message = message});
     } catch (...) {
-        if (!guard.isShown()) co_return;
+        if (!guard.isCurrent()) co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
             f.unblockingUserId.reset();

@@ -153,6 +153,9 @@ Q_SIGNALS:
     void conversationOpenedFromNotification(const QString& conversationId);
     // A step wants the composer field focused (true) or left (false); the view obliges.
     void composerFocusRequested(bool focused);
+    // The composer may be written in again after a step took it away: the view gives the focus
+    // back unless the member has moved it out of the conversation meanwhile.
+    void composerFocusReturned();
 
 private:
     void registerNotificationClicks();

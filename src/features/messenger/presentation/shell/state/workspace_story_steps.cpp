@@ -215,7 +215,7 @@ QCoro::Task<void> WorkspaceStorySteps::showStoryViewer(StoryGroup group)
         return maker(parent, props);
     };
     co_await ws.services().uiHost->runDialog(std::move(make));
-    if (guard.isShown())
+    if (guard.isCurrent())
         guard.state().stories().loadStories(true);
 }
 
@@ -264,23 +264,34 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
         const QStringList videos = video ? QStringList{reference} : QStringList();
         const QString message = caption.trimmed();
         co_await stories->publishStory(message, photos, videos, token);
-        StoriesPage page = co_await stories->fetchStories(token);
-        if (!guard.isShown())
-            co_return;
-        guard.state().update([&page](WorkspaceFields& f) {
-            f.storyGroups = page.groups();
-            f.hasMyStory = page.hasMyStory();
-            f.isPublishingStory = false;
-            f.isLoadingStories = false;
-            f.storiesErrorMessage.reset();
-        });
-        if (UiHost* host = guard.state().services().uiHost)
-            host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("story_published"))});
     } catch (...) {
-        if (guard.isShown())
+        if (guard.isSameSession())
             guard.state().update([](WorkspaceFields& f) { f.isPublishingStory = false; });
         throw;
     }
+    // Published: from here on nothing turns it into a failure (a retry would publish it twice).
+    // Another account's strip shows nothing of it.
+    if (!guard.isCurrent())
+        co_return;
+    std::optional<StoriesPage> page;
+    try {
+        page = co_await stories->fetchStories(token);
+    } catch (...) {
+        qDebug().noquote() << "Unable to reload stories after publishing:" << failureText(std::current_exception());
+    }
+    if (!guard.isCurrent())
+        co_return;
+    guard.state().update([&page](WorkspaceFields& f) {
+        if (page) {
+            f.storyGroups = page->groups();
+            f.hasMyStory = page->hasMyStory();
+            f.isLoadingStories = false;
+            f.storiesErrorMessage.reset();
+        }
+        f.isPublishingStory = false;
+    });
+    if (UiHost* host = guard.state().services().uiHost)
+        host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("story_published"))});
 }
 
 QCoro::Task<void> WorkspaceStorySteps::markStoryViewed(StoryItem item)
@@ -294,7 +305,7 @@ QCoro::Task<void> WorkspaceStorySteps::markStoryViewed(StoryItem item)
     try {
         const Json data = co_await ws.services().storyClient->markViewed(item.storyId(), item.storyMediaId(),
                                                                          guard.token());
-        if (!guard.isShown())
+        if (!guard.isCurrent())
             co_return;
         const qint64 views = countFrom(data, "views_count", item.viewsCount());
         const qint64 reactions = countFrom(data, "reactions_count", item.reactionsCount());
@@ -320,7 +331,7 @@ QCoro::Task<void> WorkspaceStorySteps::reactToStory(StoryItem item, ChatReaction
         co_return;
     const QString key = reaction.key();
     co_await ws.services().storyClient->reactToStory(key, item.storyId(), item.storyMediaId(), guard.token());
-    if (!guard.isShown())
+    if (!guard.isCurrent())
         co_return;
     WorkspaceState& shown = guard.state();
     shown.update([&](WorkspaceFields& f) {
@@ -345,11 +356,9 @@ QCoro::Task<void> WorkspaceStorySteps::replyToStory(StoryItem item, QString text
     if (guard.token().isEmpty() || !hasIds(item) || trimmed.isEmpty())
         co_return;
     co_await ws.services().storyClient->replyToStory(trimmed, item.storyId(), item.storyMediaId(), guard.token());
-    if (!guard.isShown())
-        co_return;
-    QList<ChatConversationSummary> rows = co_await guard.state().loading().refreshConversations();
-    if (guard.isShown())
-        guard.state().update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
+    // Sent: the refresh after it is best effort, or a second press would send the reply twice.
+    if (guard.isCurrent())
+        co_await guard.state().stories().refreshConversationsAfterStoryAction();
 }
 
 QCoro::Task<StoryViewersPage> WorkspaceStorySteps::loadStoryViewers(StoryItem item)
@@ -372,7 +381,7 @@ QCoro::Task<void> WorkspaceStorySteps::refreshConversationsAfterStoryAction()
     const WorkspaceStepGuard guard = ws.beginStep();
     try {
         QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
-        if (guard.isShown())
+        if (guard.isCurrent())
             guard.state().update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
     } catch (...) {
         qDebug().noquote() << "Unable to refresh conversations after story action:"

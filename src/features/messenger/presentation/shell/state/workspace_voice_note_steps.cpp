@@ -158,7 +158,6 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
             if (owner->isShown())
                 owner->update([](WorkspaceFields& g) { g.recordingDuration += std::chrono::seconds(1); });
         });
-        Q_EMIT ws.composerFocusRequested(false);
         ws.update([](WorkspaceFields& g) {
             g.isRecordingVoiceNote = true;
             g.recordingDuration = std::chrono::seconds(0);
@@ -184,9 +183,11 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     stopTicker();
-    // The note goes to the conversation open when the recording stops.
-    const std::optional<QString> conversationId = ws.fields().activeConversationId;
-    const std::optional<QString> recipientUserId = ws.fields().activeRecipientUserId;
+    // The note goes to the conversation on screen when the recording stops.
+    const ComposerDrafts::Owner target = ws.fields().addressee();
+    const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
+    const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
+    const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
     auto reset = [&ws](std::optional<QString> message) {
         ws.update([](WorkspaceFields& g) {
             g.isRecordingVoiceNote = false;
@@ -209,6 +210,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             g.isRecordingVoiceNote = false;
             g.isUploadingAttachment = true;
         });
+        // The field is writable again: the member goes on typing there.
+        Q_EMIT ws.composerFocusReturned();
         if (isBlank(path)) {
             discardRecording();
             reset(QStringLiteral("Voice recording was empty. Please try again."));
@@ -226,7 +229,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             co_return;
         // Uploaded: the server has the note, the file has done its work.
         discardRecording();
-        const QString caption = ws.fields().composerText.trimmed();
+        const QString composed = ws.fields().composerText;
+        const QString caption = composed.trimmed();
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
         const ChatSendMessageResult sent =
@@ -234,9 +238,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
-        const WorkspaceFields& now = ws.fields();
-        const bool sameTarget = now.activeConversationId == conversationId && now.activeRecipientUserId == recipientUserId;
-        ws.update([](WorkspaceFields& g) { g.composerText.clear(); });
+        const bool sameTarget = guard.forThread(target).isCurrent();
+        ws.update([&](WorkspaceFields& g) { g.clearSentText(target, composed); });
         if (sameTarget && sent.lastMessage())
             ws.loading().appendNewMessages({*sent.lastMessage()});
         QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();

@@ -175,9 +175,10 @@ private slots:
         QCOMPARE(hydrated.callId(), seed.callId());
     }
 
-    // The same ringing call in three polls: one screen; the presenting poll waits for it, so
-    // the timer's ticks poll nothing meanwhile, and after it only the call log is reloaded,
-    // so the answered call is listed.
+    // The same ringing call in three polls: one screen. Mend: the poll that shows it does not
+    // wait for it, so polling goes on while the call rings (a message that arrives meanwhile
+    // is listed) and only the call check is skipped; after the screen closes only the call
+    // log is reloaded, so the answered call is listed.
     void oneScreenPerRingingCall()
     {
         CallWorkspace w;
@@ -186,7 +187,6 @@ private slots:
         w.pollInBackground();
         QVERIFY(w.waitForScreens(1));
         QVERIFY(w.fields().isCallScreenOpen);
-        QVERIFY(w.fields().isPolling);
         const ChatCallSessionSeed shown = w.host.seeds.first();
         QCOMPARE(shown.callId(), callId);
         QCOMPARE(shown.direction(), ChatCallDirection::incoming);
@@ -195,25 +195,39 @@ private slots:
                  QStringList{QStringLiteral("[CALL][UI] Presenting call screen: callId=%1, direction=incoming, "
                                             "remoteUserId=%2, remoteName=\"%3\", remotePicture=\"%4\"")
                                  .arg(callId, shown.remoteUserId(), shown.remoteName(), shown.remotePicture())});
+        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
+
+        const QString conversation = QStringLiteral("101");  // maya and lena
+        const QString text = QStringLiteral("Are you there? I am calling you");
+        w.dev().postMessageAs(lena, conversation.toLongLong(), text);
         const int pages = w.rig.chat.conversationPageRequests;
+        const auto checks = w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size();
         w.rig.pollTimer()->fire();
-        QTest::qWait(50);
-        QCOMPARE(w.rig.chat.conversationPageRequests, pages);
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages && !w.fields().isPolling; }));
+        QVERIFY(w.rig.poll());
+        QCOMPARE(w.rig.chat.conversationPageRequests, pages + 2);
+        QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size(), checks);
+        const auto row = std::find_if(w.fields().conversations.begin(), w.fields().conversations.end(),
+                                      [&](const ChatConversationSummary& r) { return r.conversationId() == conversation; });
+        QVERIFY(row != w.fields().conversations.end());
+        QVERIFY(row->lastMessage());
+        QCOMPARE(row->lastMessage()->message(), text);
+        QCOMPARE(w.host.seeds.size(), 1);
+        QVERIFY(w.host.isOpen());
 
         const qsizetype listed = w.fields().calls.size();
         const auto logLoads = w.dev().requestsFor(QStringLiteral("chatCalls")).size();
         awaitTask(w.host.current->answer());
         awaitTask(w.host.current->end());
         QVERIFY(w.closeScreen());
-        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
         QCOMPARE(w.serverStatus(callId), QStringLiteral("ended"));
-        QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCalls")).size(), logLoads + 1);
-        QCOMPARE(w.fields().calls.size(), listed + 1);
+        QVERIFY(QTest::qWaitFor([&] { return w.dev().requestsFor(QStringLiteral("chatCalls")).size() == logLoads + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return w.fields().calls.size() == listed + 1; }));
         const ChatCallHistoryItem newest = w.fields().calls.first();
         QVERIFY(newest.isIncoming());
         QVERIFY(newest.answered());
         QCOMPARE(newest.counterparty().userId(), shown.remoteUserId());
-        QCOMPARE(w.rig.chat.conversationPageRequests, pages);
+        QCOMPARE(w.rig.chat.conversationPageRequests, pages + 2);
         QVERIFY(w.rig.poll());
         QVERIFY(w.rig.poll());
         QCOMPARE(w.host.seeds.size(), 1);
@@ -221,7 +235,8 @@ private slots:
         QVERIFY(!w.fields().isLoadingWorkspace);
     }
 
-    // The screen's controller is built over the stored call devices.
+    // The screen's controller is built over the stored call devices, and knows the member
+    // (for their own preview).
     void callsUseTheStoredDevices()
     {
         CallWorkspace w;
@@ -231,6 +246,7 @@ private slots:
         w.ring();
         w.pollInBackground();
         QVERIFY(w.waitForScreens(1));
+        QCOMPARE(w.host.current->viewerName(), QStringLiteral("maya"));
         awaitTask(w.host.current->answer());
         QVERIFY(w.engines->last());
         QCOMPARE(w.engines->last()->argsOf(QStringLiteral("setVideoDevice")), QStringList{"cam-1"});
@@ -275,7 +291,9 @@ private slots:
         QTest::addColumn<QStringList>("contacts");  // conversation:user
         QTest::addColumn<QString>("expected");
         QTest::newRow("given id first") << " 9 " << "5" << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "9";
-        QTest::newRow("selected recipient") << "" << " 5 " << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "5";
+        // The conversation on screen before a selection that may still be opening.
+        QTest::newRow("shown before selected") << "" << " 5 " << "6" << "c1" << QStringList{"c1:7"} << QStringList{} << "6";
+        QTest::newRow("selected recipient") << "" << " 5 " << "" << "c1" << QStringList{"c1:7"} << QStringList{} << "5";
         QTest::newRow("open conversation's user") << "" << "" << "6" << "c1" << QStringList{"c1:7"} << QStringList{}
                                                   << "6";
         QTest::newRow("row of the conversation") << "" << "" << "" << " c1 " << QStringList{"c0:3", "c1: 7 "}
@@ -308,8 +326,9 @@ private slots:
     }
 
     // With a conversation open: an audio call goes to its other user and carries its id; a
-    // call from the history goes to that user, still with the open conversation's id. After
-    // the screen closes the workspace reloads keeping the selection.
+    // call from the history goes to that user, with the conversation with them (mend: never
+    // the open conversation with somebody else). After the screen closes the workspace
+    // reloads keeping the selection.
     void outgoingCallFlow()
     {
         CallWorkspace w;
@@ -348,8 +367,34 @@ private slots:
         QVERIFY(w.waitForScreens(3));
         const Json second = LoopbackServer::bodyOf(w.starts().back());
         QVERIFY(second["to_user_id"] == Json(kenji));
-        QVERIFY(second["conversation_id"] == Json(101));
+        QVERIFY(second["conversation_id"] == Json(104));  // maya and kenji
         QVERIFY(second["type"] == Json("video"));
+        QVERIFY(w.closeScreen());
+    }
+
+    // Mend: a call from the history to a member with no conversation here carries none; to
+    // the open conversation's own member, that conversation.
+    void historyCallBackConversation_data()
+    {
+        QTest::addColumn<qint64>("callee");
+        QTest::addColumn<qint64>("conversation");  // 0: none sent
+        QTest::newRow("no conversation with them") << qint64(24) << qint64(0);
+        QTest::newRow("the open conversation's member") << lena << qint64(101);
+    }
+    void historyCallBackConversation()
+    {
+        QFETCH(qint64, callee);
+        QFETCH(qint64, conversation);
+        CallWorkspace w;
+        QVERIFY(w.rig.startAndSettle());
+        QVERIFY(awaitTask(w.rig.loading().loadConversation(QStringLiteral("101"), std::nullopt)).succeeded());
+        w.outgoing().startAudioCall(QString::number(callee));
+        QVERIFY(w.waitForScreens(1));
+        const Json body = LoopbackServer::bodyOf(w.starts().back());
+        QVERIFY(body["to_user_id"] == Json(callee));
+        QCOMPARE(body.contains("conversation_id"), conversation != 0);
+        if (conversation)
+            QVERIFY(body["conversation_id"] == Json(conversation));
         QVERIFY(w.closeScreen());
     }
 

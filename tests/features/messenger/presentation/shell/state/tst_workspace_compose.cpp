@@ -3,7 +3,9 @@
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "support/workspace_rig.h"
 
 namespace {
@@ -38,6 +40,7 @@ public:
 };
 
 enum class HeldStep { send, edit, upload, olderPage };
+enum class Reload { refresh, searchSubmit, notificationClick, callEnded, blockAndUnblock };
 
 struct ComposeRig {
     WorkspaceRig rig{QStringLiteral("maya"), AppSettings{}, false};
@@ -181,6 +184,131 @@ private Q_SLOTS:
         // Only blanks: nothing to edit.
         r.compose().beginEditingMessage(mine.copyWith({.message = QStringLiteral("   ")}));
         QVERIFY(!r.f().editingMessage);
+    }
+
+    // A conversation that fails to open leaves the one on screen selected: what is typed
+    // under it goes there, not to the one that failed.
+    void sendAfterAFailedOpenGoesToTheConversationShown() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        r.rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::httpStatus(500));
+        r.state->selectThread(QStringLiteral("106"), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingConversation; }));
+        QVERIFY(r.f().errorMessage);
+        QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("105"));
+        QCOMPARE(r.f().activeConversationId, std::optional(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("meant for the one on screen")));
+        QCOMPARE(r.texts().last(), QStringLiteral("meant for the one on screen"));
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(!r.texts().contains(QStringLiteral("meant for the one on screen")));
+    }
+
+    // Every reload of the open conversation keeps what the member is writing.
+    void reloadsKeepTheDraft_data() {
+        QTest::addColumn<Reload>("reload");
+        QTest::newRow("refresh") << Reload::refresh;
+        QTest::newRow("search submit") << Reload::searchSubmit;
+        QTest::newRow("notification click") << Reload::notificationClick;
+        QTest::newRow("call ended") << Reload::callEnded;
+        QTest::newRow("block and unblock") << Reload::blockAndUnblock;
+    }
+    void reloadsKeepTheDraft() {
+        QFETCH(Reload, reload);
+        ComposeRig r;
+        QVERIFY(r.f().activeConversation);
+        const QString open = r.f().activeConversation->conversationId();
+        r.state->setComposerText(QStringLiteral("half-written reply"));
+        switch (reload) {
+        case Reload::refresh: r.state->loading().refreshWorkspaceData(); break;
+        case Reload::searchSubmit: r.state->loading().submitSearch(QString()); break;
+        case Reload::notificationClick:
+            r.state->notifications().handleDesktopNotificationConversationSelected(open);
+            break;
+        case Reload::callEnded: r.state->loading().loadWorkspaceData(true); break;
+        case Reload::blockAndUnblock:
+            QVERIFY(awaitTask(r.state->steps<WorkspaceActionSteps>().toggleActiveConversationBlock()).succeeded());
+            QVERIFY(r.f().activeConversation->blockedByMe());
+            QVERIFY(awaitTask(r.state->steps<WorkspaceActionSteps>().toggleActiveConversationBlock()).succeeded());
+            break;
+        }
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.f().activeConversation->conversationId(), open);
+        QCOMPARE(r.f().composerText, QStringLiteral("half-written reply"));
+    }
+
+    // Words typed while a send is on its way stay; each conversation keeps its own draft.
+    void draftsStayWithTheirConversation() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        Gate gate;
+        r.chat.sendGate = &gate;
+        r.state->setComposerText(QStringLiteral("first part"));
+        r.compose().sendMessage();
+        r.chat.sendGate = nullptr;
+        r.state->setComposerText(QStringLiteral("first part and then more"));
+        gate.open();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.texts().last(), QStringLiteral("first part"));
+        QCOMPARE(r.f().composerText, QStringLiteral("and then more"));
+
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.f().composerText.isEmpty());
+        r.state->setComposerText(QStringLiteral("for 106"));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(r.f().composerText, QStringLiteral("and then more"));
+        QVERIFY(r.open(QStringLiteral("106")));
+        QCOMPARE(r.f().composerText, QStringLiteral("for 106"));
+    }
+
+    // An edit borrows the composer: cancelling or saving it gives the draft back.
+    void editGivesTheDraftBack() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("first wording")));
+        const ChatMessage mine = r.f().activeConversation->messages().last();
+        r.state->setComposerText(QStringLiteral("unsent draft"));
+        r.compose().beginEditingMessage(mine);
+        QCOMPARE(r.f().composerText, QStringLiteral("first wording"));
+        r.compose().cancelEditingMessage();
+        QCOMPARE(r.f().composerText, QStringLiteral("unsent draft"));
+
+        r.compose().beginEditingMessage(mine);
+        r.state->setComposerText(QStringLiteral("second wording"));
+        r.compose().sendMessage();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(!r.f().editingMessage);
+        QCOMPARE(r.texts().last(), QStringLiteral("second wording"));
+        QCOMPARE(r.f().composerText, QStringLiteral("unsent draft"));
+    }
+
+    // A picture that finishes uploading after the member opened another conversation still goes,
+    // with its caption, to the one it was picked in; the one now open keeps its own draft.
+    void uploadFinishingAfterASwitchArrivesInItsConversation() {
+        ComposeRig r;
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("held.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(picture);
+        QVERIFY(r.open(QStringLiteral("105")));
+        Gate gate;
+        r.chat.sendGate = &gate;
+        r.state->setComposerText(QStringLiteral("caption for 105"));
+        r.compose().sendPickedGif(picture);
+        QVERIFY(r.f().isUploadingAttachment);
+        r.chat.sendGate = nullptr;
+        QVERIFY(r.open(QStringLiteral("106")));
+        r.state->setComposerText(QStringLiteral("draft for 106"));
+        const int shownIn106 = int(r.texts().size());
+        gate.open();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(!r.f().errorMessage);
+        QCOMPARE(int(r.texts().size()), shownIn106);
+        QCOMPARE(r.f().composerText, QStringLiteral("draft for 106"));
+        QVERIFY(r.open(QStringLiteral("105")));
+        const ChatMessage last = r.f().activeConversation->messages().last();
+        QCOMPARE(last.message(), QStringLiteral("caption for 105"));
+        QVERIFY(last.image() && !last.image()->isEmpty());
+        // Sent: the caption is not offered again as a draft.
+        QVERIFY(r.f().composerText.isEmpty());
     }
 
     void gifAddressIsCheckedBeforeSending() {

@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(rig.fields().changesCursor, qint64(77));
     }
 
-    // After a failed load of another conversation the old one stays shown, and the poll feeds it
-    // nothing of the new one.
+    // After a failed load of another conversation the old one stays shown and selected, and the
+    // poll feeds it nothing of the new one.
     void pollNeverMixesConversations()
     {
         WorkspaceRig rig;
@@ -271,15 +271,16 @@ private slots:
         rig.state->selectThread(other, QString());
         QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingConversation; }));
         QVERIFY(rig.fields().errorMessage);
-        QCOMPARE(rig.fields().activeConversationId, std::optional(other));
+        QCOMPARE(rig.fields().activeConversationId, std::optional(shown));
         QCOMPARE(rig.fields().activeConversation->conversationId(), shown);
 
         rig.dev().postMessageAs(rig.dev().memberId(QStringLiteral("omar")), other.toLongLong(), QStringLiteral("ping"));
         rig.chat.changeConversations.clear();
         rig.chat.messageSyncConversations.clear();
         QVERIFY(rig.poll());
-        QVERIFY(rig.chat.changeConversations.isEmpty());
-        QVERIFY(rig.chat.messageSyncConversations.isEmpty());
+        QVERIFY(!rig.chat.changeConversations.isEmpty());
+        QVERIFY(!rig.chat.changeConversations.contains(other));
+        QVERIFY(!rig.chat.messageSyncConversations.contains(other));
         QCOMPARE(messageIds(rig.fields()), shownMessages);
     }
 
@@ -328,6 +329,67 @@ private slots:
         QCOMPARE(rig.fields().activeConversationId, std::optional(fast));
         QCOMPARE(rig.fields().activeConversation->conversationId(), fast);
         QVERIFY(!rig.fields().isLoadingConversation);
+    }
+
+    void categoryFetchWaitsForTheOneUnderWay()
+    {
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        // A browser closed while its page was on the way, and opened again at once.
+        Gate held;
+        rig.chat.sharedContentGate = &held;
+        rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt);
+        QVERIFY(rig.fields().isLoadingSharedCategory);
+        QTimer::singleShot(300, &held, [&] {
+            rig.chat.sharedContentGate = nullptr;
+            held.open();
+        });
+        const auto again = awaitTask(rig.loading().fetchSharedContentCategory(QStringLiteral("media"), std::nullopt));
+        QVERIFY(again.succeeded());
+        QVERIFY(again.value->has_value());
+        QVERIFY(!rig.fields().isLoadingSharedCategory);
+    }
+
+    // An answer for the list that started before a search (a poll, an earlier search, a further
+    // page) never replaces or joins the search's rows, then or in later polls.
+    void aLateListAnswerLosesToTheSearch_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("poll") << QStringLiteral("poll");
+        QTest::newRow("earlier search") << QStringLiteral("search");
+        QTest::newRow("further page") << QStringLiteral("page");
+    }
+    void aLateListAnswerLosesToTheSearch()
+    {
+        QFETCH(QString, held);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(rig.fields().conversationsHasMore);
+        Gate gate;
+        rig.chat.conversationsGate = &gate;
+        const int before = rig.chat.conversationPageRequests;
+        if (held == u"poll")
+            rig.loading().pollChats();
+        else if (held == u"search")
+            rig.loading().submitSearch(QStringLiteral("a"));
+        else
+            rig.loading().loadMoreConversations();
+        QCOMPARE(rig.chat.conversationPageRequests, before + 1);
+        rig.chat.conversationsGate = nullptr;
+
+        rig.loading().submitSearch(QStringLiteral("lena"));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests >= before + 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingWorkspace; }));
+        QCOMPARE(rig.fields().conversations.size(), qsizetype(1));
+        gate.open();
+        QVERIFY(rig.settle());
+        QVERIFY(!rig.fields().isLoadingMoreConversations);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(rig.poll());
+        QCOMPARE(rig.fields().searchQuery, QStringLiteral("lena"));
+        QCOMPARE(rig.fields().conversations.size(), qsizetype(1));
+        QCOMPARE(rig.fields().conversations.first().name(), QStringLiteral("Lena Brandt"));
+        QVERIFY(!rig.fields().conversationsHasMore);
     }
 
     void newestSharedContentLoadOwnsTheSpinner()

@@ -1,0 +1,133 @@
+#include "features/messenger/presentation/shared/accessible_role.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+const char* const roleProperty = "accessibleRoleOverride";
+const char* const choiceProperty = "accessibleChoice";
+const char* const chosenProperty = "accessibleChosen";
+
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) ++i;
+        plain += text.at(i);
+    }
+    return plain;
+}
+
+class RoleAccessible : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty())
+            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                value = withoutMnemonic(button->text());
+        return value;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!isChoice()) return s;
+        s.checkable = true;
+        s.checked = isChosen();
+        if (choice() == AccessibleRole::Choice::tab) {
+            s.selectable = true;
+            s.selected = s.checked;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && button->isDown()) s.pressed = true;
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (isChoice() && widget()->isEnabled()) {
+            names << pressAction();
+            if (choice() != AccessibleRole::Choice::tab) names << toggleAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (!isChoice() || (name != pressAction() && name != toggleAction())) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QWidget* w = widget();
+        if (!w->isEnabled()) return;
+        // A chosen radio or tab stays chosen, as with the mouse: the click decides.
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->click();
+        else QMetaObject::invokeMethod(w, "clicked");
+    }
+
+private:
+    bool isChoice() const { return widget()->property(choiceProperty).isValid(); }
+    AccessibleRole::Choice choice() const {
+        return AccessibleRole::Choice(widget()->property(choiceProperty).toInt());
+    }
+    bool isChosen() const {
+        const QVariant chosen = widget()->property(chosenProperty);
+        if (chosen.isValid()) return chosen.toBool();
+        auto* button = qobject_cast<QAbstractButton*>(widget());
+        return button && button->isChecked();
+    }
+};
+
+QAccessible::Role roleOfChoice(AccessibleRole::Choice choice) {
+    switch (choice) {
+    case AccessibleRole::Choice::radio: return QAccessible::RadioButton;
+    case AccessibleRole::Choice::tab: return QAccessible::PageTab;
+    case AccessibleRole::Choice::toggle: return QAccessible::CheckBox;
+    }
+    return QAccessible::Button;
+}
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    const QVariant role = object->property(roleProperty);
+    if (!role.isValid()) return nullptr;
+    return new RoleAccessible(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
+}
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace
+
+void AccessibleRole::set(QWidget* widget, QAccessible::Role role) {
+    install();
+    widget->setProperty(roleProperty, int(role));
+    // Any change event (a name, a text) resolves and caches Qt's own interface: replace it.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
+    if (known && !dynamic_cast<RoleAccessible*>(known)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+        QAccessible::queryAccessibleInterface(widget);
+    }
+}
+
+void AccessibleRole::setChoice(QWidget* widget, Choice choice) {
+    widget->setProperty(choiceProperty, int(choice));
+    set(widget, roleOfChoice(choice));
+}
+
+void AccessibleRole::setChosen(QWidget* widget, bool chosen) {
+    const QVariant before = widget->property(chosenProperty);
+    widget->setProperty(chosenProperty, chosen);
+    if (before.isValid() && before.toBool() == chosen) return;
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    if (widget->property(choiceProperty).toInt() == int(Choice::tab)) changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,106 @@
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
+
+#include "core/chat/chat_json_reader.h"
+
+namespace {
+
+QString trimmedOrEmpty(const std::optional<QString>& text)
+{
+    return text ? ChatJsonReader::trimmed(*text) : QString();
+}
+
+} // namespace
+
+ComposerDrafts::Owner ComposerDrafts::ownerOf(const std::optional<QString>& conversationId,
+                                              const std::optional<QString>& userId)
+{
+    return Owner{trimmedOrEmpty(conversationId), trimmedOrEmpty(userId)};
+}
+
+bool ComposerDrafts::isSame(const Owner& a, const Owner& b)
+{
+    if (!a.conversationId.isEmpty() && !b.conversationId.isEmpty())
+        return a.conversationId == b.conversationId;
+    if (a.conversationId.isEmpty() && b.conversationId.isEmpty() && a.userId.isEmpty() && b.userId.isEmpty())
+        return true;
+    return !a.userId.isEmpty() && a.userId == b.userId;
+}
+
+QString ComposerDrafts::keyOf(const Owner& owner)
+{
+    if (!owner.conversationId.isEmpty())
+        return QStringLiteral("c:") + owner.conversationId;
+    if (!owner.userId.isEmpty())
+        return QStringLiteral("u:") + owner.userId;
+    return QString();
+}
+
+bool ComposerDrafts::moveTo(const Owner& next, QString& text, bool editing)
+{
+    if (isSame(owner_, next)) {
+        // A contact's conversation that a first message made keeps the contact's draft.
+        if (owner_.conversationId.isEmpty())
+            owner_.conversationId = next.conversationId;
+        if (owner_.userId.isEmpty())
+            owner_.userId = next.userId;
+        return false;
+    }
+    const QString kept = editing ? beforeEdit_.value_or(QString()) : text;
+    beforeEdit_.reset();
+    const QString from = keyOf(owner_);
+    if (!from.isEmpty()) {
+        if (kept.trimmed().isEmpty())
+            drafts_.remove(from);
+        else
+            drafts_.insert(from, kept);
+    }
+    owner_ = next;
+    text = drafts_.take(keyOf(next));
+    if (text.isEmpty() && !next.conversationId.isEmpty() && !next.userId.isEmpty())
+        text = drafts_.take(QStringLiteral("u:") + next.userId);
+    return true;
+}
+
+void ComposerDrafts::beginEdit(const QString& draft)
+{
+    // A second edit in a row keeps the draft from before the first.
+    if (!beforeEdit_)
+        beforeEdit_ = draft;
+}
+
+QString ComposerDrafts::endEdit()
+{
+    const QString draft = beforeEdit_.value_or(QString());
+    beforeEdit_.reset();
+    return draft;
+}
+
+QString ComposerDrafts::withoutSent(const QString& text, const QString& sent)
+{
+    if (text == sent)
+        return QString();
+    if (sent.isEmpty() || !text.startsWith(sent))
+        return text;
+    qsizetype from = sent.size();
+    while (from < text.size() && text.at(from).isSpace())
+        ++from;
+    return text.mid(from);
+}
+
+void ComposerDrafts::clearSent(const Owner& owner, const QString& sent)
+{
+    const QString key = keyOf(owner);
+    const auto found = drafts_.find(key);
+    if (found == drafts_.end())
+        return;
+    *found = withoutSent(*found, sent);
+    if (found->trimmed().isEmpty())
+        drafts_.erase(found);
+}
+
+void ComposerDrafts::forgetOwner()
+{
+    drafts_.remove(keyOf(owner_));
+    beforeEdit_.reset();
+    owner_ = Owner{};
+}

@@ -1,0 +1,93 @@
+#include "features/messenger/presentation/stories/story_video_controls.h"
+
+#include "core/theme/app_colors.h"
+#include "features/messenger/presentation/shared/media_player.h"
+#include "features/messenger/presentation/shared/seek_slider.h"
+#include "features/messenger/presentation/stories/story_round_button.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+StoryVideoControls::StoryVideoControls(QWidget* parent)
+    : QWidget(parent), play_(new StoryRoundButton(30, this)), slider_(new SeekSlider(this)), idle_(new QTimer(this)) {
+    setObjectName(QStringLiteral("storyVideoControls"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 5, 14, 5);
+    row->setSpacing(10);
+    row->addWidget(play_);
+    row->addWidget(slider_, 1);
+    play_->setObjectName(QStringLiteral("storyVideoPlay"));
+    play_->setColours(Qt::transparent, Qt::transparent);
+    slider_->setObjectName(QStringLiteral("storyVideoPosition"));
+    slider_->setAccessibleName(QStringLiteral("Video position"));
+    slider_->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal { height: 3px; background: rgba(255,255,255,77); border-radius: 1px; }"
+                       "QSlider::sub-page:horizontal { background: %1; border-radius: 1px; }"
+                       "QSlider::handle:horizontal { background: %1; width: 10px; margin: -4px 0; border-radius: 5px; }")
+            .arg(AppColors::messengerAccentFor(true).name()));
+    idle_->setSingleShot(true);
+    idle_->setInterval(shownMs);
+    connect(idle_, &QTimer::timeout, this, &StoryVideoControls::hideUnlessNeeded);
+    connect(play_, &QAbstractButton::clicked, this, [this] {
+        if (player_) player_->togglePlayback();
+    });
+    connect(slider_, &QSlider::sliderMoved, this, [this](int value) {
+        if (player_) player_->seek(std::chrono::milliseconds(value));
+    });
+    connect(slider_, &QSlider::sliderReleased, this, [this] { idle_->start(); });
+    hide();
+}
+
+void StoryVideoControls::setPlayer(MediaPlayer* player) {
+    if (player == player_) return;
+    if (player_) player_->disconnect(this);
+    player_ = player;
+    hide();
+    if (!player) return;
+    connect(player, &MediaPlayer::stateChanged, this, &StoryVideoControls::refresh);
+    connect(player, &MediaPlayer::positionChanged, this, &StoryVideoControls::refresh);
+    connect(player, &MediaPlayer::durationChanged, this, &StoryVideoControls::refresh);
+    refresh();
+}
+
+void StoryVideoControls::reveal() {
+    if (!player_ || player_->status() == MediaPlayer::Status::idle || player_->status() == MediaPlayer::Status::loading)
+        return;
+    refresh();
+    show();
+    raise();
+    idle_->start();
+}
+
+void StoryVideoControls::hideUnlessNeeded() {
+    if (player_ && (!player_->isPlaying() || slider_->isSliderDown())) {
+        idle_->start();
+        return;
+    }
+    hide();
+}
+
+void StoryVideoControls::refresh() {
+    if (!player_) return;
+    const bool playing = player_->isPlaying();
+    play_->setGlyph(playing ? AppIconGlyph::pause : AppIconGlyph::play, 18);
+    play_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    play_->setAccessibleName(play_->toolTip());
+    const qint64 length = player_->duration().value_or(std::chrono::milliseconds(0)).count();
+    const QSignalBlocker quiet(slider_);
+    slider_->setRange(0, int(qBound<qint64>(1, length, qint64(INT_MAX))));
+    slider_->setEnabled(length > 0);
+    if (!slider_->isSliderDown()) slider_->setValue(int(qMin<qint64>(player_->position().count(), INT_MAX)));
+}
+
+void StoryVideoControls::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void StoryVideoControls::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 36), 1));
+    painter.setBrush(QColor(0, 0, 0, 122));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+}

@@ -1,0 +1,349 @@
+#include "core/chat/chat_call_controller.h"
+#include "core/network/api_http_client.h"
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/calls/call_session_page.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/contact_info/panel_section.h"
+#include "features/messenger/presentation/contact_info/shared_content_dialog.h"
+#include "features/messenger/presentation/conversations/conversation_filter_bar.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/settings/language_chip.h"
+#include "features/messenger/presentation/settings/settings_section_tile.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shell/workspace_section.h"
+#include "features/messenger/presentation/conversations/story_tile_button.h"
+#include "features/messenger/presentation/stories/story_composer_dialog.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/stories/story_viewer_dialog.h"
+#include "support/accessibility_walk.h"
+#include "support/await_task.h"
+#include "support/call_signal_client.h"
+#include "support/pending_requests.h"
+#include "support/scripted_rtc_engine.h"
+#include "support/workspace_rig.h"
+#include "translations/app_translations.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+using AccessibilityWalk::act;
+using AccessibilityWalk::find;
+using AccessibilityWalk::unnamedControls;
+
+// The signed-in page in a window, over the loopback server's demo data.
+struct PageRig {
+    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+    QWidget window;
+    MessengerWorkspacePage* page;
+
+    PageRig()
+    {
+        window.resize(1440, 900);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        layout->addWidget(page);
+        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        window.show();
+    }
+    const WorkspaceFields& fields() { return page->state()->fields(); }
+    MessengerWorkspaceShell& shell() { return *page->shell(); }
+    bool settle() { return WorkspaceRig::settle(*page->state(), 5000); }
+    // A sidebar section, chosen through its button's action.
+    bool openSection(WorkspaceSection section)
+    {
+        QAccessibleInterface* item =
+            QAccessible::queryAccessibleInterface(shell().sidebar()->itemButtons().at(int(section)));
+        if (!act(item))
+            return false;
+        return QTest::qWaitFor([&] { return fields().selectedSectionIndex == int(section); }) && settle();
+    }
+    EmojiPickerPanel* openPicker()
+    {
+        QAccessibleInterface* emoji = find(QAccessible::Button, QStringLiteral("Emoji"));
+        if (!act(emoji))
+            return nullptr;
+        EmojiPickerPanel* panel = nullptr;
+        QTest::qWaitFor([&] {
+            panel = window.findChild<EmojiPickerPanel*>();
+            return panel && panel->isVisible();
+        });
+        return panel && panel->isVisible() ? panel : nullptr;
+    }
+};
+
+QAccessibleInterface* rowOf(QAccessibleInterface* list, const std::function<bool(QAccessibleInterface*)>& match)
+{
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface* row = list->child(i); row && match(row))
+            return row;
+    return nullptr;
+}
+
+template <typename Dialog>
+Dialog* openDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<Dialog*>(top); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+class TstWorkspaceAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    // Every section, settings page and picker tab of the demo workspace: nothing a screen
+    // reader can focus or press is left without a name.
+    void everyScreenNamesItsControls()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        QVERIFY(rig.fields().activeConversationId.has_value());
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("chats: ") + unnamed.join(QStringLiteral("\n"))));
+
+        EmojiPickerPanel* picker = rig.openPicker();
+        QVERIFY(picker);
+        for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
+            QVERIFY2(act(find(QAccessible::PageTab, tab)), qPrintable(tab));
+            QTRY_VERIFY(find(QAccessible::PageTab, tab)->state().checked);
+            unnamed = unnamedControls();
+            QVERIFY2(unnamed.isEmpty(), qPrintable(tab + QStringLiteral(": ") + unnamed.join(QStringLiteral("\n"))));
+        }
+
+        for (WorkspaceSection section : {WorkspaceSection::calls, WorkspaceSection::contacts, WorkspaceSection::helpSupport}) {
+            QVERIFY(rig.openSection(section));
+            QTest::qWait(100);
+            unnamed = unnamedControls();
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("section %1: ").arg(int(section))
+                                                   + unnamed.join(QStringLiteral("\n"))));
+        }
+        QVERIFY(rig.openSection(WorkspaceSection::settings));
+        AudioSettingsPage* settings = rig.shell().settingsPage();
+        for (int i = 0; i < 5; ++i) {
+            const auto section = AudioSettingsPage::Section(i);
+            QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(settings->tile(section));
+            QCOMPARE(tile->role(), QAccessible::RadioButton);
+            QVERIFY(act(tile));
+            QTRY_COMPARE(settings->currentSection(), section);
+            QVERIFY(tile->state().checked);
+            unnamed = unnamedControls();
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("settings %1: ").arg(i) + unnamed.join(QStringLiteral("\n"))));
+        }
+    }
+
+    // A screen reader's press on a row, a chip, a tab and a "see all" does what a click does.
+    void rowsChipsTabsAndSeeAllWorkFromTheirActions()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ConversationListPanel* panel = rig.shell().conversationList();
+
+        // The row: another conversation (one with files) opens, and its row is the selected one.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel->listView());
+        QCOMPARE(list->role(), QAccessible::List);
+        const QString target = rig.fields().activeConversationId == QStringLiteral("104") ? QStringLiteral("111")
+                                                                                          : QStringLiteral("104");
+        ConversationListModel* model = panel->model();
+        QVERIFY(model);
+        const int targetRow = model->rowOfKey(QStringLiteral("c:") + target);
+        QVERIFY(targetRow >= 0);
+        QAccessibleInterface* other = list->child(targetRow);
+        QVERIFY(other && other->state().selectable);
+        QVERIFY(!other->state().selected);
+        QVERIFY(!other->text(QAccessible::Name).isEmpty());
+        QCOMPARE(list->indexOfChild(other), targetRow);
+        QCOMPARE(other->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+        QVERIFY(act(other));
+        QTRY_COMPARE(rig.fields().activeConversationId, std::optional<QString>(target));
+        QVERIFY(rig.settle());
+        QVERIFY(other->isValid());
+        QVERIFY(other->state().selected);
+        QCOMPARE(rowOf(list, [](QAccessibleInterface* row) { return row->state().selected; }), other);
+
+        // The filter chip: a radio button whose press chooses it.
+        const QList<QAbstractButton*> chips = panel->filterBar()->findChildren<QAbstractButton*>();
+        QAccessibleInterface* unread = QAccessible::queryAccessibleInterface(chips.at(1));
+        QCOMPARE(unread->role(), QAccessible::RadioButton);
+        QVERIFY(!unread->state().checked);
+        QVERIFY(act(unread, QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(rig.fields().threadFilterIndex, 1);
+        QTRY_VERIFY(unread->state().checked);
+        QVERIFY(act(QAccessible::queryAccessibleInterface(chips.at(0))));
+        QTRY_COMPARE(rig.fields().threadFilterIndex, 0);
+        QVERIFY(rig.settle());
+
+        // The picker's tabs, an emoji and a sticker.
+        EmojiPickerPanel* picker = rig.openPicker();
+        QVERIFY(picker);
+        QSignalSpy emoji(picker, &EmojiPickerPanel::emojiSelected);
+        QSignalSpy sticker(picker, &EmojiPickerPanel::stickerSelected);
+        QVERIFY(act(find(QAccessible::PageTab, QStringLiteral("Emoji"))));
+        QAccessibleInterface* smileys = find(QAccessible::PageTab, QStringLiteral("Smileys & people"));
+        QVERIFY(act(smileys));
+        QTRY_VERIFY(smileys->state().checked);
+        QAccessibleInterface* emojiGrid = QAccessible::queryAccessibleInterface(picker->emojiGrid());
+        QTRY_VERIFY(emojiGrid->childCount() > 0);
+        QAccessibleInterface* firstEmoji = emojiGrid->child(0);
+        QVERIFY(!firstEmoji->text(QAccessible::Name).isEmpty());
+        QVERIFY(act(firstEmoji));
+        QCOMPARE(emoji.count(), 1);
+
+        QAccessibleInterface* stickersTab = find(QAccessible::PageTab, QStringLiteral("Stickers"));
+        QVERIFY(act(stickersTab));
+        QTRY_VERIFY(picker->stickerGrid()->isVisible());
+        QVERIFY(stickersTab->state().checked);
+        QVERIFY(!find(QAccessible::PageTab, QStringLiteral("Emoji"))->state().checked);
+        QAccessibleInterface* stickerGrid = QAccessible::queryAccessibleInterface(picker->stickerGrid());
+        QTRY_VERIFY(stickerGrid->childCount() > 0);
+        QAccessibleInterface* firstSticker = stickerGrid->child(0);
+        QCOMPARE(firstSticker->text(QAccessible::Name), picker->stickerGrid()->item(0)->toolTip());
+        QVERIFY(firstSticker->text(QAccessible::Name) != QStringLiteral("Sticker"));
+        QVERIFY(act(firstSticker));
+        QCOMPARE(sticker.count(), 1);
+
+        // "See all" of the files opens the browser of the contact's files.
+        ContactInfoPanel* contact = rig.shell().contactInfoPanel();
+        QTRY_VERIFY(contact->isVisible());
+        QTRY_VERIFY(contact->section(SharedContentCategory::files)
+                    && contact->section(SharedContentCategory::files)->isSeeAllActive());
+        // The shared content arrives after the conversation opens; the press waits for the panel
+        // to show it.
+        for (int builds = -1; builds != contact->buildCount();) {
+            builds = contact->buildCount();
+            QTest::qWait(300);
+        }
+        PanelSection* files = contact->section(SharedContentCategory::files);
+        QVERIFY(files && files->seeAllButton());
+        QAccessibleInterface* seeAll = QAccessible::queryAccessibleInterface(files->seeAllButton());
+        QVERIFY(AccessibilityWalk::isShown(seeAll));
+        QCOMPARE(seeAll->role(), QAccessible::Button);
+        QVERIFY(!seeAll->text(QAccessible::Name).isEmpty());
+        QVERIFY(act(seeAll));
+        QTRY_VERIFY(rig.window.findChild<SharedContentDialog*>() && rig.window.findChild<SharedContentDialog*>()->isVisible());
+        const QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("files: ") + unnamed.join(QStringLiteral("\n"))));
+        rig.window.findChild<SharedContentDialog*>()->reject();
+
+        // A language chip: its press asks for that language.
+        QVERIFY(rig.openSection(WorkspaceSection::settings));
+        AudioSettingsPage* settings = rig.shell().settingsPage();
+        QVERIFY(act(QAccessible::queryAccessibleInterface(settings->tile(AudioSettingsPage::Section::language))));
+        QTRY_COMPARE(settings->currentSection(), AudioSettingsPage::Section::language);
+        QSignalSpy locale(rig.page, &MessengerWorkspacePage::localeChangeRequested);
+        LanguageChip* chosen = nullptr;
+        for (LanguageChip* chip : settings->findChildren<LanguageChip*>())
+            if (!chip->isSelected() && chip->isVisible())
+                chosen = chip;
+        QVERIFY(chosen);
+        QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(chosen);
+        QCOMPARE(chip->role(), QAccessible::RadioButton);
+        QVERIFY(act(chip, QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(locale.count(), 1);
+    }
+
+    // A text story's text is the viewer's text; the viewer and the composer name their controls.
+    void storiesAreReadable()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        const QString viewer = rig.page->state()->viewerUserId();
+        // Someone's story of a captioned picture followed by a text.
+        std::optional<StoryGroup> chosen;
+        for (const StoryGroup& group : rig.fields().storyGroups) {
+            const QList<StoryItem>& items = group.items();
+            if (!chosen && !group.isMine(viewer) && items.size() > 1 && !items.at(0).mediaUrl().isEmpty()
+                && !items.at(0).isVideo() && !items.at(0).text().isEmpty() && items.at(1).mediaUrl().isEmpty())
+                chosen = group;
+        }
+        QVERIFY(chosen);
+        QAccessibleInterface* tile = find(QAccessible::Button, chosen->displayName());
+        QVERIFY2(tile, qPrintable(chosen->displayName()));
+        QVERIFY(act(tile));
+        QTRY_VERIFY(openDialog<StoryViewerDialog>());
+        QTRY_VERIFY(find(QAccessible::StaticText, chosen->items().at(0).text()));
+        QVERIFY(find(QAccessible::StaticText, QStringLiteral("Photo story")));
+        QVERIFY(act(find(QAccessible::Button, QStringLiteral("Next"))));
+        QTRY_VERIFY(find(QAccessible::StaticText, chosen->items().at(1).text()));
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("story: ") + unnamed.join(QStringLiteral("\n"))));
+        QVERIFY(act(find(QAccessible::Button, QStringLiteral("Close story"))));
+        QTRY_VERIFY(!openDialog<StoryViewerDialog>());
+
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("add_story")))));
+        QTRY_VERIFY(openDialog<StoryComposerDialog>());
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("composer: ") + unnamed.join(QStringLiteral("\n"))));
+        QVERIFY(act(QAccessible::queryAccessibleInterface(openDialog<StoryComposerDialog>()->cancelButton())));
+        QTRY_VERIFY(!openDialog<StoryComposerDialog>());
+    }
+
+    // The call screen is one named element over the window, holding who, the phase and the
+    // controls; its answer works from the tree.
+    void callScreenIsOneNamedElement()
+    {
+        LoopbackServer server;
+        ApiHttpClient http;
+        CallSignalClient client{&http};
+        const QString token = server->issueToken(QStringLiteral("maya"));
+        auto engines = std::make_shared<ScriptedRtcEngineFactory>();
+        QWidget window;
+        window.resize(1100, 760);
+        window.show();
+        server->simulateIncomingCall(3, 1, false);
+        auto found = awaitTask(client.fetchIncomingCall(token));
+        QVERIFY(found.value && *found.value);
+        const ChatCallSessionSeed seed = **found.value;
+        auto controller = std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt,
+                                                               std::nullopt, std::nullopt, seed, engines);
+        QPointer<CallSessionPage> page = new CallSessionPage(std::move(controller), &window);
+        page->show();
+        page->start();
+
+        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(page.data());
+        QCOMPARE(screen->role(), QAccessible::Dialog);
+        QCOMPARE(screen->text(QAccessible::Name), QStringLiteral("Call with %1").arg(seed.displayName()));
+        QVERIFY(!screen->text(QAccessible::Description).isEmpty());
+        QCOMPARE(screen->rect(), QAccessible::queryAccessibleInterface(&window)->rect());
+        QAccessibleInterface* answer = nullptr;
+        bool namesThePhase = false;
+        AccessibilityWalk::visit(screen, [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::StaticText && node->text(QAccessible::Name).contains(seed.displayName())
+                && node->text(QAccessible::Name).contains(screen->text(QAccessible::Description)))
+                namesThePhase = true;
+            if (node->role() == QAccessible::Button && AccessibilityWalk::isPressable(node) && !answer
+                && node->text(QAccessible::Name).contains(QStringLiteral("Answer"), Qt::CaseInsensitive))
+                answer = node;
+            return true;
+        });
+        QVERIFY(namesThePhase);
+        QVERIFY(answer);
+        const QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("call: ") + unnamed.join(QStringLiteral("\n"))));
+        const QString ringing = screen->text(QAccessible::Description);
+        QVERIFY(act(answer));
+        QTRY_VERIFY(screen->text(QAccessible::Description) != ringing);
+        page->controller()->dispose();
+        waitForPendingRequests(http);
+    }
+};
+
+QTEST_MAIN(TstWorkspaceAccessibility)
+#include "tst_workspace_accessibility.moc"
