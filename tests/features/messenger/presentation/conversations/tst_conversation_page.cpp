@@ -103,7 +103,7 @@ struct MediaPage {
         if (field == u"voice") last.voiceNote = url;
         else last.video = url;
         last.message.clear();
-        fields.messages.last() = ChatMessage(last);
+        fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
         page.resize(700, height);
         page.show();
         page.setProps(props(ChatConversationDetails(fields)));
