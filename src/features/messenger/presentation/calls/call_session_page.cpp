@@ -9,11 +9,11 @@
 #include "core/chat/chat_call_controller.h"
 #include "core/diagnostic_console.h"
 #include "core/rtc/rtc_engine.h"
+#include "core/theme/accessible_role.h"
 #include "features/messenger/presentation/calls/call_screen_props.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
 #include "features/messenger/presentation/calls/call_screen_rules.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -376,7 +377,7 @@ QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
         mark->setObjectName(QStringLiteral("presenceDot"));
         row->addWidget(mark, 0, Qt::AlignVCenter);
     }
-    QLabel* label = coloredLabel(c.presenceLabel(), AppNeutralColors::mutedText(dark), presence);
+    QLabel* label = coloredLabel(ConversationListTexts::localizedPresenceLabel(c.presenceLabel()), AppNeutralColors::mutedText(dark), presence);
     label->setObjectName(QStringLiteral("presenceLabel"));
     row->addWidget(label);
     row->addStretch(1);

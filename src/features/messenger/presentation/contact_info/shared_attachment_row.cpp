@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/contact_info/shared_attachment_row.h"
 
+#include "translations/app_translations.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -27,7 +29,7 @@ SharedAttachmentRow::SharedAttachmentRow(Values values, QWidget* parent)
     });
     if (values_.hasDownload) {
         download_ = new MessengerActionIcon(
-            {AppIconGlyph::download, values_.isDark, true, QStringLiteral("Download"), false}, this);
+            {AppIconGlyph::download, values_.isDark, true, AppTranslations::text(QStringLiteral("download")), false}, this);
         download_->setObjectName(QStringLiteral("downloadSharedItem"));
         connect(download_, &MessengerActionIcon::tapped, this, &SharedAttachmentRow::downloadRequested);
     }

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
@@ -287,7 +288,7 @@ void ConversationPage::refresh() {
         Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     if (title_->alignment() != leading) title_->setAlignment(leading);
     restyle(title_, QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(text.name()));
-    retext(presence_, c ? c->presenceLabel() : QString());
+    retext(presence_, c ? ConversationListTexts::localizedPresenceLabel(c->presenceLabel()) : QString());
     restyle(presence_, QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     const bool presence = c && c->hasPresence();
     presenceDot_->setVisible(presence);
@@ -317,6 +318,7 @@ void ConversationPage::refresh() {
     }
     list_->setLook({dark, layoutDirection()});
     list_->setReactionTypes(props_.reactionTypes);
+    list_->setNow(props_.now);
     if (c) {
         const QString id = c->conversationId() + QLatin1Char('/') + c->userId();
         const bool switched = id != shownConversationId_;

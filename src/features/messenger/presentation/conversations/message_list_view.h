@@ -28,6 +28,8 @@ public:
 
     void setLook(const MessageRowPainter::Look& look);
     void setReactionTypes(const QList<ChatReactionType>& types);
+    // The workspace's clock; rows whose relative time now reads differently repaint.
+    void setNow(qint64 nowMs);
     // A new conversation starts at its newest message.
     void scrollToNewest();
     // Scrolls by `dy` pixels as the user would (negative towards the oldest).

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
@@ -82,6 +83,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             option->setAccessibleName(option->toolTip());
             option->setCheckable(true);
             option->setChecked(selected);
+            AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);
             option->setFixedSize(48, 48);
             option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
                                                  " background: %2; } QToolButton:hover { background: %3; }")
@@ -131,7 +133,9 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
 void MessageMenuOverlay::place()
 {
     card_->adjustSize();
-    const QPoint topLeft = MessageMenuRules::place(props_.anchorRect, size(), props_.topInset, !props_.reactionTypes.isEmpty());
+    const QRect bounds = props_.bounds.isEmpty() ? QRect(0, props_.topInset, width(), height() - props_.topInset)
+                                                 : props_.bounds.intersected(rect());
+    const QPoint topLeft = MessageMenuRules::placeWithin(props_.anchorRect, card_->size(), bounds);
     card_->move(topLeft);
 }
 

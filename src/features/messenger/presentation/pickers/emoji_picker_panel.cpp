@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 
+#include "translations/app_translations.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
@@ -25,7 +28,6 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
@@ -397,7 +399,7 @@ void EmojiPickerPanel::refreshStickers()
         });
         chips->addWidget(chip);
     };
-    addChip(QStringLiteral("All"), QString(), selected.isEmpty());
+    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty());
     for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
         addChip(pack.title(), pack.slug(), pack.slug() == selected);
     chips->addStretch();

@@ -4,10 +4,10 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 

@@ -54,6 +54,8 @@ class TestContactInfoPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: in a language, English here.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("en"))); }
     void tileRects_data();
     void tileRects();
     void oneToOneTilesAndActions();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -126,6 +127,9 @@ private Q_SLOTS:
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void playingVoiceNoteRepaintsItsPosition();
+    void voiceNoteCardMirrorsInRightToLeft_data();
+    void voiceNoteCardMirrorsInRightToLeft();
+    void bubbleTimesGoOnWithTheWorkspaceClock();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
@@ -368,6 +372,70 @@ public:
 };
 
 }  // namespace
+
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The play button sits at the card's start edge and the track runs from it.
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft() {
+    QFETCH(Qt::LayoutDirection, direction);
+    MessageRowPainter painter(nullptr);
+    painter.setLook({false, direction});
+    ChatMessage::Fields fields = message(3).fields();
+    fields.voiceNote = QStringLiteral("https://media.example/note.m4a");
+    fields.message.clear();
+    const ChatMessage note(fields);
+    constexpr int width = 600;
+    const int height = painter.height(note, false, width);
+    QRectF card;
+    QRectF play;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(note, false, width, QPointF(x, y), {});
+            if (hit.target == MessageRowPainter::Target::voicePlay) play = hit.rect;
+            if (hit.target == MessageRowPainter::Target::voiceExternal) card = card.united(hit.rect);
+        }
+    QVERIFY(!play.isEmpty());
+    QVERIFY(!card.isEmpty());
+    // The open-externally corner is at the end edge, the play button at the start edge.
+    if (direction == Qt::RightToLeft) QVERIFY(play.left() > card.right());
+    else QVERIFY(play.right() < card.left());
+}
+
+// A conversation left open: "Just now" turns into minutes as the workspace's clock goes on,
+// and a fresh copy from the server starts from the server's word again.
+void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
+    AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("de")));
+    const auto reset = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    ChatMessage::Fields last = fields.messages.last().fields();
+    last.timeAgo = QStringLiteral("Just now");
+    fields.messages.last() = ChatMessage(last);
+    ConversationPageProps p = props(ChatConversationDetails(fields), false);
+    const qint64 start = 1'700'000'000'000;
+    p.now = start;
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    const int row = list->model()->rowCount() - 1;
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_just_now"))));
+    p.now = start + 2 * 60'000 + 5'000;
+    page.setProps(p);
+    const QString twoMinutes = AppTranslations::text(QStringLiteral("time_minutes_ago"), {{QStringLiteral("count"), QStringLiteral("2")}});
+    QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
+    // The server's newer copy of the message speaks for itself.
+    last.timeAgo = QStringLiteral("1 hour ago");
+    fields.messages.last() = ChatMessage(last);
+    p.conversation = ChatConversationDetails(fields);
+    page.setProps(p);
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
 
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     FakeMediaPlayers players;

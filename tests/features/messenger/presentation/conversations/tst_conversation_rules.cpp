@@ -1,5 +1,6 @@
 #include "core/chat/chat_conversation_details.h"
 #include "core/chat/chat_message.h"
+#include "features/messenger/presentation/conversations/relative_time_label.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void showsMessageText();
     void gifAddress_data();
     void gifAddress();
+    void relativeTimeAges_data();
+    void relativeTimeAges();
     void rowsCountTheOlderMessagesRow();
     void olderPageAndPollTouchOnlyTheirRows();
     void longListRowsFollowEveryChange();
@@ -400,6 +403,28 @@ void ConversationRulesTest::mineComparesIdsAsText() {
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+void ConversationRulesTest::relativeTimeAges_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("aged");
+    QTest::newRow("at once") << QStringLiteral("Just now") << 0 << QStringLiteral("Just now");
+    QTest::newRow("still the first minute") << QStringLiteral("Just now") << 59 << QStringLiteral("Just now");
+    QTest::newRow("a minute on") << QStringLiteral("Just now") << 61 << QStringLiteral("1 minute ago");
+    QTest::newRow("minutes on") << QStringLiteral("Just now") << 125 << QStringLiteral("2 minutes ago");
+    QTest::newRow("minutes add up") << QStringLiteral("5 minutes ago") << 180 << QStringLiteral("8 minutes ago");
+    QTest::newRow("into hours") << QStringLiteral("59 minutes ago") << 60 << QStringLiteral("1 hour ago");
+    QTest::newRow("into yesterday") << QStringLiteral("23 hours ago") << 3600 << QStringLiteral("Yesterday");
+    QTest::newRow("days stay days") << QStringLiteral("8 days ago") << 86400 << QStringLiteral("9 days ago");
+    QTest::newRow("the server's unit stays") << QStringLiteral("2 weeks ago") << 3600 << QStringLiteral("2 weeks ago");
+    QTest::newRow("a date stays") << QStringLiteral("3 Mar 2025") << 86400 << QStringLiteral("3 Mar 2025");
+}
+
+void ConversationRulesTest::relativeTimeAges() {
+    QFETCH(QString, label);
+    QFETCH(int, seconds);
+    QTEST(RelativeTimeLabel::aged(label, qint64(seconds) * 1000), "aged");
 }
 
 void ConversationRulesTest::inlineVideoSize_data() {

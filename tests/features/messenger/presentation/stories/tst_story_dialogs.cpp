@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void progressFadesAgainstTheClock();
     void metaLabel_data();
     void metaLabel();
+    void viewerMirrorsInRightToLeft();
     void textStoryAndCaption();
     void videoItemsPlayThroughTheirOwnPlayer();
     void videoStoryControlsPauseAndSeek();
@@ -216,6 +219,33 @@ void TestStoryDialogs::progressFadesAgainstTheClock()
     QCOMPARE(viewer.progressBar()->count(), 3);
     QCOMPARE(viewer.progressBar()->currentIndex(), 1);
     QCOMPARE(viewer.progressBar()->segmentColor(1), StoryProgressBar::reached());
+}
+
+// The header starts at the right, the close button ends at the left, a tap on the right goes
+// back, and the first segment of the bar is the rightmost.
+void TestStoryDialogs::viewerMirrorsInRightToLeft()
+{
+    ViewerRig rig(group({item(1), item(2), item(3)}));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto reset = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QWidget window;
+    window.resize(900, 800);
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    viewer->resize(480, 720);
+    viewer->show();
+    QVERIFY(viewer->isRightToLeft());
+    QVERIFY(viewer->closeButton()->geometry().right() < viewer->width() / 2);
+    QVERIFY(viewer->nextButton()->isHidden() || viewer->nextButton()->geometry().right() < viewer->width() / 2);
+    viewer->showNext();
+    tap(*viewer, true);
+    QCOMPARE(viewer->progressBar()->currentIndex(), 0);
+    QImage bar(viewer->progressBar()->size(), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    viewer->progressBar()->render(&bar);
+    // Only the first of three is reached: the bright end is the right one.
+    const int y = bar.height() / 2;
+    QVERIFY(qAlpha(bar.pixel(bar.width() - 4, y)) > qAlpha(bar.pixel(3, y)) || QColor(bar.pixel(bar.width() - 4, y)).lightness() > QColor(bar.pixel(3, y)).lightness());
+    delete viewer;
 }
 
 void TestStoryDialogs::metaLabel_data()
