@@ -160,17 +160,6 @@ void ChatMessageList::replace(qsizetype i, const ChatMessage& message)
     *this = builder.finish(ordered);
 }
 
-ChatMessageList operator+(const ChatMessageList& a, const ChatMessageList& b)
-{
-    const bool ordered = a.isOrdered() && b.isOrdered()
-        && (a.isEmpty() || b.isEmpty()
-            || ChatMessageList::lessThan(a.keyAt(a.size() - 1), a.last().id(), b.keyAt(0), b.first().id()));
-    ChatMessageList::Builder builder;
-    builder.appendRange(a, 0, a.size());
-    builder.appendRange(b, 0, b.size());
-    return builder.finish(ordered);
-}
-
 bool ChatMessageList::operator==(const ChatMessageList& other) const
 {
     if (size_ != other.size_)

@@ -84,6 +84,8 @@ public:
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     QList<ChatMessage> toList() const;
+    // A copy as a plain list, for code that wants one; it costs by the length.
+    operator QList<ChatMessage>() const { return toList(); }  // NOLINT: kept implicit for such code
 
     // Ascending by id, each id once: what every merge leaves.
     bool isOrdered() const { return ordered_; }
@@ -98,7 +100,6 @@ public:
     // Edits of this copy alone, as on a QList; other copies keep what they had.
     void append(const ChatMessage& message);
     void replace(qsizetype i, const ChatMessage& message);
-    friend ChatMessageList operator+(const ChatMessageList& a, const ChatMessageList& b);
 
     // Two lists holding the same messages; blocks they share are not looked into.
     bool operator==(const ChatMessageList& other) const;

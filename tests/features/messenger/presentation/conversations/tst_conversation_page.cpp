@@ -416,7 +416,7 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
     ChatMessage::Fields last = fields.messages.last().fields();
     last.timeAgo = QStringLiteral("Just now");
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     ConversationPageProps p = props(ChatConversationDetails(fields), false);
     const qint64 start = 1'700'000'000'000;
     p.now = start;
@@ -431,7 +431,7 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
     // The server's newer copy of the message speaks for itself.
     last.timeAgo = QStringLiteral("1 hour ago");
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     p.conversation = ChatConversationDetails(fields);
     page.setProps(p);
     QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
