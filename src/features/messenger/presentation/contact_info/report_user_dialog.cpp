@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -45,7 +47,7 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     heading->setTextFormat(Qt::PlainText);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
     heading->setText(QFontMetrics(heading->font()).elidedText(title, Qt::ElideRight, 330));
-    heading->setToolTip(title);
+    heading->setToolTip(PlainToolTip::of(title));
     auto* icon = new QLabel(QStringLiteral("\u26A0"));
     icon->setStyleSheet(QStringLiteral("color: #E05454; font-size: 18px;"));
     icon->setAccessibleName(AppTranslations::text(QStringLiteral("report")));
@@ -69,6 +71,7 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     reason_->setMinimumContentsLength(24);
     reason_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->addWidget(reason_);
+    description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     description_->setObjectName(QStringLiteral("reportDescription"));
     description_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted));

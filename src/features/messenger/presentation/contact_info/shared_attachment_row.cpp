@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/contact_info/shared_attachment_row.h"
 
 #include "translations/app_translations.h"
+#include "core/theme/plain_tool_tip.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
@@ -23,7 +24,7 @@ SharedAttachmentRow::SharedAttachmentRow(Values values, QWidget* parent)
     setFocusPolicy(values_.hasAction ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(values_.title);
     setAccessibleDescription(values_.subtitle);
-    setToolTip(values_.title);
+    setToolTip(PlainToolTip::of(values_.title));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (values_.hasAction) Q_EMIT activated();
     });

@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
@@ -346,7 +347,10 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     switch (hit.target) {
-    case T::link: Q_EMIT linkActivated(hit.url); break;
+    case T::link:
+        if (hit.url == MessageText::fullTextLink()) Q_EMIT fullTextRequested(message);
+        else Q_EMIT linkActivated(hit.url);
+        break;
     case T::image: Q_EMIT imageActivated(hit.url); break;
     case T::video:
         if (media.video) media.video->togglePlayback();

@@ -60,6 +60,8 @@ Q_SIGNALS:
     // The user scrolled within the threshold of the oldest loaded message.
     void nearOldestReached();
     void linkActivated(const QString& url);
+    // The link under a text cut for its length.
+    void fullTextRequested(const ChatMessage& message);
     void imageActivated(const QString& url);
     // The full-screen button of a message's video, with where its playback stood.
     void videoFullScreenRequested(const ChatMessage& message, std::chrono::milliseconds position);

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,8 +81,9 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             auto* option = new QToolButton;
             const bool selected = type.key() == props_.currentReactionKey;
             option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
-            option->setToolTip(type.title().isEmpty() ? type.key() : type.title());
-            option->setAccessibleName(option->toolTip());
+            const QString tip = type.title().isEmpty() ? type.key() : type.title();
+            option->setToolTip(PlainToolTip::of(tip));
+            option->setAccessibleName(tip);
             option->setCheckable(true);
             option->setChecked(selected);
             AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);

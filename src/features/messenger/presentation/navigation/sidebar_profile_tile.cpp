@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -55,7 +57,7 @@ void SidebarProfileTile::setValues(const Values& values) {
     avatar_->setValues({values.displayName, qreal(avatarSize), messengerAccentFromSeed(values.displayName), true, false,
                         values.pictureUrl},
                        values.isDark);
-    avatar_->setToolTip(values.isCompact ? values.displayName : QString());
+    avatar_->setToolTip(values.isCompact ? PlainToolTip::of(values.displayName) : QString());
     name_->setFullText(values.displayName);
     status_->setText(values.statusLabel);
     texts_->setVisible(!values.isCompact);

@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 
 #include "translations/app_translations.h"
+#include "core/theme/plain_tool_tip.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -277,6 +278,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* stateColumn = new QVBoxLayout(state);
     stateColumn->addStretch();
     stickerMessage_ = new QLabel;
+    stickerMessage_->setTextFormat(Qt::PlainText);
     stickerMessage_->setAlignment(Qt::AlignCenter);
     stateColumn->addWidget(stickerMessage_);
     auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
@@ -297,6 +299,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* footerRow = new QHBoxLayout(footerBar);
     footerRow->setContentsMargins(12, 0, 12, 0);
     footer_ = new QLabel;
+    footer_->setTextFormat(Qt::PlainText);
     footerRow->addWidget(footer_, 1);
     auto* reload = new QToolButton;
     reload->setText(QStringLiteral("\u21BB"));
@@ -409,8 +412,8 @@ void EmojiPickerPanel::refreshStickers()
     stickerGrid_->clear();
     for (const ChatStickerItem& item : visible) {
         auto* cell = new QListWidgetItem;
-        cell->setToolTip(StickerPickerRules::cellToolTip(item));
-        cell->setData(Qt::AccessibleTextRole, cell->toolTip());
+        cell->setToolTip(PlainToolTip::of(StickerPickerRules::cellToolTip(item)));
+        cell->setData(Qt::AccessibleTextRole, StickerPickerRules::cellToolTip(item));
         const QString url = StickerPickerRules::cellImageUrl(item);
         const QImage image = MessengerImageCache::instance().image(url);
         if (!image.isNull()) {

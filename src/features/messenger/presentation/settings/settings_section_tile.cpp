@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/settings/settings_section_tile.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -39,7 +41,7 @@ void SettingsSectionTile::setTexts(const QString& title, const QString& subtitle
     subtitle_ = subtitle;
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
-    setToolTip(subtitle);
+    setToolTip(PlainToolTip::of(subtitle));
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
 #include "features/messenger/presentation/shared/bidi_text.h"
+#include "core/theme/plain_tool_tip.h"
 
 #include "core/app_exception.h"
 #include "core/theme/accessible_role.h"
@@ -197,7 +198,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 auto* button = new StoryRoundButton(44, reactionRow_);
                 button->setReaction(type, type.key(), 27);
                 const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
-                button->setToolTip(tip);
+                button->setToolTip(PlainToolTip::of(tip));
                 button->setAccessibleName(tip);
                 AccessibleRole::setChoice(button, AccessibleRole::Choice::radio);
                 connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
@@ -232,6 +233,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         connect(send_, &QAbstractButton::clicked, this, [this] { sendReply(); });
         errorLabel_ = new QLabel(this);
         errorLabel_->setObjectName(QStringLiteral("storyErrorText"));
+        errorLabel_->setTextFormat(Qt::PlainText);
         errorLabel_->setAlignment(Qt::AlignCenter);
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();

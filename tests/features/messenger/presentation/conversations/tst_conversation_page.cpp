@@ -7,11 +7,13 @@
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
@@ -121,6 +123,7 @@ class ConversationPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyLoadingAndNoMessages();
+    void headerShowsOthersTextAsWrittenAndCutsLongNames();
     void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
@@ -130,6 +133,7 @@ private Q_SLOTS:
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
     void bubbleTimesGoOnWithTheWorkspaceClock();
+    void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
@@ -216,6 +220,54 @@ void ConversationPageTest::emptyLoadingAndNoMessages() {
     page.setProps(props(conversation(QStringLiteral("5"), 0), true));
     QVERIFY(page.noMessages()->isVisible());
     QVERIFY(!page.messageList()->isVisible());
+}
+
+// The name, the presence line, the error and the edited text are plain text: markup in them
+// shows as written and never reads the picture it names. A long name ends in an ellipsis and
+// leaves the header's buttons in reach.
+void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
+    MarkupProbe probe;
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 3).fields();
+    fields.name = probe.markup(QStringLiteral("Lena"));
+    fields.userLastSeenAgo = probe.markup(QStringLiteral("seen"));
+    ChatMessage::Fields edited = fields.messages.last().fields();
+    edited.userId = QStringLiteral("1");
+    edited.message = probe.markup(QStringLiteral("mine"));
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(edited));
+    ConversationPageProps p = props(ChatConversationDetails(fields));
+    p.errorMessage = probe.markup(QStringLiteral("error"));
+    p.editingMessage = fields.messages.last();
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    QVERIFY(page.titleLabel()->text().startsWith(QLatin1String("<img")));
+    QCOMPARE(page.titleLabel()->textFormat(), Qt::PlainText);
+    // The message menu's reactions carry the server's titles.
+    ChatReactionType::Fields reaction;
+    reaction.key = QStringLiteral("love");
+    reaction.title = probe.markup(QStringLiteral("Love"));
+    reaction.enabled = true;
+    MessageMenuProps menu;
+    menu.anchorRect = QRect(100, 100, 4, 4);
+    menu.reactionTypes = {ChatReactionType(reaction)};
+    auto* overlay = new MessageMenuOverlay(menu, &page);
+    overlay->show();
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    overlay->choose(std::nullopt);
+
+    fields.name = QString(200, QLatin1Char('W'));
+    page.setProps(props(ChatConversationDetails(fields)));
+    QTRY_VERIFY(page.titleLabel()->text().endsWith(QChar(0x2026)));
+    QVERIFY(page.titleLabel()->geometry().right() < page.width());
+    const QList<QWidget*> buttons = page.findChildren<QWidget*>(QStringLiteral("conversationMoreActions"));
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(buttons.first()->isVisible());
+    QVERIFY(buttons.first()->mapTo(&page, QPoint(buttons.first()->width(), 0)).x() <= page.width());
 }
 
 void ConversationPageTest::opensAtTheNewestAndAsksForOlderOnlyNearTheOldest() {
@@ -435,6 +487,24 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     p.conversation = ChatConversationDetails(fields);
     page.setProps(p);
     QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
+// The blocked hint fits the field of a 1440 px window's conversation column, in a smaller size.
+void ConversationPageTest::longHintsShowWhole() {
+    ConversationPage page;
+    page.resize(560, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    fields.isBlocked = true;
+    fields.blockedByMe = true;
+    fields.canSendMessages = false;
+    page.setProps(props(ChatConversationDetails(fields), false));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("composerField"));
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), QStringLiteral("You blocked this user. Unblock them to send messages."));
+    QTRY_VERIFY(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) <= field->width() - 8);
+    QVERIFY(field->font().pixelSize() < MessageComposer::fieldPixelSize);
 }
 
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {

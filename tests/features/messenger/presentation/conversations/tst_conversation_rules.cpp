@@ -57,6 +57,8 @@ private Q_SLOTS:
     void messageHtml();
     void renderedHtmlIsSanitised_data();
     void renderedHtmlIsSanitised();
+    void longTextsAreShownCut_data();
+    void longTextsAreShownCut();
     void showsMessageText_data();
     void showsMessageText();
     void gifAddress_data();
@@ -216,6 +218,34 @@ void ConversationRulesTest::renderedHtmlIsSanitised() {
     const QString html = MessageText::renderableHtml(text);
     for (const QString& part : present) QVERIFY2(html.contains(part), qPrintable(html));
     for (const QString& part : absent) QVERIFY2(!html.contains(part, Qt::CaseInsensitive), qPrintable(html));
+}
+
+void ConversationRulesTest::longTextsAreShownCut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("at the limit") << QString(MessageText::maxShownChars, QLatin1Char('a')) << false;
+    QString words;
+    while (words.size() < 1024 * 1024) words += QStringLiteral("lorem ipsum ");
+    QTest::newRow("a megabyte of words") << words << true;
+    QTest::newRow("one long word") << QString(240 * 1024, QLatin1Char('w')) << true;
+    QTest::newRow("deep markup") << QStringLiteral("<div>").repeated(16000) << true;
+}
+
+// A bubble lays out at most the first few thousand characters and then links to the whole.
+void ConversationRulesTest::longTextsAreShownCut() {
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    QCOMPARE(MessageText::isCut(text), cut);
+    const QString shown = MessageText::shownText(text);
+    const QString html = MessageText::bubbleHtml(text);
+    QCOMPARE(html.contains(MessageText::fullTextLink()), cut);
+    if (!cut) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY(shown.size() <= MessageText::maxShownChars + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(text.startsWith(shown.chopped(1)));
 }
 
 void ConversationRulesTest::showsMessageText_data() {

@@ -26,6 +26,7 @@
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "support/workspace_fakes.h"
 
 namespace {
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void metaLabel();
     void viewerMirrorsInRightToLeft();
     void textStoryAndCaption();
+    void othersTextIsShownAsWritten();
     void videoItemsPlayThroughTheirOwnPlayer();
     void videoStoryControlsPauseAndSeek();
     void reactionShowsAtOnceAndIsUndoneOnFailure();
@@ -136,6 +138,28 @@ private Q_SLOTS:
     void composerPublishes();
     void composerPicksThroughTheFileDialog();
 };
+
+// The author's name, the caption and the server's reaction titles never render as markup.
+void TestStoryDialogs::othersTextIsShownAsWritten()
+{
+    MarkupProbe probe;
+    StoryItem::Fields shown = item(1).fields();
+    shown.text = probe.markup(QStringLiteral("caption"));
+    StoryGroup::Fields author = group({}).fields();
+    author.name = probe.markup(QStringLiteral("Ines"));
+    author.items = {StoryItem(shown)};
+    QList<ChatReactionType> types = reactionTypes(2);
+    ChatReactionType::Fields titled = types.first().fields();
+    titled.title = probe.markup(QStringLiteral("Like"));
+    types.first() = ChatReactionType(titled);
+    ViewerRig rig(StoryGroup(author), types);
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(900, 700);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(probe.richTextIn({&viewer}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+}
 
 void TestStoryDialogs::viewerPagesAndHandsOverEachShownItem()
 {
