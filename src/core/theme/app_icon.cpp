@@ -79,6 +79,8 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M6 6l12 12M18 6L6 18"/>)";
     case AppIconGlyph::trash:
         return R"(<path d="M4.5 6.5h15M9.5 6.5V4.4h5v2.1M6.5 6.5l.9 13.1h9.2l.9-13.1M10.3 10.5v5.6M13.7 10.5v5.6"/>)";
+    case AppIconGlyph::archive:
+        return R"(<path d="M3.8 5h16.4v3.6H3.8zM5.3 8.6v10.4h13.4V8.6M10 12.2h4"/>)";
     case AppIconGlyph::link:
         return R"(<path d="M10.2 13.8a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1.2 1.2M13.8 10.2a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1.2-1.2"/>)";
     case AppIconGlyph::stories:

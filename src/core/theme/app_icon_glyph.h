@@ -38,6 +38,7 @@ enum class AppIconGlyph {
     refresh,
     close,
     trash,
+    archive,
     link,
     stories,
     // The support centre's icons.
