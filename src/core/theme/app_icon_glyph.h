@@ -79,6 +79,7 @@ enum class AppIconGlyph {
     // The open conversation's icons.
     attach,
     emoji,
+    sticker,
     enlarge,
     // The story screens' icons.
     photo,
