@@ -29,8 +29,11 @@ public:
         setEnabled(row.enabled);
         setAccessibleName(row.label);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14 + 18 + 10, 0, 14, 0);
+        layout->setContentsMargins(14, 0, 14, 0);
         layout->setSpacing(10);
+        // The icon and its gap, painted below; a layout item so a mirrored row mirrors it too
+        // (a box layout adds no spacing next to a spacer).
+        layout->addSpacing(18 + 10);
         label_ = new QLabel(row.label, this);
         QFont bold = label_->font();
         bold.setBold(true);

@@ -192,7 +192,9 @@ QWidget* ConversationPage::buildHeader() {
             case ConversationMoreMenu::Entry::remove: Q_EMIT deleteConversationRequested(); break;
             }
         });
-        popup->popup(more_->mapToGlobal(QPoint(0, 0)));
+        // Over its button, towards the page: its end edge on the button's.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        popup->popup(more_->mapToGlobal(QPoint(rtl ? 0 : more_->width() - popup->sizeHint().width(), 0)));
     });
     connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
     connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);
