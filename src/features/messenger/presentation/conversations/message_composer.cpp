@@ -3,14 +3,19 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <limits>
@@ -18,6 +23,13 @@
 namespace {
 
 QString translated(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
+// `widget` or one of its ancestors is `ancestor`, across windows (a drop-down's pop-up too).
+bool isWithin(const QWidget* widget, const QWidget* ancestor) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget == ancestor) return true;
+    return false;
+}
 
 QToolButton* iconButton(const QString& name, int side, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -52,7 +64,6 @@ MessageComposer::MessageComposer(QWidget* parent)
     row->addWidget(send_);
     field_->setObjectName(QStringLiteral("composerField"));
     field_->setFrame(false);
-    field_->setAccessibleName(QStringLiteral("Message"));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // Qt's default cuts a pasted text at 32,767 characters without a word; the server judges length.
     field_->setMaxLength(std::numeric_limits<int>::max());
@@ -62,35 +73,225 @@ MessageComposer::MessageComposer(QWidget* parent)
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("composerAttachMenu"));
-    QAction* image = menu->addAction(translated("send_image"));
-    QAction* video = menu->addAction(translated("send_video"));
-    QAction* file = menu->addAction(translated("send_file"));
-    connect(image, &QAction::triggered, this, &MessageComposer::pickImageRequested);
-    connect(video, &QAction::triggered, this, &MessageComposer::pickVideoRequested);
-    connect(file, &QAction::triggered, this, &MessageComposer::pickFileRequested);
+    QAction* image = menu->addAction(QString());
+    QAction* video = menu->addAction(QString());
+    QAction* file = menu->addAction(QString());
+    attachActions_ = {image, video, file};
+    // Choosing what to attach, recording and sending each close the panel first.
+    const auto attachThen = [this](void (MessageComposer::*signal)()) {
+        return [this, signal] {
+            closePicker();
+            Q_EMIT(this->*signal)();
+        };
+    };
+    connect(image, &QAction::triggered, this, attachThen(&MessageComposer::pickImageRequested));
+    connect(video, &QAction::triggered, this, attachThen(&MessageComposer::pickVideoRequested));
+    connect(file, &QAction::triggered, this, attachThen(&MessageComposer::pickFileRequested));
+    retranslate();
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &MessageComposer::retranslate);
     connect(attach_, &QToolButton::clicked, this, [this, menu] {
         if (!rules_.attachActive) return;
         menu->popup(attach_->mapToGlobal(QPoint(0, -menu->sizeHint().height() - 4)));
     });
-    connect(field_, &QLineEdit::textEdited, this, &MessageComposer::textEdited);
-    connect(field_, &QLineEdit::returnPressed, this, [this] {
-        if (rules_.sendActive) Q_EMIT sendRequested();
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        lastInsertOffset_.reset();
+        values_.text = text;
+        Q_EMIT textEdited(text);
     });
-    connect(emoji_, &QToolButton::clicked, this, [this] {
-        if (rules_.fieldEnabled) Q_EMIT emojiRequested();
-    });
+    const auto send = [this] {
+        if (!rules_.sendActive) return;
+        closePicker();
+        Q_EMIT sendRequested();
+    };
+    connect(field_, &QLineEdit::returnPressed, this, send);
+    connect(send_, &QToolButton::clicked, this, send);
+    connect(emoji_, &QToolButton::clicked, this, &MessageComposer::togglePicker);
     connect(microphone_, &QToolButton::clicked, this, [this] {
-        if (rules_.microphoneActive) Q_EMIT toggleVoiceRecordingRequested();
+        if (!rules_.microphoneActive) return;
+        // The offset stays: the member may go on picking after the note.
+        const std::optional<int> offset = lastInsertOffset_;
+        closePicker();
+        lastInsertOffset_ = offset;
+        Q_EMIT toggleVoiceRecordingRequested();
     });
-    connect(send_, &QToolButton::clicked, this, [this] {
-        if (rules_.sendActive) Q_EMIT sendRequested();
-    });
+    field_->installEventFilter(this);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &MessageComposer::escape);
     setValues({});
+}
+
+MessageComposer::~MessageComposer() { delete picker_; }
+
+void MessageComposer::ensurePicker() {
+    if (picker_ || !parentWidget()) return;
+    picker_ = new EmojiPickerPanel(preferences_, parentWidget());
+    picker_->hide();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), picker_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &MessageComposer::closePicker);
+    connect(picker_, &EmojiPickerPanel::emojiSelected, this, &MessageComposer::insertEmoji);
+    connect(picker_, &EmojiPickerPanel::stickerSelected, this, [this](const ChatStickerItem& sticker) {
+        closePicker();
+        Q_EMIT stickerSelected(sticker);
+    });
+    connect(picker_, &EmojiPickerPanel::pickGif, this, [this] {
+        closePicker();
+        Q_EMIT pickGifRequested();
+    });
+    connect(picker_, &EmojiPickerPanel::sendGif, this, &MessageComposer::sendGifUrl);
+    connect(picker_, &EmojiPickerPanel::retryStickers, this, &MessageComposer::loadStickersRequested);
+    connect(picker_, &EmojiPickerPanel::tabSelected, this, [this](int tab) {
+        if (tab == 1 && values_.stickerCatalog.items().isEmpty() && !values_.isLoadingStickers)
+            Q_EMIT loadStickersRequested();
+    });
+}
+
+void MessageComposer::feedPicker() {
+    if (!picker_ || !pickerOpen_) return;
+    EmojiPickerPanelProps props = picker_->props();
+    props.isDark = values_.isDark;
+    props.stickerCatalog = values_.stickerCatalog;
+    props.isLoadingStickers = values_.isLoadingStickers;
+    props.stickerError = values_.stickerError;
+    // An unrelated change of the workspace leaves the panel as it is.
+    if (!(props == picker_->props())) picker_->setProps(props);
+}
+
+void MessageComposer::placePicker() {
+    if (!picker_ || !pickerOpen_ || !parentWidget()) return;
+    picker_->setGeometry(MessageComposerRules::pickerPanelGeometry(geometry(), parentWidget()->rect(),
+                                                                  window()->height(),
+                                                                  layoutDirection() == Qt::RightToLeft));
+    picker_->raise();
+}
+
+void MessageComposer::togglePicker() {
+    if (pickerOpen_) {
+        closePicker();
+        return;
+    }
+    if (!rules_.fieldEnabled) return;
+    ensurePicker();
+    if (!picker_) return;
+    lastInsertOffset_.reset();
+    // Always on the Emoji tab, its recent list read again.
+    EmojiPickerPanelProps props = picker_->props();
+    props.pickerTab = 0;
+    picker_->setProps(props);
+    picker_->showEmojiCategory(0);
+    setPickerOpen(true);
+}
+
+void MessageComposer::closePicker() {
+    lastInsertOffset_.reset();
+    if (!pickerOpen_) return;
+    const bool hadFocus = picker_ && isWithin(QApplication::focusWidget(), picker_);
+    setPickerOpen(false);
+    if (hadFocus && field_->isEnabled()) field_->setFocus(Qt::OtherFocusReason);
+}
+
+void MessageComposer::setPickerOpen(bool open) {
+    pickerOpen_ = open;
+    if (picker_) {
+        if (open) {
+            feedPicker();
+            placePicker();
+            picker_->show();
+            picker_->raise();
+            qApp->installEventFilter(this);
+        } else {
+            qApp->removeEventFilter(this);
+            picker_->hide();
+        }
+    }
+    restyle();
+}
+
+void MessageComposer::sendGifUrl(const QString& text) {
+    const QString url = text.trimmed();
+    // A blank address does nothing; one the workspace refuses stays in the field for a fix.
+    if (url.isEmpty() || !rules_.sendActive) return;
+    const bool valid = MessageComposerRules::isValidGifUrl(url);
+    if (valid) {
+        closePicker();
+        if (picker_) picker_->gifUrlField()->clear();
+    }
+    Q_EMIT sendGifUrlRequested(url);
+}
+
+void MessageComposer::escape() {
+    if (pickerOpen_) closePicker();
+    else if (values_.inputs.isEditing) Q_EMIT cancelEditRequested();
+}
+
+void MessageComposer::insertEmoji(const QString& emoji) {
+    if (emoji.isEmpty() || !rules_.fieldEnabled) return;
+    const QString text = field_->text();
+    const int length = int(text.size());
+    int start = length;
+    int end = length;
+    if (lastInsertOffset_ && *lastInsertOffset_ >= 0 && *lastInsertOffset_ <= length) {
+        start = end = *lastInsertOffset_;
+    } else if (field_->hasFocus() && field_->hasSelectedText()) {
+        start = field_->selectionStart();
+        end = start + int(field_->selectedText().size());
+    } else if (field_->hasFocus()) {
+        start = end = field_->cursorPosition();
+    } else if (selectionStart_ >= 0 && selectionEnd_ >= 0) {
+        start = std::min(selectionStart_, length);
+        end = std::min(selectionEnd_, length);
+    }
+    const QString next = text.left(start) + emoji + text.mid(end);
+    const int caret = start + int(emoji.size());
+    lastInsertOffset_ = caret;
+    field_->setText(next);
+    field_->setCursorPosition(caret);
+    selectionStart_ = selectionEnd_ = caret;
+    field_->setFocus(Qt::OtherFocusReason);
+    values_.text = next;
+    Q_EMIT textEdited(next);
+}
+
+bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            lastInsertOffset_.reset();
+        } else if (event->type() == QEvent::FocusOut) {
+            // Before the field drops its selection: an emoji picked next replaces it.
+            selectionStart_ = field_->hasSelectedText() ? field_->selectionStart() : field_->cursorPosition();
+            selectionEnd_ = field_->hasSelectedText() ? selectionStart_ + int(field_->selectedText().size())
+                                                      : selectionStart_;
+        }
+    }
+    // A click anywhere but the panel and its button closes the panel.
+    if (pickerOpen_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!isWithin(widget, picker_) && !isWithin(widget, emoji_)) closePicker();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageComposer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePicker();
+}
+
+void MessageComposer::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placePicker();
 }
 
 void MessageComposer::setValues(const Values& values) {
     values_ = values;
     rules_ = MessageComposerRules::forInputs(values.inputs);
+    // A composer that may no longer be written in (none open, blocked, recording) closes the
+    // panel, so nothing is picked into a disabled field.
+    if (pickerOpen_ && !rules_.fieldEnabled) {
+        const std::optional<int> offset = lastInsertOffset_;
+        closePicker();
+        lastInsertOffset_ = offset;
+        return;
+    }
+    feedPicker();
     // Only a real difference replaces the field, so the caret and the typed text stay.
     if (field_->text() != values.text) field_->setText(values.text);
     field_->setPlaceholderText(rules_.hint);
@@ -100,13 +301,28 @@ void MessageComposer::setValues(const Values& values) {
     const QString elapsed = MessengerViewHelpers::formatAudioDuration(values.recordingDuration);
     if (elapsed_->text() != elapsed) elapsed_->setText(elapsed);
     spinner_->setVisible(rules_.sendShowsSpinner);
+    restyle();
+}
+
+void MessageComposer::restyle() {
+    const Values& values = values_;
     // Icons and style sheets repaint when set, so only a change of look sets them again.
-    const QString look = QStringLiteral("%1/%2/%3/%4/%5").arg(values.isDark).arg(values.inputs.isRecording)
-                             .arg(rules_.sendFilled).arg(rules_.sendShowsSpinner).arg(int(layoutDirection()));
+    const QString look = QStringLiteral("%1/%2/%3/%4/%5/%6").arg(values.isDark).arg(values.inputs.isRecording)
+                             .arg(rules_.sendFilled).arg(rules_.sendShowsSpinner).arg(int(layoutDirection()))
+                             .arg(pickerOpen_);
     if (look == styledLook_) return;
     styledLook_ = look;
     styleButtons();
     update();
+}
+
+void MessageComposer::retranslate() {
+    attach_->setToolTip(translated("attach"));
+    attach_->setAccessibleName(translated("attach"));
+    field_->setAccessibleName(translated("message"));
+    const char* keys[] = {"send_image", "send_video", "send_file"};
+    for (int i = 0; i < attachActions_.size(); ++i) attachActions_[i]->setText(AppTranslations::forMnemonic(translated(keys[i])));
+    field_->setPlaceholderText(MessageComposerRules::forInputs(values_.inputs).hint);
 }
 
 void MessageComposer::styleButtons() {
@@ -116,9 +332,13 @@ void MessageComposer::styleButtons() {
     const bool recording = values_.inputs.isRecording;
     attach_->setIcon(AppIcon::icon(AppIconGlyph::attach, 22, muted));
     attach_->setIconSize(QSize(22, 22));
-    attach_->setToolTip(translated("attach"));
-    attach_->setAccessibleName(translated("attach"));
-    emoji_->setIcon(AppIcon::icon(AppIconGlyph::emoji, 20, muted));
+    // While the panel is open the button shows it: the accent on a light wash of it.
+    const QColor accent = AppColors::messengerAccentFor(dark);
+    QColor wash = accent;
+    wash.setAlphaF(dark ? 0.22 : 0.12);
+    emoji_->setIcon(AppIcon::icon(AppIconGlyph::emoji, 20, pickerOpen_ ? accent : muted));
+    emoji_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 17px; background: %1; }")
+                              .arg(pickerOpen_ ? wash.name(QColor::HexArgb) : QStringLiteral("transparent")));
     emoji_->setIconSize(QSize(20, 20));
     emoji_->setToolTip(QStringLiteral("Emoji"));
     emoji_->setAccessibleName(QStringLiteral("Emoji"));

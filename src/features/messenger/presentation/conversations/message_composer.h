@@ -1,20 +1,28 @@
 #pragma once
 
+#include "core/chat/chat_sticker_catalog.h"
+#include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 class CircularProgressIndicator;
+class EmojiPickerPanel;
+class PreferencesStore;
 
 // The input bar under the open conversation: attachments, the text field, emoji, the
-// recording time, the microphone and send. It sends nothing itself; what it shows comes from
-// the workspace's values, and the field never loses what the member typed: the workspace's
-// copy only replaces it when the two differ (a send that went through clears it).
+// recording time, the microphone and send, and the emoji, sticker and GIF panel that floats
+// above it. It sends nothing itself; what it shows comes from the workspace's values, and the
+// field never loses what the member typed: the workspace's copy only replaces it when the two
+// differ (a send that went through clears it).
 class MessageComposer : public QWidget {
     Q_OBJECT
 public:
@@ -23,12 +31,27 @@ public:
         MessageComposerRules::Inputs inputs;
         QString text;
         std::chrono::seconds recordingDuration{0};
+        ChatStickerCatalog stickerCatalog;
+        bool isLoadingStickers = false;
+        std::optional<QString> stickerError;
     };
 
     explicit MessageComposer(QWidget* parent = nullptr);
+    ~MessageComposer() override;
     void setValues(const Values& values);
     const MessageComposerRules& rules() const { return rules_; }
     QLineEdit* field() const { return field_; }
+    QToolButton* emojiButton() const { return emoji_; }
+    // Where the panel keeps the recently used emoji; the panel is made when first opened.
+    void setPreferences(PreferencesStore* preferences) { preferences_ = preferences; }
+    // The panel, once it has been opened (none before).
+    EmojiPickerPanel* pickerPanel() const { return picker_; }
+    bool isPickerOpen() const { return pickerOpen_; }
+    void togglePicker();
+    void closePicker();
+    // Puts `emoji` where the member writes: at the caret, over a selection, or after the last
+    // emoji picked while the panel stayed open.
+    void insertEmoji(const QString& emoji);
 
     static constexpr int barHeight = 54;
 
@@ -38,14 +61,31 @@ Q_SIGNALS:
     void pickImageRequested();
     void pickVideoRequested();
     void pickFileRequested();
-    void emojiRequested();
     void toggleVoiceRecordingRequested();
+    void stickerSelected(const ChatStickerItem& sticker);
+    void pickGifRequested();
+    void sendGifUrlRequested(const QString& url);
+    void loadStickersRequested();
+    // Escape with the panel closed while an own message is being edited.
+    void cancelEditRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void styleButtons();
+    // Every text the tables give, again on a change of language.
+    void retranslate();
+    void restyle();
+    void ensurePicker();
+    void feedPicker();
+    void placePicker();
+    void setPickerOpen(bool open);
+    void sendGifUrl(const QString& text);
+    void escape();
 
     Values values_;
     MessageComposerRules rules_;
@@ -57,4 +97,14 @@ private:
     QToolButton* microphone_;
     QToolButton* send_;
     CircularProgressIndicator* spinner_;
+    QList<QAction*> attachActions_;
+    PreferencesStore* preferences_ = nullptr;
+    EmojiPickerPanel* picker_ = nullptr;  // a sibling over the conversation, deleted with the composer
+    bool pickerOpen_ = false;
+    // Right after the last emoji inserted while the panel stayed open; typing or a click in the
+    // field forgets it.
+    std::optional<int> lastInsertOffset_;
+    // The field's selection as the member last left it (the field drops it when it loses focus).
+    int selectionStart_ = -1;
+    int selectionEnd_ = -1;
 };

@@ -2,6 +2,10 @@
 
 #include "translations/app_translations.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 QString MessageComposerRules::blockedHint(const std::optional<ChatConversationDetails>& conversation) {
     if (!conversation) return AppTranslations::text(QStringLiteral("select_conversation_first"));
     if (conversation->blockedByMe()) return QStringLiteral("You blocked this user. Unblock them to send messages.");
@@ -28,4 +32,25 @@ MessageComposerRules MessageComposerRules::forInputs(const Inputs& in) {
     else if (in.isRecording) rules.hint = QStringLiteral("Recording voice note... tap mic again to send");
     else rules.hint = AppTranslations::text(QStringLiteral("write_message"));
     return rules;
+}
+
+bool MessageComposerRules::isValidGifUrl(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (trimmed.isEmpty() || !url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           trimmed.toLower().contains(QLatin1String(".gif"));
+}
+
+QRect MessageComposerRules::pickerPanelGeometry(const QRect& composer, const QRect& room, int windowHeight,
+                                                bool rightToLeft) {
+    const bool wide = composer.width() >= 430;
+    const int width = wide ? 390 : composer.width();
+    const int inset = wide ? 46 : 0;
+    const int bottom = composer.bottom() + 1 - 64;
+    // Never above the room it floats in: a short window gets a shorter panel.
+    const int height = std::max(0, std::min(std::clamp(int(0.54 * windowHeight), 330, 470), bottom - room.top() - 8));
+    const int x = rightToLeft ? composer.left() + inset : composer.right() + 1 - inset - width;
+    return QRect(x, bottom - height, width, height);
 }

@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_conversation_details.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -30,5 +31,10 @@ struct MessageComposerRules {
     static MessageComposerRules forInputs(const Inputs& inputs);
     // The hint of a conversation that may not be written to, by who blocked whom.
     static QString blockedHint(const std::optional<ChatConversationDetails>& conversation);
+    // An http or https address whose text holds ".gif" in any case.
+    static bool isValidGifUrl(const QString& text);
+    // The floating panel's place in `room` (the composer's parent) for a composer at `composer`
+    // in a window `windowHeight` high, mirrored in a right-to-left layout.
+    static QRect pickerPanelGeometry(const QRect& composer, const QRect& room, int windowHeight, bool rightToLeft);
     bool operator==(const MessageComposerRules&) const = default;
 };

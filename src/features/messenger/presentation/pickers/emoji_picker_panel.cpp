@@ -1,5 +1,8 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 
+#include "translations/app_translations.h"
+#include "core/theme/plain_tool_tip.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
@@ -25,7 +29,6 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
@@ -102,11 +105,13 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     pages_->addWidget(buildGifPage());
     column->addWidget(pages_, 1);
     connect(tabs_, &QButtonGroup::idClicked, this, [this](int id) {
-        props_.pickerTab = id;
-        setProps(props_);
+        EmojiPickerPanelProps props = props_;
+        props.pickerTab = id;
+        setProps(props);
         Q_EMIT tabSelected(id);
     });
     setProps(props_);
+    showEmojiCategory(category_);
 }
 
 EmojiPickerPanel::~EmojiPickerPanel() = default;
@@ -273,6 +278,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* stateColumn = new QVBoxLayout(state);
     stateColumn->addStretch();
     stickerMessage_ = new QLabel;
+    stickerMessage_->setTextFormat(Qt::PlainText);
     stickerMessage_->setAlignment(Qt::AlignCenter);
     stateColumn->addWidget(stickerMessage_);
     auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
@@ -293,6 +299,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* footerRow = new QHBoxLayout(footerBar);
     footerRow->setContentsMargins(12, 0, 12, 0);
     footer_ = new QLabel;
+    footer_->setTextFormat(Qt::PlainText);
     footerRow->addWidget(footer_, 1);
     auto* reload = new QToolButton;
     reload->setText(QStringLiteral("\u21BB"));
@@ -339,17 +346,29 @@ QWidget* EmojiPickerPanel::buildGifPage()
 
 void EmojiPickerPanel::setProps(const EmojiPickerPanelProps& props)
 {
-    const bool tabChanged = props.pickerTab != props_.pickerTab || !pages_->currentWidget();
+    // Only what changed is redone: chips, cells and the style sheet stay for an unrelated value,
+    // and an emoji search (even one without a match) is the member's until they change it.
+    const bool first = !styled_;
+    const bool tabChanged = first || props.pickerTab != props_.pickerTab;
+    const bool darkChanged = first || props.isDark != props_.isDark;
+    const bool stickersChanged = first || darkChanged || props.stickerCatalog != props_.stickerCatalog
+        || props.isLoadingStickers != props_.isLoadingStickers || props.stickerError != props_.stickerError
+        || props.selectedStickerPack != props_.selectedStickerPack || props.stickerQuery != props_.stickerQuery;
     props_ = props;
+    styled_ = true;
     const int tab = props_.pickerTab == 0 || props_.pickerTab == 1 ? props_.pickerTab : 2;
-    tabs_->button(tab)->setChecked(true);
-    pages_->setCurrentIndex(tab);
-    if (tab == 0 && (tabChanged || emojiModel_->rowCount() == 0))
-        showEmojiCategory(category_);
+    if (tabChanged) {
+        tabs_->button(tab)->setChecked(true);
+        pages_->setCurrentIndex(tab);
+        if (tab == 0)
+            refreshEmoji();
+    }
     if (stickerSearch_->text() != props_.stickerQuery)
         stickerSearch_->setText(props_.stickerQuery);
-    refreshStickers();
-    applyStyle();
+    if (stickersChanged)
+        refreshStickers();
+    if (darkChanged)
+        applyStyle();
 }
 
 void EmojiPickerPanel::refreshStickers()
@@ -398,7 +417,7 @@ void EmojiPickerPanel::refreshStickers()
         });
         chips->addWidget(chip);
     };
-    addChip(QStringLiteral("All"), QString(), selected.isEmpty(), QString());
+    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty(), QString());
     for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
         addChip(pack.title(), pack.slug(), pack.slug() == selected, pack.previewUrl().trimmed());
     chips->addStretch();
@@ -408,8 +427,8 @@ void EmojiPickerPanel::refreshStickers()
     stickerGrid_->clear();
     for (const ChatStickerItem& item : visible) {
         auto* cell = new QListWidgetItem;
-        cell->setToolTip(StickerPickerRules::cellToolTip(item));
-        cell->setData(Qt::AccessibleTextRole, cell->toolTip());
+        cell->setToolTip(PlainToolTip::of(StickerPickerRules::cellToolTip(item)));
+        cell->setData(Qt::AccessibleTextRole, StickerPickerRules::cellToolTip(item));
         const QString url = StickerPickerRules::cellImageUrl(item);
         const QImage image = MessengerImageCache::instance().image(url);
         if (!image.isNull()) {

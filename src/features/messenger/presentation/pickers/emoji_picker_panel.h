@@ -61,6 +61,7 @@ private:
     void applyStyle();
 
     EmojiPickerPanelProps props_;
+    bool styled_ = false;
     std::unique_ptr<EmojiRecents> recents_;
     QButtonGroup* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;

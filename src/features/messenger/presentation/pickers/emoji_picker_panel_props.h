@@ -15,4 +15,6 @@ struct EmojiPickerPanelProps {
     ChatStickerCatalog stickerCatalog;
     bool isLoadingStickers = false;
     std::optional<QString> stickerError;
+
+    bool operator==(const EmojiPickerPanelProps&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
@@ -26,6 +27,7 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
@@ -187,6 +189,8 @@ void MessengerWorkspacePage::connectPanels() {
     connect(page, &ConversationPage::pickVideoRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::video); });
     connect(page, &ConversationPage::pickFileRequested, state, [&compose] { compose.pickAndSendAttachment(Kind::file); });
     connect(page, &ConversationPage::pickGifRequested, state, [&compose] { compose.pickAndSendGif(); });
+    connect(page, &ConversationPage::sendGifUrlRequested, state, [&compose](const QString& url) { compose.sendGifUrl(url); });
+    page->composer()->setPreferences(state->services().preferences);
     connect(page, &ConversationPage::sendStickerRequested, state,
             [&compose](const ChatStickerItem& sticker) { compose.sendSticker(sticker); });
     connect(page, &ConversationPage::loadOlderMessagesRequested, state, [&compose] { compose.loadOlderMessages(); });
@@ -202,7 +206,7 @@ void MessengerWorkspacePage::connectPanels() {
     connectSettings();
 
     // Menus, reactions, pickers, voice notes, block and report.
-    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), state->services().preferences, this);
+    actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), this);
     WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
     state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
         [settings] { settings->openMicrophonePermissionSettings(); });
@@ -292,6 +296,7 @@ void MessengerWorkspacePage::rebuild() {
     context.viewerUserId = state.viewerUserId();
     context.viewerUserName = state.viewerUserName();
     context.viewerUserPicture = state.viewerUserPicture();
+    if (state.services().clock) context.now = state.services().clock->currentMSecsSinceEpoch();
     WorkspaceShellProps props = WorkspaceShellPropsBuilder::build(state.fields(), context);
     props.contactInfo.onFetchSharedCategory = [state = QPointer<WorkspaceState>(state_.get())](
                                                   QString category, std::optional<int> offset) {

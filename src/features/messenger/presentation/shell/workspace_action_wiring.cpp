@@ -2,14 +2,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
-#include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
-#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
@@ -20,7 +17,7 @@
 #include "translations/app_translations.h"
 
 WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWorkspaceShell* shell, UiHost* uiHost,
-                                             PreferencesStore* preferences, QObject* parent)
+                                             QObject* parent)
     : QObject(parent), state_(state), shell_(shell), uiHost_(uiHost)
 {
     ConversationPage* page = shell->conversationPage();
@@ -50,6 +47,7 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
         MessageMenuProps props{
             .isDark = isDark_,
             .anchorRect = QRect(window->mapFromGlobal(anchor.topLeft()), anchor.size()),
+            .bounds = QRect(page->mapTo(window, QPoint(0, 0)), page->size()),
             .currentReactionKey = message.iReaction().value_or(QString()),
             .reactionTypes = f.reactionTypes,
             .canEdit = own && !message.message().trimmed().isEmpty(),
@@ -89,73 +87,9 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
                     }
                 });
     });
-
-    picker_ = new EmojiPickerPanel(preferences, page);
-    picker_->hide();
-    connect(page, &ConversationPage::emojiPickerRequested, this, &WorkspaceActionWiring::togglePicker);
-    connect(picker_, &EmojiPickerPanel::emojiSelected, state, [state](const QString& emoji) {
-        state->update([&emoji](WorkspaceFields& g) { g.composerText += emoji; });
-    });
-    connect(picker_, &EmojiPickerPanel::stickerSelected, state, [this, &compose](const ChatStickerItem& sticker) {
-        picker_->hide();
-        compose.sendSticker(sticker);
-    });
-    connect(picker_, &EmojiPickerPanel::retryStickers, state, [state] {
-        if (!state->fields().isLoadingStickers)
-            state->loading().loadStickers();
-    });
-    connect(picker_, &EmojiPickerPanel::pickGif, state, [this, &compose] {
-        picker_->hide();
-        compose.pickAndSendGif();
-    });
-    connect(picker_, &EmojiPickerPanel::sendGif, state, [this, &compose](const QString& url) {
-        compose.sendGifUrl(url);
-        if (picker_)
-            picker_->gifUrlField()->clear();
-    });
-    connect(picker_, &EmojiPickerPanel::tabSelected, state, [state](int tab) {
-        if (tab == 1 && state->fields().stickerCatalog.items().isEmpty() && !state->fields().isLoadingStickers)
-            state->loading().loadStickers();
-    });
-}
-
-void WorkspaceActionWiring::togglePicker()
-{
-    if (!picker_)
-        return;
-    if (picker_->isVisible()) {
-        picker_->hide();
-        return;
-    }
-    rebuild(isDark_);
-    placePicker();
-    picker_->show();
-    picker_->raise();
-}
-
-void WorkspaceActionWiring::placePicker()
-{
-    ConversationPage* page = shell_->conversationPage();
-    const int width = std::min(420, page->width() - 24);
-    const int height = std::min(460, page->height() - 120);
-    const int composerTop = page->composer()->mapTo(page, QPoint(0, 0)).y();
-    const bool rtl = page->layoutDirection() == Qt::RightToLeft;
-    const int x = rtl ? 12 : page->width() - width - 12;
-    picker_->setGeometry(x, std::max(8, composerTop - height - 8), width, height);
 }
 
 void WorkspaceActionWiring::rebuild(bool isDark)
 {
     isDark_ = isDark;
-    if (!picker_)
-        return;
-    const WorkspaceFields& f = state_->fields();
-    EmojiPickerPanelProps props = picker_->props();
-    props.isDark = isDark;
-    props.stickerCatalog = f.stickerCatalog;
-    props.isLoadingStickers = f.isLoadingStickers;
-    props.stickerError = f.stickersErrorMessage;
-    picker_->setProps(props);
-    if (picker_->isVisible())
-        placePicker();
 }

@@ -47,10 +47,12 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         list.viewerPictureUrl = context.viewerUserPicture;
         list.hasMore = chats ? f.conversationsHasMore : f.contactsHasMore;
         list.isLoadingMore = chats ? f.isLoadingMoreConversations : f.isLoadingMoreContacts;
+        list.failedPages = chats ? f.conversationsPageFailures : f.contactsPageFailures;
 
         ConversationPageProps& page = props.conversation;
         page.isDark = dark;
         page.viewerUserId = context.viewerUserId;
+        page.now = context.now;
         page.conversation = f.activeConversation;
         page.isLoading = f.isLoadingConversation || f.isLoadingWorkspace;
         page.isLoadingOlderMessages = f.isLoadingOlderMessages;
@@ -95,6 +97,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
     settings.isLoadingBlockedUsers = f.isLoadingBlockedUsers;
     settings.isLoadingMoreBlockedUsers = f.isLoadingMoreBlockedUsers;
     settings.blockedUsersErrorMessage = f.blockedUsersErrorMessage;
+    settings.errorMessage = f.settingsErrorMessage;
     settings.blockedUsersHasMore = f.blockedUsersHasMore;
     settings.unblockingUserId = f.unblockingUserId;
     settings.voiceNoteInputDevices = f.voiceNoteInputDevices;

@@ -10,7 +10,7 @@
 #include "features/messenger/presentation/support/support_empty_state.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
-#include "features/messenger/presentation/support/support_snack_bar.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 #include "features/messenger/presentation/support/support_ticket_pane.h"
 #include "features/messenger/presentation/support/support_ticket_view.h"
@@ -68,10 +68,12 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
     body_->addWidget(panes_);
     layout->addWidget(body_, 1);
     body_->installEventFilter(this);
-    snack_ = new SupportSnackBar(this);
+    // The window's snack look, kept clear of the reply field.
+    snack_ = new SnackBarHost(this);
 
     connect(state_, &SupportCenterState::changed, this, &SupportCenterPage::applyState);
-    connect(state_, &SupportCenterState::snackRequested, snack_, &SupportSnackBar::showMessage);
+    connect(state_, &SupportCenterState::snackRequested, snack_,
+            [this](const QString& message) { snack_->showMessage(SnackBarRequest{message}); });
     connect(state_, &SupportCenterState::replyTextCleared, this, &SupportCenterPage::applyState);
     connect(header_, &SupportCenterHeader::refreshRequested, this, [this] { state_->loadTickets(true); });
     connect(header_, &SupportCenterHeader::newTicketRequested, this, [this] { openNewTicketDialog(); });
@@ -186,22 +188,32 @@ void SupportCenterPage::applyState() {
     ticket_->showState(s);
 }
 
-QCoro::Task<void> SupportCenterPage::openNewTicketDialog() {
+void SupportCenterPage::openNewTicketDialog() {
     if (dialog_) {
         dialog_->raise();
         dialog_->activateWindow();
-        co_return;
+        return;
     }
-    const QPointer<SupportCenterPage> self(this);
     auto* dialog = new SupportNewTicketDialog(props_.isDark, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog_ = dialog;
     ModalScrim::coverWhileOpen(window(), dialog);
+    // The dialog keeps the subject and the message until the ticket exists.
+    connect(dialog, &SupportNewTicketDialog::createRequested, this,
+            [this, dialog](const SupportTicketDraft& draft) { createFromDialog(dialog, draft); });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (dialog_ == dialog) dialog_.clear();
+        dialog->deleteLater();
+    });
     dialog->open();
-    const std::optional<int> result = co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !dialog_) co_return;
-    const SupportTicketDraft draft = dialog->draft();
-    dialog->deleteLater();
-    dialog_.clear();
-    if (result && *result == QDialog::Accepted) co_await state_->createTicket(draft);
+}
+
+QCoro::Task<void> SupportCenterPage::createFromDialog(QPointer<SupportNewTicketDialog> dialog, SupportTicketDraft draft) {
+    const QPointer<SupportCenterPage> self(this);
+    dialog->setBusy(true);
+    const std::optional<QString> failure = co_await state_->createTicket(std::move(draft));
+    if (!self || !dialog) co_return;
+    dialog->setBusy(false);
+    if (failure) dialog->showFailure(*failure);
+    else dialog->accept();
 }

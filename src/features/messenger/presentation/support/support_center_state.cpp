@@ -267,24 +267,27 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
     Q_EMIT changed();
 }
 
-QCoro::Task<void> SupportCenterState::createTicket(SupportTicketDraft draft) {
+QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTicketDraft draft) {
     const StepFreshness fresh = freshness();
     const QString token = token_;
     ++creating_;
     Q_EMIT changed();
+    std::optional<QString> failure;
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         const qint64 newId = co_await client_->createTicket(draft.subject, draft.message, token);
-        if (!fresh.isAlive()) co_return;
+        if (!fresh.isAlive()) co_return std::nullopt;
         if (fresh.isCurrent()) {
             showSnack(supportText("ticket_created"));
             co_await loadTickets(true, newId);
-            if (!fresh.isAlive()) co_return;
+            if (!fresh.isAlive()) co_return std::nullopt;
         }
     } catch (...) {
-        if (!fresh.isAlive()) co_return;
-        showSnack(failureText(std::current_exception()));
+        if (!fresh.isAlive()) co_return std::nullopt;
+        failure = failureText(std::current_exception());
+        showSnack(*failure);
     }
     --creating_;
     Q_EMIT changed();
+    co_return failure;
 }

@@ -41,7 +41,8 @@ public:
     // Both act on the ticket shown (the open details), never on one still loading.
     QCoro::Task<void> sendReply();
     QCoro::Task<void> updateStatus(QString value);
-    QCoro::Task<void> createTicket(SupportTicketDraft draft);
+    // The failure's text when the ticket could not be created, none once it was.
+    QCoro::Task<std::optional<QString>> createTicket(SupportTicketDraft draft);
 
     void setSearchText(const QString& text);
     const QString& searchText() const { return searchText_; }

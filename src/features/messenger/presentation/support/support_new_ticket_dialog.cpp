@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/support/support_busy_button.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_text.h"
 #include "translations/app_translations.h"
@@ -92,6 +93,9 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     layout->addWidget(message_);
     messageError_ = errorLabel(this);
     layout->addWidget(messageError_);
+    failure_ = errorLabel(this);
+    failure_->setObjectName(QStringLiteral("ticketCreateFailure"));
+    layout->addWidget(failure_);
     layout->addSpacing(12);
 
     auto* buttons = new QHBoxLayout;
@@ -102,7 +106,9 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     cancel_->setAccessibleName(supportText("cancel"));
     cancel_->setAutoDefault(false);
     buttons->addWidget(cancel_);
-    create_ = new QPushButton(AppIcon::icon(AppIconGlyph::plus, 18, Qt::white), AppTranslations::forMnemonic(supportText("create")), this);
+    create_ = new SupportBusyButton(AppIconGlyph::plus, QStringLiteral("primary"), this);
+    create_->setText(AppTranslations::forMnemonic(supportText("create")));
+    create_->setInk(Qt::white, Qt::white);
     create_->setObjectName(QStringLiteral("ticketCreate"));
     create_->setProperty("supportRole", QStringLiteral("primary"));
     create_->setAccessibleName(supportText("create"));
@@ -111,7 +117,9 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     layout->addLayout(buttons);
 
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(create_, &QPushButton::clicked, this, &SupportNewTicketDialog::tryCreate);
+    connect(create_, &QPushButton::clicked, this, [this] {
+        if (!busy_) tryCreate();
+    });
     setTabOrder(subject_, message_);
     setTabOrder(message_, cancel_);
     setTabOrder(cancel_, create_);
@@ -130,5 +138,27 @@ void SupportNewTicketDialog::tryCreate() {
         return;
     }
     draft_ = SupportTicketDraft{subject_->text().trimmed(), message_->toPlainText().trimmed()};
-    accept();
+    failure_->hide();
+    Q_EMIT createRequested(draft_);
+}
+
+QPushButton* SupportNewTicketDialog::createButton() const { return create_; }
+
+void SupportNewTicketDialog::setBusy(bool busy) {
+    busy_ = busy;
+    subject_->setReadOnly(busy);
+    message_->setReadOnly(busy);
+    cancel_->setEnabled(!busy);
+    create_->setEnabled(!busy);
+    create_->setBusy(busy);
+}
+
+void SupportNewTicketDialog::showFailure(const QString& text) {
+    failure_->setText(text);
+    failure_->setVisible(!text.isEmpty());
+}
+
+void SupportNewTicketDialog::reject() {
+    // A creation under way is answered in the dialog, not lost behind it.
+    if (!busy_) RoundedCardDialog::reject();
 }

@@ -1,10 +1,17 @@
 #include "core/chat/chat_conversation_details.h"
+#include "core/json.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "support/memory_preferences_store.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -41,6 +48,38 @@ int inkIn(const QImage& image, const QRect& rect) {
     return ink;
 }
 
+// The composer at the foot of a conversation-sized area, as the page places it.
+struct ComposerRig {
+    MemoryPreferencesStore preferences;
+    QWidget area;
+    MessageComposer* composer;
+    ComposerRig() {
+        area.resize(700, 700);
+        auto* column = new QVBoxLayout(&area);
+        column->addStretch();
+        composer = new MessageComposer(&area);
+        composer->setPreferences(&preferences);
+        column->addWidget(composer);
+        composer->setValues(open());
+        area.show();
+        QApplication::setActiveWindow(&area);
+    }
+    QLineEdit* field() const { return composer->field(); }
+    EmojiPickerPanel* panel() const { return composer->pickerPanel(); }
+    bool panelShown() const { return panel() && panel()->isVisible(); }
+    void openPanel() { QTest::mouseClick(composer->emojiButton(), Qt::LeftButton); }
+};
+
+ChatStickerCatalog catalogOf(int packs) {
+    Json items = Json::array();
+    for (int i = 0; i < packs; ++i)
+        items.push_back(Json{{"id", i + 1}, {"title", "s" + std::to_string(i)}, {"image", "https://x/s.png"},
+                             {"pack_slug", "p" + std::to_string(i)}, {"pack_name", "Pack " + std::to_string(i)}});
+    return ChatStickerCatalog::fromJson(Json{{"items", items}});
+}
+
+enum class Trigger { send, attach, microphone, sticker, chooseGif, gifAddress, blocked, recording, escape, clickOutside };
+
 }  // namespace
 
 class MessageComposerTest : public QObject {
@@ -66,6 +105,164 @@ private Q_SLOTS:
         }
         painter.end();
         for (int i = 0; i < 4; ++i) QVERIFY2(inkIn(image, QRect(i * 36 + 4, 4, 28, 28)) > 30, qPrintable(QString::number(i)));
+    }
+
+    // Picks land at the caret, one after another, and the field keeps the focus.
+    void emojiGoToTheCaret() {
+        ComposerRig r;
+        QSignalSpy edits(r.composer, &MessageComposer::textEdited);
+        r.composer->setValues(open(QStringLiteral("abcd")));
+        r.field()->setFocus();
+        r.field()->setCursorPosition(2);
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        const QString a = QStringLiteral("\U0001F600"), b = QStringLiteral("\U0001F601"), c = QStringLiteral("\U0001F602");
+        for (const QString& e : {a, b, c}) {
+            r.panel()->emojiGrid()->setFocus();  // a click in the grid takes the focus
+            Q_EMIT r.panel()->emojiSelected(e);
+        }
+        const QString expected = QStringLiteral("ab") + a + b + c + QStringLiteral("cd");
+        QCOMPARE(r.field()->text(), expected);
+        QCOMPARE(r.field()->cursorPosition(), 2 + 6);
+        QCOMPARE(edits.last().at(0).toString(), expected);
+        QVERIFY(r.field()->hasFocus());
+        QVERIFY(r.panelShown());
+        // A selection is replaced; a field never used takes the emoji at the end.
+        r.composer->closePicker();
+        r.field()->setSelection(0, 2);
+        r.openPanel();
+        Q_EMIT r.panel()->emojiSelected(a);
+        QCOMPARE(r.field()->text(), a + a + b + c + QStringLiteral("cd"));
+        MessageComposer fresh;
+        fresh.setValues(open(QStringLiteral("xy")));
+        fresh.insertEmoji(a);
+        QCOMPARE(fresh.field()->text(), QStringLiteral("xy") + a);
+    }
+
+    // The panel closes on each action that ends picking or when the composer may not be used,
+    // and the emoji button shows whether it is open.
+    void panelClosesOnEachTrigger_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("send") << Trigger::send;
+        QTest::newRow("attach") << Trigger::attach;
+        QTest::newRow("microphone") << Trigger::microphone;
+        QTest::newRow("sticker") << Trigger::sticker;
+        QTest::newRow("choose GIF") << Trigger::chooseGif;
+        QTest::newRow("GIF address") << Trigger::gifAddress;
+        QTest::newRow("blocked") << Trigger::blocked;
+        QTest::newRow("recording") << Trigger::recording;
+        QTest::newRow("escape") << Trigger::escape;
+        QTest::newRow("click outside") << Trigger::clickOutside;
+    }
+    void panelClosesOnEachTrigger() {
+        QFETCH(Trigger, trigger);
+        ComposerRig r;
+        r.composer->setValues(open(QStringLiteral("hi")));
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        QVERIFY(r.composer->isPickerOpen());
+        QVERIFY(!r.composer->emojiButton()->styleSheet().contains(QStringLiteral("transparent")));
+        MessageComposer::Values v = open(QStringLiteral("hi"));
+        switch (trigger) {
+        case Trigger::send: QTest::keyClick(r.field(), Qt::Key_Return); break;
+        case Trigger::attach: r.composer->findChild<QMenu*>()->actions().first()->trigger(); break;
+        case Trigger::microphone:
+            QTest::mouseClick(r.composer->findChild<QToolButton*>(QStringLiteral("composerMicrophone")), Qt::LeftButton);
+            break;
+        case Trigger::sticker: Q_EMIT r.panel()->stickerSelected(ChatStickerItem()); break;
+        case Trigger::chooseGif: Q_EMIT r.panel()->pickGif(); break;
+        case Trigger::gifAddress: Q_EMIT r.panel()->sendGif(QStringLiteral(" https://g.example/cat.gif ")); break;
+        case Trigger::blocked: {
+            ChatConversationDetails::Fields blocked = writable().fields();
+            blocked.isBlocked = true;
+            blocked.blockedByMe = true;
+            blocked.canSendMessages = false;
+            v.inputs.conversation = ChatConversationDetails(blocked);
+            r.composer->setValues(v);
+            break;
+        }
+        case Trigger::recording:
+            v.inputs.isRecording = true;
+            r.composer->setValues(v);
+            break;
+        case Trigger::escape: QTest::keyClick(r.panel()->emojiSearch(), Qt::Key_Escape); break;
+        case Trigger::clickOutside: QTest::mouseClick(&r.area, Qt::LeftButton, {}, QPoint(20, 20)); break;
+        }
+        QVERIFY(!r.panelShown());
+        QVERIFY(!r.composer->isPickerOpen());
+        QVERIFY(r.composer->emojiButton()->styleSheet().contains(QStringLiteral("transparent")));
+        if (trigger == Trigger::blocked) {
+            // Nothing is picked into the disabled field.
+            r.composer->insertEmoji(QStringLiteral("\U0001F600"));
+            QCOMPARE(r.field()->text(), QStringLiteral("hi"));
+        }
+    }
+
+    // Escape with the panel closed ends an edit.
+    void escapeCancelsAnEdit() {
+        ComposerRig r;
+        MessageComposer::Values v = open(QStringLiteral("edited words"));
+        v.inputs.isEditing = true;
+        r.composer->setValues(v);
+        QSignalSpy cancels(r.composer, &MessageComposer::cancelEditRequested);
+        r.field()->setFocus();
+        QTest::keyClick(r.field(), Qt::Key_Escape);
+        QCOMPARE(cancels.size(), 1);
+    }
+
+    // A blank GIF address does nothing; one the workspace will refuse stays for a fix.
+    void gifAddressField() {
+        ComposerRig r;
+        r.openPanel();
+        QSignalSpy sends(r.composer, &MessageComposer::sendGifUrlRequested);
+        QLineEdit* gif = r.panel()->gifUrlField();
+        gif->setText(QStringLiteral("   "));
+        QTest::mouseClick(r.panel()->findChild<QPushButton*>(QStringLiteral("sendGif")), Qt::LeftButton);
+        QCOMPARE(sends.size(), 0);
+        QCOMPARE(gif->text(), QStringLiteral("   "));
+        QVERIFY(r.panelShown());
+        gif->setText(QStringLiteral("ftp://g.example/cat.gif"));
+        QTest::mouseClick(r.panel()->findChild<QPushButton*>(QStringLiteral("sendGif")), Qt::LeftButton);
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(gif->text(), QStringLiteral("ftp://g.example/cat.gif"));
+    }
+
+    // Workspace changes reach the panel only when it shows and only for what it shows; an emoji
+    // search without a match and the pack chips survive them; reopening shows the recent order.
+    void panelKeepsWhatTheMemberDoes() {
+        ComposerRig r;
+        MessageComposer::Values v = open();
+        v.stickerCatalog = catalogOf(2);
+        r.composer->setValues(v);
+        r.openPanel();
+        QCOMPARE(r.panel()->props().stickerCatalog, v.stickerCatalog);
+        QWidget* chips = r.panel()->packStrip()->widget();
+        QTest::keyClicks(r.panel()->emojiSearch(), QStringLiteral("pizzq"));
+        QCOMPARE(r.panel()->emojiGrid()->model()->rowCount(), 0);
+        v.text = QStringLiteral("typed meanwhile");
+        r.composer->setValues(v);
+        QCOMPARE(r.panel()->packStrip()->widget(), chips);
+        QCOMPARE(r.panel()->emojiSearch()->text(), QStringLiteral("pizzq"));
+        v.isLoadingStickers = true;
+        r.composer->setValues(v);
+        QCOMPARE(r.panel()->emojiSearch()->text(), QStringLiteral("pizzq"));
+
+        r.composer->closePicker();
+        v.stickerCatalog = catalogOf(3);
+        r.composer->setValues(v);
+        QCOMPARE(r.panel()->props().stickerCatalog, catalogOf(2));  // hidden: not fed
+
+        r.openPanel();
+        QCOMPARE(r.panel()->props().stickerCatalog, catalogOf(3));
+        QCOMPARE(r.panel()->props().pickerTab, 0);
+        r.panel()->showEmojiCategory(1);
+        QListView* grid = r.panel()->emojiGrid();
+        const QModelIndex third = grid->model()->index(2, 0);
+        const QString picked = third.data(EmojiGridModel::emojiRole).toString();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(third).center());
+        r.composer->closePicker();
+        r.openPanel();
+        QCOMPARE(grid->model()->index(0, 0).data(EmojiGridModel::emojiRole).toString(), picked);
     }
 
     // Qt's line edit stops at 32,767 characters by default; a long paste is kept whole.

@@ -178,6 +178,23 @@ private slots:
 
     // ---- Page ----
 
+    // A failed device, permission or sound-settings action shows where it happened.
+    void settingsFailureShowsInItsSection() {
+        AudioSettingsPageProps props;
+        props.errorMessage = QStringLiteral("Unable to open sound settings automatically on this platform.");
+        AudioSettingsPage page;
+        page.setProps(props);
+        for (Section section : {Section::permissions, Section::voiceNotes, Section::callDevices}) {
+            page.selectSection(section);
+            auto* notice = page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice"));
+            QVERIFY(notice);
+            QCOMPARE(notice->message(), *props.errorMessage);
+        }
+        props.errorMessage.reset();
+        page.setProps(props);
+        QVERIFY(!page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice")));
+    }
+
     void loadingDisablesTheDeviceChoices() {
         AudioSettingsPage page;
         AudioSettingsPageProps props = devicesProps();

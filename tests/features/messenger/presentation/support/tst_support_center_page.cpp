@@ -16,7 +16,7 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
-#include "features/messenger/presentation/support/support_snack_bar.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 #include "features/messenger/presentation/support/support_ticket_pane.h"
@@ -108,7 +108,7 @@ struct Rig {
     }
     bool waitSettled() { return QTest::qWaitFor([this] { return settled(); }, 5000); }
     SupportTicketView* view() { return page.ticketPane()->ticketView(); }
-    QString snack() { return page.snackBar()->isVisible() ? page.snackBar()->text() : QString(); }
+    QString snack() { return page.snackBar()->message(); }
     // Opens a ticket whose reply is the given "data" JSON (single quotes for double).
     void openCrafted(const char* data) {
         const qint64 id = state().tickets().first().id();
@@ -354,6 +354,35 @@ private Q_SLOTS:
         QCOMPARE(control->currentIndex(), other);
         QVERIFY(control->isEnabled());
         QCOMPARE(rig.snack(), QStringLiteral("Ticket updated."));
+    }
+
+    // A refused or dropped creation leaves the dialog open with the member's text and the
+    // reason in it; while the request runs the dialog is busy and cannot be dismissed.
+    void aFailedCreationKeepsTheDialogAndItsText() {
+        Rig rig;
+        QVERIFY(rig.waitSettled());
+        QTest::mouseClick(rig.page.header()->newTicketButton(), Qt::LeftButton);
+        SupportNewTicketDialog* dialog = rig.page.newTicketDialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->subjectField(), QStringLiteral("Camera stays dark"));
+        QTest::keyClicks(dialog->messageField(), QStringLiteral("The camera preview never starts."));
+        rig.server().setFault(QStringLiteral("supportTicketCreate"), DevServerFault::drop(1));
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QVERIFY(dialog->isBusy());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        dialog->reject();
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(!rig.state().isCreating());
+        QCOMPARE(rig.page.newTicketDialog(), dialog);
+        QVERIFY(dialog->isVisible() && !dialog->isBusy());
+        QCOMPARE(dialog->subjectField()->text(), QStringLiteral("Camera stays dark"));
+        QCOMPARE(dialog->messageField()->toPlainText(), QStringLiteral("The camera preview never starts."));
+        QVERIFY(dialog->failureLabel()->isVisible() && !dialog->failureLabel()->text().isEmpty());
+
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page.newTicketDialog());
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.state().details()->ticket().subject(), QStringLiteral("Camera stays dark"));
     }
 
     void openStatusListSurvivesAnUpdate() {

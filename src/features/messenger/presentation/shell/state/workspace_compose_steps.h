@@ -42,8 +42,6 @@ public:
     QCoro::Task<void> loadOlderMessages();
     void replaceMessageLocally(const ChatMessage& message);
 
-    // An http or https address whose text holds ".gif" in any case.
-    static bool isValidGifUrl(const QString& text);
     static FileFilter filterFor(AttachmentKind kind);
 
 private:
@@ -60,7 +58,17 @@ private:
     };
     QCoro::Task<void> runSend(Send send);
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
+    // A text whose send ended without an answer may have arrived all the same: once the
+    // conversation shows it as the member's own newest message, the composer lets it go.
+    struct UnconfirmedSend {
+        QString conversationId;
+        QString text;
+        QString error;
+        qint64 newestIdBefore = 0;
+    };
+    void reconcileUnconfirmedSend();
 
     FilePicker filePicker_;
+    std::optional<UnconfirmedSend> unconfirmed_;
     StepFreshness::Series olderPages_;
 };

@@ -304,10 +304,23 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
     const WorkspaceStepGuard guard = ws.beginStep();
     ws.quietFields().isPolling = true;
     try {
+        const QString search = ws.fields().searchQuery;
         QList<ChatConversationSummary> rows = co_await refreshConversations(true);
+        // Notifications watch the member's conversations, not only those a search shows.
+        std::optional<QList<ChatConversationSummary>> watched;
+        if (guard.isCurrent() && !search.isEmpty()) {
+            watched.emplace();
+            try {
+                const ChatConversationsPage all =
+                    co_await ws.services().chatClient->fetchConversationsPage(QString(), guard.token());
+                watched = all.items();
+            } catch (...) {
+                // Announced by a later poll: the watermarks stay where they are.
+            }
+        }
         if (guard.isCurrent()) {
             const QList<PendingDesktopNotification> notes =
-                ws.notifications().collectDesktopNotificationsFromConversations(rows);
+                ws.notifications().collectDesktopNotificationsFromConversations(watched ? *watched : rows);
             ws.update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
             ws.notifications().showDesktopNotifications(notes);
 
@@ -615,6 +628,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
+            ++f.conversationsPageFailures;
             f.errorMessage = text;
         });
     }
@@ -661,6 +675,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
+            ++f.contactsPageFailures;
             f.errorMessage = text;
         });
     }
