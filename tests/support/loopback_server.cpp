@@ -3,7 +3,9 @@
 #include "core/config/api_runtime_store.h"
 #include "core/config/deployment_config.h"
 
-LoopbackServer::LoopbackServer() : server_(std::make_unique<DevServer>()) {
+LoopbackServer::LoopbackServer() : LoopbackServer(DevServer::embeddedSeed()) {}
+
+LoopbackServer::LoopbackServer(const Json& seed) : server_(std::make_unique<DevServer>(seed)) {
     listening_ = server_->listen(0);
     configureClient();
 }

@@ -8,6 +8,7 @@
 class LoopbackServer {
 public:
     LoopbackServer();
+    explicit LoopbackServer(const Json& seed);
     ~LoopbackServer();
 
     DevServer& server() { return *server_; }

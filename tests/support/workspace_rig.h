@@ -45,7 +45,8 @@ struct WorkspaceRig {
 
     // Without `makeState` the rig only signs in and holds the services (a page makes the state).
     explicit WorkspaceRig(const QString& member = QStringLiteral("maya"), AppSettings settings = {},
-                          bool makeState = true)
+                          bool makeState = true, const Json& seed = DevServer::embeddedSeed())
+        : server(seed)
     {
         signIn(member);
         if (!makeState)

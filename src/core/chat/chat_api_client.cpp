@@ -88,6 +88,13 @@ QCoro::Task<Json> ChatApiClient::get(QString url, QString token)
     return transport_.get(std::move(url), std::move(token), false);
 }
 
+QCoro::Task<Json> ChatApiClient::getPage(QString url, QString token)
+{
+    // Polled every few seconds: a page of many megabytes is refused rather than downloaded
+    // and read again at every poll.
+    return transport_.get(std::move(url), std::move(token), false, maxPageBytes);
+}
+
 QCoro::Task<Json> ChatApiClient::post(QString url, Json body, QString token)
 {
     return transport_.post(std::move(url), std::move(body), std::move(token));
@@ -110,7 +117,7 @@ QCoro::Task<ChatConversationsPage> ChatApiClient::fetchConversationsPage(QString
     if (offset)
         query.add(QStringLiteral("offset"), decimal(*offset));
     const QString url = search.isEmpty() ? ApiEndpoints::chatConversations() : ApiEndpoints::chatConversationsSearch();
-    const Json envelope = co_await get(query.applyTo(url), std::move(token));
+    const Json envelope = co_await getPage(query.applyTo(url), std::move(token));
     co_return ChatConversationsPage::fromJson(payload(envelope));
 }
 
@@ -123,7 +130,7 @@ QCoro::Task<ChatContactsPage> ChatApiClient::fetchContacts(QString searchText, Q
         query.add(QStringLiteral("query"), search);
     if (offset)
         query.add(QStringLiteral("offset"), decimal(*offset));
-    const Json envelope = co_await get(query.applyTo(ApiEndpoints::chatContacts()), std::move(token));
+    const Json envelope = co_await getPage(query.applyTo(ApiEndpoints::chatContacts()), std::move(token));
     co_return ChatContactsPage::fromJson(payload(envelope));
 }
 
@@ -141,7 +148,7 @@ QCoro::Task<std::optional<ChatConversationDetails>> ChatApiClient::fetchConversa
         query.add(QStringLiteral("conversation_id"), Read::trimmed(*conversationId));
     if (!Read::isBlank(userId))
         query.add(QStringLiteral("user_id"), Read::trimmed(*userId));
-    const Json envelope = co_await get(query.applyTo(ApiEndpoints::chatConversation()), std::move(token));
+    const Json envelope = co_await getPage(query.applyTo(ApiEndpoints::chatConversation()), std::move(token));
     co_return Read::optionalObject(payload(envelope), "conversation", &ChatConversationDetails::fromJson);
 }
 
@@ -155,7 +162,7 @@ QCoro::Task<ChatMessagesPage> ChatApiClient::fetchMessages(QString conversationI
         query.add(QStringLiteral("offset"), decimal(*offset));
     if (!Read::isBlank(lastMessageId))
         query.add(QStringLiteral("last_message_id"), Read::trimmed(*lastMessageId));
-    const Json envelope = co_await get(query.applyTo(ApiEndpoints::chatMessages()), std::move(token));
+    const Json envelope = co_await getPage(query.applyTo(ApiEndpoints::chatMessages()), std::move(token));
     co_return ChatMessagesPage::fromJson(payload(envelope));
 }
 
@@ -166,7 +173,7 @@ QCoro::Task<ChatMessageChangesPage> ChatApiClient::fetchMessageChanges(std::opti
     query.add(QStringLiteral("conversation_id"), conversationId);
     if (afterEventId && *afterEventId > 0)
         query.add(QStringLiteral("after_event_id"), decimal(*afterEventId));
-    const Json envelope = co_await get(query.applyTo(ApiEndpoints::chatMessagesChanges()), std::move(token));
+    const Json envelope = co_await getPage(query.applyTo(ApiEndpoints::chatMessagesChanges()), std::move(token));
     co_return ChatMessageChangesPage::fromJson(envelope);
 }
 

@@ -54,6 +54,9 @@ public:
     };
 
     explicit ChatApiClient(ApiHttpClient* httpClient, QObject* parent = nullptr);
+    // The largest page of conversations, contacts, messages or changes taken (the HTTP
+    // client's own cap is 16 MB).
+    static constexpr qint64 maxPageBytes = 4 * 1024 * 1024;
 
     ApiHttpClient* httpClient() const;
 
@@ -127,6 +130,7 @@ public:
 
 private:
     QCoro::Task<Json> get(QString url, QString token);
+    QCoro::Task<Json> getPage(QString url, QString token);
     QCoro::Task<Json> post(QString url, Json body, QString token);
     QCoro::Task<Json> remove(QString url, QString token);
     QCoro::Task<ChatUploadResult> upload(QString url, QString filePath, QString token);

@@ -11,8 +11,11 @@
 #include "core/json_parser.h"
 #include "core/network/one_shot_request_body.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUuid>
 #include <QUrl>
 
@@ -52,8 +55,9 @@ OneShotRequestBody* multipartFileBody(std::unique_ptr<QFile> file, qint64 size, 
 ApiEnvelopeTransport::ApiEnvelopeTransport(ApiHttpClient* http, ApiEnvelopeTexts texts)
     : http_(http), texts_(std::move(texts)) {}
 
-QCoro::Task<Json> ApiEnvelopeTransport::get(QString url, std::optional<QString> token, bool jsonContentType) {
-    return send("GET", std::move(url), std::nullopt, std::move(token), jsonContentType);
+QCoro::Task<Json> ApiEnvelopeTransport::get(QString url, std::optional<QString> token, bool jsonContentType,
+                                            std::optional<qint64> maxReplyBytes) {
+    return send("GET", std::move(url), std::nullopt, std::move(token), jsonContentType, maxReplyBytes);
 }
 
 QCoro::Task<Json> ApiEnvelopeTransport::post(QString url, Json body, std::optional<QString> token) {
@@ -65,7 +69,8 @@ QCoro::Task<Json> ApiEnvelopeTransport::deleteResource(QString url, std::optiona
 }
 
 QCoro::Task<Json> ApiEnvelopeTransport::send(QByteArray method, QString url, std::optional<Json> body,
-                                             std::optional<QString> token, bool jsonContentType) {
+                                             std::optional<QString> token, bool jsonContentType,
+                                             std::optional<qint64> maxReplyBytes) {
     const QUrl parsed(url);
     if (!parsed.isValid() || parsed.scheme().isEmpty()) throw TransportException(QStringLiteral("Invalid request URL: ") + url);
     const ApiHeaders headers = ApiSecurityHeaders::build(token, jsonContentType);
@@ -75,9 +80,9 @@ QCoro::Task<Json> ApiEnvelopeTransport::send(QByteArray method, QString url, std
     const ApiEnvelopeTexts texts = texts_;
     try {
         const QByteArray payload = body ? QByteArray::fromStdString(JsonText::dump(*body)) : QByteArray();
-        HttpResponse response = co_await http_->send(method, parsed, headers, payload);
+        HttpResponse response = co_await http_->send(method, parsed, headers, payload, maxReplyBytes);
         logResponse(response, methodText, url);
-        co_return decode(response, texts);
+        co_return co_await decodeAside(std::move(response), texts);
     } catch (...) {
         ApiLogger::logError(failureText(std::current_exception()), methodText, QString(), url);
         throw;
@@ -113,9 +118,26 @@ QCoro::Task<Json> ApiEnvelopeTransport::uploadFile(QString url, QString filePath
     }
 }
 
+QCoro::Task<Json> ApiEnvelopeTransport::decodeAside(HttpResponse response, ApiEnvelopeTexts texts) {
+    if (response.body.size() <= decodeAsideBytes) co_return decode(response, texts);
+    // A large reply is read on a worker: the window keeps answering while megabytes are parsed.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Json>>>();
+    QFuture<std::shared_ptr<Json>> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, response = std::move(response), texts = std::move(texts)] {
+        promise->start();
+        try {
+            promise->addResult(std::make_shared<Json>(decode(response, texts)));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    const std::shared_ptr<Json> envelope = co_await future;
+    co_return std::move(*envelope);
+}
+
 Json ApiEnvelopeTransport::decode(const HttpResponse& response, const ApiEnvelopeTexts& texts) {
-    const std::optional<QString> text = response.decodedBody();
-    std::optional<Json> envelope = text ? JsonParser::parseObject(text->toStdString()) : std::nullopt;
+    std::optional<Json> envelope = JsonParser::parseObject(response.bodyText().toStdString());
     if (!envelope) throw AuthException(texts.invalidResponse, AuthException::Cause::unusableReply);
 
     const Json* status = member(*envelope, "status");

@@ -27,7 +27,9 @@ class ApiEnvelopeTransport {
 public:
     ApiEnvelopeTransport(ApiHttpClient* http, ApiEnvelopeTexts texts);
 
-    QCoro::Task<Json> get(QString url, std::optional<QString> token, bool jsonContentType = false);
+    // `maxReplyBytes` lowers the HTTP client's cap for this one request.
+    QCoro::Task<Json> get(QString url, std::optional<QString> token, bool jsonContentType = false,
+                          std::optional<qint64> maxReplyBytes = std::nullopt);
     QCoro::Task<Json> post(QString url, Json body, std::optional<QString> token);
     QCoro::Task<Json> deleteResource(QString url, std::optional<QString> token);
     // One multipart part "file" streamed from the file, on a connection of its own.
@@ -51,10 +53,13 @@ public:
 private:
     // Static so that a reply arriving after the client is gone touches nothing of it.
     static Json decode(const HttpResponse& response, const ApiEnvelopeTexts& texts);
+    // Replies larger than this are decoded off the UI thread.
+    static constexpr qsizetype decodeAsideBytes = 256 * 1024;
+    static QCoro::Task<Json> decodeAside(HttpResponse response, ApiEnvelopeTexts texts);
     static QString messageFrom(const Json& envelope, const ApiEnvelopeTexts& texts);
 
     QCoro::Task<Json> send(QByteArray method, QString url, std::optional<Json> body, std::optional<QString> token,
-                           bool jsonContentType);
+                           bool jsonContentType, std::optional<qint64> maxReplyBytes = std::nullopt);
 
     QPointer<ApiHttpClient> http_;
     ApiEnvelopeTexts texts_;

@@ -1,5 +1,7 @@
 #include "core/network/api_http_client.h"
 
+#include <algorithm>
+
 #include "core/network/one_shot_request_body.h"
 #include "core/network/transport_exception.h"
 
@@ -85,7 +87,8 @@ void ApiHttpClient::setTimeoutsForTesting(int requestMs, int uploadMs) {
     limits_.uploadIdleTimeoutMs = uploadMs;
 }
 
-QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body) {
+QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body,
+                                              std::optional<qint64> maxReplyBytes) {
     requireOpen();
     requireUsable(url);
     const ApiHttpLimits limits = limits_;
@@ -100,7 +103,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHe
         reply = manager_->sendCustomRequest(withOneShotBody(request, device->size()), method, device);
         device->setParent(reply);
     }
-    co_return co_await finish(reply, limits.deadlineMs, limits.maxReplyBytes);
+    co_return co_await finish(reply, limits.deadlineMs, std::min(limits.maxReplyBytes, maxReplyBytes.value_or(limits.maxReplyBytes)));
 }
 
 QCoro::Task<HttpResponse> ApiHttpClient::upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body) {
@@ -147,7 +150,7 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
     if (download->tooLarge) {
         throw TransportException(tooLargeMessage(maxReplyBytes));
     }
-    if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."));
+    if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."), true);
     if (r->property(endedProperty).toBool()) throw TransportException(cancelledMessage());
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = r->error();
@@ -158,11 +161,11 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
     if (!status.isValid() || interrupted) {
         switch (error) {
         case QNetworkReply::OperationCanceledError:
-            throw TransportException(QStringLiteral("The request timed out."));
+            throw TransportException(QStringLiteral("The request timed out."), true);
         case QNetworkReply::ContentReSendError:
         case QNetworkReply::RemoteHostClosedError:
             throw TransportException(
-                QStringLiteral("The connection closed before the server answered; the request was not sent again."));
+                QStringLiteral("The connection closed before the server answered; the request was not sent again."), true);
         default:
             throw TransportException(r->errorString());
         }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <optional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class OneShotRequestBody;
@@ -35,7 +37,9 @@ public:
     explicit ApiHttpClient(QObject* parent = nullptr);
     ~ApiHttpClient() override;
 
-    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body = {});
+    // `maxReplyBytes` lowers the size cap for this one request.
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body = {},
+                                   std::optional<qint64> maxReplyBytes = std::nullopt);
     // Streams the body (the client takes ownership) under the upload time limits.
     QCoro::Task<HttpResponse> upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body);
 

@@ -21,13 +21,6 @@ QStringDecoder decoderFor(const QByteArray& contentType) {
 
 }  // namespace
 
-std::optional<QString> HttpResponse::decodedBody() const {
-    QStringDecoder decoder = decoderFor(contentType);
-    QString text = decoder.decode(body);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
-}
-
 QString HttpResponse::bodyText() const {
     QStringDecoder decoder = decoderFor(contentType);
     return decoder.decode(body);

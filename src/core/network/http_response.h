@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 // What came back for one request. A reply without an HTTP status never becomes one of these:
 // it is a TransportException.
 struct HttpResponse {
@@ -15,8 +13,7 @@ struct HttpResponse {
     bool isSuccessStatus() const { return statusCode >= 200 && statusCode <= 299; }
 
     // The body decoded by the charset of the content type: UTF-8 when none is named,
-    // Latin-1 for a charset without a decoder. Empty when the bytes do not decode.
-    std::optional<QString> decodedBody() const;
-    // Same, but never fails (undecodable bytes become replacement characters); for logs.
+    // Latin-1 for a charset without a decoder. Bytes that do not decode become replacement
+    // characters: one bad byte in one member's name must not cost the whole page.
     QString bodyText() const;
 };

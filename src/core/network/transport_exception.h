@@ -5,5 +5,11 @@
 // The HTTP layer's own failure: no reply with a status arrived (refused, timed out, dropped).
 class TransportException : public AppException {
 public:
-    using AppException::AppException;
+    explicit TransportException(QString message, bool outcomeUnknown = false)
+        : AppException(std::move(message)), outcomeUnknown_(outcomeUnknown) {}
+    // The request went out and no answer came back: the server may well have handled it.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
+
+private:
+    bool outcomeUnknown_;
 };

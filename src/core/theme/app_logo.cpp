@@ -1,5 +1,7 @@
 #include "core/theme/app_logo.h"
 
+#include "features/messenger/presentation/shared/svg_image_guard.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -94,7 +96,8 @@ void AppLogo::finishLoad(QNetworkReply* reply) {
     if (reply->error() == QNetworkReply::NoError &&
         (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
         const QByteArray bytes = reply->readAll();
-        if (bytes.size() <= maximumDownloadBytes) image.loadFromData(bytes);
+        // The server names the logo: an SVG one is drawn from its own bytes only.
+        if (bytes.size() <= maximumDownloadBytes) image.loadFromData(SvgImageGuard::withoutExternalImages(bytes));
     }
     if (image.isNull()) {
         setSource(Source::bundled);

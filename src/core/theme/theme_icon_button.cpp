@@ -1,5 +1,6 @@
 #include "core/theme/theme_icon_button.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -13,9 +14,12 @@ ThemeIconButton::ThemeIconButton(AppIconGlyph glyph, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(side_, side_);
+    AccessibleRole::setChoice(this, AccessibleRole::Choice::radio);
+    AccessibleRole::setChosen(this, false);
 }
 
 void ThemeIconButton::setSelected(bool selected) {
+    AccessibleRole::setChosen(this, selected);
     if (selected == selected_) return;
     selected_ = selected;
     // The first state is shown as it is; later changes animate.

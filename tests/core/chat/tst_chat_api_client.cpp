@@ -269,6 +269,35 @@ private Q_SLOTS:
         QCOMPARE(failure->message(), error);
     }
 
+    // One byte that is not UTF-8, in one member's name, costs that letter, not the page.
+    void invalidByteKeepsThePage()
+    {
+        reply(QStringLiteral("chatConversations"),
+              QByteArray("{\"status\": \"success\", \"data\": {\"items\": [{\"conversation_id\": 1, \"name\": \"Le\xffna\"},"
+                         " {\"conversation_id\": 2, \"name\": \"Sam\"}]}}"));
+        auto outcome = run(client->fetchConversationsPage(QString(), token));
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(outcome.value->items().size(), 2);
+        QCOMPARE(outcome.value->items().at(0).name(), QStringLiteral("Le\uFFFDna"));
+        QCOMPARE(outcome.value->items().at(1).name(), QStringLiteral("Sam"));
+    }
+
+    // A polled page of many megabytes is refused, not read again at every poll; one of a few
+    // megabytes is read (off the UI thread) as any other.
+    void pagesHaveTheirOwnCap()
+    {
+        QByteArray big = "{\"status\": \"success\", \"data\": {\"items\": [], \"pad\": \"";
+        big += QByteArray(ChatApiClient::maxPageBytes, 'x') + "\"}}";
+        reply(QStringLiteral("chatConversations"), big);
+        auto refused = run(client->fetchConversationsPage(QString(), token));
+        QVERIFY(refused.failureAs<TransportException>());
+        QCOMPARE(refused.failureAs<TransportException>()->message(), QStringLiteral("The server's reply is larger than 4 MB."));
+        big.chop(ChatApiClient::maxPageBytes / 2);
+        big += "\"}}";
+        reply(QStringLiteral("chatConversations"), big);
+        QVERIFY(run(client->fetchConversationsPage(QString(), token)).succeeded());
+    }
+
     void emptyBodyIsInvalid()
     {
         (*server)->setFault(QStringLiteral("chatReactionTypes"), DevServerFault::wrongShape(DevServerFault::Shape::Empty));

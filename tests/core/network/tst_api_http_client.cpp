@@ -181,6 +181,8 @@ private Q_SLOTS:
                                           << QString(QChar(0xE9));
         QTest::newRow("unknown charset") << QByteArray("text/plain; charset=x-none") << QByteArray("\xE9")
                                          << QString(QChar(0xE9));
+        QTest::newRow("invalid UTF-8 byte replaced") << QByteArray("application/json") << QByteArray("a\xFF" "b")
+                                                     << QStringLiteral("a\uFFFDb");
     }
     void bodyDecoding()
     {
@@ -191,7 +193,7 @@ private Q_SLOTS:
         response.statusCode = 200;
         response.contentType = contentType;
         response.body = body;
-        QCOMPARE(response.decodedBody(), std::optional<QString>(text));
+        QCOMPARE(response.bodyText(), text);
     }
 
     // Requests under way when their client goes end at once as failures: no caller waits for

@@ -1,5 +1,7 @@
 #include "features/auth/presentation/widgets/api_base_pill.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/config/api_runtime_store.h"
 #include "core/theme/app_icon.h"
 #include "translations/app_translations.h"
@@ -28,10 +30,7 @@ ApiBasePill::ApiBasePill(QWidget* parent) : QWidget(parent) {
 void ApiBasePill::refresh() {
     text_ = AppTranslations::text(QStringLiteral("api_base_label"), {{QStringLiteral("url"), ApiRuntimeStore::readOrigin()}});
     setAccessibleName(text_);
-    // Tool tips guess at markup; an escaped one always shows the address as written. The guess
-    // only looks at the start, so plain text is kept plain whenever it cannot be taken for markup:
-    // assistive technology reads the tool tip as it stands.
-    setToolTip(Qt::mightBeRichText(text_) ? QStringLiteral("<span>%1</span>").arg(text_.toHtmlEscaped()) : text_);
+    setToolTip(PlainToolTip::of(text_));
     updateGeometry();
     update();
 }

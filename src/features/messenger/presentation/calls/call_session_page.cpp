@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -9,11 +10,11 @@
 #include "core/chat/chat_call_controller.h"
 #include "core/diagnostic_console.h"
 #include "core/rtc/rtc_engine.h"
+#include "core/theme/accessible_role.h"
 #include "features/messenger/presentation/calls/call_screen_props.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
 #include "features/messenger/presentation/calls/call_screen_rules.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 
@@ -200,6 +201,14 @@ bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followCover();
     return QWidget::eventFilter(watched, event);
+}
+
+// Closing the call's window is a back request: the window stays until the call has ended.
+void CallSessionPage::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!closed_ && !closing_)
+        requestBack();
 }
 
 void CallSessionPage::resizeEvent(QResizeEvent* event)

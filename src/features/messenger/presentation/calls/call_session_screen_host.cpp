@@ -5,6 +5,9 @@
 
 #include "core/chat/chat_call_controller.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
+#include "features/messenger/presentation/shared/focus_return.h"
+
+#include <QApplication>
 
 CallSessionScreenHost::CallSessionScreenHost(QWidget* window)
     : window_(window)
@@ -17,6 +20,7 @@ QCoro::Task<void> CallSessionScreenHost::presentCallScreen(std::unique_ptr<ChatC
         controller->dispose();
         co_return;
     }
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     auto* page = new CallSessionPage(std::move(controller), window_);
     // Awaited through a future rather than the page's signal: a page that goes away with its
     // window must still let the waiting step go on.
@@ -32,4 +36,7 @@ QCoro::Task<void> CallSessionScreenHost::presentCallScreen(std::unique_ptr<ChatC
     // Finished by closing: the page goes now. Finished by going away: it is gone already.
     if (shown && !shown->isGoingAway())
         shown->deleteLater();
+    // The call button that started it, or wherever the member was when it rang.
+    if (shown) shown->hide();
+    FocusReturn::to(opener);
 }

@@ -2,8 +2,9 @@
 
 #include <QPainter>
 
+#include "core/theme/accessible_role.h"
+#include "features/messenger/presentation/shared/bidi_text.h"
 #include "features/messenger/presentation/calls/call_screen_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 CallTopBar::CallTopBar(QWidget* parent)
     : QWidget(parent)
@@ -30,7 +31,10 @@ void CallTopBar::paintEvent(QPaintEvent*)
     pillFont.setPixelSize(13);
     pillFont.setWeight(QFont::DemiBold);
     const QFontMetrics pillMetrics(pillFont);
-    const QRectF pill(width() - pillMetrics.horizontalAdvance(kind_) - 28, 4, pillMetrics.horizontalAdvance(kind_) + 28, 32);
+    // The pill sits at the end side, away from the name, in either direction.
+    const bool rtl = isRightToLeft();
+    const qreal pillWidth = pillMetrics.horizontalAdvance(kind_) + 28;
+    const QRectF pill(rtl ? 0 : width() - pillWidth, 4, pillWidth, 32);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 30));
     painter.drawRoundedRect(pill, 16, 16);
@@ -38,19 +42,22 @@ void CallTopBar::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.drawText(pill, Qt::AlignCenter, kind_);
 
-    const qreal textWidth = qMax<qreal>(0, pill.left() - 16);
+    const qreal textWidth = qMax<qreal>(0, width() - pillWidth - 16);
+    const qreal textLeft = rtl ? width() - textWidth : 0;
+    const Qt::Alignment leading = BidiText::leading(layoutDirection());
     QFont nameFont = font();
     nameFont.setPixelSize(24);
     nameFont.setWeight(QFont::Bold);
     const QFontMetrics nameMetrics(nameFont);
     painter.setFont(nameFont);
-    painter.drawText(QRectF(0, 0, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(textLeft, 0, textWidth, nameMetrics.height()), leading,
                      nameMetrics.elidedText(name_, Qt::ElideRight, int(textWidth)));
     QFont statusFont = font();
     statusFont.setPixelSize(15);
     const QFontMetrics statusMetrics(statusFont);
     painter.setFont(statusFont);
     painter.setPen(error_ ? CallScreenRules::errorText() : QColor(255, 255, 255, 184));
-    painter.drawText(QRectF(0, nameMetrics.height() + 6, textWidth, statusMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, statusMetrics.elidedText(status_, Qt::ElideRight, int(textWidth)));
+    // English status lines keep their trailing ellipsis at their end in a right-to-left window.
+    painter.drawText(QRectF(textLeft, nameMetrics.height() + 6, textWidth, statusMetrics.height()), leading,
+                     BidiText::isolated(statusMetrics.elidedText(status_, Qt::ElideRight, int(textWidth))));
 }

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +21,7 @@ ScreenShareSourceCard::ScreenShareSourceCard(const ScreenCaptureSourceInfo& sour
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(labelOf(source_) + QStringLiteral(", ") + subtitleOf(source_));
-    setToolTip(labelOf(source_));
+    setToolTip(PlainToolTip::of(labelOf(source_)));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

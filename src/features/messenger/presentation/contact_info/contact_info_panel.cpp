@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -69,6 +70,24 @@ protected:
 private:
     QString full_;
 };
+
+// Long runs without a blank get places to wrap (zero-width spaces), so one unbroken word of
+// another member's text cannot widen the panel past its actions.
+QString wrappable(const QString& text) {
+    constexpr int run = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / run);
+    int length = 0;
+    for (const QChar c : text) {
+        length = c.isSpace() ? 0 : length + 1;
+        if (length > run && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            length = 1;
+        }
+        out += c;
+    }
+    return out;
+}
 
 QLabel* coloredLabel(const QString& text, const QColor& color, QWidget* parent, const QString& extra = {}) {
     auto* label = new QLabel(text, parent);
@@ -376,7 +395,11 @@ QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
         mark->setObjectName(QStringLiteral("presenceDot"));
         row->addWidget(mark, 0, Qt::AlignVCenter);
     }
-    QLabel* label = coloredLabel(c.presenceLabel(), AppNeutralColors::mutedText(dark), presence);
+    auto* label = new ElidedLabel(presence);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(dark).name(QColor::HexArgb)));
+    label->setFullText(ConversationListTexts::localizedPresenceLabel(c.presenceLabel()));
+    // As wide as its text, down to nothing when the panel is narrower.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setObjectName(QStringLiteral("presenceLabel"));
     row->addWidget(label);
     row->addStretch(1);
@@ -396,7 +419,7 @@ QWidget* ContactInfoPanel::aboutSection(const ChatConversationDetails& c) {
     const QString shown = !about.isEmpty()              ? about
                           : c.multipleRecipients() ? QStringLiteral("Group conversation")
                                                    : t("no_about_added_yet");
-    QLabel* text = coloredLabel(shown, about.isEmpty() ? AppNeutralColors::mutedText(dark) : AppNeutralColors::strongText(dark),
+    QLabel* text = coloredLabel(wrappable(shown), about.isEmpty() ? AppNeutralColors::mutedText(dark) : AppNeutralColors::strongText(dark),
                                 content, QStringLiteral("line-height: 145%;"));
     text->setObjectName(QStringLiteral("aboutText"));
     text->setWordWrap(true);

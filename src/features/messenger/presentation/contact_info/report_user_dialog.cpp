@@ -1,5 +1,8 @@
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 
+#include "core/theme/plain_tool_tip.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -9,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/bidi_text.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "translations/app_translations.h"
 
@@ -26,7 +30,7 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     const bool dark = darkParent(parent);
     const QString strong = AppNeutralColors::strongText(dark).name();
     const QString muted = AppNeutralColors::mutedText(dark).name();
-    const QString title = QStringLiteral("Report ") + name;
+    const QString title = AppTranslations::text(QStringLiteral("report")) + QLatin1Char(' ') + name;
     setObjectName(QStringLiteral("reportUserDialog"));
     setWindowTitle(title);
     setAccessibleName(title);
@@ -43,10 +47,10 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     heading->setTextFormat(Qt::PlainText);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
     heading->setText(QFontMetrics(heading->font()).elidedText(title, Qt::ElideRight, 330));
-    heading->setToolTip(title);
+    heading->setToolTip(PlainToolTip::of(title));
     auto* icon = new QLabel(QStringLiteral("\u26A0"));
     icon->setStyleSheet(QStringLiteral("color: #E05454; font-size: 18px;"));
-    icon->setAccessibleName(QStringLiteral("Report"));
+    icon->setAccessibleName(AppTranslations::text(QStringLiteral("report")));
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(icon);
@@ -67,6 +71,7 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     reason_->setMinimumContentsLength(24);
     reason_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->addWidget(reason_);
+    description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     description_->setObjectName(QStringLiteral("reportDescription"));
     description_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(muted));
@@ -104,6 +109,10 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     });
     if (!options_.isEmpty())
         select(options_.first().category.id());
+    // English sentences and names start at the dialog's start edge in a right-to-left window too.
+    const Qt::LayoutDirection direction = parent ? parent->layoutDirection() : QApplication::layoutDirection();
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label != icon) label->setAlignment(BidiText::leading(direction, label->wordWrap() ? Qt::AlignTop : Qt::AlignVCenter));
     setFixedWidth(428);  // a 380-wide body inside the margins
 }
 

@@ -1,5 +1,8 @@
 #include "features/messenger/presentation/contact_info/shared_attachment_row.h"
 
+#include "translations/app_translations.h"
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -21,13 +24,13 @@ SharedAttachmentRow::SharedAttachmentRow(Values values, QWidget* parent)
     setFocusPolicy(values_.hasAction ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(values_.title);
     setAccessibleDescription(values_.subtitle);
-    setToolTip(values_.title);
+    setToolTip(PlainToolTip::of(values_.title));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (values_.hasAction) Q_EMIT activated();
     });
     if (values_.hasDownload) {
         download_ = new MessengerActionIcon(
-            {AppIconGlyph::download, values_.isDark, true, QStringLiteral("Download"), false}, this);
+            {AppIconGlyph::download, values_.isDark, true, AppTranslations::text(QStringLiteral("download")), false}, this);
         download_->setObjectName(QStringLiteral("downloadSharedItem"));
         connect(download_, &MessengerActionIcon::tapped, this, &SharedAttachmentRow::downloadRequested);
     }

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/contact_info/shared_media_grid.h"
 #include "features/messenger/presentation/contact_info/shared_status_line.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -15,6 +16,9 @@ SharedAttachmentRow::Values rowValues(SharedContentCategory category, const Chat
     SharedAttachmentRow::Values v;
     v.isDark = isDark;
     v.title = item.displayTitle();
+    // The record's own words for an untitled item, where the tables have them.
+    if (v.title == u"Voice note") v.title = AppTranslations::text(QStringLiteral("voice_note"));
+    else if (v.title == u"Video attachment") v.title = AppTranslations::text(QStringLiteral("video_attachment"));
     const bool hasUrl = !item.displayUrl().isEmpty();
     v.hasAction = hasUrl;
     if (category == SharedContentCategory::files) {

@@ -44,13 +44,29 @@ bool isControl(QChar c) {
            c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The longest prefix of whole characters that takes at most `bytes` bytes in UTF-8.
+QString cutToBytes(const QString& text, qsizetype bytes) {
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype length = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = QStringView(text).mid(end, length).toUtf8().size();
+        if (used + size > bytes) break;
+        used += size;
+        end += length;
+    }
+    return text.left(end).trimmed();
+}
+
 } // namespace
 
 QString SharedDownloadNames::suggested(const ChatSharedItem& item, const QUrl& url, qint64 nowMs) {
-    QString name = safeFileName(baseName(item, url));
-    if (name.isEmpty()) name = QStringLiteral("velmor-") + QString::number(nowMs);
     // The extension comes from the same untrusted places as the name: it gets the same rule.
-    const QString ext = safeFileName(extension(item, url));
+    const QString ext = cutToBytes(safeFileName(extension(item, url)), maxExtensionBytes);
+    // Names are cut by bytes, as the file system counts them, keeping the extension.
+    const qsizetype room = maxNameBytes - (ext.isEmpty() ? 0 : ext.toUtf8().size() + 1);
+    QString name = cutToBytes(safeFileName(baseName(item, url)), room);
+    if (name.isEmpty()) name = QStringLiteral("velmor-") + QString::number(nowMs);
     return ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
 }
 
@@ -67,10 +83,14 @@ QString SharedDownloadNames::baseName(const ChatSharedItem& item, const QUrl& ur
 
 QString SharedDownloadNames::extension(const ChatSharedItem& item, const QUrl& url) {
     if (const QString fromName = extensionOf(originalName(item)); !fromName.isEmpty()) return fromName;
-    if (const QString fromPath = extensionOf(url.path(QUrl::FullyEncoded)); !fromPath.isEmpty()) return fromPath;
+    // Decoded, like the name it ends: escapes are no part of a file's extension.
+    if (const QString fromPath = extensionOf(url.path(QUrl::FullyDecoded)); !fromPath.isEmpty()) return fromPath;
     const QString own = item.extension().trimmed().toLower();
     if (!own.isEmpty() && own != item.type().toLower()) return own;
-    return item.type() == u"video" ? QStringLiteral("mp4") : QStringLiteral("jpg");
+    // Only pictures and videos are known to be one; any other file keeps its name as it is.
+    if (item.type() == u"video") return QStringLiteral("mp4");
+    if (item.type() == u"image" || item.type() == u"photo") return QStringLiteral("jpg");
+    return {};
 }
 
 QString SharedDownloadNames::safeFileName(const QString& text) {

@@ -16,4 +16,9 @@ public:
     // Runs of path and shell-reserved characters as one "-", white space as one blank, control
     // characters dropped, no leading dots or blanks.
     static QString safeFileName(const QString& text);
+
+    // File systems take names of 255 bytes; a few are left for the " (2)" that keeps a
+    // proposal from naming an existing file.
+    static constexpr qsizetype maxNameBytes = 240;
+    static constexpr qsizetype maxExtensionBytes = 32;
 };

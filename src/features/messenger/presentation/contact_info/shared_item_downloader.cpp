@@ -48,8 +48,11 @@ void SharedItemDownloader::setMessageSink(QObject* context, std::function<void(c
 
 QString SharedItemDownloader::downloadDirectory() const {
     if (!directory_.isEmpty()) return directory_;
+    // A folder that is really there: the dialog opens in it and the proposal is checked
+    // against it (a missing one would leave the dialog in the working directory).
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    return downloads.isEmpty() ? QDir::homePath() : downloads;
+    if (!downloads.isEmpty() && QDir().mkpath(downloads)) return downloads;
+    return QDir::homePath();
 }
 
 void SharedItemDownloader::show(const QString& text) const {

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/contact_info/shared_media_tile.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -13,7 +15,7 @@ SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool
     setCursor(isOpenable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(isOpenable() ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(item_ ? item_->displayTitle() : QStringLiteral("No media"));
-    setToolTip(item_ ? item_->displayTitle() : QString());
+    setToolTip(item_ ? PlainToolTip::of(item_->displayTitle()) : QString());
     if (const QString url = pictureUrl(); !url.isEmpty()) {
         MessengerImageCache& cache = MessengerImageCache::instance();
         const auto repaintFor = [this, url](const QString& done) {

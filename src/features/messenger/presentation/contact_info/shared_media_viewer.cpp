@@ -22,6 +22,7 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
     setAccessibleName(item.displayTitle());
     setAttribute(Qt::WA_TranslucentBackground, false);
 
+    error_->setTextFormat(Qt::PlainText);
     error_->setAlignment(Qt::AlignCenter);
     error_->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 15px;"));
     error_->hide();

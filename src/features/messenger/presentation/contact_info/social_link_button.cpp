@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/contact_info/social_link_button.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "features/messenger/presentation/contact_info/shared_item_actions.h"
 #include "features/messenger/presentation/contact_info/social_platform.h"
 
@@ -18,11 +20,11 @@ SocialLinkButton::SocialLinkButton(const ChatSocialLink& link, bool isDark, QWid
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(link.label());
     // Shown by the hover timer below, not by the toolkit.
-    setToolTip(link.label());
+    setToolTip(PlainToolTip::of(link.label()));
     hover_->setSingleShot(true);
     hover_->setInterval(tooltipDelayMs);
     connect(hover_, &QTimer::timeout, this, [this] {
-        if (underMouse()) QToolTip::showText(mapToGlobal(QPoint(side / 2, side + 4)), link_.label(), this);
+        if (underMouse()) QToolTip::showText(mapToGlobal(QPoint(side / 2, side + 4)), toolTip(), this);
     });
     connect(this, &QAbstractButton::clicked, this, [this] { SharedItemActions::openLink(link_.url()); });
 }

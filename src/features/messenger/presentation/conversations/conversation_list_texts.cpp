@@ -45,6 +45,12 @@ QString ConversationListTexts::localizedRelativeTimeLabel(const QString& label) 
     return AppTranslations::text(QStringLiteral("time_%1_ago").arg(unit), {{QStringLiteral("count"), match.captured(1)}});
 }
 
+QString ConversationListTexts::localizedPresenceLabel(const QString& label) {
+    if (ChatJsonReader::trimmed(label).compare(QStringLiteral("online"), Qt::CaseInsensitive) == 0)
+        return AppTranslations::text(QStringLiteral("online"));
+    return localizedRelativeTimeLabel(label);
+}
+
 QString ConversationListTexts::localizedFilterLabel(const QString& name) {
     const QString key = ChatJsonReader::trimmed(name.toLower());
     if (key == u"all" || key == u"unread" || key == u"pinned") return AppTranslations::text(key);

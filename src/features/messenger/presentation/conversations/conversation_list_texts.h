@@ -16,5 +16,7 @@ public:
     static QString localizedPreviewText(const QString& preview);
     static QString localizedRelativeTimeLabel(const QString& label);
     static QString localizedFilterLabel(const QString& name);
+    // A presence line of the records ("Online", a last-seen time) in the display language.
+    static QString localizedPresenceLabel(const QString& label);
     static EmptyState emptyStateForFilter(const QStringList& filters, int selectedIndex);
 };

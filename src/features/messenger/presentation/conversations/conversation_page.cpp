@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
@@ -10,6 +11,8 @@
 #include "features/messenger/presentation/conversations/message_image_viewer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/conversations/message_text_viewer.h"
+#include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
@@ -50,6 +53,10 @@ void restyle(QWidget* widget, const QString& css) {
 
 void retext(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
+}
+
+void retext(ElidedLabel* label, const QString& text) {
+    if (label->fullText() != text) label->setFullText(text);
 }
 
 QColor borderFor(bool dark) { return dark ? QColor(0xFF223047) : QColor(0xFFD7DFEC); }
@@ -94,6 +101,7 @@ ConversationPage::ConversationPage(QWidget* parent)
     error_ = new QLabel(content_);
     error_->setObjectName(QStringLiteral("conversationError"));
     error_->setWordWrap(true);
+    error_->setTextFormat(Qt::PlainText);
     error_->setContentsMargins(0, 10, 0, 0);
     body->addWidget(error_);
     column->addLayout(body, 1);
@@ -104,6 +112,11 @@ ConversationPage::ConversationPage(QWidget* parent)
     connect(list_, &MessageListView::linkActivated, this, [](const QString& url) {
         const QUrl allowed = HtmlSanitizer::allowedLink(url);
         if (allowed.isValid()) MessengerViewHelpers::openExternalLink(allowed.toString());
+    });
+    connect(list_, &MessageListView::fullTextRequested, this, [this](const ChatMessage& message) {
+        auto* viewer = new MessageTextViewer(message.displayMessage(), window());
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->open();
     });
     connect(list_, &MessageListView::imageActivated, this, [this](const QString& url) {
         auto* viewer = new MessageImageViewer(url, window());
@@ -147,13 +160,14 @@ QWidget* ConversationPage::buildHeader() {
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(3);
-    title_ = new QLabel(titles);
+    // Names and presence come from other members: never markup, cut with an ellipsis.
+    title_ = new ElidedLabel(titles);
     title_->setObjectName(QStringLiteral("conversationTitle"));
     auto* presenceRow = new QHBoxLayout;
     presenceRow->setSpacing(6);
     presenceDot_ = new QLabel(titles);
     presenceDot_->setFixedSize(7, 7);
-    presence_ = new QLabel(titles);
+    presence_ = new ElidedLabel(titles);
     presence_->setObjectName(QStringLiteral("conversationPresence"));
     presenceRow->addWidget(presenceDot_);
     presenceRow->addWidget(presence_);
@@ -224,6 +238,7 @@ QWidget* ConversationPage::buildBanner() {
     auto* heading = new QLabel(QStringLiteral("Editing message"), box);
     heading->setObjectName(QStringLiteral("editingHeading"));
     bannerText_ = new QLabel(box);
+    bannerText_->setTextFormat(Qt::PlainText);
     bannerText_->setObjectName(QStringLiteral("editingText"));
     texts->addWidget(heading);
     texts->addWidget(bannerText_);
@@ -287,7 +302,7 @@ void ConversationPage::refresh() {
         Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     if (title_->alignment() != leading) title_->setAlignment(leading);
     restyle(title_, QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(text.name()));
-    retext(presence_, c ? c->presenceLabel() : QString());
+    retext(presence_, c ? ConversationListTexts::localizedPresenceLabel(c->presenceLabel()) : QString());
     restyle(presence_, QStringLiteral("color: %1; font-size: 12px;").arg(muted.name()));
     const bool presence = c && c->hasPresence();
     presenceDot_->setVisible(presence);
@@ -317,6 +332,7 @@ void ConversationPage::refresh() {
     }
     list_->setLook({dark, layoutDirection()});
     list_->setReactionTypes(props_.reactionTypes);
+    list_->setNow(props_.now);
     if (c) {
         const QString id = c->conversationId() + QLatin1Char('/') + c->userId();
         const bool switched = id != shownConversationId_;

@@ -4,6 +4,7 @@
 #include "core/chat/chat_reaction_type.h"
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/conversation_page_props.h"
+#include "features/messenger/presentation/shared/elided_label.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -97,9 +98,9 @@ private:
     QWidget* header_;
     MessengerActionIcon* back_;
     MessengerAvatar* avatar_;
-    QLabel* title_;
+    ElidedLabel* title_;
     QLabel* presenceDot_;
-    QLabel* presence_;
+    ElidedLabel* presence_;
     MessengerActionIcon* search_;
     MessengerActionIcon* pin_;
     MessengerActionIcon* audio_;

@@ -39,6 +39,8 @@ struct ConversationPageProps {
     bool isDeletingConversation = false;
     std::optional<ChatMessage> editingMessage;
     std::optional<QString> errorMessage;
+    // The workspace's clock when these props were made: relative times follow it.
+    qint64 now = 0;
     // The GIF address send, awaited: the page clears its GIF field once it has completed.
     std::function<QCoro::Task<void>(QString url)> onSendGifUrl;
 };

@@ -10,9 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShortcut>
 
 ConversationSearchField::ConversationSearchField(QWidget* parent)
-    : QFrame(parent), edit_(new QLineEdit), keyCap_(new QLabel(QStringLiteral("Cmd K"))), icon_(new QLabel) {
+    : QFrame(parent), edit_(new QLineEdit), keyCap_(new QLabel(keyCapText())), icon_(new QLabel) {
     setObjectName(QStringLiteral("conversationSearch"));
     setFixedHeight(44);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -28,11 +29,26 @@ ConversationSearchField::ConversationSearchField(QWidget* parent)
     keyCap_->setObjectName(QStringLiteral("searchKeyCap"));
     keyCap_->setAlignment(Qt::AlignCenter);
     keyCap_->setFixedHeight(22);
-    keyCap_->setAccessibleName(QStringLiteral("Cmd K"));
+    keyCap_->setAccessibleName(keyCapText());
     layout->addWidget(keyCap_);
+    // What the key cap promises: the shortcut takes the member to the search from anywhere in
+    // the window.
+    auto* shortcut = new QShortcut(focusShortcut(), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        edit_->setFocus(Qt::ShortcutFocusReason);
+        edit_->selectAll();
+    });
     edit_->installEventFilter(this);
     retranslate();
     setDark(false);
+}
+
+QKeySequence ConversationSearchField::focusShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_K); }
+
+QString ConversationSearchField::keyCapText() {
+    // As this platform writes it ("Ctrl K" here, "⌘K" on a Mac), as a key cap shows keys.
+    return focusShortcut().toString(QKeySequence::NativeText).replace(QLatin1Char('+'), QLatin1Char(' '));
 }
 
 void ConversationSearchField::retranslate() {

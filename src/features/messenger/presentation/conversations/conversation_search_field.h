@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QKeySequence>
 
 class QLabel;
 class QLineEdit;
 
-// The list's search box: a search icon, the field and a "Cmd K" key-cap label.
+// The list's search box: a search icon, the field and a key cap naming the shortcut that
+// focuses it.
 class ConversationSearchField : public QFrame {
     Q_OBJECT
 public:
@@ -14,6 +16,8 @@ public:
     QLineEdit* lineEdit() const { return edit_; }
     void setDark(bool isDark);
     void retranslate();
+    static QKeySequence focusShortcut();
+    static QString keyCapText();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,10 +1,10 @@
 #include "features/messenger/presentation/conversations/filter_chip.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/color_mix.h"
 #include "core/theme/hover_animation.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 #include <QPainter>
 

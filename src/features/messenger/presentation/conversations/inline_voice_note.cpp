@@ -5,6 +5,8 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
 #include <QTimer>
+
+#include <algorithm>
 #include <QUrl>
 
 #include <cmath>
@@ -27,21 +29,14 @@ InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
         duration_ = duration;
         Q_EMIT changed();
     });
-    connect(player, &MediaPlayer::positionChanged, this, [this](std::chrono::milliseconds position) {
-        position_ = position;
-        Q_EMIT changed();
-    });
+    connect(player, &MediaPlayer::positionChanged, this, [this](std::chrono::milliseconds) { follow(); });
     connect(player, &MediaPlayer::stateChanged, this, &InlineVoiceNote::onStateChanged);
     // GStreamer sometimes stops reporting the position of a note it goes on playing (seen after
-    // buffering at its start), so the position is also read while it plays.
+    // buffering at its start, and on the first play of a fresh audio stream), so the position
+    // is also read while it plays, and followed on the clock while the player says nothing.
     ticker_ = new QTimer(this);
     ticker_->setInterval(250);
-    connect(ticker_, &QTimer::timeout, this, [this] {
-        const std::chrono::milliseconds now = player_->position();
-        if (now == position_) return;
-        position_ = now;
-        Q_EMIT changed();
-    });
+    connect(ticker_, &QTimer::timeout, this, &InlineVoiceNote::follow);
     player->open(QUrl(url_, QUrl::StrictMode));
 }
 
@@ -59,8 +54,50 @@ void InlineVoiceNote::onStateChanged() {
         position_ = duration_;
         playing_ = false;
     }
-    if (playing_ && !ticker_->isActive()) ticker_->start();
-    else if (!playing_) ticker_->stop();
+    if (playing_ && !ticker_->isActive()) {
+        started_ = true;
+        reported_ = player_->position();
+        since_ = reported_;
+        clock_.start();
+        ticker_->start();
+    } else if (!playing_) {
+        ticker_->stop();
+        clock_.invalidate();
+    }
+    Q_EMIT changed();
+}
+
+void InlineVoiceNote::follow() {
+    const std::chrono::milliseconds reported = player_->position();
+    std::chrono::milliseconds next = reported;
+    if (playing_ && clock_.isValid()) {
+        if (reported != reported_) {
+            reported_ = reported;
+            since_ = reported;
+            clock_.restart();
+        } else {
+            next = since_ + std::chrono::milliseconds(clock_.elapsed());
+            if (duration_.count() > 0) {
+                // Well past its end with no word from the player: the note is over.
+                if (next >= duration_ + quietEndGrace) {
+                    finishQuietly();
+                    return;
+                }
+                next = std::min(next, duration_);
+            }
+        }
+    }
+    if (next == position_) return;
+    position_ = next;
+    Q_EMIT changed();
+}
+
+void InlineVoiceNote::finishQuietly() {
+    ticker_->stop();
+    clock_.invalidate();
+    player_->pause();
+    playing_ = false;
+    position_ = duration_;
     Q_EMIT changed();
 }
 
@@ -88,6 +125,10 @@ void InlineVoiceNote::seekTo(double milliseconds) {
     player_->seek(std::chrono::milliseconds(at));
 }
 
-QString InlineVoiceNote::timeText() const { return MessengerViewHelpers::formatAudioDuration(position_); }
+QString InlineVoiceNote::timeText() const {
+    // Before the first play the row tells how long the note is, once the file has said.
+    if (!started_ && duration_.count() > 0) return MessengerViewHelpers::formatAudioDuration(duration_);
+    return MessengerViewHelpers::formatAudioDuration(position_);
+}
 
 void InlineVoiceNote::openExternally() const { MessengerViewHelpers::openExternalLink(url_); }

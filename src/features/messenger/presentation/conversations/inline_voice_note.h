@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -34,15 +35,21 @@ public:
     int seekValue() const;
     bool isSeekEnabled() const { return duration_.count() > 0; }
     void seekTo(double milliseconds);
-    // The elapsed position, as the row shows it ("00:00" before playback).
+    // The elapsed position, as the row shows it; before the first play the length when known,
+    // else "00:00".
     QString timeText() const;
     void openExternally() const;
+    // How long past its end a note the player has gone quiet about still counts as playing.
+    static constexpr std::chrono::milliseconds quietEndGrace{1500};
 
 Q_SIGNALS:
     void changed();
 
 private:
     void onStateChanged();
+    // The position as the player reports it, or on the clock since its last report.
+    void follow();
+    void finishQuietly();
 
     QString url_;
     std::unique_ptr<MediaPlayer> player_;
@@ -52,4 +59,8 @@ private:
     bool loading_ = true;
     bool playing_ = false;
     bool error_ = false;
+    bool started_ = false;
+    std::chrono::milliseconds reported_{0};
+    std::chrono::milliseconds since_{0};
+    QElapsedTimer clock_;
 };

@@ -6,6 +6,7 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -63,7 +64,6 @@ MessageComposer::MessageComposer(QWidget* parent)
     row->addWidget(send_);
     field_->setObjectName(QStringLiteral("composerField"));
     field_->setFrame(false);
-    field_->setAccessibleName(QStringLiteral("Message"));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // Qt's default cuts a pasted text at 32,767 characters without a word; the server judges length.
     field_->setMaxLength(std::numeric_limits<int>::max());
@@ -73,9 +73,10 @@ MessageComposer::MessageComposer(QWidget* parent)
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("composerAttachMenu"));
-    QAction* image = menu->addAction(translated("send_image"));
-    QAction* video = menu->addAction(translated("send_video"));
-    QAction* file = menu->addAction(translated("send_file"));
+    QAction* image = menu->addAction(QString());
+    QAction* video = menu->addAction(QString());
+    QAction* file = menu->addAction(QString());
+    attachActions_ = {image, video, file};
     // Choosing what to attach, recording and sending each close the panel first.
     const auto attachThen = [this](void (MessageComposer::*signal)()) {
         return [this, signal] {
@@ -86,6 +87,8 @@ MessageComposer::MessageComposer(QWidget* parent)
     connect(image, &QAction::triggered, this, attachThen(&MessageComposer::pickImageRequested));
     connect(video, &QAction::triggered, this, attachThen(&MessageComposer::pickVideoRequested));
     connect(file, &QAction::triggered, this, attachThen(&MessageComposer::pickFileRequested));
+    retranslate();
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &MessageComposer::retranslate);
     connect(attach_, &QToolButton::clicked, this, [this, menu] {
         if (!rules_.attachActive) return;
         menu->popup(attach_->mapToGlobal(QPoint(0, -menu->sizeHint().height() - 4)));
@@ -318,6 +321,15 @@ void MessageComposer::restyle() {
     update();
 }
 
+void MessageComposer::retranslate() {
+    attach_->setToolTip(translated("attach"));
+    attach_->setAccessibleName(translated("attach"));
+    field_->setAccessibleName(translated("message"));
+    const char* keys[] = {"send_image", "send_video", "send_file"};
+    for (int i = 0; i < attachActions_.size(); ++i) attachActions_[i]->setText(AppTranslations::forMnemonic(translated(keys[i])));
+    field_->setPlaceholderText(MessageComposerRules::forInputs(values_.inputs).hint);
+}
+
 void MessageComposer::styleButtons() {
     const bool dark = values_.isDark;
     const QColor muted = dark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B);
@@ -325,8 +337,6 @@ void MessageComposer::styleButtons() {
     const bool recording = values_.inputs.isRecording;
     attach_->setIcon(AppIcon::icon(AppIconGlyph::attach, 22, muted));
     attach_->setIconSize(QSize(22, 22));
-    attach_->setToolTip(translated("attach"));
-    attach_->setAccessibleName(translated("attach"));
     // While the panel is open the button shows it: the accent on a light wash of it.
     const QColor accent = AppColors::messengerAccentFor(dark);
     QColor wash = accent;

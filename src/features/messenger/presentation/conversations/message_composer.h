@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -78,6 +79,8 @@ protected:
 
 private:
     void styleButtons();
+    // Every text the tables give, again on a change of language.
+    void retranslate();
     void restyle();
     void ensurePicker();
     void feedPicker();
@@ -96,6 +99,7 @@ private:
     QToolButton* microphone_;
     QToolButton* send_;
     CircularProgressIndicator* spinner_;
+    QList<QAction*> attachActions_;
     PreferencesStore* preferences_ = nullptr;
     EmojiPickerPanel* picker_ = nullptr;  // a sibling over the conversation, deleted with the composer
     bool pickerOpen_ = false;

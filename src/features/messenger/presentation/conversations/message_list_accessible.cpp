@@ -8,7 +8,8 @@
 namespace {
 
 // One message row; it finds its row again by message id, so list changes never leave it stale.
-class MessageRowAccessible : public QAccessibleInterface {
+// Its action opens the message's menu, as a right click does.
+class MessageRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     MessageRowAccessible(MessageListView* view, QAccessibleInterface* list, QString messageId)
         : view_(view), list_(list), messageId_(std::move(messageId)) {}
@@ -33,6 +34,20 @@ public:
         return local.isNull() ? QRect() : QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return isValid() ? QStringList{showMenuAction()} : QStringList(); }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() || !isValid()) return;
+        const ChatMessage* message = view_->model()->messageAt(row());
+        if (!message) return;
+        // Anchored at the middle of the row, or of the list when the row is scrolled away.
+        const QRect row = rect();
+        const QPoint at = row.isNull() ? view_->viewport()->mapToGlobal(view_->viewport()->rect().center()) : row.center();
+        Q_EMIT view_->messageMenuRequested(*message, QRect(at - QPoint(2, 2), QSize(4, 4)));
+    }
     QAccessible::State state() const override {
         QAccessible::State s;
         s.readOnly = true;

@@ -1,10 +1,13 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
+#include "translations/app_translations.h"
+
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
@@ -88,10 +91,10 @@ QString MessageListView::accessibleTextOfRow(int row) const {
         const QString name = message->userFullname().trimmed();
         parts << (name.isEmpty() ? message->userName() : name);
     } else {
-        parts << QStringLiteral("You");
+        parts << AppTranslations::text(QStringLiteral("you"));
     }
     parts << MessengerViewHelpers::plainTextFromHtml(message->displayMessage());
-    parts << (message->timeAgo().isEmpty() ? message->time() : message->timeAgo());
+    parts << painter_.timeLabel(*message);
     if (message->isEdited()) parts << QStringLiteral("Edited");
     if (message->reactionsTotalCount() > 0) parts << QStringLiteral("%1 reactions").arg(message->reactionsTotalCount());
     parts.removeAll(QString());
@@ -344,7 +347,10 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     switch (hit.target) {
-    case T::link: Q_EMIT linkActivated(hit.url); break;
+    case T::link:
+        if (hit.url == MessageText::fullTextLink()) Q_EMIT fullTextRequested(message);
+        else Q_EMIT linkActivated(hit.url);
+        break;
     case T::image: Q_EMIT imageActivated(hit.url); break;
     case T::video:
         if (media.video) media.video->togglePlayback();
@@ -377,8 +383,10 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
 
 void MessageListView::seek(qreal x) {
     if (!seeking_) return;
-    const qreal fraction = MessageRowPainter::trackFraction(seeking_->track, x);
+    qreal fraction = MessageRowPainter::trackFraction(seeking_->track, x);
     if (seeking_->target == MessageRowPainter::Target::voiceSeek) {
+        // A voice note's track runs from its play button, the right one in a mirrored row.
+        if (painter_.look().direction == Qt::RightToLeft) fraction = 1 - fraction;
         if (InlineVoiceNote* note = voiceNotes_.value(seeking_->messageId))
             note->seekTo(fraction * note->seekMaximum());
     } else if (InlineVideo* video = videos_.value(seeking_->messageId)) {
@@ -492,4 +500,8 @@ void MessageListView::onRowsChanged(int first, int last) {
     }
     if (heightChanged) viewport()->update();
     else if (!dirty.isEmpty()) viewport()->update(dirty);
+}
+
+void MessageListView::setNow(qint64 nowMs) {
+    if (!painter_.setNow(nowMs).isEmpty()) viewport()->update();
 }

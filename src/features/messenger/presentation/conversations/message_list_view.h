@@ -28,6 +28,8 @@ public:
 
     void setLook(const MessageRowPainter::Look& look);
     void setReactionTypes(const QList<ChatReactionType>& types);
+    // The workspace's clock; rows whose relative time now reads differently repaint.
+    void setNow(qint64 nowMs);
     // A new conversation starts at its newest message.
     void scrollToNewest();
     // Scrolls by `dy` pixels as the user would (negative towards the oldest).
@@ -58,6 +60,8 @@ Q_SIGNALS:
     // The user scrolled within the threshold of the oldest loaded message.
     void nearOldestReached();
     void linkActivated(const QString& url);
+    // The link under a text cut for its length.
+    void fullTextRequested(const ChatMessage& message);
     void imageActivated(const QString& url);
     // The full-screen button of a message's video, with where its playback stood.
     void videoFullScreenRequested(const ChatMessage& message, std::chrono::milliseconds position);

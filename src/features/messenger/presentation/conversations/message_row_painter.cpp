@@ -13,6 +13,9 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_html_document.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+#include "features/messenger/presentation/conversations/relative_time_label.h"
+#include "features/messenger/presentation/shared/bidi_text.h"
 #include "translations/app_translations.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,6 +41,12 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
+// A piece laid out left to right inside `box`, put at its mirrored place in a right-to-left row.
+QRectF within(const QRectF& box, QRectF piece, bool rtl) {
+    if (rtl) piece.moveLeft(box.left() + box.right() - piece.right());
+    return piece;
+}
+
 constexpr qreal chipHeight = 26;
 
 constexpr qreal chipInset = 8;
@@ -118,8 +127,31 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
     return Read::isBlank(message.userFullname()) ? message.userName() : Read::trimmed(message.userFullname());
 }
 
-QString MessageRowPainter::timeText(const ChatMessage& message) const {
-    return message.timeAgo().isEmpty() ? message.time() : message.timeAgo();
+QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
+
+QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
+    if (message.timeAgo().isEmpty()) return message.time();
+    SeenLabel& seen = seenLabels_[message.id()];
+    // A new copy of the message brings the server's label afresh.
+    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_, {}};
+    seen.shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
+    return seen.shown;
+}
+
+QStringList MessageRowPainter::setNow(qint64 nowMs) {
+    QStringList changed;
+    if (nowMs == now_) return changed;
+    const bool first = now_ == 0;
+    now_ = nowMs;
+    for (auto it = seenLabels_.begin(); it != seenLabels_.end(); ++it) {
+        if (first) it->seenAt = nowMs;
+        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(it->label, now_ - it->seenAt));
+        if (shown == it->shown) continue;
+        it->shown = shown;
+        changed << it.key();
+        forget(it.key());
+    }
+    return changed;
 }
 
 QString MessageRowPainter::fileTitle(const ChatMessage& message) const {
@@ -160,7 +192,7 @@ QRectF MessageRowPainter::voiceTrack(const QRectF& r, const InlineVoiceNote* not
     const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(note ? note->timeText() : QStringLiteral("00:00"));
     const qreal left = r.left() + 11 + 38 + 10;
     const qreal right = r.right() - 12 - timeWidth - 6;
-    return QRectF(left, r.top() + 38, right - left, 3);
+    return within(r, QRectF(left, r.top() + 38, right - left, 3), look_.direction == Qt::RightToLeft);
 }
 
 QRectF MessageRowPainter::videoFullScreenButton(const QRectF& r) { return QRectF(r.right() - 8 - 28, r.bottom() - 8 - 28, 28, 28); }
@@ -248,7 +280,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setMaxImageWidth(int(maxContent));
             const QString link = isMine ? QStringLiteral("#ffffff") : AppColors::messengerAccentFor(look_.isDark).name();
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
-            l.text->setHtml(MessageText::renderableHtml(message.displayMessage()));
+            l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
             l.text->setTextWidth(std::max<qreal>(ideal, 1));
@@ -284,8 +316,9 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
     if (const QRectF r = g.rectOf(Block::voiceNote); in(r)) {
         const QString url = message.voiceNote().value_or(QString());
         if (voiceFailed) return {Target::voiceExternal, url, r};
-        const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
-        const QRectF external(r.right() - 28, r.bottom() - 26, 20, 20);
+        const bool rtl = look_.direction == Qt::RightToLeft;
+        const QRectF play = within(r, QRectF(r.left() + 11, r.top() + 11, 38, 38), rtl);
+        const QRectF external = within(r, QRectF(r.right() - 28, r.bottom() - 26, 20, 20), rtl);
         if (play.contains(at)) return {Target::voicePlay, url, play};
         if (external.contains(at)) return {Target::voiceExternal, url, external};
         // The thumb's halo (radius 12) around the track takes presses too.
@@ -312,7 +345,8 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    AppIcon::paint(p, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), AppIconGlyph(glyph), color);
+    const bool rtl = look_.direction == Qt::RightToLeft;
+    AppIcon::paint(p, within(box, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), rtl), AppIconGlyph(glyph), color);
     const qreal textLeft = box.left() + 40;
     const qreal textWidth = box.right() - 12 - textLeft;
     p.setFont(boldFont_);
@@ -320,12 +354,13 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     const bool onOwnBubble = color == QColor(Qt::white);
     p.setPen(onOwnBubble ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
     const QFontMetricsF bold(boldFont_);
-    drawAuto(p, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    const Qt::Alignment start = BidiText::leading(look_.direction);
+    drawAuto(p, within(box, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), rtl), start,
                bold.elidedText(title, Qt::ElideRight, textWidth));
     p.setFont(smallFont_);
     p.setPen(color);
     const QFontMetricsF small(smallFont_);
-    drawAuto(p, QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawAuto(p, within(box, QRectF(textLeft, box.top() + 12 + bold.height(), textWidth, small.height()), rtl), start,
                small.elidedText(subtitle, Qt::ElideRight, textWidth));
 }
 
@@ -505,7 +540,9 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.setPen(QPen(border, 1));
             p.setBrush(QColor(0, 0, 0, isMine ? 20 : 10));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-            const QRectF play(r.left() + 11, r.top() + 11, 38, 38);
+            const bool rtl = look_.direction == Qt::RightToLeft;
+            const QRectF playLtr(r.left() + 11, r.top() + 11, 38, 38);
+            const QRectF play = within(r, playLtr, rtl);
             QLinearGradient brand = AppColors::brandGradient(1);
             brand.setStart(play.left(), 0);
             brand.setFinalStop(play.right(), 0);
@@ -527,20 +564,23 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const QRectF track = voiceTrack(r, note);
             p.setFont(boldFont_);
             p.setPen(textColor);
-            drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+            // The title over the track, at the card's start edge.
+            drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), BidiText::leading(look_.direction),
                      translated("voice_note"));
             QColor rest = muted;
             rest.setAlphaF(0.22);
             p.fillRect(track, rest);
             const qreal fraction = note && note->seekMaximum() > 1 ? qreal(note->seekValue()) / note->seekMaximum() : 0;
             const QColor primary = AppColors::messengerAccentFor(look_.isDark);
-            p.fillRect(QRectF(track.left(), track.top(), track.width() * fraction, 3), isMine ? QColor(Qt::white) : primary);
+            // The track fills from the play button's side.
+            const QRectF done = within(track, QRectF(track.left(), track.top(), track.width() * fraction, 3), rtl);
+            p.fillRect(done, isMine ? QColor(Qt::white) : primary);
             p.setBrush(isMine ? QColor(Qt::white) : primary);
-            p.drawEllipse(QPointF(track.left() + track.width() * fraction, track.center().y()), 5, 5);
+            p.drawEllipse(QPointF(rtl ? done.left() : done.right(), track.center().y()), 5, 5);
             p.setFont(timeFont);
             p.setPen(secondary);
-            drawAuto(p, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), Qt::AlignRight | Qt::AlignVCenter, time);
-            AppIcon::paint(p, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), AppIconGlyph::openExternal, secondary);
+            drawAuto(p, within(r, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), rtl), Qt::AlignCenter, time);
+            AppIcon::paint(p, within(r, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), rtl), AppIconGlyph::openExternal, secondary);
             break;
         }
         case Block::fileCard:

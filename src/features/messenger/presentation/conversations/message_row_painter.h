@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -64,6 +65,11 @@ public:
     int height(const ChatMessage& message, bool isMine, int width);
     void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
     Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
+    // The workspace's clock: relative times on screen go on with it. Answers the messages
+    // whose time label now reads differently (they lay out again).
+    QStringList setNow(qint64 nowMs);
+    // The footer's time label as shown: the server's relative time, aged and translated.
+    QString timeLabel(const ChatMessage& message) const;
     // A changed message lays out again; a new width or look lays out everything.
     void forget(const QString& messageId);
     void forgetAll();
@@ -125,4 +131,11 @@ private:
     QCache<QString, Layout> layouts_;
     QHash<QString, int> heights_;
     int heightsWidth_ = -1;
+    struct SeenLabel {
+        QString label;  // as the server wrote it
+        qint64 seenAt = 0;
+        QString shown;
+    };
+    mutable QHash<QString, SeenLabel> seenLabels_;
+    qint64 now_ = 0;
 };

@@ -43,6 +43,22 @@ QString MessageText::buildMessageHtml(const QString& text) {
 
 QString MessageText::renderableHtml(const QString& text) { return HtmlSanitizer::sanitize(buildMessageHtml(text)); }
 
+QString MessageText::shownText(const QString& text) {
+    if (!isCut(text)) return text;
+    qsizetype end = maxShownChars;
+    if (text.at(end - 1).isHighSurrogate()) --end;
+    // At the last blank of the shown part, when there is one not far back.
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), end - 1);
+    if (blank > maxShownChars - 200) end = blank;
+    return text.left(end) + QChar(0x2026);
+}
+
+QString MessageText::bubbleHtml(const QString& text) {
+    const QString html = renderableHtml(shownText(text));
+    if (!isCut(text)) return html;
+    return html + QStringLiteral("<br /><a href=\"%1\">Show full text</a>").arg(fullTextLink());
+}
+
 bool MessageText::shouldShowMessageText(const ChatMessage& message) {
     if (!ChatJsonReader::isBlank(message.message())) return true;
     return !(message.hasImage() || message.hasVideo() || message.hasVoiceNote() || message.hasSticker() ||

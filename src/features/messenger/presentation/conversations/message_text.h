@@ -15,6 +15,16 @@ public:
     // nothing another member wrote can run, load a local file or link anywhere but the web
     // and mail.
     static QString renderableHtml(const QString& text);
+    // A bubble lays out at most this much of a text (megabytes would hold the window for
+    // seconds); a longer one is cut, ends in an ellipsis and offers the whole of it.
+    static constexpr qsizetype maxShownChars = 4000;
+    static QString shownText(const QString& text);
+    static bool isCut(const QString& text) { return text.size() > maxShownChars; }
+    // What a bubble renders: renderableHtml of the shown text, with the link to the whole text
+    // when it was cut.
+    static QString bubbleHtml(const QString& text);
+    // The address of that link; it never leaves the client.
+    static QString fullTextLink() { return QStringLiteral("velmor-message:full-text"); }
     // Text whenever there is some; without it, only when no picture, video, voice note,
     // sticker or file stands in for it.
     static bool shouldShowMessageText(const ChatMessage& message);

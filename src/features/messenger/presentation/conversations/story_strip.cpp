@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/conversations/story_strip.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/conversations/story_tile_button.h"
@@ -73,7 +75,7 @@ void StoryStrip::setValues(const Values& values) {
     error_->setVisible(showError);
     const QString text = values.storiesError.value_or(QString());
     error_->setText(error_->fontMetrics().elidedText(text, Qt::ElideRight, qMax(40, width())));
-    error_->setToolTip(text);
+    error_->setToolTip(PlainToolTip::of(text));
     applyLook();
 }
 

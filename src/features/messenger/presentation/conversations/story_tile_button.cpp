@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/conversations/story_tile_button.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
@@ -40,7 +42,7 @@ void StoryTileButton::setValues(const Values& values) {
     const QString text = skeleton ? AppTranslations::text(QStringLiteral("stories")) : label();
     setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
-    setToolTip(skeleton ? QString() : avatarName());
+    setToolTip(skeleton ? QString() : PlainToolTip::of(avatarName()));
     update();
 }
 

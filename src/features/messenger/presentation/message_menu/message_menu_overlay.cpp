@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
@@ -78,10 +81,12 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             auto* option = new QToolButton;
             const bool selected = type.key() == props_.currentReactionKey;
             option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
-            option->setToolTip(type.title().isEmpty() ? type.key() : type.title());
-            option->setAccessibleName(option->toolTip());
+            const QString tip = type.title().isEmpty() ? type.key() : type.title();
+            option->setToolTip(PlainToolTip::of(tip));
+            option->setAccessibleName(tip);
             option->setCheckable(true);
             option->setChecked(selected);
+            AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);
             option->setFixedSize(48, 48);
             option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
                                                  " background: %2; } QToolButton:hover { background: %3; }")
@@ -131,7 +136,9 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
 void MessageMenuOverlay::place()
 {
     card_->adjustSize();
-    const QPoint topLeft = MessageMenuRules::place(props_.anchorRect, size(), props_.topInset, !props_.reactionTypes.isEmpty());
+    const QRect bounds = props_.bounds.isEmpty() ? QRect(0, props_.topInset, width(), height() - props_.topInset)
+                                                 : props_.bounds.intersected(rect());
+    const QPoint topLeft = MessageMenuRules::placeWithin(props_.anchorRect, card_->size(), bounds);
     card_->move(topLeft);
 }
 

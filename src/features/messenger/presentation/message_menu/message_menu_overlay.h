@@ -14,6 +14,9 @@ struct MessageMenuProps {
     bool isDark = false;
     QRect anchorRect;  // in the window's coordinates
     int topInset = 0;
+    // Where the card may go, in the window's coordinates (the conversation column); the
+    // window below the top inset when empty.
+    QRect bounds;
     QString currentReactionKey;
     QList<ChatReactionType> reactionTypes;
     bool canEdit = false;

@@ -10,16 +10,26 @@ int placementHeight(bool hasReactions) { return hasReactions ? 150 : 88; }
 
 QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasReactions)
 {
-    const int h = placementHeight(hasReactions);
-    const int maxLeft = std::max(edgeMargin, window.width() - cardWidth - edgeMargin);
+    return placeWithin(anchor, QSize(cardWidth, placementHeight(hasReactions)),
+                       QRect(0, topInset, window.width(), window.height() - topInset));
+}
+
+QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds)
+{
+    const int w = card.width();
+    const int h = card.height();
+    // Right and bottom as a layout means them (QRect::right() is one short).
+    const int boundsRight = bounds.x() + bounds.width();
+    const int boundsBottom = bounds.y() + bounds.height();
+    const int minLeft = bounds.x() + edgeMargin;
+    const int maxLeft = std::max(minLeft, boundsRight - w - edgeMargin);
     // QRect::center() rounds towards the top-left; the card centres on the true middle.
-    const int left = std::clamp(anchor.x() + anchor.width() / 2 - cardWidth / 2, edgeMargin, maxLeft);
-    // QRect::bottom() is one short of the edge a layout means.
+    const int left = std::clamp(anchor.x() + anchor.width() / 2 - w / 2, minLeft, maxLeft);
     const int anchorBottom = anchor.y() + anchor.height();
-    if (anchor.y() >= h + anchorGap + topInset)
+    if (anchor.y() - h - anchorGap >= bounds.y())
         return {left, anchor.y() - h - anchorGap};
-    const int minTop = topInset + anchorGap;
-    const int maxTop = std::max(minTop, window.height() - h - anchorGap);
+    const int minTop = bounds.y() + anchorGap;
+    const int maxTop = std::max(minTop, boundsBottom - h - anchorGap);
     return {left, std::clamp(anchorBottom + anchorGap, minTop, maxTop)};
 }
 

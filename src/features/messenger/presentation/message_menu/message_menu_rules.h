@@ -22,6 +22,10 @@ int placementHeight(bool hasReactions);
 // The card's top-left in window coordinates. In a window narrower than the card plus both
 // margins the card keeps the left margin instead of leaving the window on the left.
 QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasReactions);
+// The same rule for a card of its real size inside `bounds` (the conversation column): beside
+// the anchor, above it when there is room, else below it, never over the bounds' edges while
+// they have room for it.
+QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds);
 
 // Keys the chip shows: positive counts by count (ties as listed), non-blank, at most 3; else
 // the viewer's own listed reaction; else "like".

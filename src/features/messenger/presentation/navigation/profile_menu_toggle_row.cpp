@@ -1,7 +1,7 @@
 #include "features/messenger/presentation/navigation/profile_menu_toggle_row.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_neutral_colors.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "translations/app_translations.h"
 
 #include <QHBoxLayout>

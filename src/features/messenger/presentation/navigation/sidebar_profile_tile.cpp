@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -55,7 +57,7 @@ void SidebarProfileTile::setValues(const Values& values) {
     avatar_->setValues({values.displayName, qreal(avatarSize), messengerAccentFromSeed(values.displayName), true, false,
                         values.pictureUrl},
                        values.isDark);
-    avatar_->setToolTip(values.isCompact ? values.displayName : QString());
+    avatar_->setToolTip(values.isCompact ? PlainToolTip::of(values.displayName) : QString());
     name_->setFullText(values.displayName);
     status_->setText(values.statusLabel);
     texts_->setVisible(!values.isCompact);
@@ -101,17 +103,21 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
     const bool dark = values_.isDark;
     QColor selected = AppNeutralColors::mutedText(dark);
     selected.setAlphaF(0.12);
-    // The chosen theme carries a tick and the primary colour; the others no box.
+    // The chosen theme carries a tick and the primary colour; the others no box. Style sheet
+    // sides do not mirror, so the tick's side follows the direction here.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px; }"
-                                       "QMenu::item { padding: 8px 18px 8px 10px; min-width: 150px; }"
+                                       "QMenu::item { padding: 8px %6 8px %7; min-width: 150px; }"
                                        "QMenu::item:selected { background: %4; }"
                                        "QMenu::item:checked { color: %5; font-weight: 700; }"
                                        "QMenu::indicator { width: 0px; }"
-                                       "QMenu::icon { padding-left: 6px; }"
+                                       "QMenu::icon { %8: 6px; }"
                                        "QMenu::separator { height: 1px; background: %3; margin: 6px 4px; }")
                             .arg(AppNeutralColors::raisedSurface(dark).name(), AppNeutralColors::strongText(dark).name(),
                                  AppNeutralColors::border(dark).name(), selected.name(QColor::HexArgb),
-                                 AppColors::brandPrimary().name()));
+                                 AppColors::brandPrimary().name(), rtl ? QStringLiteral("10px") : QStringLiteral("18px"),
+                                 rtl ? QStringLiteral("18px") : QStringLiteral("10px"),
+                                 rtl ? QStringLiteral("padding-right") : QStringLiteral("padding-left")));
     QPixmap none(18, 18);
     none.fill(Qt::transparent);
     const QIcon tick = AppIcon::icon(AppIconGlyph::check, 18, AppColors::brandPrimary());
@@ -120,7 +126,13 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
         action->setData(value);
         action->setCheckable(true);
         action->setChecked(values_.themeMode == mode);
-        action->setIcon(action->isChecked() ? tick : QIcon(none));
+        if (!rtl) {
+            action->setIcon(action->isChecked() ? tick : QIcon(none));
+            return;
+        }
+        // A style sheet keeps menu icons at the left; in a right-to-left menu the tick goes in
+        // the text, where it sits at the start (right) side, and the others keep its room.
+        action->setText(QChar(0x200F) + (action->isChecked() ? QStringLiteral("\u2713\u2002") : QStringLiteral("\u2002\u2002")) + action->text());
     };
     addTheme(QStringLiteral("light"), AppThemeMode::light);
     addTheme(QStringLiteral("system"), AppThemeMode::system);

@@ -1,5 +1,8 @@
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 
+#include "translations/app_translations.h"
+#include "core/theme/plain_tool_tip.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
@@ -25,7 +29,6 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
@@ -275,6 +278,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* stateColumn = new QVBoxLayout(state);
     stateColumn->addStretch();
     stickerMessage_ = new QLabel;
+    stickerMessage_->setTextFormat(Qt::PlainText);
     stickerMessage_->setAlignment(Qt::AlignCenter);
     stateColumn->addWidget(stickerMessage_);
     auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
@@ -295,6 +299,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* footerRow = new QHBoxLayout(footerBar);
     footerRow->setContentsMargins(12, 0, 12, 0);
     footer_ = new QLabel;
+    footer_->setTextFormat(Qt::PlainText);
     footerRow->addWidget(footer_, 1);
     auto* reload = new QToolButton;
     reload->setText(QStringLiteral("\u21BB"));
@@ -397,7 +402,7 @@ void EmojiPickerPanel::refreshStickers()
         });
         chips->addWidget(chip);
     };
-    addChip(QStringLiteral("All"), QString(), selected.isEmpty());
+    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty());
     for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
         addChip(pack.title(), pack.slug(), pack.slug() == selected);
     chips->addStretch();
@@ -407,8 +412,8 @@ void EmojiPickerPanel::refreshStickers()
     stickerGrid_->clear();
     for (const ChatStickerItem& item : visible) {
         auto* cell = new QListWidgetItem;
-        cell->setToolTip(StickerPickerRules::cellToolTip(item));
-        cell->setData(Qt::AccessibleTextRole, cell->toolTip());
+        cell->setToolTip(PlainToolTip::of(StickerPickerRules::cellToolTip(item)));
+        cell->setData(Qt::AccessibleTextRole, StickerPickerRules::cellToolTip(item));
         const QString url = StickerPickerRules::cellImageUrl(item);
         const QImage image = MessengerImageCache::instance().image(url);
         if (!image.isNull()) {

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 

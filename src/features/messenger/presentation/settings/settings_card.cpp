@@ -16,6 +16,7 @@ SettingsCard::SettingsCard(const QString& title, const QString& subtitle, bool i
     layout->setSpacing(4);
     auto* heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("settingsCardTitle"));
+    heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     QFont font = heading->font();
     font.setBold(true);
@@ -23,6 +24,7 @@ SettingsCard::SettingsCard(const QString& title, const QString& subtitle, bool i
     heading->setFont(font);
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::strongText(isDark).name()));
     auto* sub = new QLabel(subtitle);
+    sub->setTextFormat(Qt::PlainText);
     sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(AppNeutralColors::mutedText(isDark).name()));
     layout->addWidget(heading);

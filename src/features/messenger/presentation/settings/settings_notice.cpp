@@ -26,6 +26,7 @@ SettingsNotice::SettingsNotice(std::optional<AppIconGlyph> glyph, const QString&
         spinner->setColor(muted);
         row_->addWidget(spinner, 0, Qt::AlignVCenter);
     }
+    text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setMaximumWidth(520);
     text_->setAccessibleName(message);

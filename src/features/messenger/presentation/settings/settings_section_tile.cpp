@@ -1,13 +1,15 @@
 #include "features/messenger/presentation/settings/settings_section_tile.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void SettingsSectionTile::setTexts(const QString& title, const QString& subtitle
     subtitle_ = subtitle;
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
-    setToolTip(subtitle);
+    setToolTip(PlainToolTip::of(subtitle));
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 
+#include "core/theme/plain_tool_tip.h"
+
 #include <QEvent>
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
@@ -27,7 +29,14 @@ bool ElidedLabel::event(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Polish) {
         setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     }
-    return QLabel::event(event);
+    const bool handled = QLabel::event(event);
+    // A style sheet may change the font after the text was cut for the old one; a label is
+    // cut to its width only once it has one on screen.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::Show) {
+        elide();
+        updateGeometry();
+    }
+    return handled;
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -36,7 +45,8 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    const QString shown =
+        isVisible() ? fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width())) : full_;
     setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    setToolTip(shown == full_ ? QString() : PlainToolTip::of(full_));
 }

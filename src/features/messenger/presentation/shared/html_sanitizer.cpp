@@ -117,7 +117,69 @@ std::optional<QString> attributesOf(const GumboElement& element, const QUrl& bas
     return out;
 }
 
+bool isAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
+
+bool isVoidName(QStringView name) {
+    static const char* const names[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                        "link", "meta", "param", "source", "track", "wbr"};
+    for (const char* v : names)
+        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Elements that close an open one of their own kind, so a run of them does not nest.
+bool closesItsSibling(QStringView name) {
+    static const char* const names[] = {"p", "li", "dt", "dd", "tr", "td", "th", "option"};
+    for (const char* v : names)
+        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+QString HtmlSanitizer::withinInputBudget(const QString& html) {
+    const QStringView in = QStringView(html).left(maxInputChars);
+    QString out;
+    out.reserve(in.size());
+    // The names of the tags kept open: a closing tag pops only its own name from the top, so
+    // stray closings never make room for deeper nesting.
+    std::vector<QString> open;
+    int tags = 0;
+    qsizetype at = 0;
+    while (at < in.size()) {
+        const qsizetype lt = in.indexOf(QLatin1Char('<'), at);
+        if (lt < 0) break;
+        const bool closing = lt + 1 < in.size() && in[lt + 1] == QLatin1Char('/');
+        const qsizetype nameAt = lt + (closing ? 2 : 1);
+        if (nameAt >= in.size() || !isAsciiLetter(in[nameAt])) {
+            out += in.mid(at, nameAt - at);
+            at = nameAt;
+            continue;
+        }
+        const qsizetype gt = in.indexOf(QLatin1Char('>'), nameAt);
+        if (gt < 0) break;  // no tag can end after this one: the rest is text to the parser
+        qsizetype nameEnd = nameAt;
+        while (nameEnd < gt && (in[nameEnd].isLetterOrNumber() || in[nameEnd] == QLatin1Char('-'))) ++nameEnd;
+        const QStringView name = in.mid(nameAt, nameEnd - nameAt);
+        out += in.mid(at, lt - at);
+        at = gt + 1;
+        bool keep = ++tags <= maxInputTags;
+        if (closing) {
+            if (keep && !open.empty() && name.compare(open.back(), Qt::CaseInsensitive) == 0) open.pop_back();
+        } else if (keep && !isVoidName(name) && in[gt - 1] != QLatin1Char('/')) {
+            if (!open.empty() && closesItsSibling(name) && name.compare(open.back(), Qt::CaseInsensitive) == 0) {
+                // replaces its sibling
+            } else if (int(open.size()) < maxInputNesting) {
+                open.push_back(name.toString());
+            } else {
+                keep = false;
+            }
+        }
+        if (keep) out += in.mid(lt, at - lt);
+    }
+    out += in.mid(at);
+    return out;
+}
 
 bool HtmlSanitizer::isAllowedLink(const QUrl& url) {
     if (!url.isValid()) return false;
@@ -144,7 +206,7 @@ QUrl HtmlSanitizer::allowedImage(const QString& src, const QUrl& base) {
 
 QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
     if (html.isEmpty()) return {};
-    const QByteArray utf8 = html.toUtf8();
+    const QByteArray utf8 = withinInputBudget(html).toUtf8();
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
     QString out;
     out.reserve(html.size());

@@ -21,4 +21,13 @@ public:
 
     // Elements nested deeper than this lose their tags (their text stays).
     static constexpr int maxDepth = 48;
+
+    // Budgets on the input, applied in one linear pass before it is parsed: the parser's time
+    // and memory grow with the square of the nesting. Tags that would open deeper than
+    // `maxInputNesting` and those after the first `maxInputTags` are left out (the text between
+    // them stays); input past `maxInputChars` is cut.
+    static constexpr int maxInputNesting = 256;
+    static constexpr int maxInputTags = 10'000;
+    static constexpr qsizetype maxInputChars = 512 * 1024;
+    static QString withinInputBudget(const QString& html);
 };

@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QImageReader>
+#include <QPromise>
+#include <QThreadPool>
 
 #include "features/messenger/presentation/shared/svg_image_guard.h"
 #include <QNetworkAccessManager>
@@ -118,43 +121,62 @@ MessengerImageCache::State MessengerImageCache::request(const QString& url) {
 
 void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
     if (inFlight_.value(url) != reply) return;
-    inFlight_.remove(url);
     const bool ok = reply->error() == QNetworkReply::NoError && isWebUrl(reply->url());
     const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-    QImage picture = ok && bytes.size() <= limits_.maxDownloadBytes ? decode(bytes) : QImage();
-    if (picture.isNull()) {
+    if (!ok || bytes.size() > limits_.maxDownloadBytes) {
+        inFlight_.remove(url);
         fail(url);
         return;
     }
-    if (picture.sizeInBytes() > limits_.memoryBudgetBytes) {
-        fail(url);
-        return;
-    }
-    store(url, picture, isAnimated(bytes) ? bytes : QByteArray());
-    Q_EMIT imageReady(url);
-    answerWaiters(url, picture);
+    // Decoding takes long for large or hostile pictures: it runs on a worker, and the address
+    // stays on its way (asked again, it is not fetched twice) until the picture is back.
+    inFlight_.insert(url, nullptr);
+    auto promise = std::make_shared<QPromise<Decoded>>();
+    auto* watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, url, watcher] {
+        watcher->deleteLater();
+        const Decoded decoded = watcher->future().result();
+        // Dropped (cleared, or fetched again) meanwhile.
+        if (!inFlight_.contains(url) || inFlight_.value(url)) return;
+        inFlight_.remove(url);
+        if (decoded.image.isNull() || decoded.image.sizeInBytes() > limits_.memoryBudgetBytes) {
+            fail(url);
+            return;
+        }
+        store(url, decoded.image, decoded.animation);
+        Q_EMIT imageReady(url);
+        answerWaiters(url, decoded.image);
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, bytes, limits = limits_] {
+        promise->start();
+        promise->addResult(decode(bytes, limits));
+        promise->finish();
+    });
 }
 
-QImage MessengerImageCache::decode(const QByteArray& bytes) const {
-    // Compressed SVG could hide references the guard cannot see.
-    if (bytes.startsWith("\x1f\x8b")) return {};
+MessengerImageCache::Decoded MessengerImageCache::decode(const QByteArray& bytes, const Limits& limits) {
+    Decoded decoded;
     QByteArray data = SvgImageGuard::withoutExternalImages(bytes);
+    if (data.isEmpty()) return decoded;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize source = reader.size();
     if (source.isValid()) {
-        if (qint64(source.width()) * source.height() > limits_.maxSourcePixels) return {};
-        if (qMax(source.width(), source.height()) > limits_.maxDecodedSide)
-            reader.setScaledSize(source.scaled(limits_.maxDecodedSide, limits_.maxDecodedSide, Qt::KeepAspectRatio));
+        if (qint64(source.width()) * source.height() > limits.maxSourcePixels) return decoded;
+        if (qMax(source.width(), source.height()) > limits.maxDecodedSide)
+            reader.setScaledSize(source.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio));
     }
     QImage picture = reader.read();
     // A format that could not tell its size up front is checked once decoded.
-    if (!picture.isNull() && qMax(picture.width(), picture.height()) > limits_.maxDecodedSide)
-        picture = picture.scaled(limits_.maxDecodedSide, limits_.maxDecodedSide, Qt::KeepAspectRatio,
+    if (!picture.isNull() && qMax(picture.width(), picture.height()) > limits.maxDecodedSide)
+        picture = picture.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
-    return picture;
+    decoded.image = picture;
+    if (!picture.isNull() && isAnimated(bytes)) decoded.animation = bytes;
+    return decoded;
 }
 
 void MessengerImageCache::fail(const QString& url) {

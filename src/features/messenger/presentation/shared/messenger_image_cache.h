@@ -53,6 +53,13 @@ public:
     State request(const QString& url);
 
     static bool isFetchableUrl(const QString& url);
+    // What a download becomes: the picture (null when refused) and, for a picture with more
+    // than one frame, its bytes. Safe on any thread.
+    struct Decoded {
+        QImage image;
+        QByteArray animation;
+    };
+    static Decoded decode(const QByteArray& bytes, const Limits& limits);
     const Limits& limits() const { return limits_; }
     qint64 memoryBytes() const { return memoryBytes_; }
     int entryCount() const { return int(entries_.size()); }
@@ -85,7 +92,6 @@ private:
     void fail(const QString& url);
     void store(const QString& url, QImage image, QByteArray animation = {});
     void evict();
-    QImage decode(const QByteArray& bytes) const;
 
     Limits limits_;
     QNetworkAccessManager* network_;

@@ -38,11 +38,22 @@ QString MessengerViewHelpers::plainTextFromHtml(const QString& text) {
     if (!looksLikeHtml(text)) return text;
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression paragraphEnd(QStringLiteral("</p\\s*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression anyTag(QStringLiteral("<[^>]*>"));
-    QString plain = text;
-    plain.replace(lineBreak, QStringLiteral("\n"));
-    plain.replace(paragraphEnd, QStringLiteral("\n"));
-    plain.remove(anyTag);
+    QString broken = text;
+    broken.replace(lineBreak, QStringLiteral("\n"));
+    broken.replace(paragraphEnd, QStringLiteral("\n"));
+    // Every "<" up to the next ">" goes, in one pass: a pattern would look for a ">" after
+    // every "<" of a long text that has none.
+    QString plain;
+    plain.reserve(broken.size());
+    qsizetype at = 0;
+    while (at < broken.size()) {
+        const qsizetype open = broken.indexOf(QLatin1Char('<'), at);
+        const qsizetype close = open < 0 ? -1 : broken.indexOf(QLatin1Char('>'), open);
+        if (close < 0) break;
+        plain += QStringView(broken).mid(at, open - at);
+        at = close + 1;
+    }
+    plain += QStringView(broken).mid(at);
     return ChatJsonReader::trimmed(decodeCommonEntities(std::move(plain)));
 }
 

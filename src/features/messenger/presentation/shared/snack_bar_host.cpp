@@ -6,9 +6,13 @@
 #include "translations/app_translations.h"
 
 #include <QAccessible>
+#include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -106,9 +110,33 @@ void SnackBarHost::place() {
     const int width = qMin(maxWidth, window_->width() - 32);
     setFixedWidth(qMax(120, width));
     adjustSize();
-    const int x = (window_->width() - this->width()) / 2;
-    const int y = window_->height() - height() - bottomMargin;
-    move(x, qMax(0, y));
+    // Every field the member may be typing in stays clear, so a click into it reaches it.
+    QList<QRect> fields;
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+        const bool typing = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
+                            (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
+                            (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
+        if (typing && w->isVisible() && w->window() == window_->window() && w->isEnabled())
+            fields << QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
+    }
+    move(placement(window_->size(), size(), fields));
+}
+
+QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keepClear) {
+    const int x = (area.width() - snack.width()) / 2;
+    int y = area.height() - snack.height() - bottomMargin;
+    constexpr int gap = 12;
+    // Up, above each field it would cover, until nothing is covered; the top edge if that
+    // leaves no room.
+    for (int guard = 0; guard <= keepClear.size(); ++guard) {
+        const QRect box(QPoint(x, y), snack);
+        int top = y;
+        for (const QRect& field : keepClear)
+            if (box.intersects(field.adjusted(0, -gap / 2, 0, gap / 2))) top = std::min(top, field.top() - gap - snack.height());
+        if (top == y) break;
+        y = top;
+    }
+    return QPoint(x, std::max(gap, y));
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {

@@ -29,6 +29,9 @@ public:
     QPushButton* actionButton() const { return action_; }
     QToolButton* closeButton() const { return close_; }
 
+    // Bottom centre of `area`, moved up above any of `keepClear` it would cover.
+    static QPoint placement(QSize area, QSize snack, const QList<QRect>& keepClear);
+
     static constexpr int bottomMargin = 24;
     static constexpr int maxWidth = 560;
 

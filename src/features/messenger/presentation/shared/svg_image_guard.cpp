@@ -1,33 +1,89 @@
 #include "features/messenger/presentation/shared/svg_image_guard.h"
 
-#include <QRegularExpression>
+#include <QBuffer>
+#include <QImageReader>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
-bool SvgImageGuard::looksLikeSvg(const QByteArray& bytes)
-{
-    const QByteArray head = bytes.left(4096).trimmed().toLower();
-    return head.startsWith('<') && head.contains("<svg");
+#include <cctype>
+
+namespace {
+
+bool isImageElement(QStringView qualifiedName) {
+    const qsizetype colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    const QStringView local = colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+    return local.compare(QLatin1String("image"), Qt::CaseInsensitive) == 0 ||
+           local.compare(QLatin1String("feImage"), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray SvgImageGuard::withoutExternalImages(const QByteArray& bytes)
-{
-    if (!looksLikeSvg(bytes))
-        return bytes;
-    // Self-closed or with content; any namespace prefix; feImage reads files the same way.
-    static const QRegularExpression image(
-        QStringLiteral("<\\s*([A-Za-z_][\\w.-]*:)?(image|feImage)\\b[^>]*?(/\\s*>|>.*?<\\s*/\\s*\\1?\\2\\s*>)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression inlineData(QStringLiteral("href\\s*=\\s*[\"']\\s*data:"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    QString text = QString::fromUtf8(bytes);
-    QString out;
-    qsizetype last = 0;
-    for (auto it = image.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        if (inlineData.match(m.captured()).hasMatch())
-            out += m.captured();
-        last = m.capturedEnd();
+bool isHref(QStringView qualifiedName) {
+    const qsizetype colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    const QStringView local = colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+    return local.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0;
+}
+
+// An image element may stay only when every address it names is inline data.
+bool pointsOutside(const QXmlStreamAttributes& attributes) {
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (isHref(attribute.qualifiedName()) &&
+            !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            return true;
     }
-    out += QStringView(text).mid(last);
-    return out.toUtf8();
+    return false;
+}
+
+}  // namespace
+
+bool SvgImageGuard::looksLikeSvg(const QByteArray& bytes) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    if (QImageReader::imageFormat(&buffer).startsWith("svg")) return true;
+    // Markup after any white space (or a byte order mark) is read as SVG too: no other picture
+    // format starts that way, and the decoder may look further than its first bytes.
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(at)))) ++at;
+    return at < bytes.size() && bytes.at(at) == '<';
+}
+
+QByteArray SvgImageGuard::withoutExternalImages(const QByteArray& bytes) {
+    // Compressed SVG is read by the decoder as well, behind the guard's back.
+    if (bytes.startsWith("\x1f\x8b")) return {};
+    if (!looksLikeSvg(bytes)) return bytes;
+    QXmlStreamReader reader(bytes);
+    // Qualified names as written, so the document is written back as it was declared.
+    reader.setNamespaceProcessing(false);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    int skipping = 0;  // depth inside a removed element
+    bool wroteRoot = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (skipping > 0 || (isImageElement(reader.qualifiedName()) && pointsOutside(reader.attributes()))) {
+                ++skipping;
+                break;
+            }
+            writer.writeStartElement(reader.qualifiedName().toString());
+            writer.writeAttributes(reader.attributes());
+            wroteRoot = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (skipping > 0) {
+                --skipping;
+                break;
+            }
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (skipping > 0) break;
+            if (reader.isCDATA()) writer.writeCDATA(reader.text().toString());
+            else writer.writeCharacters(reader.text().toString());
+            break;
+        default:  // the declaration, comments, processing instructions, document types, entities
+            break;
+        }
+    }
+    if (reader.hasError() || !wroteRoot) return {};
+    return out;
 }

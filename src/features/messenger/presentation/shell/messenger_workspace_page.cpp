@@ -27,6 +27,7 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
@@ -297,6 +298,7 @@ void MessengerWorkspacePage::rebuild() {
     context.viewerUserId = state.viewerUserId();
     context.viewerUserName = state.viewerUserName();
     context.viewerUserPicture = state.viewerUserPicture();
+    if (state.services().clock) context.now = state.services().clock->currentMSecsSinceEpoch();
     WorkspaceShellProps props = WorkspaceShellPropsBuilder::build(state.fields(), context);
     props.contactInfo.onFetchSharedCategory = [state = QPointer<WorkspaceState>(state_.get())](
                                                   QString category, std::optional<int> offset) {

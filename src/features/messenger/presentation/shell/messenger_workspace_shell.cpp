@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/soft_shadow.h"
@@ -193,4 +194,8 @@ void MessengerWorkspaceShell::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppNeutralColors::border(dark), 1));
     painter.setBrush(AppNeutralColors::panelCard(dark));
     painter.drawRoundedRect(card, cardRadius, cardRadius);
+}
+
+bool MessengerWorkspaceShell::focusNextPrevChild(bool next) {
+    return ReadingOrderFocus::move(this, next) || QWidget::focusNextPrevChild(next);
 }

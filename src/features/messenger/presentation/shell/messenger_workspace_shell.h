@@ -59,6 +59,8 @@ Q_SIGNALS:
     void layoutChanged(const WorkspaceLayout& layout);
 
 protected:
+    // Tab goes through the columns in reading order.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 #include "features/messenger/presentation/shell/recent_call_delegate.h"
 #include "features/messenger/presentation/shell/recent_calls_model.h"
@@ -33,6 +34,8 @@ RecentCallsColumn::RecentCallsColumn(QWidget* parent)
     headerLayout->addWidget(title_, 1);
     layout->addWidget(header);
     list_->setObjectName(QStringLiteral("recentCallsList"));
+    // The cards are read, not pressed: no "toggle" that does nothing.
+    ItemViewAccessible::enable(list_, {.press = false});
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
     list_->setUniformItemSizes(true);

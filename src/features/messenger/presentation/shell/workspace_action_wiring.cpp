@@ -47,6 +47,7 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
         MessageMenuProps props{
             .isDark = isDark_,
             .anchorRect = QRect(window->mapFromGlobal(anchor.topLeft()), anchor.size()),
+            .bounds = QRect(page->mapTo(window, QPoint(0, 0)), page->size()),
             .currentReactionKey = message.iReaction().value_or(QString()),
             .reactionTypes = f.reactionTypes,
             .canEdit = own && !message.message().trimmed().isEmpty(),

@@ -51,6 +51,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         ConversationPageProps& page = props.conversation;
         page.isDark = dark;
         page.viewerUserId = context.viewerUserId;
+        page.now = context.now;
         page.conversation = f.activeConversation;
         page.isLoading = f.isLoadingConversation || f.isLoadingWorkspace;
         page.isLoadingOlderMessages = f.isLoadingOlderMessages;

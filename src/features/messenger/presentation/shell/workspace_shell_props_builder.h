@@ -19,6 +19,8 @@ struct WorkspaceShellContext {
     // "You" without a name.
     QString viewerUserName;
     QString viewerUserPicture;
+    // The workspace's clock, in milliseconds since the epoch.
+    qint64 now = 0;
 };
 
 // The one mapping from the workspace's fields to what its frame and panels show, made again

@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
 #include "features/messenger/presentation/shared/dialog_end.h"
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
@@ -40,6 +41,8 @@ QCoro::Task<bool> WorkspaceUiHost::confirm(ConfirmationRequest request) {
 }
 
 QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* parent)> make) {
+    // Where the member was: the keyboard goes back there when the dialog closes.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     QDialog* dialog = make ? make(dialogParent()) : nullptr;
     if (!dialog) co_return int(QDialog::Rejected);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -50,6 +53,8 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     const std::unique_ptr<DialogEnd, void (*)(DialogEnd*)> owned(end, [](DialogEnd* e) { e->deleteLater(); });
     dialog->open();
     if (!end->hasEnded()) co_await qCoro(end, &DialogEnd::ended);
-    co_return end->code();
+    const int code = end->code();
+    FocusReturn::to(opener);
+    co_return code;
 }
 

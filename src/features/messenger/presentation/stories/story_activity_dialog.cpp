@@ -1,10 +1,10 @@
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 
 #include "core/app_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
 #include "features/messenger/presentation/stories/story_reaction_icon.h"
 

@@ -64,7 +64,9 @@ public:
                                  .arg(AppNeutralColors::strongText(isDark).name()));
         row->addWidget(name_, 1);
         if (!entry.timeAgo.trimmed().isEmpty()) {
-            auto* time = new QLabel(entry.timeAgo, this);
+            auto* time = new QLabel(this);
+            time->setTextFormat(Qt::PlainText);
+            time->setText(entry.timeAgo);
             time->setStyleSheet(
                 QStringLiteral("font-size: 12px; color: %1;").arg(AppNeutralColors::mutedText(isDark).name()));
             row->addWidget(time);
@@ -102,6 +104,7 @@ StoryActivityList::StoryActivityList(QString emptyText, bool isDark, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(spinner_, 1, Qt::AlignCenter);
     message_->setAlignment(Qt::AlignCenter);
+    message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setContentsMargins(24, 24, 24, 24);
     message_->setStyleSheet(

@@ -84,6 +84,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     layout->addWidget(caption_);
 
     error_->setObjectName(QStringLiteral("storyComposerError"));
+    error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppNeutralColors::error(dark).name()));
     error_->setContentsMargins(0, 12, 0, 0);

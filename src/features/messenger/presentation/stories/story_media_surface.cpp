@@ -1,7 +1,7 @@
 #include "features/messenger/presentation/stories/story_media_surface.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_icon.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 

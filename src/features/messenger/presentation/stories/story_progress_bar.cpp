@@ -60,7 +60,9 @@ void StoryProgressBar::paintEvent(QPaintEvent*) {
     const qreal width = (qreal(this->width()) - segmentGap * (count_ - 1)) / count_;
     for (int i = 0; i < count_; ++i) {
         painter.setBrush(segmentColor(i));
-        const QRectF segment(i * (width + segmentGap), 0, width, height());
+        // The first story's segment sits at the reading side.
+        const qreal x = i * (width + segmentGap);
+        const QRectF segment(isRightToLeft() ? this->width() - x - width : x, 0, width, height());
         painter.drawRoundedRect(segment, height() / 2.0, height() / 2.0);
     }
 }

@@ -1,10 +1,13 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
+#include "features/messenger/presentation/shared/bidi_text.h"
+#include "core/theme/plain_tool_tip.h"
+
 #include "core/app_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shared/window_placement.h"
@@ -195,8 +198,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 auto* button = new StoryRoundButton(44, reactionRow_);
                 button->setReaction(type, type.key(), 27);
                 const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
-                button->setToolTip(tip);
+                button->setToolTip(PlainToolTip::of(tip));
                 button->setAccessibleName(tip);
+                AccessibleRole::setChoice(button, AccessibleRole::Choice::radio);
                 connect(button, &QAbstractButton::clicked, this, [this, type] { react(type); });
                 row->addWidget(button);
                 reactionButtons_.append(button);
@@ -229,6 +233,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         connect(send_, &QAbstractButton::clicked, this, [this] { sendReply(); });
         errorLabel_ = new QLabel(this);
         errorLabel_->setObjectName(QStringLiteral("storyErrorText"));
+        errorLabel_->setTextFormat(Qt::PlainText);
         errorLabel_->setAlignment(Qt::AlignCenter);
         errorLabel_->setStyleSheet(QStringLiteral("color: #ff9a9a; font-size: 13px;"));
         errorLabel_->hide();
@@ -256,12 +261,14 @@ StoryItem StoryViewerDialog::shownItem() const {
     return item.copyWith(changes);
 }
 
-QString StoryViewerDialog::metaLabel(const StoryItem& item) {
+QStringList StoryViewerDialog::metaParts(const StoryItem& item) {
     QStringList parts;
     if (!item.timeAgo().trimmed().isEmpty()) parts << item.timeAgo().trimmed();
     if (item.viewsCount() > 0) parts << QStringLiteral("%1 views").arg(item.viewsCount());
-    return parts.join(QStringLiteral("  "));
+    return parts;
 }
+
+QString StoryViewerDialog::metaLabel(const StoryItem& item) { return metaParts(item).join(QStringLiteral("  ")); }
 
 QString StoryViewerDialog::metaText() const { return metaLabel(shownItem()); }
 
@@ -295,6 +302,7 @@ void StoryViewerDialog::refresh() {
                            isSelected ? QColor(255, 255, 255, 138) : QColor(255, 255, 255, 31));
         button->setBusy(pendingReaction_ && *pendingReaction_ == key);
         button->setChecked(isSelected);
+        AccessibleRole::setChosen(button, isSelected);
     }
     if (replyField_) {
         replyField_->setEnabled(!sendingReply_);
@@ -324,13 +332,16 @@ void StoryViewerDialog::layoutChildren() {
     media_->setGeometry(rect());
     overlay_->setGeometry(rect());
     progress_->setGeometry(16, 14, qMax(0, w - 32), 3);
-    avatar_->setGeometry(sideInset, headerTop, 38, 38);
-    close_->move(w - 16 - close_->width(), headerTop + 2);
+    // Placed by hand, so mirrored by hand: the header starts, and the story goes on, at the
+    // reading side.
+    const auto start = [this](QRect r) { return isRightToLeft() ? QRect(width() - r.right() - 1, r.top(), r.width(), r.height()) : r; };
+    avatar_->setGeometry(start(QRect(sideInset, headerTop, 38, 38)));
+    close_->setGeometry(start(QRect(w - 16 - close_->width(), headerTop + 2, close_->width(), close_->height())));
     videoControls_->setGeometry(sideInset, pagingTop + 4, qMax(0, w - 2 * sideInset), StoryVideoControls::barHeight);
     const QRect paging = pagingArea();
     const int arrowY = paging.center().y() - previous_->height() / 2;
-    previous_->move(10, arrowY);
-    next_->move(w - 10 - next_->width(), arrowY);
+    previous_->setGeometry(start(QRect(10, arrowY, previous_->width(), previous_->height())));
+    next_->setGeometry(start(QRect(w - 10 - next_->width(), arrowY, next_->width(), next_->height())));
     if (activityPill_) activityPill_->move((w - activityPill_->width()) / 2, h - bottomInset - activityPill_->height());
     if (replyPill_) {
         int bottom = h - bottomInset;
@@ -371,7 +382,13 @@ void StoryViewerDialog::paintOverlay(QPainter& painter) {
     const QString name = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
     const QString meta = metaLabel(item);
     const qreal titleTop = meta.isEmpty() ? headerTop + 9 : headerTop + 1;
-    painter.drawText(QRectF(textLeft, titleTop, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    const bool rtl = isRightToLeft();
+    const auto start = [&](QRectF r) {
+        if (rtl) r.moveLeft(box.width() - r.right());
+        return r;
+    };
+    const Qt::Alignment leading = BidiText::leading(layoutDirection());
+    painter.drawText(start(QRectF(textLeft, titleTop, textWidth, 20)), leading,
                      QFontMetrics(title).elidedText(name, Qt::ElideRight, int(textWidth)));
     if (!meta.isEmpty()) {
         QFont small = title;
@@ -379,8 +396,10 @@ void StoryViewerDialog::paintOverlay(QPainter& painter) {
         small.setPixelSize(12);
         painter.setFont(small);
         painter.setPen(QColor(255, 255, 255, 200));
-        painter.drawText(QRectF(textLeft, headerTop + 21, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(small).elidedText(meta, Qt::ElideRight, int(textWidth)));
+        // Each English phrase keeps its number in front in a right-to-left window.
+        painter.drawText(start(QRectF(textLeft, headerTop + 21, textWidth, 16)), leading,
+                         QFontMetrics(small).elidedText(BidiText::joinIsolated(metaParts(item), QStringLiteral("  ")),
+                                                        Qt::ElideRight, int(textWidth)));
     }
 
     const QString caption = item.text().trimmed();
@@ -426,7 +445,7 @@ void StoryViewerDialog::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    if (at.x() < width() / 2) showPrevious();
+    if ((at.x() < width() / 2) != isRightToLeft()) showPrevious();
     else showNext();
 }
 

@@ -62,6 +62,7 @@ public:
     QString metaText() const;
     bool hasCaption() const;
 
+    static QStringList metaParts(const StoryItem& item);
     static QString metaLabel(const StoryItem& item);
     static constexpr int maxReactionButtons = 7;
     static constexpr int barrierAlpha = 173;

@@ -10,7 +10,7 @@
 #include "features/messenger/presentation/support/support_empty_state.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
-#include "features/messenger/presentation/support/support_snack_bar.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 #include "features/messenger/presentation/support/support_ticket_pane.h"
 #include "features/messenger/presentation/support/support_ticket_view.h"
@@ -68,10 +68,12 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
     body_->addWidget(panes_);
     layout->addWidget(body_, 1);
     body_->installEventFilter(this);
-    snack_ = new SupportSnackBar(this);
+    // The window's snack look, kept clear of the reply field.
+    snack_ = new SnackBarHost(this);
 
     connect(state_, &SupportCenterState::changed, this, &SupportCenterPage::applyState);
-    connect(state_, &SupportCenterState::snackRequested, snack_, &SupportSnackBar::showMessage);
+    connect(state_, &SupportCenterState::snackRequested, snack_,
+            [this](const QString& message) { snack_->showMessage(SnackBarRequest{message}); });
     connect(state_, &SupportCenterState::replyTextCleared, this, &SupportCenterPage::applyState);
     connect(header_, &SupportCenterHeader::refreshRequested, this, [this] { state_->loadTickets(true); });
     connect(header_, &SupportCenterHeader::newTicketRequested, this, [this] { openNewTicketDialog(); });

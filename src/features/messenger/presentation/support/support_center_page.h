@@ -15,7 +15,7 @@ class SupportApiClient;
 class SupportCenterHeader;
 class SupportCenterState;
 class SupportNewTicketDialog;
-class SupportSnackBar;
+class SnackBarHost;
 class SupportTicketListPane;
 class SupportTicketPane;
 class CircularProgressIndicator;
@@ -41,7 +41,7 @@ public:
     SupportTicketListPane* listPane() const { return list_; }
     SupportTicketPane* ticketPane() const { return ticket_; }
     SupportEmptyState* unavailableState() const { return unavailable_; }
-    SupportSnackBar* snackBar() const { return snack_; }
+    SnackBarHost* snackBar() const { return snack_; }
     // The new-ticket dialog while it is open.
     SupportNewTicketDialog* newTicketDialog() const;
     const SupportCenterLayout& arrangement() const { return arrangement_; }
@@ -71,7 +71,7 @@ private:
     QBoxLayout* panesLayout_;
     SupportTicketListPane* list_;
     SupportTicketPane* ticket_;
-    SupportSnackBar* snack_;
+    SnackBarHost* snack_;
     QPointer<SupportNewTicketDialog> dialog_;
     SupportCenterLayout arrangement_;
 };

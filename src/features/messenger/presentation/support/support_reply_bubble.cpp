@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/support/support_html_text.h"
 #include "features/messenger/presentation/support/support_look.h"
@@ -47,7 +49,7 @@ SupportReplyBubble::SupportReplyBubble(const SupportTicketReply& reply, bool dar
     author_->setFont(bold);
     author_->setStyleSheet(QStringLiteral("color: %1;").arg(SupportLook::rgba(nameColor)));
     top->addWidget(author_);
-    if (const QString time = reply.timeLabel(); !time.isEmpty()) {
+    if (const QString time = ConversationListTexts::localizedRelativeTimeLabel(reply.timeLabel()); !time.isEmpty()) {
         auto* timeLabel = new QLabel(time, bubble_);
         timeLabel->setTextFormat(Qt::PlainText);
         timeLabel->setProperty("supportRole", QStringLiteral("muted"));

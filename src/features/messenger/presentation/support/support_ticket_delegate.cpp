@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/support/support_ticket_delegate.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
@@ -135,7 +137,7 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
 
     // Subject and time on one line.
     const QFont timeFont = sized(option.font, 12, QFont::DemiBold);
-    const QString time = ticket.timeLabel();
+    const QString time = ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel());
     const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time) + 2, content.width() / 2);
     const int lineHeight = 20;
     const QRect subjectBox = rtl ? QRect(content.left() + (timeWidth ? timeWidth + 8 : 0), content.top(),

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/support/support_status_text.h"
 
@@ -122,7 +124,7 @@ QVariant SupportTicketListModel::data(const QModelIndex& index, int role) const 
         return row.ticket.subject();
     case Qt::AccessibleTextRole:
         return QStringList{row.ticket.subject(), SupportStatusText::label(row.ticket.status(), row.ticket.statusLabel()),
-                           row.ticket.timeLabel(), row.preview}
+                           ConversationListTexts::localizedRelativeTimeLabel(row.ticket.timeLabel()), row.preview}
             .join(QStringLiteral(", "));
     case Qt::ToolTipRole:
         return row.ticket.subject();

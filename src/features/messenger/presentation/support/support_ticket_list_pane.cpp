@@ -1,7 +1,7 @@
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_icon.h"
-#include "features/messenger/presentation/shared/accessible_role.h"
 #include "features/messenger/presentation/shared/flow_layout.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/support/support_busy_button.h"

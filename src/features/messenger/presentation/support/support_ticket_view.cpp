@@ -9,11 +9,13 @@
 #include "features/messenger/presentation/support/support_inline_empty.h"
 #include "features/messenger/presentation/support/support_look.h"
 #include "features/messenger/presentation/support/support_message_card.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 #include "features/messenger/presentation/support/support_status_text.h"
 #include "features/messenger/presentation/support/support_text.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -104,6 +106,8 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ticketScroll"));
     scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, scroll_,
+            [this] { scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details"))); });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,7 +217,7 @@ void SupportTicketView::setDark(bool dark) {
 void SupportTicketView::rebuildBody(const SupportTicketDetails& details) {
     const SupportTicket& ticket = details.ticket();
     const QString author = ticket.requester() ? ticket.requester()->displayName() : supportText("requester");
-    card_->setContent(supportText("original_message"), ticket.text(), author, ticket.timeLabel());
+    card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel()));
     repliesTitle_->setText(supportText("replies"));
     count_->setContent(std::nullopt, QString::number(details.replies().size()));
     while (QLayoutItem* item = repliesLayout_->takeAt(0)) {

@@ -54,6 +54,8 @@ class TestContactInfoPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: in a language, English here.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("en"))); }
     void tileRects_data();
     void tileRects();
     void oneToOneTilesAndActions();
@@ -63,6 +65,7 @@ private slots:
     void previewsFromMessagesWithoutAPage();
     void errorBoxRetries();
     void unchangedPropsRebuildNothing();
+    void longUnbrokenTextsLeaveTheActionsInReach();
     void openMenuSurvivesAnUnrelatedUpdate();
 };
 
@@ -281,3 +284,35 @@ void TestContactInfoPanel::openMenuSurvivesAnUnrelatedUpdate() {
 
 QTEST_MAIN(TestContactInfoPanel)
 #include "tst_contact_info_panel.moc"
+
+// A name, presence line, about text and link label of 200 letters without a break are cut
+// (or wrapped) to the panel: the panel asks for no more width and every action tile stays in
+// reach.
+void TestContactInfoPanel::longUnbrokenTextsLeaveTheActionsInReach() {
+    const std::string word(200, 'W');
+    Json c = oneToOne();
+    c["name"] = word;
+    c["user_name"] = word;
+    c["about"] = word;
+    c["user_is_online"] = false;
+    c["user_last_seen_ago"] = word;
+    c["social_links"] = Json::array({{{"platform", "Instagram"}, {"label", word}, {"url", "https://insta.example/" + word}}});
+    ChatMessage::Fields file;
+    file.id = QStringLiteral("1");
+    file.fileAttachment = ChatFileAttachment::fromJson(Json{{"original_name", word + ".pdf"}, {"url", "https://f.example/a.pdf"}});
+    ContactInfoPanel panel;
+    ContactInfoPanelProps props = propsFor(c);
+    props.conversation = props.conversation->copyWith({.messages = QList<ChatMessage>{ChatMessage(file)}});
+    panel.setProps(props);
+    panel.resize(360, 800);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(panel.minimumSizeHint().width() <= 360);
+    const QList<InfoActionTile*> tiles = panel.actionRow()->tiles();
+    QVERIFY(!tiles.isEmpty());
+    for (InfoActionTile* tile : tiles) {
+        QVERIFY(tile->isVisible());
+        const QRect inPanel(tile->mapTo(&panel, QPoint(0, 0)), tile->size());
+        QVERIFY2(panel.rect().contains(inPanel), qPrintable(tile->objectName()));
+    }
+}

@@ -177,9 +177,9 @@ void TestSharedContentRules::proposedNames_data() {
     QTest::newRow("decoded path name, encoded extension")
         << Json{{"type", "file"}} << "https://cdn.example/files/Trip%20plan.csv" << "Trip plan.csv";
     QTest::newRow("dot file has no extension")
-        << Json{{"type", "file"}, {"file_meta", {{"original_name", ".env"}}}} << "https://cdn.example/q" << "env.jpg";
+        << Json{{"type", "file"}, {"file_meta", {{"original_name", ".env"}}}} << "https://cdn.example/q" << "env";
     QTest::newRow("dots only fall back to the time")
-        << Json{{"type", "file"}, {"file_meta", {{"original_name", "..."}}}} << "https://cdn.example/" << "velmor-1234.jpg";
+        << Json{{"type", "file"}, {"file_meta", {{"original_name", "..."}}}} << "https://cdn.example/" << "velmor-1234";
     QTest::newRow("forbidden characters become a dash")
         << Json{{"type", "file"}, {"file_meta", {{"original_name", "a<>|b:*?.txt"}}}} << "https://cdn.example/"
         << "a-b-.txt";
@@ -192,12 +192,25 @@ void TestSharedContentRules::proposedNames_data() {
         << Json{{"type", "file"}, {"file_meta", {{"original_name", "note\x07s\tv1.txt"}}}} << "https://cdn.example/"
         << "notes v1.txt";
     QTest::newRow("title when the path has no name")
-        << Json{{"type", "link"}, {"message", "Weekly notes"}} << "https://cdn.example/" << "Weekly notes.jpg";
+        << Json{{"type", "link"}, {"message", "Weekly notes"}} << "https://cdn.example/" << "Weekly notes";
     QTest::newRow("item extension when it is not the type")
         << Json{{"type", "file"}, {"message", "Budget"}, {"file_meta", {{"extension", "ODS"}}}} << "https://cdn.example/"
         << "Budget.ods";
     QTest::newRow("type as extension is ignored")
-        << Json{{"type", "audio"}, {"message", "Voice"}} << "https://cdn.example/" << "Voice.jpg";
+        << Json{{"type", "audio"}, {"message", "Voice"}} << "https://cdn.example/" << "Voice";
+    QTest::newRow("a file without an extension keeps its name")
+        << Json{{"type", "file"}} << "https://cdn.example/etc/passwd" << "passwd";
+    QTest::newRow("escapes are no part of the extension")
+        << Json{{"type", "file"}} << "https://cdn.example/..%2F..%2Fetc%2Fpasswd.txt" << "passwd.txt";
+    const std::string latin(300, 'a');
+    QTest::newRow("long name cut by bytes, extension kept")
+        << Json{{"type", "file"}, {"file_meta", {{"original_name", latin + ".pdf"}}}} << "https://cdn.example/"
+        << QString(SharedDownloadNames::maxNameBytes - 4, QLatin1Char('a')) + QStringLiteral(".pdf");
+    std::string cjk;
+    for (int i = 0; i < 100; ++i) cjk += "\u6587";
+    QTest::newRow("long name in three-byte letters cut between letters")
+        << Json{{"type", "file"}, {"file_meta", {{"original_name", cjk + ".txt"}}}} << "https://cdn.example/"
+        << QString((SharedDownloadNames::maxNameBytes - 4) / 3, QChar(0x6587)) + QStringLiteral(".txt");
 }
 
 void TestSharedContentRules::proposedNames() {
@@ -207,6 +220,7 @@ void TestSharedContentRules::proposedNames() {
     const QString name = SharedDownloadNames::suggested(item(json), address, 1234);
     QTEST(name, "name");
     QVERIFY(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')));
+    QVERIFY(name.toUtf8().size() <= SharedDownloadNames::maxNameBytes);
 }
 
 void TestSharedContentRules::safeNames_data() {

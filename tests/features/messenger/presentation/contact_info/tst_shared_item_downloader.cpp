@@ -45,6 +45,7 @@ private slots:
     void largeBodyIsStreamedToDisk();
     void proposesAnUnusedNameInTheDownloadFolder();
     void saveDialogAnswersOnceClosed();
+    void missingDownloadFolderIsMade();
 
 private:
     // The chooser answers `chosen` and remembers what it was offered.
@@ -209,3 +210,19 @@ void TestSharedItemDownloader::saveDialogAnswersOnceClosed() {
 
 QTEST_MAIN(TestSharedItemDownloader)
 #include "tst_shared_item_downloader.moc"
+
+// Without a downloads folder the proposal is not made against a folder the dialog cannot
+// open (it would fall back to the working directory): the folder is made first.
+void TestSharedItemDownloader::missingDownloadFolderIsMade() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    SharedItemDownloader fresh;
+    const QString folder = fresh.downloadDirectory();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QVERIFY(folder.startsWith(home.path()));
+    QVERIFY(QFileInfo(folder).isDir());
+}

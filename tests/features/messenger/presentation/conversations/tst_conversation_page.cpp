@@ -7,11 +7,13 @@
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -120,12 +123,16 @@ class ConversationPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyLoadingAndNoMessages();
+    void headerShowsOthersTextAsWrittenAndCutsLongNames();
     void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void playingVoiceNoteRepaintsItsPosition();
+    void voiceNoteCardMirrorsInRightToLeft_data();
+    void voiceNoteCardMirrorsInRightToLeft();
+    void bubbleTimesGoOnWithTheWorkspaceClock();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
@@ -212,6 +219,54 @@ void ConversationPageTest::emptyLoadingAndNoMessages() {
     page.setProps(props(conversation(QStringLiteral("5"), 0), true));
     QVERIFY(page.noMessages()->isVisible());
     QVERIFY(!page.messageList()->isVisible());
+}
+
+// The name, the presence line, the error and the edited text are plain text: markup in them
+// shows as written and never reads the picture it names. A long name ends in an ellipsis and
+// leaves the header's buttons in reach.
+void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
+    MarkupProbe probe;
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 3).fields();
+    fields.name = probe.markup(QStringLiteral("Lena"));
+    fields.userLastSeenAgo = probe.markup(QStringLiteral("seen"));
+    ChatMessage::Fields edited = fields.messages.last().fields();
+    edited.userId = QStringLiteral("1");
+    edited.message = probe.markup(QStringLiteral("mine"));
+    fields.messages.last() = ChatMessage(edited);
+    ConversationPageProps p = props(ChatConversationDetails(fields));
+    p.errorMessage = probe.markup(QStringLiteral("error"));
+    p.editingMessage = fields.messages.last();
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    QVERIFY(page.titleLabel()->text().startsWith(QLatin1String("<img")));
+    QCOMPARE(page.titleLabel()->textFormat(), Qt::PlainText);
+    // The message menu's reactions carry the server's titles.
+    ChatReactionType::Fields reaction;
+    reaction.key = QStringLiteral("love");
+    reaction.title = probe.markup(QStringLiteral("Love"));
+    reaction.enabled = true;
+    MessageMenuProps menu;
+    menu.anchorRect = QRect(100, 100, 4, 4);
+    menu.reactionTypes = {ChatReactionType(reaction)};
+    auto* overlay = new MessageMenuOverlay(menu, &page);
+    overlay->show();
+    QCOMPARE(probe.richTextIn({&page}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+    overlay->choose(std::nullopt);
+
+    fields.name = QString(200, QLatin1Char('W'));
+    page.setProps(props(ChatConversationDetails(fields)));
+    QTRY_VERIFY(page.titleLabel()->text().endsWith(QChar(0x2026)));
+    QVERIFY(page.titleLabel()->geometry().right() < page.width());
+    const QList<QWidget*> buttons = page.findChildren<QWidget*>(QStringLiteral("conversationMoreActions"));
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(buttons.first()->isVisible());
+    QVERIFY(buttons.first()->mapTo(&page, QPoint(buttons.first()->width(), 0)).x() <= page.width());
 }
 
 void ConversationPageTest::opensAtTheNewestAndAsksForOlderOnlyNearTheOldest() {
@@ -368,6 +423,70 @@ public:
 };
 
 }  // namespace
+
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The play button sits at the card's start edge and the track runs from it.
+void ConversationPageTest::voiceNoteCardMirrorsInRightToLeft() {
+    QFETCH(Qt::LayoutDirection, direction);
+    MessageRowPainter painter(nullptr);
+    painter.setLook({false, direction});
+    ChatMessage::Fields fields = message(3).fields();
+    fields.voiceNote = QStringLiteral("https://media.example/note.m4a");
+    fields.message.clear();
+    const ChatMessage note(fields);
+    constexpr int width = 600;
+    const int height = painter.height(note, false, width);
+    QRectF card;
+    QRectF play;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const MessageRowPainter::Hit hit = painter.hitTest(note, false, width, QPointF(x, y), {});
+            if (hit.target == MessageRowPainter::Target::voicePlay) play = hit.rect;
+            if (hit.target == MessageRowPainter::Target::voiceExternal) card = card.united(hit.rect);
+        }
+    QVERIFY(!play.isEmpty());
+    QVERIFY(!card.isEmpty());
+    // The open-externally corner is at the end edge, the play button at the start edge.
+    if (direction == Qt::RightToLeft) QVERIFY(play.left() > card.right());
+    else QVERIFY(play.right() < card.left());
+}
+
+// A conversation left open: "Just now" turns into minutes as the workspace's clock goes on,
+// and a fresh copy from the server starts from the server's word again.
+void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
+    AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("de")));
+    const auto reset = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    ChatMessage::Fields last = fields.messages.last().fields();
+    last.timeAgo = QStringLiteral("Just now");
+    fields.messages.last() = ChatMessage(last);
+    ConversationPageProps p = props(ChatConversationDetails(fields), false);
+    const qint64 start = 1'700'000'000'000;
+    p.now = start;
+    page.setProps(p);
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    const int row = list->model()->rowCount() - 1;
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_just_now"))));
+    p.now = start + 2 * 60'000 + 5'000;
+    page.setProps(p);
+    const QString twoMinutes = AppTranslations::text(QStringLiteral("time_minutes_ago"), {{QStringLiteral("count"), QStringLiteral("2")}});
+    QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
+    // The server's newer copy of the message speaks for itself.
+    last.timeAgo = QStringLiteral("1 hour ago");
+    fields.messages.last() = ChatMessage(last);
+    p.conversation = ChatConversationDetails(fields);
+    page.setProps(p);
+    QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
 
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     FakeMediaPlayers players;

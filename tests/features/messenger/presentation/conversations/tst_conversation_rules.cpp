@@ -1,5 +1,6 @@
 #include "core/chat/chat_conversation_details.h"
 #include "core/chat/chat_message.h"
+#include "features/messenger/presentation/conversations/relative_time_label.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
@@ -54,10 +55,14 @@ private Q_SLOTS:
     void messageHtml();
     void renderedHtmlIsSanitised_data();
     void renderedHtmlIsSanitised();
+    void longTextsAreShownCut_data();
+    void longTextsAreShownCut();
     void showsMessageText_data();
     void showsMessageText();
     void gifAddress_data();
     void gifAddress();
+    void relativeTimeAges_data();
+    void relativeTimeAges();
     void rowsCountTheOlderMessagesRow();
     void olderPageAndPollTouchOnlyTheirRows();
     void mineComparesIdsAsText();
@@ -212,6 +217,34 @@ void ConversationRulesTest::renderedHtmlIsSanitised() {
     for (const QString& part : absent) QVERIFY2(!html.contains(part, Qt::CaseInsensitive), qPrintable(html));
 }
 
+void ConversationRulesTest::longTextsAreShownCut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("at the limit") << QString(MessageText::maxShownChars, QLatin1Char('a')) << false;
+    QString words;
+    while (words.size() < 1024 * 1024) words += QStringLiteral("lorem ipsum ");
+    QTest::newRow("a megabyte of words") << words << true;
+    QTest::newRow("one long word") << QString(240 * 1024, QLatin1Char('w')) << true;
+    QTest::newRow("deep markup") << QStringLiteral("<div>").repeated(16000) << true;
+}
+
+// A bubble lays out at most the first few thousand characters and then links to the whole.
+void ConversationRulesTest::longTextsAreShownCut() {
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    QCOMPARE(MessageText::isCut(text), cut);
+    const QString shown = MessageText::shownText(text);
+    const QString html = MessageText::bubbleHtml(text);
+    QCOMPARE(html.contains(MessageText::fullTextLink()), cut);
+    if (!cut) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY(shown.size() <= MessageText::maxShownChars + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QVERIFY(text.startsWith(shown.chopped(1)));
+}
+
 void ConversationRulesTest::showsMessageText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("attachment");
@@ -343,6 +376,28 @@ void ConversationRulesTest::mineComparesIdsAsText() {
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+void ConversationRulesTest::relativeTimeAges_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("aged");
+    QTest::newRow("at once") << QStringLiteral("Just now") << 0 << QStringLiteral("Just now");
+    QTest::newRow("still the first minute") << QStringLiteral("Just now") << 59 << QStringLiteral("Just now");
+    QTest::newRow("a minute on") << QStringLiteral("Just now") << 61 << QStringLiteral("1 minute ago");
+    QTest::newRow("minutes on") << QStringLiteral("Just now") << 125 << QStringLiteral("2 minutes ago");
+    QTest::newRow("minutes add up") << QStringLiteral("5 minutes ago") << 180 << QStringLiteral("8 minutes ago");
+    QTest::newRow("into hours") << QStringLiteral("59 minutes ago") << 60 << QStringLiteral("1 hour ago");
+    QTest::newRow("into yesterday") << QStringLiteral("23 hours ago") << 3600 << QStringLiteral("Yesterday");
+    QTest::newRow("days stay days") << QStringLiteral("8 days ago") << 86400 << QStringLiteral("9 days ago");
+    QTest::newRow("the server's unit stays") << QStringLiteral("2 weeks ago") << 3600 << QStringLiteral("2 weeks ago");
+    QTest::newRow("a date stays") << QStringLiteral("3 Mar 2025") << 86400 << QStringLiteral("3 Mar 2025");
+}
+
+void ConversationRulesTest::relativeTimeAges() {
+    QFETCH(QString, label);
+    QFETCH(int, seconds);
+    QTEST(RelativeTimeLabel::aged(label, qint64(seconds) * 1000), "aged");
 }
 
 void ConversationRulesTest::inlineVideoSize_data() {

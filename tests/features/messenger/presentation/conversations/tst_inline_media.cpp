@@ -16,6 +16,7 @@ private Q_SLOTS:
     void failingVideoLetsItsPlayerGo();
     void voiceNotePlaysPausesAndRestartsWhenFinished();
     void voiceNoteThatCannotOpenIsTheCard();
+    void quietFirstPlayGoesOnAndEnds();
     void seekBarWaitsForTheLength();
 };
 
@@ -135,6 +136,28 @@ void InlineMediaTest::seekBarWaitsForTheLength() {
     QVERIFY(note.isSeekEnabled());
     note.seekTo(9000);  // past the end: held at the length
     QCOMPARE(player->seeks.last(), 3000ms);
+}
+
+// A first play whose player reports no position at all: the row still counts the note
+// through and ends it; before it plays it says how long the note is.
+void InlineMediaTest::quietFirstPlayGoesOnAndEnds() {
+    FakeMediaPlayers players;
+    InlineVoiceNote note(QStringLiteral("https://media.example/note.m4a"));
+    FakeMediaPlayer* player = players.last();
+    player->finishOpening(1200ms);
+    QCOMPARE(note.timeText(), QStringLiteral("00:01"));
+    note.togglePlayback();
+    QVERIFY(note.isPlaying());
+    QCOMPARE(note.timeText(), QStringLiteral("00:00"));
+    QTRY_VERIFY_WITH_TIMEOUT(note.position() >= 1000ms, 2000);
+    QCOMPARE(note.timeText(), QStringLiteral("00:01"));
+    QVERIFY(note.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!note.isPlaying(), 1200 + int(InlineVoiceNote::quietEndGrace.count()) + 1000);
+    QCOMPARE(note.position(), 1200ms);
+    QCOMPARE(player->pauses, 1);
+    // The next press starts it over.
+    note.togglePlayback();
+    QCOMPARE(player->seeks.last(), 0ms);
 }
 
 QTEST_MAIN(InlineMediaTest)

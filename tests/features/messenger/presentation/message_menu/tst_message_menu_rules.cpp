@@ -56,6 +56,27 @@ private slots:
         QCOMPARE(MessageMenuRules::place(anchor, window, topInset, reactions), topLeft);
     }
 
+    // The card as tall as it is, inside the conversation column (x 400 to 1000, y 60 to 800).
+    void placementWithinTheColumn_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("above, clear of its message") << QRect(600, 400, 4, 4) << QPoint(422, 400 - 178 - 10);
+        QTest::newRow("below when the column has no room above") << QRect(600, 200, 4, 4) << QPoint(422, 214);
+        QTest::newRow("kept off the list column") << QRect(410, 500, 4, 4) << QPoint(412, 312);
+        QTest::newRow("kept off the contact panel") << QRect(990, 500, 4, 4) << QPoint(628, 312);
+    }
+    void placementWithinTheColumn()
+    {
+        QFETCH(QRect, anchor);
+        const QSize card(360, 178);
+        const QRect column(400, 60, 600, 740);
+        const QPoint at = MessageMenuRules::placeWithin(anchor, card, column);
+        QTEST(at, "topLeft");
+        QVERIFY(!QRect(at, card).intersects(anchor));
+        QVERIFY(column.contains(QRect(at, card)));
+    }
+
     void chipKeys_data()
     {
         QTest::addColumn<ChatMessage>("message");

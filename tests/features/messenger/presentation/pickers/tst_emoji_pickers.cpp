@@ -215,14 +215,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("in");
         QTest::addColumn<QByteArray>("out");
+        // The guard writes the document again as it read it, in the writer's own quoting.
         const QByteArray open = "<svg xmlns='http://www.w3.org/2000/svg'>";
+        const QByteArray written = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
         QTest::newRow("local file") << open + "<image href='file:///etc/secret.png'/><circle r='4'/></svg>"
-                                    << open + "<circle r='4'/></svg>";
+                                    << written + "><circle r=\"4\"/></svg>";
         QTest::newRow("other address, prefixed, with content")
-            << open + "<svg:image xlink:href=\"https://x.test/a.png\">t</svg:image></svg>" << open + "</svg>";
-        QTest::newRow("filter image") << open + "<feImage href='a.png'/></svg>" << open + "</svg>";
+            << open + "<svg:image xlink:href=\"https://x.test/a.png\">t</svg:image></svg>" << written + "/>";
+        QTest::newRow("filter image") << open + "<feImage href='a.png'/></svg>" << written + "/>";
         QTest::newRow("inline data kept") << open + "<image href='data:image/png;base64,AAAA'/></svg>"
-                                          << open + "<image href='data:image/png;base64,AAAA'/></svg>";
+                                          << written + "><image href=\"data:image/png;base64,AAAA\"/></svg>";
+        QTest::newRow("behind a comment longer than any look ahead")
+            << "<?xml version='1.0'?><!--" + QByteArray(8192, '-').replace("--", "- ") + "-->" + open
+                   + "<image href='/etc/secret.png'/></svg>"
+            << written + "/>";
+        QTest::newRow("declared entities go") << "<!DOCTYPE svg [<!ENTITY e 'x'>]>" + open + "<text>&e;</text></svg>"
+                                              << written + "><text>x</text></svg>";
+        QTest::newRow("not well formed is refused") << open + "<image href='/etc/secret.png'>" << QByteArray();
+        QTest::newRow("compressed is refused") << QByteArray("\x1f\x8b\x08\x00") << QByteArray();
         QTest::newRow("not svg") << QByteArray("\x89PNG<image href='x'>") << QByteArray("\x89PNG<image href='x'>");
     }
     void svgStickerKeepsToItsOwnBytes()

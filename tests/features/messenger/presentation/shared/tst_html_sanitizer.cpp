@@ -96,6 +96,28 @@ private Q_SLOTS:
         QCOMPARE(out.count(QStringLiteral("<b>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
     }
 
+    // Before parsing, tags past the nesting and count budgets are left out (the text stays) and
+    // the input is cut to its size budget; stray closings make no room for deeper nesting.
+    void inputPastItsBudgetIsCutBeforeParsing() {
+        const QString deep = QStringLiteral("<div>").repeated(16000) + QStringLiteral("deep");
+        const QString kept = HtmlSanitizer::withinInputBudget(deep);
+        QCOMPARE(kept.count(QStringLiteral("<div>")), HtmlSanitizer::maxInputNesting);
+        QVERIFY(HtmlSanitizer::sanitize(deep).contains(QStringLiteral("deep")));
+        const QString stray = QStringLiteral("<div></span>").repeated(1000);
+        QCOMPARE(HtmlSanitizer::withinInputBudget(stray).count(QStringLiteral("<div>")), HtmlSanitizer::maxInputNesting);
+        // Siblings that close each other do not nest.
+        const QString items = QStringLiteral("<ul>") + QStringLiteral("<li>x").repeated(1000);
+        QCOMPARE(HtmlSanitizer::withinInputBudget(items), items);
+        const QString flat = QStringLiteral("<b>a</b>").repeated(HtmlSanitizer::maxInputTags);
+        QCOMPARE(HtmlSanitizer::withinInputBudget(flat).count(QStringLiteral("<b>")), HtmlSanitizer::maxInputTags / 2);
+        QCOMPARE(HtmlSanitizer::withinInputBudget(flat).count(QLatin1Char('a')), HtmlSanitizer::maxInputTags);
+        const QString huge(HtmlSanitizer::maxInputChars + 10, QLatin1Char('x'));
+        QCOMPARE(HtmlSanitizer::withinInputBudget(huge).size(), HtmlSanitizer::maxInputChars);
+        // Text that holds no tag, or a "<" that starts none, passes as it is.
+        const QString plain = QStringLiteral("a < b <3 <<< c > d </ e");
+        QCOMPARE(HtmlSanitizer::withinInputBudget(plain), plain);
+    }
+
     // Qt's rich text keeps what was allowed: the link, the picture, the bold text.
     void qtShowsTheResult() {
         QTextDocument document;

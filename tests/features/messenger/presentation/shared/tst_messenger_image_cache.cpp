@@ -2,6 +2,7 @@
 #include "dev_server_store.h"
 #include "support/animated_gif.h"
 #include "support/loopback_server.h"
+#include "support/markup_probe.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void capsDownloadsAndDecodedSizes();
     void evictsTheLeastRecentlyUsed();
     void answersThoseWhoWaitForAPicture();
+    void svgPicturesNeverReadLocalFiles_data();
+    void svgPicturesNeverReadLocalFiles();
     // Last: it leaves the shared cache busy for the application's end.
     void sharedCacheEndsFetchesOnTheirWayAtExit();
 
@@ -53,6 +56,45 @@ private:
 void TestMessengerImageCache::init() {
     server_ = std::make_unique<LoopbackServer>();
     QVERIFY(server_->isListening());
+}
+
+void TestMessengerImageCache::svgPicturesNeverReadLocalFiles_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("drawn");
+    const QByteArray local = "<image x='0' y='0' width='16' height='16' xlink:href='%1'/>";
+    QTest::newRow("plain") << QByteArray() << local << true;
+    QTest::newRow("behind a long comment") << "<?xml version='1.0'?><!--" + QByteArray(6000, ' ') + "-->" << local << true;
+    QTest::newRow("behind white space") << QByteArray(5000, '\n') << local << true;
+    QTest::newRow("file address, prefixed, with content")
+        << QByteArray()
+        << QByteArray("<g><svg:image xmlns:svg='http://www.w3.org/2000/svg' width='16' height='16' "
+                      "xlink:href='file://%1'>t</svg:image></g>")
+        << true;
+    QTest::newRow("filter picture") << QByteArray() << QByteArray("<filter id='f'><feImage href='%1'/></filter>") << true;
+    QTest::newRow("not well formed") << QByteArray() << QByteArray("<image href='%1'>") << false;
+}
+
+// Whatever comes before the picture, an SVG that names a local file is drawn without it, and
+// one the guard cannot read is not drawn at all.
+void TestMessengerImageCache::svgPicturesNeverReadLocalFiles() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, image);
+    QFETCH(bool, drawn);
+    MarkupProbe probe;
+    const QByteArray svg = head +
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='16' height='16'>"
+        "<rect width='16' height='16' fill='#00ff00'/>" +
+        QString::fromLatin1(image).arg(probe.canaryPath()).toUtf8() + "</svg>";
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("p.svg"), svg, QStringLiteral("image/svg+xml"));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    QSignalSpy failed(&cache, &MessengerImageCache::imageFailed);
+    cache.request(url);
+    QTRY_VERIFY(ready.count() + failed.count() == 1);
+    QCOMPARE(ready.count(), int(drawn));
+    if (drawn) QCOMPARE(cache.image(url).pixelColor(8, 8), QColor(0, 255, 0));
+    QVERIFY(!probe.canaryOpened());
 }
 
 QString TestMessengerImageCache::put(const QString& name, const QByteArray& bytes, const QString& type) {

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void diffMovesARowInOneStep();
     void snackBarReplacesAndExpires();
     void snackBarWithActionStaysUntilTaken();
+    void snackBarKeepsFieldsClear_data();
+    void snackBarKeepsFieldsClear();
     void confirmationAnswers();
 };
 
@@ -371,6 +373,27 @@ void TestMessengerSharedWidgets::confirmationAnswers() {
     closed.open();
     closed.close();
     QCOMPARE(closed.result(), int(QDialog::Rejected));
+}
+
+void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
+    QTest::addColumn<QList<QRect>>("fields");
+    QTest::addColumn<QPoint>("at");
+    const QSize area(1000, 800);
+    const QSize snack(400, 50);
+    const int x = (area.width() - snack.width()) / 2;
+    const int bottom = area.height() - snack.height() - SnackBarHost::bottomMargin;
+    QTest::newRow("nothing to keep clear") << QList<QRect>{} << QPoint(x, bottom);
+    QTest::newRow("a field beside it") << QList<QRect>{QRect(0, 700, 200, 40)} << QPoint(x, bottom);
+    QTest::newRow("the composer under it") << QList<QRect>{QRect(250, 730, 500, 40)} << QPoint(x, 730 - 12 - 50);
+    QTest::newRow("two fields stacked") << QList<QRect>{QRect(250, 730, 500, 40), QRect(300, 650, 300, 30)}
+                                        << QPoint(x, 650 - 12 - 50);
+    QTest::newRow("no room left: the top") << QList<QRect>{QRect(0, 40, 1000, 760)} << QPoint(x, 12);
+}
+
+void TestMessengerSharedWidgets::snackBarKeepsFieldsClear() {
+    QFETCH(QList<QRect>, fields);
+    const QPoint at = SnackBarHost::placement(QSize(1000, 800), QSize(400, 50), fields);
+    QTEST(at, "at");
 }
 
 QTEST_MAIN(TestMessengerSharedWidgets)

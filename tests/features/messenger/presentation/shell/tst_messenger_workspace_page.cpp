@@ -21,6 +21,7 @@
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "support/markup_probe.h"
 #include "support/workspace_rig.h"
 
 #include <QAbstractButton>
@@ -39,8 +40,9 @@ struct PageRig {
     QWidget window;
     MessengerWorkspacePage* page;
 
-    explicit PageRig(QSize size = QSize(1440, 900), const QString& member = QStringLiteral("maya"))
-        : rig(member, {}, false)
+    explicit PageRig(QSize size = QSize(1440, 900), const QString& member = QStringLiteral("maya"),
+                     const Json& seed = DevServer::embeddedSeed())
+        : rig(member, {}, false, seed)
     {
         window.resize(size);
         auto* layout = new QVBoxLayout(&window);
@@ -352,6 +354,35 @@ private slots:
         QVERIFY(rig.state().generation() > generation);
         QVERIFY(rig.settle());
         QCOMPARE(rig.shell().sidebar()->props().sessionUser->userName, QStringLiteral("maya"));
+    }
+
+    // Names, titles and texts that others write are shown as written in every section: never as
+    // markup, so a picture they name is never read from the disk.
+    void othersTextIsNeverMarkup()
+    {
+        MarkupProbe probe;
+        PageRig rig(QSize(1440, 900), QStringLiteral("maya"), probe.seedWithMarkup(DevServer::embeddedSeed()));
+        QVERIFY(rig.settle());
+        QVERIFY(rig.shell().contactInfoPanel()->isVisible());
+        QVERIFY(rig.fields().activeConversation.has_value());
+        QVERIFY(rig.fields().activeConversation->name().contains(QLatin1String("<img")));
+        QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        for (WorkspaceSection section : {WorkspaceSection::contacts, WorkspaceSection::calls, WorkspaceSection::settings,
+                                         WorkspaceSection::helpSupport}) {
+            QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(section)), Qt::LeftButton);
+            QVERIFY(rig.settle());
+            if (section == WorkspaceSection::helpSupport) {
+                QTRY_VERIFY(!rig.shell().supportCenter()->state()->tickets().isEmpty());
+                QTest::qWait(100);
+            }
+            QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        }
+        QVERIFY(!probe.canaryOpened());
+        // The probe sees a label that does take markup.
+        QLabel control(probe.markup());
+        control.grab();
+        QVERIFY(probe.canaryOpened());
+        QCOMPARE(probe.richTextIn({&control}).size(), 1);
     }
 
     // The help section shows the support centre, handed the session's token and the look on

@@ -1,6 +1,7 @@
 #include "core/chat/chat_call_controller.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
+#include "features/auth/presentation/pages/login_preview_page.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/contact_info/panel_section.h"
@@ -9,7 +10,15 @@
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
+#include "features/messenger/presentation/calls/calls_page.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+#include "features/messenger/presentation/support/support_center_state.h"
+#include "features/messenger/presentation/support/support_new_ticket_dialog.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
@@ -30,6 +39,7 @@
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
 
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QDialog>
@@ -109,6 +119,33 @@ class TstWorkspaceAccessibility : public QObject {
 private slots:
     void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
 
+    // The sign-in and sign-up forms name every control; the theme buttons are radio buttons.
+    void signInScreenNamesItsControls()
+    {
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        awaitTask(rig.auth.signOut());
+        LoginPreviewPage page{&rig.auth};
+        page.setValues(AppThemeMode::system, AppLocale{}, AppSettings{}, false);
+        page.resize(1440, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("sign-in: ") + unnamed.join(QStringLiteral("\n"))));
+        QAccessibleInterface* system = find(QAccessible::RadioButton, AppTranslations::text(QStringLiteral("system_mode")));
+        QVERIFY(system && system->state().checked);
+        QAccessibleInterface* dark = find(QAccessible::RadioButton, AppTranslations::text(QStringLiteral("dark_mode")));
+        QVERIFY(dark && !dark->state().checked);
+        QSignalSpy theme(&page, &LoginPreviewPage::themeModeChangeRequested);
+        QVERIFY(act(dark));
+        QTRY_COMPARE(theme.count(), 1);
+        QCOMPARE(theme.first().first().value<AppThemeMode>(), AppThemeMode::dark);
+
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("sign_up")))));
+        QTRY_VERIFY(find(QAccessible::Button, AppTranslations::text(QStringLiteral("continue_action"))));
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("sign-up: ") + unnamed.join(QStringLiteral("\n"))));
+    }
+
     // Every section, settings page and picker tab of the demo workspace: nothing a screen
     // reader can focus or press is left without a name.
     void everyScreenNamesItsControls()
@@ -135,6 +172,20 @@ private slots:
             QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("section %1: ").arg(int(section))
                                                    + unnamed.join(QStringLiteral("\n"))));
         }
+        // The support centre's new-ticket dialog, and the connected accounts.
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("new_ticket")))));
+        QTRY_VERIFY(openDialog<SupportNewTicketDialog>());
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("new ticket: ") + unnamed.join(QStringLiteral("\n"))));
+        QVERIFY(act(QAccessible::queryAccessibleInterface(openDialog<SupportNewTicketDialog>()->cancelButton())));
+        QTRY_VERIFY(!openDialog<SupportNewTicketDialog>());
+        Q_EMIT rig.shell().sidebar()->accountsRequested();
+        QTRY_VERIFY(rig.page->accountsDialog() && rig.page->accountsDialog()->isVisible());
+        QTest::qWait(200);
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("accounts: ") + unnamed.join(QStringLiteral("\n"))));
+        rig.page->accountsDialog()->close();
+
         QVERIFY(rig.openSection(WorkspaceSection::settings));
         AudioSettingsPage* settings = rig.shell().settingsPage();
         for (int i = 0; i < 5; ++i) {
@@ -259,6 +310,63 @@ private slots:
         QTRY_COMPARE(locale.count(), 1);
     }
 
+    // A message opens its menu, whose reactions are radio buttons; a past call offers its
+    // call-back buttons as actions; a ticket opens; the inert recent-call cards offer nothing.
+    void otherRowsDoWhatTheirClicksDo()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(messages);
+        QVERIFY(list->childCount() > 0);
+        QSignalSpy menu(messages, &MessageListView::messageMenuRequested);
+        QVERIFY(act(list->child(list->childCount() - 1), QAccessibleActionInterface::showMenuAction()));
+        QCOMPARE(menu.count(), 1);
+        QTRY_VERIFY(rig.window.findChild<MessageMenuOverlay*>() && rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("message menu: ") + unnamed.join(QStringLiteral("\n"))));
+        MessageMenuOverlay* overlay = rig.window.findChild<MessageMenuOverlay*>();
+        QAccessibleInterface* reaction = find([overlay](QAccessibleInterface* node) {
+            auto* widget = qobject_cast<QWidget*>(node->object());
+            return node->role() == QAccessible::RadioButton && !node->state().checked && widget
+                && overlay->isAncestorOf(widget);
+        });
+        QVERIFY(reaction);
+        QVERIFY(act(reaction, QAccessibleActionInterface::toggleAction()));
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QVERIFY(rig.settle());
+
+        QVERIFY(rig.openSection(WorkspaceSection::calls));
+        CallsPage* calls = rig.shell().callsPage();
+        QAccessibleInterface* history = find(QAccessible::List, AppTranslations::text(QStringLiteral("calls")));
+        QVERIFY(history && history->childCount() > 0);
+        QAccessibleInterface* call = history->child(0);
+        const QStringList actions = call->actionInterface()->actionNames();
+        QVERIFY(!actions.contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy audio(calls, &CallsPage::audioCallRequested);
+        QSignalSpy video(calls, &CallsPage::videoCallRequested);
+        QVERIFY(act(call, AppTranslations::text(QStringLiteral("video_call"))));
+        QCOMPARE(video.count(), 1);
+        QCOMPARE(audio.count(), 0);
+        QVERIFY(!video.first().first().toString().isEmpty());
+        if (QAccessibleInterface* recent = find(QAccessible::List, AppTranslations::text(QStringLiteral("recent_calls")))) {
+            QVERIFY(recent->childCount() > 0);
+            QVERIFY(!AccessibilityWalk::isPressable(recent->child(0)));
+        }
+
+        QVERIFY(rig.openSection(WorkspaceSection::helpSupport));
+        SupportCenterPage* support = rig.shell().supportCenter();
+        QTRY_VERIFY(support->state()->tickets().size() > 1);
+        QListView* tickets = support->findChild<QListView*>(QStringLiteral("supportTicketList"));
+        QVERIFY(tickets);
+        QAccessibleInterface* ticketList = QAccessible::queryAccessibleInterface(tickets);
+        QAccessibleInterface* second = ticketList->child(1);
+        QVERIFY(second && !second->state().selected);
+        QVERIFY(act(second));
+        QTRY_COMPARE(support->state()->selectedTicketId(), std::optional<qint64>(support->state()->tickets().at(1).id()));
+        QTRY_VERIFY(second->state().selected);
+    }
+
     // A text story's text is the viewer's text; the viewer and the composer name their controls.
     void storiesAreReadable()
     {
@@ -285,6 +393,26 @@ private slots:
         QStringList unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("story: ") + unnamed.join(QStringLiteral("\n"))));
         QVERIFY(act(find(QAccessible::Button, QStringLiteral("Close story"))));
+        QTRY_VERIFY(!openDialog<StoryViewerDialog>());
+
+        // The owner's activity: its tabs are page tabs chosen by their action.
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("my_story")))));
+        QTRY_VERIFY(openDialog<StoryViewerDialog>());
+        QVERIFY(act(find(QAccessible::Button, QStringLiteral("Activity"))));
+        QAccessibleInterface* reactionsTab = nullptr;
+        QTRY_VERIFY((reactionsTab = find([](QAccessibleInterface* node) {
+            return node->role() == QAccessible::PageTab && node->text(QAccessible::Name).startsWith(QStringLiteral("Reactions"));
+        })));
+        QVERIFY(!reactionsTab->state().checked);
+        QVERIFY(act(reactionsTab));
+        QTRY_VERIFY(reactionsTab->state().checked);
+        unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("activity: ") + unnamed.join(QStringLiteral("\n"))));
+        // The activity, then the viewer.
+        for (int i = 0; i < 2 && openDialog<QDialog>(); ++i) {
+            openDialog<QDialog>()->reject();
+            QTest::qWait(50);
+        }
         QTRY_VERIFY(!openDialog<StoryViewerDialog>());
 
         QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("add_story")))));

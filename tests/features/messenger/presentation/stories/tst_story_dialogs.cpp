@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
 #include "support/fake_media_player.h"
+#include "support/markup_probe.h"
 #include "support/workspace_fakes.h"
 
 namespace {
@@ -118,7 +121,9 @@ private Q_SLOTS:
     void progressFadesAgainstTheClock();
     void metaLabel_data();
     void metaLabel();
+    void viewerMirrorsInRightToLeft();
     void textStoryAndCaption();
+    void othersTextIsShownAsWritten();
     void videoItemsPlayThroughTheirOwnPlayer();
     void videoStoryControlsPauseAndSeek();
     void reactionShowsAtOnceAndIsUndoneOnFailure();
@@ -133,6 +138,28 @@ private Q_SLOTS:
     void composerPublishes();
     void composerPicksThroughTheFileDialog();
 };
+
+// The author's name, the caption and the server's reaction titles never render as markup.
+void TestStoryDialogs::othersTextIsShownAsWritten()
+{
+    MarkupProbe probe;
+    StoryItem::Fields shown = item(1).fields();
+    shown.text = probe.markup(QStringLiteral("caption"));
+    StoryGroup::Fields author = group({}).fields();
+    author.name = probe.markup(QStringLiteral("Ines"));
+    author.items = {StoryItem(shown)};
+    QList<ChatReactionType> types = reactionTypes(2);
+    ChatReactionType::Fields titled = types.first().fields();
+    titled.title = probe.markup(QStringLiteral("Like"));
+    types.first() = ChatReactionType(titled);
+    ViewerRig rig(StoryGroup(author), types);
+    StoryViewerDialog viewer(rig.props);
+    viewer.resize(900, 700);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(probe.richTextIn({&viewer}), QStringList());
+    QVERIFY(!probe.canaryOpened());
+}
 
 void TestStoryDialogs::viewerPagesAndHandsOverEachShownItem()
 {
@@ -216,6 +243,33 @@ void TestStoryDialogs::progressFadesAgainstTheClock()
     QCOMPARE(viewer.progressBar()->count(), 3);
     QCOMPARE(viewer.progressBar()->currentIndex(), 1);
     QCOMPARE(viewer.progressBar()->segmentColor(1), StoryProgressBar::reached());
+}
+
+// The header starts at the right, the close button ends at the left, a tap on the right goes
+// back, and the first segment of the bar is the rightmost.
+void TestStoryDialogs::viewerMirrorsInRightToLeft()
+{
+    ViewerRig rig(group({item(1), item(2), item(3)}));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto reset = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QWidget window;
+    window.resize(900, 800);
+    auto* viewer = new StoryViewerDialog(rig.props, &window);
+    viewer->resize(480, 720);
+    viewer->show();
+    QVERIFY(viewer->isRightToLeft());
+    QVERIFY(viewer->closeButton()->geometry().right() < viewer->width() / 2);
+    QVERIFY(viewer->nextButton()->isHidden() || viewer->nextButton()->geometry().right() < viewer->width() / 2);
+    viewer->showNext();
+    tap(*viewer, true);
+    QCOMPARE(viewer->progressBar()->currentIndex(), 0);
+    QImage bar(viewer->progressBar()->size(), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    viewer->progressBar()->render(&bar);
+    // Only the first of three is reached: the bright end is the right one.
+    const int y = bar.height() / 2;
+    QVERIFY(qAlpha(bar.pixel(bar.width() - 4, y)) > qAlpha(bar.pixel(3, y)) || QColor(bar.pixel(bar.width() - 4, y)).lightness() > QColor(bar.pixel(3, y)).lightness());
+    delete viewer;
 }
 
 void TestStoryDialogs::metaLabel_data()

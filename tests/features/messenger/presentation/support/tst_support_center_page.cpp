@@ -16,7 +16,7 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
-#include "features/messenger/presentation/support/support_snack_bar.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 #include "features/messenger/presentation/support/support_ticket_pane.h"
@@ -108,7 +108,7 @@ struct Rig {
     }
     bool waitSettled() { return QTest::qWaitFor([this] { return settled(); }, 5000); }
     SupportTicketView* view() { return page.ticketPane()->ticketView(); }
-    QString snack() { return page.snackBar()->isVisible() ? page.snackBar()->text() : QString(); }
+    QString snack() { return page.snackBar()->message(); }
     // Opens a ticket whose reply is the given "data" JSON (single quotes for double).
     void openCrafted(const char* data) {
         const qint64 id = state().tickets().first().id();

@@ -2,6 +2,7 @@
 
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
+#include "core/network/transport_exception.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -34,9 +35,51 @@ std::optional<QString> unlessEmpty(const QString& text) {
 // message made it a conversation).
 bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) { return guard.forThread(target).isCurrent(); }
 
+// The highest numeric message id of the open conversation; 0 when none.
+qint64 newestMessageId(const WorkspaceFields& f) {
+    qint64 newest = 0;
+    if (f.activeConversation)
+        for (const ChatMessage& m : f.activeConversation->messages()) newest = std::max(newest, m.id().toLongLong());
+    return newest;
+}
+
+bool isUnknownOutcome(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportException& e) {
+        return e.outcomeUnknown();
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
-WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {}
+WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {
+    QObject::connect(&state, &WorkspaceState::changed, &state, [this] { reconcileUnconfirmedSend(); });
+}
+
+void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
+    if (!unconfirmed_) return;
+    WorkspaceState& ws = state();
+    const WorkspaceFields& f = ws.fields();
+    if (trimmedOrEmpty(f.activeConversationId) != unconfirmed_->conversationId) {
+        unconfirmed_.reset();  // another conversation, another composer
+        return;
+    }
+    if (!f.activeConversation) return;
+    const QString viewer = ws.viewerUserId();
+    const ChatMessage* newestOwn = nullptr;
+    for (const ChatMessage& m : f.activeConversation->messages())
+        if (m.userId() == viewer && (!newestOwn || m.id().toLongLong() > newestOwn->id().toLongLong())) newestOwn = &m;
+    if (!newestOwn || newestOwn->id().toLongLong() <= unconfirmed_->newestIdBefore) return;
+    const UnconfirmedSend sent = *std::exchange(unconfirmed_, std::nullopt);
+    if (Read::trimmed(newestOwn->message()) != sent.text) return;
+    ws.update([&sent](WorkspaceFields& f) {
+        if (Read::trimmed(f.composerText) == sent.text && !f.editingMessage) f.composerText.clear();
+        if (f.errorMessage == sent.error) f.errorMessage.reset();
+    });
+}
 
 WorkspaceComposeSteps::FileFilter WorkspaceComposeSteps::filterFor(AttachmentKind kind) {
     switch (kind) {
@@ -232,6 +275,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     });
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
+    const qint64 newestBefore = newestMessageId(f);
+    unconfirmed_.reset();
     try {
         ChatApiClient::MessageContent content = send.content;
         if (send.upload != Upload::none) {
@@ -282,6 +327,9 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
+        const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
+        if (here && plainText && !target.conversationId.isEmpty() && isUnknownOutcome(std::current_exception()))
+            unconfirmed_ = UnconfirmedSend{target.conversationId, Read::trimmed(send.content.message), failure, newestBefore};
     }
 }
 

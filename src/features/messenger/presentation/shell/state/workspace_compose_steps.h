@@ -58,7 +58,17 @@ private:
     };
     QCoro::Task<void> runSend(Send send);
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
+    // A text whose send ended without an answer may have arrived all the same: once the
+    // conversation shows it as the member's own newest message, the composer lets it go.
+    struct UnconfirmedSend {
+        QString conversationId;
+        QString text;
+        QString error;
+        qint64 newestIdBefore = 0;
+    };
+    void reconcileUnconfirmedSend();
 
     FilePicker filePicker_;
+    std::optional<UnconfirmedSend> unconfirmed_;
     StepFreshness::Series olderPages_;
 };

@@ -259,7 +259,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (!guard.isShown())
             co_return;
         recorderRunning_ = false;
-        file_.clear();  // a failed note's file is left where it was recorded
+        // Nothing offers the failed note again, so its recording does not stay on the disk.
+        discardRecording();
         const QString text = failureText(std::current_exception());
         if (!guard.isCurrent())
             co_return;

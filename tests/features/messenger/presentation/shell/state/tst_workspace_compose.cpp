@@ -130,6 +130,29 @@ private Q_SLOTS:
         QVERIFY(r.f().composerText.isEmpty());
     }
 
+    // The server kept the message but its answer was lost: once the next page shows it as the
+    // member's own newest message, the composer lets the text go, so no retry sends it twice.
+    void unansweredSendIsReconciledWithTheNextPage() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::answerThenDrop());
+        QVERIFY(r.sendAndWait(QStringLiteral("did this arrive")));
+        QCOMPARE(r.f().composerText, QStringLiteral("did this arrive"));
+        QVERIFY(r.f().errorMessage);
+        QVERIFY(awaitTask(r.state->loading().pollChats()).succeeded());
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.texts().count(QStringLiteral("did this arrive")), 1);
+        QVERIFY(r.f().composerText.isEmpty());
+        QVERIFY(!r.f().errorMessage);
+
+        // A refused send is no unknown outcome: the text stays whatever the next page holds.
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        QVERIFY(r.sendAndWait(QStringLiteral("did this arrive")));
+        QVERIFY(awaitTask(r.state->loading().pollChats()).succeeded());
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.f().composerText, QStringLiteral("did this arrive"));
+    }
+
     void sendFinishingAfterASwitchStaysInItsConversation() {
         ComposeRig r;
         QVERIFY(r.open(QStringLiteral("105")));

@@ -170,6 +170,23 @@ private slots:
         QCOMPARE(v.fields().activeConversation->conversationId(), QStringLiteral("104"));
     }
 
+    // A note that could not be sent is not left behind on the disk.
+    void failedNoteLeavesNoFile()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(v.toggle());
+        const QString path = v.recorder->startedPath;
+        QVERIFY(QFile::exists(path));
+        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::httpStatus(500));
+        QVERIFY(v.toggle());
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
+        QVERIFY(v.fields().errorMessage && v.fields().errorMessage->startsWith(QLatin1String("Unable to send voice note: ")));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(v.steps().currentFile().isEmpty());
+    }
+
     void resetDuringRecordingDiscards()
     {
         VoiceRig v;

@@ -1,4 +1,4 @@
-#include "features/messenger/presentation/shared/accessible_role.h"
+#include "core/theme/accessible_role.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>

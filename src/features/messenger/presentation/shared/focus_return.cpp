@@ -1,0 +1,12 @@
+#include "features/messenger/presentation/shared/focus_return.h"
+
+#include <QApplication>
+
+bool FocusReturn::to(const QPointer<QWidget>& opener) {
+    if (!opener || !opener->isVisible() || !opener->isEnabled()) return false;
+    // Another modal window still up keeps the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != opener->window()) return false;
+    opener->activateWindow();
+    opener->setFocus(Qt::OtherFocusReason);
+    return true;
+}

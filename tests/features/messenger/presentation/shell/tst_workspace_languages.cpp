@@ -1,0 +1,257 @@
+#include "core/network/api_logger.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "support/workspace_rig.h"
+#include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+// Every text a member can read or hear on the widgets now shown (and on the menus they keep
+// ready), each with where it was found.
+class VisibleTexts {
+public:
+    QList<std::pair<QString, QString>> found;
+
+    void collect()
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            if (!menu && !w->isVisible())
+                continue;
+            const QString where = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName();
+            add(w->toolTip(), where);
+            add(w->accessibleName(), where);
+            add(w->accessibleDescription(), where);
+            if (w->isWindow())
+                add(w->windowTitle(), where);
+            for (QAction* action : w->actions())
+                add(action->text(), where + QStringLiteral(" action"));
+            if (auto* label = qobject_cast<QLabel*>(w))
+                add(plain(label->text()), where);
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                add(button->text(), where);
+            if (auto* field = qobject_cast<QLineEdit*>(w))
+                add(field->placeholderText(), where);
+            if (auto* field = qobject_cast<QPlainTextEdit*>(w))
+                add(field->placeholderText(), where);
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < box->count(); ++i)
+                    add(box->itemText(i), where + QStringLiteral(" item"));
+            if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)})
+                        add(view->model()->index(row, 0).data(role).toString(), where + QStringLiteral(" row"));
+            // Painted rows and controls speak through their accessible interfaces.
+            if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(w))
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (QAccessibleInterface* child = node->child(i); child && !child->object())
+                        add(child->text(QAccessible::Name), where + QStringLiteral(" item"));
+        }
+    }
+
+private:
+    static QString plain(const QString& text)
+    {
+        if (!Qt::mightBeRichText(text))
+            return text;
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    }
+    void add(QString text, const QString& where)
+    {
+        text = text.trimmed();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        if (!text.isEmpty())
+            found.append({text, where});
+    }
+};
+
+// The English texts that the table of `code` gives in another wording: a text with
+// parameters as a pattern over any value.
+QList<QRegularExpression> englishOnlyTexts(const QString& code)
+{
+    const TranslationTable* english = nullptr;
+    const TranslationTable* translated = nullptr;
+    for (const auto& [key, table] : AppTranslations::keys()) {
+        if (key == QStringLiteral("en"))
+            english = table;
+        if (key == code)
+            translated = table;
+    }
+    Q_ASSERT(english && translated);
+    QList<QRegularExpression> patterns;
+    for (const auto& [key, text] : english->entries()) {
+        if (translated->value(key) == text)
+            continue;
+        // A count is a number; any other parameter any text.
+        QString pattern = QRegularExpression::escape(text.trimmed());
+        pattern.replace(QStringLiteral("\\@count"), QStringLiteral("[0-9]+")).replace(QStringLiteral("@count"), QStringLiteral("[0-9]+"));
+        pattern.replace(QRegularExpression(QStringLiteral("(\\\\)?@[A-Za-z]+")), QStringLiteral(".+"));
+        patterns << QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'), QRegularExpression::CaseInsensitiveOption);
+    }
+    return patterns;
+}
+
+// The texts that their screens give in English in every language, even though a table
+// entry happens to read the same (the accounts dialog and the story dialogs are English
+// throughout, and these are their words).
+const QStringList fixedEnglish{
+    QStringLiteral("Accounts"), QStringLiteral("Close"), QStringLiteral("Password"),
+    QStringLiteral("Email or username"), QStringLiteral("Show password"), QStringLiteral("Hide password"),
+};
+
+struct LanguageRig {
+    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+    QWidget window;
+    MessengerWorkspacePage* page = nullptr;
+    AppLocale locale;
+
+    LanguageRig()
+    {
+        // As the application starts: in a language before the workspace is built.
+        switchTo(QStringLiteral("en"));
+        window.resize(1440, 900);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        layout->addWidget(page);
+        handInputs();
+        window.show();
+    }
+    ~LanguageRig() { AppTranslations::setCurrentLocale(AppLocale{}); }
+    // As the root does on a language change: the lookup first, then the page's inputs.
+    void switchTo(const QString& code)
+    {
+        locale = AppLocale::fromName(code);
+        AppTranslations::setCurrentLocale(locale);
+        if (page)
+            handInputs();
+    }
+    void handInputs() { page->setValues(AppThemeMode::light, locale, AppSettings{}, false); }
+    WorkspaceState& state() { return *page->state(); }
+    MessengerWorkspaceShell& shell() { return *page->shell(); }
+    bool settle() { return WorkspaceRig::settle(state()); }
+};
+
+} // namespace
+
+class TstWorkspaceLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+
+    void everyScreenSpeaksTheLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Arabic") << QStringLiteral("ar");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
+    // Started in English and switched, so what was built before the switch is checked too.
+    void everyScreenSpeaksTheLanguage()
+    {
+        QFETCH(QString, code);
+        LanguageRig rig;
+        QVERIFY(rig.settle());
+        rig.switchTo(code);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.window.isRightToLeft(), code == QStringLiteral("ar"));
+        const QList<QRegularExpression> english = englishOnlyTexts(code);
+        QStringList leaks;
+        const auto walk = [&](const QString& screen) {
+            QTest::qWait(50);
+            VisibleTexts texts;
+            texts.collect();
+            for (const auto& [text, where] : texts.found) {
+                if (fixedEnglish.contains(text))
+                    continue;
+                for (const QRegularExpression& pattern : english)
+                    if (pattern.match(text).hasMatch()) {
+                        leaks << screen + QStringLiteral(": \"") + text + QStringLiteral("\" on ") + where + QStringLiteral(" (")
+                                     + pattern.pattern() + QLatin1Char(')');
+                        break;
+                    }
+            }
+        };
+
+        walk(QStringLiteral("chats"));
+        ConversationPage* conversation = rig.shell().conversationPage();
+        QVERIFY(rig.state().fields().activeConversation);
+        // The header's menu, the message menu and the picker.
+        auto* more = conversation->findChild<QWidget*>(QStringLiteral("conversationMoreActions"));
+        QVERIFY(more);
+        QMetaObject::invokeMethod(more, "tapped");
+        walk(QStringLiteral("header menu"));
+        for (QMenu* menu : rig.window.findChildren<QMenu*>(QStringLiteral("conversationMoreMenu")))
+            menu->close();
+        const QList<ChatMessage>& messages = rig.state().fields().activeConversation->messages();
+        QVERIFY(!messages.isEmpty());
+        Q_EMIT conversation->messageMenuRequested(messages.last(), QRect(rig.window.mapToGlobal(QPoint(700, 500)), QSize(4, 4)));
+        walk(QStringLiteral("message menu"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &rig.window, Qt::Key_Escape);
+        auto* emoji = conversation->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->click();
+        walk(QStringLiteral("picker"));
+        emoji->click();
+
+        // The report dialog over the contact panel.
+        Q_EMIT rig.shell().contactInfoPanel()->reportUserRequested();
+        QDialog* report = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            report = rig.window.findChild<QDialog*>(QStringLiteral("reportUserDialog"));
+            return report && report->isVisible();
+        }));
+        walk(QStringLiteral("report dialog"));
+        // Its texts, English ones too, start at the dialog's start edge.
+        for (QLabel* label : report->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->text().size() > 1)
+                QCOMPARE(QStyle::visualAlignment(label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                                 label->alignment())
+                             & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter),
+                         Qt::Alignment(rig.window.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        report->reject();
+
+        for (int section : {1, 2, 4}) {
+            rig.state().selectSection(section);
+            QVERIFY(rig.settle());
+            walk(QStringLiteral("section %1").arg(section));
+        }
+        rig.state().selectSection(3);
+        QVERIFY(rig.settle());
+        AudioSettingsPage* settings = rig.shell().settingsPage();
+        using Section = AudioSettingsPage::Section;
+        for (Section section : {Section::permissions, Section::language, Section::blockedUsers, Section::voiceNotes,
+                                Section::callDevices}) {
+            settings->selectSection(section);
+            QVERIFY(rig.settle());
+            walk(QStringLiteral("settings %1").arg(int(section)));
+        }
+        if (!leaks.isEmpty())
+            qWarning().noquote() << leaks.join(QLatin1Char('\n'));
+        QCOMPARE(leaks.size(), 0);
+    }
+};
+
+QTEST_MAIN(TstWorkspaceLanguages)
+#include "tst_workspace_languages.moc"
