@@ -56,6 +56,7 @@ public:
     void insertEmoji(const QString& emoji);
 
     static constexpr int barHeight = 54;
+    static constexpr int fieldPixelSize = 15;
 
 Q_SIGNALS:
     void textEdited(const QString& text);
@@ -82,6 +83,7 @@ private:
     // Every text the tables give, again on a change of language.
     void retranslate();
     void restyle();
+    int hintPixelSize() const;
     void ensurePicker();
     void feedPicker();
     void placePicker();

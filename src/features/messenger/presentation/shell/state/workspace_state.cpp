@@ -209,6 +209,14 @@ void WorkspaceState::showInlineError(QString message, std::optional<SnackBarActi
     if (!isShown())
         return;
     update([&message](WorkspaceFields& f) { f.errorMessage = message; });
+    showSnackBar(std::move(message), std::move(action), duration);
+}
+
+void WorkspaceState::showSnackBar(QString message, std::optional<SnackBarAction> action,
+                                  std::chrono::milliseconds duration)
+{
+    if (!isShown())
+        return;
     if (services_.uiHost) {
         const bool persistent = action.has_value();
         services_.uiHost->showSnackBar(SnackBarRequest{

@@ -101,6 +101,9 @@ public:
     // an action, until the user takes it or dismisses it.
     void showInlineError(QString message, std::optional<SnackBarAction> action = std::nullopt,
                          std::chrono::milliseconds duration = std::chrono::seconds(4));
+    // Only the short message at the bottom of the window, with the same rules.
+    void showSnackBar(QString message, std::optional<SnackBarAction> action = std::nullopt,
+                      std::chrono::milliseconds duration = std::chrono::seconds(4));
 
     // ---- Step groups ----
     WorkspaceLoadingSteps& loading();
