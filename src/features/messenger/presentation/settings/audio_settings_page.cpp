@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+
+#include "features/messenger/presentation/shared/drag_scroll_filter.h"
 #include <QScrollBar>
 #include <QShowEvent>
 
@@ -113,6 +115,10 @@ AudioSettingsPage::AudioSettingsPage(QWidget* parent)
     }
     tileLayout_->addStretch(1);
     tileScroll_->setWidget(tileStrip_);
+    // As a strip along the top (narrow windows) the ordinary wheel scrolls it sideways, and a
+    // drag moves it; in the column the wheel scrolls the column as usual.
+    auto* drag = new DragScrollFilter(tileScroll_);
+    for (SettingsSectionTile* tile : tiles_) drag->watch(tile);
     tileStrip_->setAutoFillBackground(false);
     tileScroll_->viewport()->setAutoFillBackground(false);
     contentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void filteredListPagesToItsEnd();
     void gate_data();
     void gate();
+    void chipsFitWhereTheRoomIs_data();
+    void chipsFitWhereTheRoomIs();
 };
 
 void TestConversationList::initTestCase() { TranslationLookup::instance().setCurrentLocale(AppLocale{}); }
@@ -566,6 +568,20 @@ void TestConversationList::gate() {
     gate.observe(failuresBefore, true, true, now);
     gate.observe(failuresBefore, true, false, now);
     QCOMPARE(gate.failures(), 0);
+}
+
+void TestConversationList::chipsFitWhereTheRoomIs_data() {
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("padding");
+    // Four labels of 20, 50, 48 and 52 pixels, 8 apart.
+    QTest::newRow("plenty of room keeps the chips' own") << 400 << 16;
+    QTest::newRow("a 1440 px window's list column narrows them") << 283 << 11;
+    QTest::newRow("never below the least") << 200 << 8;
+}
+
+void TestConversationList::chipsFitWhereTheRoomIs() {
+    QFETCH(int, available);
+    QTEST(ConversationFilterBar::paddingToFit({20, 50, 48, 52}, 8, available), "padding");
 }
 
 QTEST_MAIN(TestConversationList)

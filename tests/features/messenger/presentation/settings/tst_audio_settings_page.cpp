@@ -1,3 +1,6 @@
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -267,6 +270,26 @@ private slots:
         props.isDark = true;
         page.setProps(props);
         QCOMPARE(page.currentSection(), Section::language);
+    }
+
+    // In a narrow window the sections are a strip the ordinary wheel scrolls, so the last
+    // ones can be reached.
+    void wheelScrollsTheSectionStrip() {
+        AudioSettingsPage page;
+        page.resize(620, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!page.isSideBySide());
+        auto* strip = page.findChild<QScrollArea*>();
+        QVERIFY(strip);
+        QScrollBar* bar = strip->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const int before = bar->value();
+        SettingsSectionTile* tile = page.tile(Section::permissions);
+        QWheelEvent wheel(QPointF(10, 10), tile->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tile, &wheel);
+        QVERIFY(bar->value() != before);
     }
 
     void openDropDownSurvivesUpdates() {

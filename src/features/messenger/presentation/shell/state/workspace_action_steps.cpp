@@ -58,7 +58,7 @@ void WorkspaceActionSteps::removeMessageLocally(const QString& messageId)
         return;
     ws.update([&messageId](WorkspaceFields& f) {
         const ChatConversationDetails& d = *f.activeConversation;
-        const QList<ChatMessage> rest = ConversationMessageController::removeMessage(d.messages(), messageId);
+        const ChatMessageList rest = ConversationMessageController::removeMessage(d.messages(), messageId);
         ChatConversationDetails::Changes changes{.messagesCount = rest.size(), .messages = rest};
         if (!rest.isEmpty()) {
             changes.time = rest.last().time();
