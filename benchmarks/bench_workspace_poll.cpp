@@ -316,6 +316,8 @@ int main(int argc, char** argv)
         changes["data"]["has_more"] = false;
         chat.changes = replyWith(changes);
 
+        // Each tick starts from a settled event loop, as in the program: what the last one
+        // posted (repaints, the queued rebuild) is handled outside the clock.
         const auto prepare = [&] {
             state.update([&](WorkspaceFields& f) {
                 f.conversations = sixty;
@@ -325,6 +327,7 @@ int main(int argc, char** argv)
                 f.isAppInForeground = false;
                 f.isPolling = false;
             });
+            QCoreApplication::processEvents();
         };
         const auto tick = [&] { state.loading().pollChats(); };
         // The views start from the rows before the tick, outside the clock.

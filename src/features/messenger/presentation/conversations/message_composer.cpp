@@ -318,6 +318,11 @@ void MessageComposer::setValues(const Values& values) {
     restyle();
 }
 
+void MessageComposer::replaceText(const QString& text) {
+    values_.text = text;
+    if (field_->text() != text) field_->setText(text);
+}
+
 void MessageComposer::restyle() {
     const Values& values = values_;
     // Icons and style sheets repaint when set, so only a change of look sets them again.

@@ -39,6 +39,8 @@ public:
     explicit MessageComposer(QWidget* parent = nullptr);
     ~MessageComposer() override;
     void setValues(const Values& values);
+    // The workspace's text changed between two rebuilds: the field takes it now.
+    void replaceText(const QString& text);
     const MessageComposerRules& rules() const { return rules_; }
     QLineEdit* field() const { return field_; }
     QToolButton* emojiButton() const { return emoji_; }

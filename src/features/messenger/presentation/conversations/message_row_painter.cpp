@@ -468,8 +468,12 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::sticker: {
             const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
-            paintPicture(p, pic, stickerUrl(message), QString(), 0, false,
-                         media.animation && !message.hasImage() ? media.animation->frame() : QImage());
+            const QImage frame = media.animation && !message.hasImage() ? media.animation->frame() : QImage();
+            // Loading or failed, a sticker is its sticker mark, not an empty box.
+            if (frame.isNull() && picture(stickerUrl(message)).isNull())
+                AppIcon::paint(p, QRectF(pic.center() - QPointF(11, 11), QSizeF(22, 22)), AppIconGlyph::sticker, muted);
+            else
+                paintPicture(p, pic, stickerUrl(message), QString(), 0, false, frame);
             if (!Read::isBlank(message.stickerTitle())) {
                 p.setFont(smallFont_);
                 p.setPen(secondary);
@@ -675,11 +679,8 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
         p.setPen(QPen(Qt::white, 1.2));
         p.setBrush(Qt::white);
         p.drawEllipse(badge);
-        const bool listed = std::any_of(reactionTypes_.cbegin(), reactionTypes_.cend(),
-                                        [&](const ChatReactionType& t) { return t.key() == keys.at(i); });
-        // The fallback "like" shows as a thumbs up even when the site lists no such type.
-        if (listed || keys.at(i) == QLatin1String("like"))
-            p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
+        // A key the site does not list still shows its emoji (a thumbs up when it has none).
+        p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
     }
     p.setFont(chipCountFont());
     p.setPen(reacted ? primary : mutedColor());

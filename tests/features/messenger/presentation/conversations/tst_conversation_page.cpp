@@ -1,5 +1,7 @@
 #include "core/chat/chat_conversation_details.h"
+#include "features/messenger/presentation/conversations/conversation_more_menu.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void reactionShowsOnItsRowAtOnce();
     void pressOnTheVoiceNoteTrackSeeks();
     void videoTakesItsAspectRatioAndSeeks();
+    void moreMenuRowsShowTheirRequests();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -633,6 +636,34 @@ void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center().toPoint());
     QCOMPARE(fullScreen.count(), 1);
     QVERIFY(!player->isPlaying());
+}
+
+void ConversationPageTest::moreMenuRowsShowTheirRequests() {
+    using Menu = ConversationMoreMenu;
+    Menu::Values values;
+    values.canChange = true;
+    values.isPinned = true;
+    values.isDeleting = true;
+    // While a delete runs: its row spins in the error colour; pin and archive wait.
+    const Menu::Row remove = Menu::rowFor(Menu::Entry::remove, values);
+    QVERIFY(remove.busy && !remove.enabled);
+    QCOMPARE(remove.colour, AppNeutralColors::error(false));
+    QCOMPARE(Menu::rowFor(Menu::Entry::togglePin, values).label, AppTranslations::text(QStringLiteral("unpin_conversation")));
+    QVERIFY(!Menu::rowFor(Menu::Entry::togglePin, values).enabled);
+    QVERIFY(!Menu::rowFor(Menu::Entry::toggleArchive, values).busy);
+    QVERIFY(Menu::rowFor(Menu::Entry::contactInfo, values).enabled);
+
+    Menu menu(values);
+    QVERIFY(menu.rowWidget(Menu::Entry::remove)->findChild<QWidget*>(QStringLiteral("rowSpinner")));
+    QCOMPARE(menu.rowWidget(Menu::Entry::contactInfo)->height(), Menu::rowHeight);
+    QSignalSpy chosen(&menu, &Menu::chosen);
+    menu.popup(QPoint(100, 100));
+    QTRY_VERIFY(menu.isVisible());
+    QWidget* info = menu.rowWidget(Menu::Entry::contactInfo);
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<Menu::Entry>(), Menu::Entry::contactInfo);
+    QVERIFY(!menu.isVisible());
 }
 
 QTEST_MAIN(ConversationPageTest)

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_row_geometry.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
@@ -47,6 +48,8 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void shortTextStartsAtTheBubblesStart_data();
+    void shortTextStartsAtTheBubblesStart();
     void inlineVideoSize_data();
     void inlineVideoSize();
     void headerBreakpoints_data();
@@ -433,6 +436,30 @@ void ConversationRulesTest::mineComparesIdsAsText() {
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+void ConversationRulesTest::shortTextStartsAtTheBubblesStart_data() {
+    QTest::addColumn<bool>("isMine");
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("received") << false << false;
+    QTest::newRow("own") << true << false;
+    QTest::newRow("received, right to left") << false << true;
+}
+
+void ConversationRulesTest::shortTextStartsAtTheBubblesStart() {
+    QFETCH(bool, isMine);
+    QFETCH(bool, rtl);
+    // Two emoji under a footer wider than they are.
+    MessageRowGeometry::Inputs in;
+    in.width = 600;
+    in.isMine = isMine;
+    in.direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    in.text = QSizeF(40, 22);
+    in.timeWidth = 90;
+    const MessageRowGeometry g = MessageRowGeometry::compute(in);
+    const QRectF text = g.rectOf(MessageRowGeometry::Block::text);
+    if (rtl) QCOMPARE(text.right(), g.bubble.right() - MessageRowGeometry::paddingX);
+    else QCOMPARE(text.left(), g.bubble.left() + MessageRowGeometry::paddingX);
 }
 
 void ConversationRulesTest::relativeTimeAges_data() {

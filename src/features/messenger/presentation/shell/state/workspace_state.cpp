@@ -179,7 +179,12 @@ QString WorkspaceState::viewerUserPicture() const
 
 void WorkspaceState::update(const std::function<void(WorkspaceFields&)>& change)
 {
+    const QString composed = fields_.composerText;
     change(fields_);
+    // The field hears of a new text at once, before a keystroke could write the old one back.
+    const QString& now = fields_.composerText;
+    if ((now.constData() != composed.constData() || now.size() != composed.size()) && now != composed)
+        Q_EMIT composerTextReplaced(now);
     scheduleChanged();
 }
 

@@ -159,6 +159,9 @@ Q_SIGNALS:
     // The composer may be written in again after a step took it away: the view gives the focus
     // back unless the member has moved it out of the conversation meanwhile.
     void composerFocusReturned();
+    // A step replaced the composer's text (a send went through, an edit began or ended, another
+    // conversation opened).
+    void composerTextReplaced(const QString& text);
 
 private:
     void registerNotificationClicks();
