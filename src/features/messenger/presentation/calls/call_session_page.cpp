@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -200,6 +201,14 @@ bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followCover();
     return QWidget::eventFilter(watched, event);
+}
+
+// Closing the call's window is a back request: the window stays until the call has ended.
+void CallSessionPage::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!closed_ && !closing_)
+        requestBack();
 }
 
 void CallSessionPage::resizeEvent(QResizeEvent* event)

@@ -342,13 +342,25 @@ private slots:
     }
 
     // A back request while an outgoing call rings cancels it; the page closes through the end.
+    // Closing the call's window (its window manager's close) is such a request too: the window
+    // stays until the call has ended.
+    void escapeEndsTheCall_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("escape") << false;
+        QTest::newRow("window closed") << true;
+    }
     void escapeEndsTheCall()
     {
+        QFETCH(bool, closeWindow);
         ScreenRig rig;
         CallSessionPage& page = rig.open(rig.outgoing(true));
         QSignalSpy closed(&page, &CallSessionPage::finished);
         QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
-        QTest::keyClick(&page, Qt::Key_Escape);
+        if (closeWindow)
+            QVERIFY(!page.close());
+        else
+            QTest::keyClick(&page, Qt::Key_Escape);
         QVERIFY(page.isVisible());
         QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
         QCOMPARE(rig.client.hangUps.size(), 1);
