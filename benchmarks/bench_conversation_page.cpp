@@ -1,10 +1,14 @@
 // The open conversation with the loopback server's 10,000-message conversation: opening it in
 // the real page, scrolling, loading older pages up to the oldest, one changed message, and the
-// memory the page adds. Prints each figure with its goal.
+// memory the page adds; then the same older pages for a conversation of 100,000 messages, a
+// switch away from it and back, and the memory after paging through all of it. The loaded
+// messages are kept as the workspace keeps them and merged by its rule. Prints each figure
+// with its goal.
 
 #include "bench_support.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_conversation_details.h"
+#include "core/chat/chat_message_list.h"
 #include "core/config/api_runtime_store.h"
 #include "core/config/deployment_config.h"
 #include "core/network/api_http_client.h"
@@ -41,7 +45,7 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-ConversationPageProps propsFor(const ChatConversationDetails& base, QList<ChatMessage> messages, const QString& viewer,
+ConversationPageProps propsFor(const ChatConversationDetails& base, ChatMessageList messages, const QString& viewer,
                                bool hasMore) {
     ConversationPageProps props;
     props.viewerUserId = viewer;
@@ -124,33 +128,52 @@ int main(int argc, char** argv) {
     std::printf("%-58s %8.0f B   (goal <= 2048 B: %s)\n", "memory the page adds per loaded message", perMessage,
                 perMessage <= 2048 ? "ok" : "MISSED");
 
-    // Older pages: from the newest page up to the oldest, one page per step.
-    QList<ChatMessage> loaded = pages.first();
-    page.setProps(propsFor(*details, loaded, viewer + QStringLiteral("00"), true));
-    page.setProps(propsFor(*details, loaded, viewer, true));
-    list->repaint();
-    std::vector<double> pageSteps;
-    for (qsizetype p = 1; p < pages.size(); ++p) {
-        loaded = ConversationMessageController::mergeMessages(loaded, pages[p]);
-        const auto start = Clock::now();
-        page.setProps(propsFor(*details, loaded, viewer, p + 1 < pages.size()));
-        list->scrollByUser(600);
+    // Older pages: from the newest page up to the oldest, one page per step: the merge as the
+    // workspace does it, then the page fed and scrolled towards the next one.
+    struct Walk {
+        double early, late, mergeEarly, mergeLate, viewEarly, viewLate;
+    };
+    const auto walkOlderPages = [&](const QList<QList<ChatMessage>>& walkPages, ChatMessageList& loaded) {
+        loaded = ChatMessageList(walkPages.first());
+        page.setProps(propsFor(*details, loaded, viewer + QStringLiteral("00"), true));
+        page.setProps(propsFor(*details, loaded, viewer, true));
         list->repaint();
-        pageSteps.push_back(msSince(start));
-    }
-    const size_t tenth = std::max<size_t>(1, pageSteps.size() / 10);
-    const double early = median(std::vector<double>(pageSteps.begin(), pageSteps.begin() + tenth));
-    const double late = median(std::vector<double>(pageSteps.end() - tenth, pageSteps.end()));
-    bench::report("older page merged and scrolled, first tenth (median)", early);
-    bench::report("older page merged and scrolled, last tenth (median)", late);
-    std::printf("%-58s %8.2fx (flat: %s)\n", "last over first", late / std::max(early, 0.001), late < early * 3 ? "ok" : "MISSED");
+        std::vector<double> merges, views;
+        for (qsizetype p = 1; p < walkPages.size(); ++p) {
+            auto start = Clock::now();
+            loaded = ConversationMessageController::mergeMessages(loaded, walkPages[p]);
+            merges.push_back(msSince(start));
+            start = Clock::now();
+            page.setProps(propsFor(*details, loaded, viewer, p + 1 < walkPages.size()));
+            list->scrollByUser(600);
+            list->repaint();
+            views.push_back(msSince(start));
+        }
+        const size_t tenth = std::max<size_t>(1, merges.size() / 10);
+        const auto firstTenth = [&](const std::vector<double>& v) { return median(std::vector<double>(v.begin(), v.begin() + tenth)); };
+        const auto lastTenth = [&](const std::vector<double>& v) { return median(std::vector<double>(v.end() - tenth, v.end())); };
+        std::vector<double> totals(merges.size());
+        for (size_t i = 0; i < merges.size(); ++i) totals[i] = merges[i] + views[i];
+        return Walk{firstTenth(totals), lastTenth(totals), firstTenth(merges), lastTenth(merges), firstTenth(views), lastTenth(views)};
+    };
+    const auto reportWalk = [](const char* size, const Walk& walk) {
+        const QByteArray early = QByteArray("older page merged and scrolled, first tenth (") + size + ")";
+        const QByteArray late = QByteArray("older page merged and scrolled, last tenth (") + size + ")";
+        bench::report(early.constData(), walk.early);
+        bench::report(late.constData(), walk.late);
+        std::printf("%-58s %8.3f ms -> %.3f ms\n", "  of which the merge, first tenth -> last", walk.mergeEarly, walk.mergeLate);
+        std::printf("%-58s %8.3f ms -> %.3f ms\n", "  of which the view, first tenth -> last", walk.viewEarly, walk.viewLate);
+        std::printf("%-58s %8.2fx (flat: %s)\n", "last over first", walk.late / std::max(walk.early, 0.001),
+                    walk.late < walk.early * 1.5 ? "ok" : "MISSED");
+    };
+    ChatMessageList loaded;
+    reportWalk("10,000", walkOlderPages(pages, loaded));
 
     // A poll that changes one message on screen repaints that row only.
     list->scrollToNewest();
     list->repaint();
     QTest::qWait(50);
-    QList<ChatMessage> polled = loaded;
-    polled.last() = polled.last().copyWith({.isEdited = true, });
+    ChatMessageList polled = ConversationMessageController::replaceMessage(loaded, loaded.last().copyWith({.isEdited = true}));
     page.setProps(propsFor(*details, polled, viewer, false));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -158,5 +181,54 @@ int main(int argc, char** argv) {
                 page.messageModel()->lastChangedRowCount(), page.messageModel()->lastChangedRowCount() == 1 ? "ok" : "MISSED");
     std::printf("%-58s %8d     (goal 1: %s)\n", "rows repainted after it", list->lastPaintedRows(),
                 list->lastPaintedRows() == 1 ? "ok" : "MISSED");
+
+    // 100,000 messages: ten copies of the generated conversation, each further back, in pages
+    // of the server's size.
+    QList<QList<ChatMessage>> longPages;
+    constexpr qint64 shift = 10'000'000;
+    QList<ChatMessage> otherMessages;
+    for (const ChatMessage& message : pages.first()) {
+        ChatMessage::Fields fields = message.fields();
+        fields.id = QString::number(message.id().toLongLong() + 20 * shift);
+        otherMessages.append(ChatMessage(fields));
+    }
+    for (int copy = 0; copy < 10; ++copy) {
+        for (const QList<ChatMessage>& original : pages) {
+            QList<ChatMessage> shifted;
+            for (const ChatMessage& message : original) {
+                ChatMessage::Fields fields = message.fields();
+                fields.id = QString::number(message.id().toLongLong() + (9 - copy) * shift);
+                shifted.append(ChatMessage(fields));
+            }
+            longPages.append(shifted);
+        }
+    }
+    ChatMessageList longLoaded;
+    std::printf("\nconversation of %lld messages in %lld pages\n", qlonglong(10 * all.size()), qlonglong(longPages.size()));
+    longPages.detach();
+    reportWalk("100,000", walkOlderPages(longPages, longLoaded));
+    longPages.clear();
+    all.clear();
+    pages.clear();
+    loaded = {};
+    polled = {};
+    QTest::qWait(50);
+    const double rssLong = rssMb();
+    std::printf("%-58s %8.1f MB\n", "RSS after paging through 100,000 messages", rssLong);
+
+    // Another conversation and back: the long one's newest page painted again.
+    const ChatMessageList other(otherMessages);
+    std::vector<double> switches;
+    for (int run = 0; run < 15; ++run) {
+        ChatConversationDetails::Fields away = details->fields();
+        away.conversationId = QStringLiteral("other");
+        page.setProps(propsFor(ChatConversationDetails(away), other, viewer, false));
+        list->repaint();
+        const auto start = Clock::now();
+        page.setProps(propsFor(*details, longLoaded, viewer, false));
+        list->repaint();
+        switches.push_back(msSince(start));
+    }
+    bench::report("switch back to the 100,000-message conversation, painted", median(switches), 30);
     return 0;
 }

@@ -1,10 +1,12 @@
-// One poll tick's client work in the workspace, on realistic replies of the loopback server:
+// One poll tick of the real workspace page, on realistic replies of the loopback server:
 // reading a 20-row conversations page, merging it into 60 loaded rows and sorting them,
-// collecting desktop notifications, reading the open conversation's change feed and message
-// sync and applying them; then the same tick with what the views do after it: the workspace
-// frame's props built from the fields and handed to the shell, whose conversation list diffs
-// its model (three rows move up, their previews change). The replies are answered from memory,
-// so no network time is counted. Prints the median of many runs.
+// collecting desktop notifications, reading the open conversation's change feed (three new and
+// two edited messages) and message sync and applying them; then the same tick with what the
+// page does after it: the props built from the fields and every panel fed (the frame's panels,
+// the picker, and the calls column and settings page as they are fed when their section shows).
+// The open conversation holds 26, 10,000 and 100,000 loaded messages in turn: the tick must
+// cost by what changed, not by what is loaded. Each panel's share is timed on its own. The
+// replies are answered from memory, so no network time is counted. Prints medians.
 
 #include "bench_support.h"
 #include "core/auth/auth_api_client.h"
@@ -22,14 +24,23 @@
 #include "core/storage/preferences_store.h"
 #include "core/stories/story_api_client.h"
 #include "dev_server.h"
+#include "features/messenger/presentation/calls/calls_page.h"
+#include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shell/recent_calls_column.h"
 #include "features/messenger/presentation/shell/state/qt_workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
-#include "features/messenger/presentation/conversations/conversation_list_model.h"
-#include "features/messenger/presentation/conversations/conversation_list_panel.h"
-#include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_threads.h"
+#include "features/messenger/presentation/support/support_center_page.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -46,6 +57,7 @@
 namespace {
 
 using bench::fetch;
+using Clock = std::chrono::steady_clock;
 
 class MemoryPreferences : public PreferencesStore {
 public:
@@ -129,6 +141,19 @@ Json envelopeOf(const HttpResponse& response)
     return Json::parse(response.body.toStdString());
 }
 
+double msOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,7 +161,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ApiLogger::setSink([](const QString&) {});
-    const int runs = 301;
 
     DevServer server;
     server.setAutoReply(false);
@@ -159,55 +183,54 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The real page over the replaying client: its rebuild after a change is what a tick costs
+    // the views.
     ApiHttpClient chatHttp;
     ReplayingChatClient chat(&chatHttp);
     ApiHttpClient storyHttp;
     StoryApiClient stories(&storyHttp);
     QtWorkspaceClock clock;
+    MemoryPreferences pagePreferences;
+    WorkspaceServices services;
+    services.chatClient = &chat;
+    services.storyClient = &stories;
+    services.clock = &clock;
+    services.preferences = &pagePreferences;
+    MessengerWorkspacePage page(&auth, services);
+    page.resize(1440, 900);
+    page.show();
     AppSettings settings;
     settings.chatPollingEnabled = false;  // the bench ticks by hand
-    WorkspaceState state({.authController = &auth, .chatClient = &chat, .storyClient = &stories, .clock = &clock},
-                         {.settings = settings});
-    state.start();
+    page.setValues(AppThemeMode::light, AppLocale{}, settings, false);
+    WorkspaceState& state = *page.state();
     if (!QTest::qWaitFor([&] { return !state.fields().isLoadingWorkspace && !state.fields().isPolling; }, 10'000)
         || !state.fields().activeConversation) {
         std::fprintf(stderr, "bench_workspace_poll: the workspace did not load\n");
         return 1;
     }
-    QTest::qWait(200);
+    QTest::qWait(300);
+    MessengerWorkspaceShell& shell = *page.shell();
 
-    // The replies of one tick: the first conversation page as the server sends it, a change
-    // feed with three new and two edited messages of the open conversation, an empty sync.
     const QString token = auth.token();
     const QString open = *state.fields().activeConversationId;
-    const QList<ChatMessage> loaded = state.fields().activeConversation->messages();
+    const ChatConversationDetails opened = *state.fields().activeConversation;
+    QList<ChatMessage> real;
+    for (const ChatMessage& message : opened.messages())
+        real.append(message);
     chat.conversations = fetch(chatHttp, ApiEndpoints::chatConversations(), token);
-    Json changes = envelopeOf(fetch(chatHttp,
-                                    ApiEndpoints::chatMessagesChanges() + QStringLiteral("?conversation_id=") + open
-                                        + QStringLiteral("&after_event_id=1"),
-                                    token));
-    Json recent = envelopeOf(fetch(chatHttp,
-                                   ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
-                                       + QStringLiteral("&offset=0"),
-                                   token))["data"]["messages"];
-    Json fresh = Json::array();
-    Json edited = Json::array();
-    const qint64 lastId = loaded.last().id().toLongLong();
-    for (size_t i = 0; i < 5 && i < recent.size(); ++i) {
-        Json message = recent[recent.size() - 1 - i];
-        if (i < 3) {
-            message["message_id"] = lastId + 1 + qint64(i);
-            fresh.push_back(message);
-        } else {
-            message["message"] = "edited";
-            edited.push_back(message);
-        }
-    }
-    changes["data"]["new_messages"] = fresh;
-    changes["data"]["updated_messages"] = edited;
-    changes["data"]["has_more"] = false;
-    chat.changes = replyWith(changes);
+    const Json changesTemplate = envelopeOf(fetch(chatHttp,
+                                                  ApiEndpoints::chatMessagesChanges() + QStringLiteral("?conversation_id=")
+                                                      + open + QStringLiteral("&after_event_id=1"),
+                                                  token));
+    const Json recent = envelopeOf(fetch(chatHttp,
+                                         ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
+                                             + QStringLiteral("&offset=0"),
+                                         token))["data"]["messages"];
     chat.messages = replyWith(Json{{"status", "success"}, {"data", {{"messages", Json::array()}}}});
+    if (real.size() < 5 || recent.size() < 5) {
+        std::fprintf(stderr, "bench_workspace_poll: the open conversation is too short\n");
+        return 1;
+    }
 
     // Sixty loaded rows: the first page and forty more the member paged in. Three rows of the
     // page are behind: the poll brings each a newer message, so they move up in the list.
@@ -226,55 +249,160 @@ int main(int argc, char** argv)
         sixty[behind] = ChatConversationSummary(row);
     }
     sixty = WorkspaceThreads::sortedForDisplay(sixty);
-    const ChatConversationDetails details = *state.fields().activeConversation;
 
-    // The views: the workspace frame as the page shows it, fed after every tick.
-    MessengerWorkspaceShell shell;
-    shell.resize(1440, 900);
-    shell.show();
     WorkspaceShellContext context;
     context.inputs = state.inputs();
     context.sessionUser = auth.session()->user;
     context.token = token;
     context.viewerUserId = state.viewerUserId();
     context.viewerUserName = state.viewerUserName();
-    const auto feedViews = [&] { shell.setProps(WorkspaceShellPropsBuilder::build(state.fields(), context)); };
+    context.viewerUserPicture = state.viewerUserPicture();
+    EmojiPickerPanel* picker = page.findChild<EmojiPickerPanel*>();
+    // The panels fed only while their section shows, fed here after every tick as well.
+    const auto feedSectionPanels = [&] {
+        const WorkspaceShellProps& props = shell.props();
+        shell.recentCallsColumn()->setValues(props.calls, props.isDark);
+        CallsPageProps calls = props.callsPage;
+        calls.isDark = props.isDark;
+        shell.callsPage()->setProps(calls);
+        AudioSettingsPageProps audio = props.settings;
+        audio.isDark = props.isDark;
+        shell.settingsPage()->setProps(audio);
+    };
+    // The page's own rebuild (props, frame, panels, picker), as a change of the state starts it.
+    const auto feedViews = [&] {
+        Q_EMIT state.changed();
+        feedSectionPanels();
+    };
 
+    std::printf("bench_workspace_poll: one poll tick of the workspace page\n");
+    std::printf("conversations page: %lld bytes; change feed: 3 new and 2 edited messages; 60 loaded rows\n\n",
+                qint64(chat.conversations.body.size()));
+    bool allOk = true;
+    bool complete = true;
     chat.replay = true;
-    const auto prepare = [&] {
-        state.update([&](WorkspaceFields& f) {
-            f.conversations = sixty;
-            f.conversationsHasMore = false;
-            f.activeConversation = details;
-            f.changesCursor = 0;
-            f.isAppInForeground = false;
-            f.isPolling = false;
-        });
-    };
-    const double stateMs = bench::medianMs(runs, [&] { state.loading().pollChats(); }, prepare);
-    // The views start from the rows before the tick, outside the clock.
-    const auto prepareWithViews = [&] {
-        prepare();
-        feedViews();
-    };
-    const double viewsMs = bench::medianMs(
-        runs,
-        [&] {
-            state.loading().pollChats();
-            feedViews();
-        },
-        prepareWithViews);
-    const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
+    for (const qsizetype loadedCount : {qsizetype(real.size()), qsizetype(10'000), qsizetype(100'000)}) {
+        const int runs = loadedCount >= 100'000 ? 31 : loadedCount >= 10'000 ? 101 : 301;
+        // The open conversation with this many loaded messages, ids 1 to N.
+        QList<ChatMessage> messages;
+        messages.reserve(loadedCount);
+        for (qsizetype k = 0; k < loadedCount; ++k) {
+            ChatMessage::Fields fields = real[k % real.size()].fields();
+            fields.id = QString::number(k + 1);
+            messages.append(ChatMessage(fields));
+        }
+        ChatConversationDetails::Changes loadedChanges;
+        loadedChanges.messages = messages;
+        loadedChanges.messagesCount = loadedCount;
+        const ChatConversationDetails details = opened.copyWith(loadedChanges);
+        messages.clear();
+        // Three messages after the last one, and two of the loaded ones edited.
+        Json changes = changesTemplate;
+        Json fresh = Json::array();
+        Json edited = Json::array();
+        for (size_t i = 0; i < 5; ++i) {
+            Json message = recent[recent.size() - 1 - i];
+            if (i < 3) {
+                message["message_id"] = qint64(loadedCount) + 1 + qint64(i);
+                fresh.push_back(message);
+            } else {
+                message["message_id"] = qint64(loadedCount) - qint64(i);
+                message["message"] = "edited";
+                edited.push_back(message);
+            }
+        }
+        changes["data"]["new_messages"] = fresh;
+        changes["data"]["updated_messages"] = edited;
+        changes["data"]["has_more"] = false;
+        chat.changes = replyWith(changes);
 
-    const bool complete = !state.fields().isPolling && state.fields().conversations.size() == 60 && movedRows > 0
-        && state.fields().activeConversation->messages().size() == loaded.size() + 3;
-    std::printf("bench_workspace_poll: median of %d runs\n", runs);
-    std::printf("conversations page: %lld bytes; change feed: 3 new and 2 edited messages, %lld bytes; "
-                "%lld loaded messages\n\n",
-                qint64(chat.conversations.body.size()), qint64(chat.changes.body.size()), qint64(loaded.size()));
-    bench::report("poll tick: page, merge into 60 rows, sort, notes, changes", stateMs);
-    bench::report("the same tick, then props and the list-model diff", viewsMs, 2);
-    std::printf("rows the list model repainted after the tick: %d\n", movedRows);
+        // Each tick starts from a settled event loop, as in the program: what the last one
+        // posted (repaints, the queued rebuild) is handled outside the clock.
+        const auto prepare = [&] {
+            state.update([&](WorkspaceFields& f) {
+                f.conversations = sixty;
+                f.conversationsHasMore = false;
+                f.activeConversation = details;
+                f.changesCursor = 0;
+                f.isAppInForeground = false;
+                f.isPolling = false;
+            });
+            QCoreApplication::processEvents();
+        };
+        const auto tick = [&] { state.loading().pollChats(); };
+        // The views start from the rows before the tick, outside the clock.
+        const auto prepareWithViews = [&] {
+            prepare();
+            feedViews();
+        };
+        const double stateMs = bench::medianMs(runs, tick, prepare);
+        const double viewsMs = bench::medianMs(
+            runs,
+            [&] {
+                tick();
+                feedViews();
+            },
+            prepareWithViews);
+        const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
+        complete = complete && movedRows > 0 && !state.fields().isPolling && state.fields().conversations.size() == 60
+            && state.fields().activeConversation->messages().size() == loadedCount + 3;
+
+        // Each panel's share: after a tick, the props and then every panel fed in turn with
+        // what the frame hands it, each on the clock alone.
+        enum Share { props, sidebar, list, conversation, contact, pickerShare, callsColumn, settingsShare, support, count };
+        std::vector<std::vector<double>> shares(count);
+        for (int run = 0; run < runs; ++run) {
+            prepareWithViews();
+            tick();
+            WorkspaceShellContext now = context;
+            now.isDark = false;
+            WorkspaceShellProps built;
+            shares[props].push_back(msOf([&] { built = WorkspaceShellPropsBuilder::build(state.fields(), now); }));
+            const WorkspaceLayout& layout = shell.currentLayout();
+            MessengerNavigationSidebarProps sidebarProps = built.sidebar;
+            sidebarProps.isCompact = layout.compactSidebar;
+            shares[sidebar].push_back(msOf([&] { shell.sidebar()->setProps(sidebarProps); }));
+            shares[list].push_back(msOf([&] { shell.conversationList()->setProps(built.list); }));
+            ConversationPageProps pageProps = built.conversation;
+            pageProps.showBackButton = layout.showBackButton;
+            shares[conversation].push_back(msOf([&] { shell.conversationPage()->setProps(pageProps); }));
+            shares[contact].push_back(msOf([&] { shell.contactInfoPanel()->setProps(built.contactInfo); }));
+            shares[pickerShare].push_back(msOf([&] {
+                if (!picker)
+                    return;
+                EmojiPickerPanelProps pickerProps = picker->props();
+                pickerProps.stickerCatalog = state.fields().stickerCatalog;
+                pickerProps.isLoadingStickers = state.fields().isLoadingStickers;
+                pickerProps.stickerError = state.fields().stickersErrorMessage;
+                picker->setProps(pickerProps);
+            }));
+            shares[callsColumn].push_back(msOf([&] {
+                shell.recentCallsColumn()->setValues(built.calls, false);
+                shell.callsPage()->setProps(built.callsPage);
+            }));
+            shares[settingsShare].push_back(msOf([&] { shell.settingsPage()->setProps(built.settings); }));
+            shares[support].push_back(msOf([&] { shell.supportCenter()->setProps(built.support); }));
+        }
+        prepareWithViews();
+
+        const QByteArray heading = QStringLiteral("%1 loaded messages (median of %2 runs)")
+                                       .arg(QLocale(QLocale::English).toString(qlonglong(loadedCount)))
+                                       .arg(runs)
+                                       .toUtf8();
+        std::printf("%s\n", heading.constData());
+        bench::report("  poll tick: page, merge into 60 rows, sort, notes, changes", stateMs);
+        bench::report("  the same tick with every panel fed", viewsMs, 2);
+        allOk = allOk && viewsMs < 2;
+        const char* names[count] = {"props", "sidebar", "conversation list", "conversation page", "contact panel",
+                                    picker ? "picker" : "picker (not built)", "calls column", "settings",
+                                    "support"};
+        for (int share = 0; share < count; ++share) {
+            const QByteArray label = QByteArray("    share: ") + names[share];
+            bench::report(label.constData(), median(shares[share]));
+        }
+        std::printf("  rows the conversation list repainted after the tick: %d\n\n", movedRows);
+    }
+    std::printf("every tick within 2 ms at every length: %s\n", allOk ? "ok" : "MISSED");
     if (!complete) {
         std::fprintf(stderr, "bench_workspace_poll: the tick did not run to its end\n");
         return 1;

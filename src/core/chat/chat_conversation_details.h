@@ -6,6 +6,7 @@
 
 #include "core/chat/chat_contact.h"
 #include "core/chat/chat_message.h"
+#include "core/chat/chat_message_list.h"
 #include "core/chat/chat_social_link.h"
 #include "core/json.h"
 
@@ -36,7 +37,7 @@ public:
         bool userIsOnline = false;
         QString userLastSeen{};
         QString userLastSeenAgo{};
-        QList<ChatMessage> messages{};
+        ChatMessageList messages{};
 
         bool operator==(const Fields&) const = default;
     };
@@ -55,7 +56,7 @@ public:
         std::optional<bool> userIsOnline{};
         std::optional<QString> userLastSeen{};
         std::optional<QString> userLastSeenAgo{};
-        std::optional<QList<ChatMessage>> messages{};
+        std::optional<ChatMessageList> messages{};
     };
 
     ChatConversationDetails() = default;
@@ -87,7 +88,7 @@ public:
     bool userIsOnline() const { return fields_.userIsOnline; }
     const QString& userLastSeen() const { return fields_.userLastSeen; }
     const QString& userLastSeenAgo() const { return fields_.userLastSeenAgo; }
-    const QList<ChatMessage>& messages() const { return fields_.messages; }
+    const ChatMessageList& messages() const { return fields_.messages; }
     const Fields& fields() const { return fields_; }
 
     // An unsaved conversation with a contact, before its first message.

@@ -2,14 +2,20 @@
 
 #include "core/chat/chat_json_reader.h"
 
+ChatMessage::ChatMessage()
+{
+    static const std::shared_ptr<const Fields> empty = std::make_shared<const Fields>();
+    fields_ = empty;
+}
+
 ChatMessage::ChatMessage(Fields fields)
-    : fields_(std::move(fields))
+    : fields_(std::make_shared<const Fields>(std::move(fields)))
 {
 }
 
 ChatMessage ChatMessage::copyWith(Changes changes) const
 {
-    Fields next = fields_;
+    Fields next = *fields_;
     if (changes.conversationId)
         next.conversationId = std::move(*changes.conversationId);
     if (changes.message)
@@ -90,10 +96,10 @@ ChatMessage ChatMessage::fromJson(const Json& json)
 
 QString ChatMessage::displayMessage() const
 {
-    if (fields_.storyAction && fields_.storyAction->isReaction())
-        return fields_.storyAction->previewText(fields_.message);
-    if (!ChatJsonReader::isBlank(fields_.message))
-        return fields_.message;
+    if (fields_->storyAction && fields_->storyAction->isReaction())
+        return fields_->storyAction->previewText(fields_->message);
+    if (!ChatJsonReader::isBlank(fields_->message))
+        return fields_->message;
     if (hasImage())
         return QStringLiteral("Photo");
     if (hasVideo())
@@ -101,30 +107,30 @@ QString ChatMessage::displayMessage() const
     if (hasVoiceNote())
         return QStringLiteral("Voice note");
     if (hasSticker())
-        return ChatJsonReader::isBlank(fields_.stickerTitle) ? QStringLiteral("Sticker")
-                                                             : ChatJsonReader::trimmed(*fields_.stickerTitle);
-    if (!fields_.fileAttachment)
+        return ChatJsonReader::isBlank(fields_->stickerTitle) ? QStringLiteral("Sticker")
+                                                             : ChatJsonReader::trimmed(*fields_->stickerTitle);
+    if (!fields_->fileAttachment)
         return QStringLiteral("Attachment");
-    const QString& name = fields_.fileAttachment->originalName();
+    const QString& name = fields_->fileAttachment->originalName();
     return name.isEmpty() ? QStringLiteral("File") : name;
 }
 
 bool ChatMessage::hasImage() const
 {
-    return isPresent(fields_.image);
+    return isPresent(fields_->image);
 }
 
 bool ChatMessage::hasVideo() const
 {
-    return isPresent(fields_.video);
+    return isPresent(fields_->video);
 }
 
 bool ChatMessage::hasVoiceNote() const
 {
-    return isPresent(fields_.voiceNote);
+    return isPresent(fields_->voiceNote);
 }
 
 bool ChatMessage::hasSticker() const
 {
-    return isPresent(fields_.sticker);
+    return isPresent(fields_->sticker);
 }

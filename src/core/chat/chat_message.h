@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/chat/chat_file_attachment.h"
@@ -8,7 +9,8 @@
 #include "core/chat/chat_story_action.h"
 #include "core/json.h"
 
-// One message of an open conversation.
+// One message of an open conversation. Copies share one immutable set of fields, so lists of
+// thousands of messages copy and compare unchanged messages by a pointer.
 class ChatMessage {
 public:
     struct Fields {
@@ -55,40 +57,49 @@ public:
         std::optional<bool> isEdited{};
     };
 
-    ChatMessage() = default;
+    ChatMessage();
     explicit ChatMessage(Fields fields);
+    // A moved-from message still reads as the same message: nothing is left empty.
+    ChatMessage(const ChatMessage&) noexcept = default;
+    ChatMessage(ChatMessage&& other) noexcept : fields_(other.fields_) {}
+    ChatMessage& operator=(const ChatMessage&) noexcept = default;
+    ChatMessage& operator=(ChatMessage&& other) noexcept
+    {
+        fields_.swap(other.fields_);
+        return *this;
+    }
 
     static ChatMessage fromJson(const Json& json);
     ChatMessage copyWith(Changes changes) const;
 
-    const QString& id() const { return fields_.id; }
-    const QString& conversationId() const { return fields_.conversationId; }
-    const QString& userId() const { return fields_.userId; }
-    const QString& userName() const { return fields_.userName; }
-    const QString& userFullname() const { return fields_.userFullname; }
-    const QString& userPicture() const { return fields_.userPicture; }
-    const QString& message() const { return fields_.message; }
-    const std::optional<QString>& image() const { return fields_.image; }
-    const std::optional<QString>& video() const { return fields_.video; }
-    const std::optional<QString>& voiceNote() const { return fields_.voiceNote; }
-    const std::optional<QString>& sticker() const { return fields_.sticker; }
-    const std::optional<QString>& stickerPreview() const { return fields_.stickerPreview; }
-    const std::optional<QString>& stickerTitle() const { return fields_.stickerTitle; }
-    const QString& messageType() const { return fields_.messageType; }
-    const std::optional<ChatStoryAction>& storyAction() const { return fields_.storyAction; }
-    const std::optional<qint64>& storyId() const { return fields_.storyId; }
-    const std::optional<qint64>& storyMediaId() const { return fields_.storyMediaId; }
-    const std::optional<QString>& storyReaction() const { return fields_.storyReaction; }
-    const std::optional<ChatFileAttachment>& fileAttachment() const { return fields_.fileAttachment; }
-    const QString& time() const { return fields_.time; }
-    const QString& timeAgo() const { return fields_.timeAgo; }
-    const ChatReactionCounts& reactions() const { return fields_.reactions; }
-    qint64 reactionsTotalCount() const { return fields_.reactionsTotalCount; }
-    const QString& reactionsTotalCountFormatted() const { return fields_.reactionsTotalCountFormatted; }
-    bool iReact() const { return fields_.iReact; }
-    const std::optional<QString>& iReaction() const { return fields_.iReaction; }
-    bool isEdited() const { return fields_.isEdited; }
-    const Fields& fields() const { return fields_; }
+    const QString& id() const { return fields_->id; }
+    const QString& conversationId() const { return fields_->conversationId; }
+    const QString& userId() const { return fields_->userId; }
+    const QString& userName() const { return fields_->userName; }
+    const QString& userFullname() const { return fields_->userFullname; }
+    const QString& userPicture() const { return fields_->userPicture; }
+    const QString& message() const { return fields_->message; }
+    const std::optional<QString>& image() const { return fields_->image; }
+    const std::optional<QString>& video() const { return fields_->video; }
+    const std::optional<QString>& voiceNote() const { return fields_->voiceNote; }
+    const std::optional<QString>& sticker() const { return fields_->sticker; }
+    const std::optional<QString>& stickerPreview() const { return fields_->stickerPreview; }
+    const std::optional<QString>& stickerTitle() const { return fields_->stickerTitle; }
+    const QString& messageType() const { return fields_->messageType; }
+    const std::optional<ChatStoryAction>& storyAction() const { return fields_->storyAction; }
+    const std::optional<qint64>& storyId() const { return fields_->storyId; }
+    const std::optional<qint64>& storyMediaId() const { return fields_->storyMediaId; }
+    const std::optional<QString>& storyReaction() const { return fields_->storyReaction; }
+    const std::optional<ChatFileAttachment>& fileAttachment() const { return fields_->fileAttachment; }
+    const QString& time() const { return fields_->time; }
+    const QString& timeAgo() const { return fields_->timeAgo; }
+    const ChatReactionCounts& reactions() const { return fields_->reactions; }
+    qint64 reactionsTotalCount() const { return fields_->reactionsTotalCount; }
+    const QString& reactionsTotalCountFormatted() const { return fields_->reactionsTotalCountFormatted; }
+    bool iReact() const { return fields_->iReact; }
+    const std::optional<QString>& iReaction() const { return fields_->iReaction; }
+    bool isEdited() const { return fields_->isEdited; }
+    const Fields& fields() const { return *fields_; }
 
     // The one-line text of a message for menus, notifications and reply previews.
     QString displayMessage() const;
@@ -97,8 +108,13 @@ public:
     bool hasVoiceNote() const;
     bool hasSticker() const;
 
-    bool operator==(const ChatMessage&) const = default;
+    bool operator==(const ChatMessage& other) const
+    {
+        return fields_ == other.fields_ || *fields_ == *other.fields_;
+    }
+    // The same shared fields: a copy of this very message, unchanged.
+    bool isSameAs(const ChatMessage& other) const { return fields_ == other.fields_; }
 
 private:
-    Fields fields_;
+    std::shared_ptr<const Fields> fields_;
 };

@@ -79,6 +79,10 @@ const char* glyphShapes(AppIconGlyph glyph) {
         return R"(<path d="M6 6l12 12M18 6L6 18"/>)";
     case AppIconGlyph::trash:
         return R"(<path d="M4.5 6.5h15M9.5 6.5V4.4h5v2.1M6.5 6.5l.9 13.1h9.2l.9-13.1M10.3 10.5v5.6M13.7 10.5v5.6"/>)";
+    case AppIconGlyph::archive:
+        return R"(<path d="M3.8 5h16.4v3.6H3.8zM5.3 8.6v10.4h13.4V8.6M10 12.2h4"/>)";
+    case AppIconGlyph::sticker:
+        return R"(<path d="M5 4.5h14a.5.5 0 0 1 .5.5v9L14 19.5H5a.5.5 0 0 1-.5-.5V5a.5.5 0 0 1 .5-.5zM19.5 14H15a1 1 0 0 0-1 1v4.5"/><path d="M9 10.2h.01M15 10.2h.01M9 13.6c1.6 1.4 4.4 1.4 6 0"/>)";
     case AppIconGlyph::link:
         return R"(<path d="M10.2 13.8a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1.2 1.2M13.8 10.2a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1.2-1.2"/>)";
     case AppIconGlyph::stories:

@@ -38,6 +38,7 @@ enum class AppIconGlyph {
     refresh,
     close,
     trash,
+    archive,
     link,
     stories,
     // The support centre's icons.
@@ -78,6 +79,7 @@ enum class AppIconGlyph {
     // The open conversation's icons.
     attach,
     emoji,
+    sticker,
     enlarge,
     // The story screens' icons.
     photo,

@@ -65,6 +65,7 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
                                     QFont::Normal, 184, Qt::AlignLeft));
     column->addSpacing(18);
     scroll_->setWidget(grid_);
+    scroll_->setAccessibleName(QStringLiteral("Screens and windows"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

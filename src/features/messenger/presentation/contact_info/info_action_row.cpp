@@ -123,7 +123,9 @@ InfoActionTile* InfoActionRow::addTile(const QString& name, AppIconGlyph glyph, 
 void InfoActionRow::openMenu() {
     InfoActionTile* more = tile(QStringLiteral("moreTile"));
     if (!menu_ || !more || values_.isUpdatingBlock) return;
-    menu_->popup(more->mapToGlobal(QPoint(0, more->height())));
+    // Under the tile, its end edge on the tile's, so it stays inside a side column.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    menu_->popup(more->mapToGlobal(QPoint(rtl ? 0 : more->width() - menu_->sizeHint().width(), more->height())));
 }
 
 void InfoActionRow::resizeEvent(QResizeEvent*) {

@@ -37,6 +37,8 @@ PanelSection::PanelSection(const QString& title, std::optional<qint64> count, bo
         seeAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 2px 4px; }")
                                    .arg(color.name(QColor::HexArgb)));
         seeAll_->setCursor(seeAllActive ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // An inactive link is announced as unavailable rather than as a button that does nothing.
+        seeAll_->setEnabled(seeAllActive);
         connect(seeAll_, &QPushButton::clicked, this, [this] {
             if (seeAllActive_) Q_EMIT seeAllRequested();
         });

@@ -216,6 +216,6 @@ void SharedAudioPlayerDialog::refresh() {
 
 void SharedAudioPlayerDialog::showEvent(QShowEvent* event) {
     if (WindowPlacement::centreOverMainWindow(this, QSize(2 * inset, 2 * inset), QSize(maxWidth, sizeHint().height())))
-        ModalScrim::coverWhileOpen(WindowPlacement::mainWindowOf(this), this);
+        ModalScrim::coverWindowsWhileOpen(this);
     RoundedCardDialog::showEvent(event);
 }

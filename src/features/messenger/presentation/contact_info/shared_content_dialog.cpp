@@ -99,7 +99,7 @@ QString SharedContentDialog::countText() const { return count_->text(); }
 
 void SharedContentDialog::showEvent(QShowEvent* event) {
     if (WindowPlacement::centreOverMainWindow(this, QSize(2 * inset, 2 * inset), QSize(maxWidth, maxHeight)))
-        ModalScrim::coverWhileOpen(WindowPlacement::mainWindowOf(this), this);
+        ModalScrim::coverWindowsWhileOpen(this);
     RoundedCardDialog::showEvent(event);
 }
 

@@ -14,6 +14,7 @@ SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool
     : QAbstractButton(parent), item_(item), dark_(isDark) {
     setCursor(isOpenable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(isOpenable() ? Qt::TabFocus : Qt::NoFocus);
+    setEnabled(isOpenable());
     setAccessibleName(item_ ? item_->displayTitle() : QStringLiteral("No media"));
     setToolTip(item_ ? PlainToolTip::of(item_->displayTitle()) : QString());
     if (const QString url = pictureUrl(); !url.isEmpty()) {

@@ -35,6 +35,13 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
         image_->setObjectName(QStringLiteral("viewerImage"));
     }
 
+    // A shade behind the title and buttons, so white text reads on a light picture too.
+    scrim_ = new QWidget(this);
+    scrim_->setObjectName(QStringLiteral("viewerScrim"));
+    scrim_->setAttribute(Qt::WA_StyledBackground);
+    scrim_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    scrim_->setStyleSheet(QStringLiteral("#viewerScrim { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                         " stop:0 rgba(0,0,0,170), stop:0.6 rgba(0,0,0,110), stop:1 rgba(0,0,0,0)); }"));
     auto* bar = new QHBoxLayout(topBar_);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(10);
@@ -105,6 +112,8 @@ void SharedMediaViewer::resizeEvent(QResizeEvent*) {
     if (video_) video_->setGeometry(all);
     error_->setGeometry(all);
     topBar_->setGeometry(22, 22, qMax(0, width() - 44), ViewerIconButton::side);
+    scrim_->setGeometry(0, 0, width(), 22 + ViewerIconButton::side + 56);
+    scrim_->raise();
     topBar_->raise();
 }
 

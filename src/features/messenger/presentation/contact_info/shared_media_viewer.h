@@ -41,6 +41,7 @@ private:
     QWidget* video_ = nullptr;
     QLabel* error_;
     QWidget* topBar_;
+    QWidget* scrim_ = nullptr;
     ElidedLabel* title_;
     ViewerIconButton* download_;
 };

@@ -6,6 +6,9 @@
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QScrollArea>
 
 ConversationFilterBar::ConversationFilterBar(QWidget* parent)
@@ -40,4 +43,27 @@ void ConversationFilterBar::setValues(const QStringList& filters, int selectedIn
     }
     // The row scrolls and takes focus: it is named by the choices it holds.
     area_->setAccessibleName(labels.join(QStringLiteral(", ")));
+    fitChips();
+}
+
+int ConversationFilterBar::paddingToFit(const QList<int>& labelWidths, int spacing, int available) {
+    constexpr int least = 8;
+    if (labelWidths.isEmpty()) return FilterChip::fullPadding;
+    int labels = 0;
+    for (int w : labelWidths) labels += w;
+    const int gaps = spacing * int(labelWidths.size() - 1);
+    const int room = (available - labels - gaps) / (2 * int(labelWidths.size()));
+    return std::clamp(room, least, int(FilterChip::fullPadding));
+}
+
+void ConversationFilterBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitChips();
+}
+
+void ConversationFilterBar::fitChips() {
+    QList<int> widths;
+    for (const FilterChip* chip : chips_) widths << chip->labelWidth();
+    const int padding = paddingToFit(widths, layout_->spacing(), width());
+    for (FilterChip* chip : chips_) chip->setPadding(padding);
 }

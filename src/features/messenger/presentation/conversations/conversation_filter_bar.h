@@ -16,11 +16,19 @@ public:
 
     void setValues(const QStringList& filters, int selectedIndex, bool isDark);
     const QList<FilterChip*>& chips() const { return chips_; }
+    // The widest padding (at most the chips' own, at least a few pixels) with which labels of
+    // these widths fit `available` side by side; the row scrolls only below that.
+    static int paddingToFit(const QList<int>& labelWidths, int spacing, int available);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 Q_SIGNALS:
     void filterSelected(int index);
 
 private:
+    void fitChips();
+
     TransparentScrollArea* area_;
     QWidget* row_;
     QHBoxLayout* layout_;

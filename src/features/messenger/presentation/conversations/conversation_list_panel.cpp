@@ -87,6 +87,7 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
         list_->viewport()->update(list_->visualRect(footer));
     });
     retry_->setSingleShot(true);
+    retry_->setTimerType(Qt::PreciseTimer);
     connect(retry_, &QTimer::timeout, this, [this] { triggerLoadMore(LoadMoreGate::Trigger::retry); });
 
     connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -150,7 +151,10 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
     }
     updateListArea();
 
-    gate_.observe(int(props.items.size()), props.hasMore, props.isLoadingMore, now());
+    // Another section or filter starts paging afresh.
+    if (!first && (before.filters != props.filters || before.selectedFilterIndex != props.selectedFilterIndex))
+        gate_.reset();
+    gate_.observe(props.failedPages, props.hasMore, props.isLoadingMore, now());
     armRetry();
     if (first || before.items.size() != props.items.size() || before.hasMore != props.hasMore ||
         before.isLoadingMore != props.isLoadingMore)
@@ -211,8 +215,13 @@ void ConversationListPanel::scheduleEnsureMoreLoaded() {
 void ConversationListPanel::triggerLoadMore(LoadMoreGate::Trigger trigger) {
     if (!isVisible() || area_->currentIndex() != 2) return;
     const bool nearEnd = list_->verticalScrollBar()->maximum() <= 0 || list_->extentAfterViewport() < loadMoreThreshold;
-    if (!gate_.shouldRequest(trigger, props_.hasMore, props_.isLoadingMore, nearEnd, now())) return;
-    gate_.requested(int(props_.items.size()));
+    if (!gate_.shouldRequest(trigger, props_.hasMore, props_.isLoadingMore, nearEnd, now())) {
+        // A timer may fire a little early: it waits for the rest of the pause.
+        const std::optional<qint64> at = gate_.retryAtMs();
+        if (trigger == LoadMoreGate::Trigger::retry && at && now() < *at) armRetry();
+        return;
+    }
+    gate_.requested(props_.failedPages);
     Q_EMIT loadMoreRequested();
 }
 

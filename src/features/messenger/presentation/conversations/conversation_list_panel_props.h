@@ -30,6 +30,8 @@ struct ConversationListPanelProps {
     std::optional<QString> storiesError;
     bool hasMore = false;
     bool isLoadingMore = false;
+    // How many further pages have failed so far; only a growing count means a page failed.
+    int failedPages = 0;
 
     bool operator==(const ConversationListPanelProps&) const = default;
 };

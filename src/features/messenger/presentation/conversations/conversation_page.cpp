@@ -8,6 +8,7 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/contact_info/shared_content_rules.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
+#include "features/messenger/presentation/conversations/conversation_more_menu.h"
 #include "features/messenger/presentation/conversations/message_image_viewer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -193,23 +194,27 @@ QWidget* ConversationPage::buildHeader() {
         const auto& c = props_.conversation;
         if (!c)
             return;
-        const bool busy = props_.isUpdatingPin || props_.isUpdatingArchive || props_.isDeletingConversation;
-        const bool e = !Read::isBlank(c->conversationId()) && !busy;
-        auto* popup = new QMenu(this);
+        ConversationMoreMenu::Values values;
+        values.isDark = props_.isDark;
+        values.isPinned = c->isPinned();
+        values.isArchived = c->isArchived();
+        values.canChange = !Read::isBlank(c->conversationId());
+        values.isPinning = props_.isUpdatingPin;
+        values.isArchiving = props_.isUpdatingArchive;
+        values.isDeleting = props_.isDeletingConversation;
+        auto* popup = new ConversationMoreMenu(values, this);
         popup->setAttribute(Qt::WA_DeleteOnClose);
-        QMenu& menu = *popup;
-        menu.setObjectName(QStringLiteral("conversationMoreMenu"));
-        auto spin = [](bool running) { return running ? QStringLiteral("  \u23F3") : QString(); };
-        menu.addAction(translated("contact_info"), this, &ConversationPage::openContactInfoRequested);
-        menu.addAction(translated(c->isPinned() ? "unpin_conversation" : "pin_conversation") + spin(props_.isUpdatingPin),
-                       this, &ConversationPage::togglePinRequested)->setEnabled(e);
-        menu.addAction((c->isArchived() ? QStringLiteral("Unarchive conversation") : QStringLiteral("Archive conversation"))
-                           + spin(props_.isUpdatingArchive),
-                       this, &ConversationPage::toggleArchiveRequested)->setEnabled(e);
-        menu.addSeparator();
-        menu.addAction(translated("delete") + spin(props_.isDeletingConversation), this,
-                       &ConversationPage::deleteConversationRequested)->setEnabled(e);
-        popup->popup(more_->mapToGlobal(QPoint(0, 0)));
+        connect(popup, &ConversationMoreMenu::chosen, this, [this](ConversationMoreMenu::Entry entry) {
+            switch (entry) {
+            case ConversationMoreMenu::Entry::contactInfo: Q_EMIT openContactInfoRequested(); break;
+            case ConversationMoreMenu::Entry::togglePin: Q_EMIT togglePinRequested(); break;
+            case ConversationMoreMenu::Entry::toggleArchive: Q_EMIT toggleArchiveRequested(); break;
+            case ConversationMoreMenu::Entry::remove: Q_EMIT deleteConversationRequested(); break;
+            }
+        });
+        // Over its button, towards the page: its end edge on the button's.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        popup->popup(more_->mapToGlobal(QPoint(rtl ? 0 : more_->width() - popup->sizeHint().width(), 0)));
     });
     connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
     connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);

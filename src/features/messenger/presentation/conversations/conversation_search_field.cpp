@@ -18,8 +18,9 @@ ConversationSearchField::ConversationSearchField(QWidget* parent)
     setFixedHeight(44);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 0, 8, 0);
-    layout->setSpacing(8);
+    // Tight enough that the whole hint shows beside the key cap in a 1440 px window's list.
+    layout->setContentsMargins(12, 0, 7, 0);
+    layout->setSpacing(6);
     icon_->setFixedSize(18, 18);
     layout->addWidget(icon_);
     edit_->setObjectName(QStringLiteral("conversationSearchEdit"));
@@ -68,7 +69,7 @@ void ConversationSearchField::setDark(bool isDark) {
     p.setColor(QPalette::PlaceholderText, muted);
     edit_->setPalette(p);
     keyCap_->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 7px;"
-                                          " padding: 0px 7px; font-size: 11px; font-weight: 600; }")
+                                          " padding: 0px 5px; font-size: 10px; font-weight: 600; }")
                                .arg(muted.name(), AppNeutralColors::border(isDark).name()));
     icon_->setPixmap(AppIcon::pixmap(AppIconGlyph::search, 18, muted, devicePixelRatioF()));
     update();

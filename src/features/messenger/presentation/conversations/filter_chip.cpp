@@ -37,10 +37,15 @@ void FilterChip::setValues(const QString& label, bool selected, bool isDark) {
     update();
 }
 
-QSize FilterChip::sizeHint() const {
-    const QFontMetrics metrics(labelFont(true));
-    return {metrics.horizontalAdvance(text()) + 32, 38};
+int FilterChip::labelWidth() const { return QFontMetrics(labelFont(true)).horizontalAdvance(text()); }
+
+void FilterChip::setPadding(int padding) {
+    if (padding == padding_) return;
+    padding_ = padding;
+    setFixedSize(sizeHint());
 }
+
+QSize FilterChip::sizeHint() const { return {labelWidth() + 2 * padding_, 38}; }
 
 void FilterChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);

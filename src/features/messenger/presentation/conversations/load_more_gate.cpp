@@ -1,6 +1,6 @@
 #include "features/messenger/presentation/conversations/load_more_gate.h"
 
-void LoadMoreGate::observe(int rowCount, bool hasMore, bool isLoadingMore, qint64 nowMs) {
+void LoadMoreGate::observe(int failedPages, bool hasMore, bool isLoadingMore, qint64 nowMs) {
     if (!requestedAt_) return;
     if (isLoadingMore) {
         sawLoading_ = true;
@@ -8,10 +8,10 @@ void LoadMoreGate::observe(int rowCount, bool hasMore, bool isLoadingMore, qint6
     }
     if (!sawLoading_) return;
     // The page asked for has finished.
-    const bool grew = rowCount > *requestedAt_;
+    const bool failed = failedPages > *requestedAt_;
     requestedAt_.reset();
     sawLoading_ = false;
-    if (grew || !hasMore) {
+    if (!failed || !hasMore) {
         failures_ = 0;
         return;
     }
@@ -32,9 +32,9 @@ bool LoadMoreGate::shouldRequest(Trigger trigger, bool hasMore, bool isLoadingMo
     return false;
 }
 
-void LoadMoreGate::requested(int rowCount) {
+void LoadMoreGate::requested(int failedPages) {
     if (requestedAt_ && sawLoading_) return;
-    requestedAt_ = rowCount;
+    requestedAt_ = failedPages;
     sawLoading_ = false;
 }
 

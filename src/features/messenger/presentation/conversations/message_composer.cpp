@@ -273,6 +273,20 @@ bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
 void MessageComposer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placePicker();
+    restyle();
+}
+
+int MessageComposer::hintPixelSize() const {
+    // A long hint of a field nobody can type in (recording, blocked) takes a smaller size
+    // rather than losing its end; the typed text keeps the full size.
+    if (rules_.fieldEnabled || !field_->text().isEmpty() || field_->width() <= 0) return fieldPixelSize;
+    QFont font = field_->font();
+    constexpr int least = 12;
+    for (int px = fieldPixelSize; px > least; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(rules_.hint) <= field_->width() - 8) return px;
+    }
+    return least;
 }
 
 void MessageComposer::moveEvent(QMoveEvent* event) {
@@ -304,12 +318,17 @@ void MessageComposer::setValues(const Values& values) {
     restyle();
 }
 
+void MessageComposer::replaceText(const QString& text) {
+    values_.text = text;
+    if (field_->text() != text) field_->setText(text);
+}
+
 void MessageComposer::restyle() {
     const Values& values = values_;
     // Icons and style sheets repaint when set, so only a change of look sets them again.
-    const QString look = QStringLiteral("%1/%2/%3/%4/%5/%6").arg(values.isDark).arg(values.inputs.isRecording)
+    const QString look = QStringLiteral("%1/%2/%3/%4/%5/%6/%7").arg(values.isDark).arg(values.inputs.isRecording)
                              .arg(rules_.sendFilled).arg(rules_.sendShowsSpinner).arg(int(layoutDirection()))
-                             .arg(pickerOpen_);
+                             .arg(pickerOpen_).arg(hintPixelSize());
     if (look == styledLook_) return;
     styledLook_ = look;
     styleButtons();
@@ -367,9 +386,9 @@ void MessageComposer::styleButtons() {
                                      dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"), text.name(),
                                      dark ? QStringLiteral("#16233A") : QStringLiteral("#EEF2F8")));
     }
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; font-size: 15px; }"
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; font-size: %3px; }"
                                          "QLineEdit:disabled { color: %2; }")
-                              .arg(text.name(), muted.name()));
+                              .arg(text.name(), muted.name()).arg(hintPixelSize()));
     QPalette palette = field_->palette();
     palette.setColor(QPalette::PlaceholderText, muted);
     field_->setPalette(palette);

@@ -39,6 +39,8 @@ public:
     explicit MessageComposer(QWidget* parent = nullptr);
     ~MessageComposer() override;
     void setValues(const Values& values);
+    // The workspace's text changed between two rebuilds: the field takes it now.
+    void replaceText(const QString& text);
     const MessageComposerRules& rules() const { return rules_; }
     QLineEdit* field() const { return field_; }
     QToolButton* emojiButton() const { return emoji_; }
@@ -54,6 +56,7 @@ public:
     void insertEmoji(const QString& emoji);
 
     static constexpr int barHeight = 54;
+    static constexpr int fieldPixelSize = 15;
 
 Q_SIGNALS:
     void textEdited(const QString& text);
@@ -80,6 +83,7 @@ private:
     // Every text the tables give, again on a change of language.
     void retranslate();
     void restyle();
+    int hintPixelSize() const;
     void ensurePicker();
     void feedPicker();
     void placePicker();

@@ -48,6 +48,8 @@ MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->viewport()->installEventFilter(this);
+    view_->setAccessibleName(QStringLiteral("Photo"));
+    view_->viewport()->setAccessibleName(QStringLiteral("Photo"));
     failure_->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
     failure_->setAlignment(Qt::AlignCenter);
     failure_->hide();

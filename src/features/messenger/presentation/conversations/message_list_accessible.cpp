@@ -37,10 +37,21 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
-    QStringList actionNames() const override { return isValid() ? QStringList{showMenuAction()} : QStringList(); }
+    QStringList actionNames() const override {
+        if (!isValid()) return {};
+        QStringList names{showMenuAction()};
+        if (!pictureUrl().isEmpty()) names << openPictureAction();
+        return names;
+    }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
-        if (name != showMenuAction() || !isValid()) return;
+        if (!isValid()) return;
+        if (name == openPictureAction()) {
+            // As a click on the picture: the viewer opens.
+            if (const QString url = pictureUrl(); !url.isEmpty()) Q_EMIT view_->imageActivated(url);
+            return;
+        }
+        if (name != showMenuAction()) return;
         const ChatMessage* message = view_->model()->messageAt(row());
         if (!message) return;
         // Anchored at the middle of the row, or of the list when the row is scrolled away.
@@ -57,6 +68,11 @@ public:
 
 private:
     int row() const { return view_ ? view_->model()->rowOfMessage(messageId_) : -1; }
+    static QString openPictureAction() { return QStringLiteral("Open photo"); }
+    QString pictureUrl() const {
+        const ChatMessage* message = view_ ? view_->model()->messageAt(row()) : nullptr;
+        return message ? message->image().value_or(QString()).trimmed() : QString();
+    }
 
     QPointer<MessageListView> view_;
     QAccessibleInterface* list_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chat/chat_message.h"
+#include "core/chat/chat_message_list.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -21,12 +22,12 @@ public:
     explicit MessageListModel(QObject* parent = nullptr);
 
     // The list as the workspace keeps it (ascending by id). A different viewer starts over.
-    void setMessages(const QList<ChatMessage>& messages, const QString& viewerUserId);
+    void setMessages(const ChatMessageList& messages, const QString& viewerUserId);
     // "Scroll up to load older messages" while there are more; a spinner while they load.
     void setTopRow(TopRow row);
     static TopRow topRowFor(bool hasOlderMessages, bool isLoadingOlderMessages);
 
-    const QList<ChatMessage>& messages() const { return messages_; }
+    const ChatMessageList& messages() const { return messages_; }
     TopRow topRow() const { return top_; }
     bool hasTopRow() const { return top_ != TopRow::none; }
     bool isTopRow(int row) const { return hasTopRow() && row == 0; }
@@ -44,15 +45,17 @@ public:
 
 private:
     int firstMessageRow() const { return hasTopRow() ? 1 : 0; }
+    // Both lists in id order: rows by the walk; false when it would take too many steps.
+    bool updateInOrder(const ChatMessageList& next);
+    // Any other list: the keyed diff of the whole list.
+    void updateByDiff(const ChatMessageList& next);
     void rebuildIndex();
-    static QStringList keysOf(const QList<ChatMessage>& messages);
+    void emitChanged(const QList<std::pair<int, int>>& runs);
+    static QStringList keysOf(const ChatMessageList& messages);
 
-    QList<ChatMessage> messages_;
-    QStringList keys_;
-    // Key to position in messages_ plus base_: rows put in front take smaller numbers, so
-    // an older page does not renumber the rows already there.
-    QHash<QString, qint64> indexOfKey_;
-    qint64 base_ = 0;
+    ChatMessageList messages_;
+    // Only for a list out of id order: its unique keys to positions.
+    QHash<QString, qsizetype> indexOfKey_;
     QString viewerUserId_;
     TopRow top_ = TopRow::none;
     int lastChanged_ = 0;

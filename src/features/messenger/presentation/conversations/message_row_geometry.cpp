@@ -59,15 +59,17 @@ MessageRowGeometry MessageRowGeometry::compute(const Inputs& in) {
     content = std::min(content, maxContent);
     const qreal bubbleWidth = content + 2 * paddingX;
     const qreal bubbleLeft = atRight ? in.width - bubbleWidth : 0;
-    // Blocks keep to the bubble's right edge (its left one in right-to-left text).
-    const qreal contentRight = rtl ? bubbleLeft + paddingX : bubbleLeft + paddingX + content;
-    const auto placed = [&](QSizeF size, qreal top) {
-        const qreal left = rtl ? contentRight : contentRight - size.width();
+    // Media keep to the bubble's right edge (its left one in right-to-left text); the text
+    // starts where it is read from, so a short line or a few emoji are not pushed aside by a
+    // wider footer.
+    const auto placed = [&](Block block, QSizeF size, qreal top) {
+        const bool atEnd = block != Block::text;
+        const qreal left = atEnd == rtl ? bubbleLeft + paddingX : bubbleLeft + paddingX + content - size.width();
         return QRectF(QPointF(left, top), size);
     };
     qreal inner = y + paddingY;
     for (const Planned& p : plan) {
-        g.parts.append({p.block, placed(p.size, inner)});
+        g.parts.append({p.block, placed(p.block, p.size, inner)});
         inner += p.size.height() + p.gapAfter;
     }
     inner += footerGap;

@@ -16,6 +16,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/conversations/relative_time_label.h"
 #include "features/messenger/presentation/shared/bidi_text.h"
+#include "features/messenger/presentation/shared/bubble_ink.h"
 #include "translations/app_translations.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -128,6 +129,13 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
 }
 
 QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
+
+BubbleInk MessageRowPainter::ownInk() const {
+    const QLinearGradient gradient = AppColors::messengerBubbleGradientFor(look_.isDark, 1);
+    QList<QColor> fills;
+    for (const QGradientStop& stop : gradient.stops()) fills << stop.second;
+    return BubbleInk::forFill(fills);
+}
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
     if (message.timeAgo().isEmpty()) return message.time();
@@ -278,7 +286,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setDefaultFont(textFont_);
             l.text->setDocumentMargin(0);
             l.text->setMaxImageWidth(int(maxContent));
-            const QString link = isMine ? QStringLiteral("#ffffff") : AppColors::messengerAccentFor(look_.isDark).name();
+            const QString link = isMine ? ownInk().text.name() : AppColors::messengerAccentFor(look_.isDark).name();
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
             l.text->setTextWidth(maxContent);
@@ -351,8 +359,8 @@ void MessageRowPainter::paintCard(QPainter& p, const QRectF& box, int glyph, con
     const qreal textWidth = box.right() - 12 - textLeft;
     p.setFont(boldFont_);
     // On an own bubble the card is drawn in white; elsewhere its title takes the text colour.
-    const bool onOwnBubble = color == QColor(Qt::white);
-    p.setPen(onOwnBubble ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
+    const bool onOwnBubble = color == ownInk().text;
+    p.setPen(onOwnBubble ? color : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A)));
     const QFontMetricsF bold(boldFont_);
     const Qt::Alignment start = BidiText::leading(look_.direction);
     drawAuto(p, within(box, QRectF(textLeft, box.top() + 10, textWidth, bold.height()), rtl), start,
@@ -403,8 +411,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();
-    const QColor textColor = isMine ? QColor(Qt::white) : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
-    QColor secondary = isMine ? QColor(255, 255, 255, 184) : muted;
+    // Own bubbles take the ink that reads on the site's colours.
+    const BubbleInk ink = ownInk();
+    const QColor textColor = isMine ? ink.text : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    QColor secondary = isMine ? ink.secondary : muted;
 
     if (!g.senderName.isNull()) {
         p.setFont(nameFont_);
@@ -444,7 +454,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             QFont title = boldFont_;
             title.setWeight(QFont::ExtraBold);
             p.setFont(title);
-            p.setPen(isMine ? QColor(Qt::white) : textColor);
+            p.setPen(textColor);
             const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
             drawAuto(p, QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
@@ -458,8 +468,12 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::sticker: {
             const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
-            paintPicture(p, pic, stickerUrl(message), QString(), 0, false,
-                         media.animation && !message.hasImage() ? media.animation->frame() : QImage());
+            const QImage frame = media.animation && !message.hasImage() ? media.animation->frame() : QImage();
+            // Loading or failed, a sticker is its sticker mark, not an empty box.
+            if (frame.isNull() && picture(stickerUrl(message)).isNull())
+                AppIcon::paint(p, QRectF(pic.center() - QPointF(11, 11), QSizeF(22, 22)), AppIconGlyph::sticker, muted);
+            else
+                paintPicture(p, pic, stickerUrl(message), QString(), 0, false, frame);
             if (!Read::isBlank(message.stickerTitle())) {
                 p.setFont(smallFont_);
                 p.setPen(secondary);
@@ -480,7 +494,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::video: {
             if (l.videoFailed) {
-                paintCard(p, r, int(AppIconGlyph::videoCall), translated("video_attachment"), translated("tap_to_open_video"), isMine ? QColor(Qt::white) : muted);
+                paintCard(p, r, int(AppIconGlyph::videoCall), translated("video_attachment"), translated("tap_to_open_video"), isMine ? ownInk().text : muted);
                 break;
             }
             QPainterPath clip;
@@ -531,7 +545,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::voiceNote: {
             if (l.voiceFailed) {
-                paintCard(p, r, int(AppIconGlyph::audioFile), translated("voice_note"), translated("tap_to_open_audio"), isMine ? QColor(Qt::white) : muted);
+                paintCard(p, r, int(AppIconGlyph::audioFile), translated("voice_note"), translated("tap_to_open_audio"), isMine ? ownInk().text : muted);
                 break;
             }
             const InlineVoiceNote* note = media.voiceNote;
@@ -574,8 +588,8 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const QColor primary = AppColors::messengerAccentFor(look_.isDark);
             // The track fills from the play button's side.
             const QRectF done = within(track, QRectF(track.left(), track.top(), track.width() * fraction, 3), rtl);
-            p.fillRect(done, isMine ? QColor(Qt::white) : primary);
-            p.setBrush(isMine ? QColor(Qt::white) : primary);
+            p.fillRect(done, isMine ? ink.text : primary);
+            p.setBrush(isMine ? ink.text : primary);
             p.drawEllipse(QPointF(rtl ? done.left() : done.right(), track.center().y()), 5, 5);
             p.setFont(timeFont);
             p.setPen(secondary);
@@ -584,7 +598,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             break;
         }
         case Block::fileCard:
-            paintCard(p, r, int(AppIconGlyph::document), fileTitle(message), fileSubtitle(message), isMine ? QColor(Qt::white) : muted);
+            paintCard(p, r, int(AppIconGlyph::document), fileTitle(message), fileSubtitle(message), isMine ? ownInk().text : muted);
             break;
         case Block::text:
             if (l.text) {
@@ -601,7 +615,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
 
     // Footer: reaction button, "Edited", time and, on own messages, the check.
     const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
-    const QColor reactedColor = isMine ? QColor(Qt::white) : AppColors::messengerAccentFor(look_.isDark);
+    const QColor reactedColor = isMine ? ink.text : AppColors::messengerAccentFor(look_.isDark);
     AppIcon::paint(p, g.reactionButton, reacted ? AppIconGlyph::emoji : AppIconGlyph::more, reacted ? reactedColor : secondary);
     p.setFont(smallFont_);
     p.setPen(secondary);
@@ -613,7 +627,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         p.setFont(smallFont_);
     }
     drawAuto(p, g.time, Qt::AlignCenter, timeText(message));
-    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, QColor(255, 255, 255, 214));
+    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, ink.secondary);
 
     if (!g.chip.isNull()) paintChip(p, g.chip, message, isMine);
     p.restore();
@@ -665,11 +679,8 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
         p.setPen(QPen(Qt::white, 1.2));
         p.setBrush(Qt::white);
         p.drawEllipse(badge);
-        const bool listed = std::any_of(reactionTypes_.cbegin(), reactionTypes_.cend(),
-                                        [&](const ChatReactionType& t) { return t.key() == keys.at(i); });
-        // The fallback "like" shows as a thumbs up even when the site lists no such type.
-        if (listed || keys.at(i) == QLatin1String("like"))
-            p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
+        // A key the site does not list still shows its emoji (a thumbs up when it has none).
+        p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
     }
     p.setFont(chipCountFont());
     p.setPen(reacted ? primary : mutedColor());

@@ -19,6 +19,7 @@
 #include <memory>
 
 class InlineAnimation;
+class BubbleInk;
 class InlineVideo;
 class InlineVoiceNote;
 class QPainter;
@@ -101,6 +102,7 @@ private:
     Layout& layoutOf(const ChatMessage& message, bool isMine, int width);
     QString senderName(const ChatMessage& message) const;
     QString timeText(const ChatMessage& message) const;
+    BubbleInk ownInk() const;
     QString fileTitle(const ChatMessage& message) const;
     QString fileSubtitle(const ChatMessage& message) const;
     QString fileUrl(const ChatMessage& message) const;

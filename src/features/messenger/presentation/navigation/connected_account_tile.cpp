@@ -78,10 +78,11 @@ QString ConnectedAccountTile::subtitleFor(const ConnectedAccount& account) {
     return QStringLiteral("Connected account");
 }
 
-void ConnectedAccountTile::setBusy(bool accountBusy, bool revoking) {
+void ConnectedAccountTile::setBusy(bool switching, bool removing, bool revoking) {
+    const bool accountBusy = switching || removing;
     if (switch_) {
         switch_->setEnabled(!accountBusy);
-        switch_->setBusy(accountBusy);
+        switch_->setBusy(switching);
     }
     if (remove_) remove_->setEnabled(!accountBusy);
     if (revoke_) {

@@ -13,7 +13,8 @@ class ConnectedAccountTile : public QWidget {
 public:
     ConnectedAccountTile(const ConnectedAccount& account, bool isDark, QWidget* parent = nullptr);
 
-    void setBusy(bool accountBusy, bool revoking);
+    // Either action holds both of the account's buttons; the spinner shows the switch.
+    void setBusy(bool switching, bool removing, bool revoking);
     const ConnectedAccount& account() const { return account_; }
     MessengerButton* switchButton() const { return switch_; }
     MessengerButton* removeButton() const { return remove_; }

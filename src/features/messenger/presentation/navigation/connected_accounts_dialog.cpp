@@ -225,7 +225,8 @@ void ConnectedAccountsDialog::rebuildTiles() {
 
 void ConnectedAccountsDialog::updateBusy() {
     for (ConnectedAccountTile* tile : std::as_const(tiles_))
-        tile->setBusy(props_.busyAccountId && *props_.busyAccountId == tile->account().userId, props_.revoking);
+        tile->setBusy(props_.switchingAccountIds.contains(tile->account().userId),
+                      props_.removingAccountIds.contains(tile->account().userId), props_.revoking);
     userName_->setEnabled(!props_.adding);
     password_->setEnabled(!props_.adding);
     add_->setEnabled(!props_.adding);

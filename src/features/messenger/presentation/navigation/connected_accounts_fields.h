@@ -2,6 +2,7 @@
 
 #include "core/auth/connected_accounts_page.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,8 +17,10 @@ struct ConnectedAccountsFields {
     bool adding = false;
     bool revoking = false;
     bool passwordHidden = true;
-    // The account being switched to or removed.
-    std::optional<QString> busyAccountId{};
+    // The accounts being switched to, and those being removed: one action's end never frees the
+    // buttons another still needs held.
+    QSet<QString> switchingAccountIds{};
+    QSet<QString> removingAccountIds{};
     // The "Email or username" field as the state mirrors it.
     QString userName{};
 };

@@ -148,7 +148,7 @@ QCoro::Task<void> ConnectedAccountsState::switchAccount(ConnectedAccount account
     if (!authController_)
         co_return;
     update([&account](Fields& f) {
-        f.busyAccountId = account.userId;
+        f.switchingAccountIds.insert(account.userId);
         f.error.reset();
     });
     const bool switched = co_await authController_->switchConnectedAccount(account.userId);
@@ -156,8 +156,8 @@ QCoro::Task<void> ConnectedAccountsState::switchAccount(ConnectedAccount account
         co_return;
     if (!switched) {
         const QString error = controllerErrorOr(QStringLiteral("Unable to switch account."));
-        update([&error](Fields& f) {
-            f.busyAccountId.reset();
+        update([&error, &account](Fields& f) {
+            f.switchingAccountIds.remove(account.userId);
             f.error = error;
         });
         co_return;
@@ -180,7 +180,7 @@ QCoro::Task<void> ConnectedAccountsState::removeAccount(ConnectedAccount account
     if (!self || !open_ || !confirmed || !authController_)
         co_return;
     update([&account](Fields& f) {
-        f.busyAccountId = account.userId;
+        f.removingAccountIds.insert(account.userId);
         f.error.reset();
     });
     std::optional<ConnectedAccountsPage> page = co_await authController_->removeConnectedAccount(account.userId);
@@ -188,7 +188,7 @@ QCoro::Task<void> ConnectedAccountsState::removeAccount(ConnectedAccount account
         co_return;
     const QString error = page ? QString() : controllerErrorOr(QStringLiteral("Unable to remove account."));
     update([&](Fields& f) {
-        f.busyAccountId.reset();
+        f.removingAccountIds.remove(account.userId);
         if (page) {
             f.page = std::move(page);
             f.error.reset();

@@ -381,9 +381,24 @@ void EmojiPickerPanel::refreshStickers()
     chips->setContentsMargins(14, 6, 14, 6);
     chips->setSpacing(8);
     const QString selected = props_.selectedStickerPack.trimmed();
-    auto addChip = [&](const QString& label, const QString& slug, bool isSelected) {
+    auto addChip = [&](const QString& label, const QString& slug, bool isSelected, const QString& preview) {
         auto* chip = new QToolButton;
-        chip->setText(QStringLiteral("\U0001F3F7 ") + label);
+        // The pack's own picture once it is at hand; the sticker mark until then.
+        const QImage picture = preview.isEmpty() ? QImage() : MessengerImageCache::instance().image(preview);
+        if (!picture.isNull()) {
+            chip->setIcon(QIcon(QPixmap::fromImage(picture)));
+            chip->setIconSize(QSize(26, 26));
+            chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            chip->setText(label);
+        } else {
+            chip->setText(QStringLiteral("\U0001F3F7 ") + label);
+            if (!preview.isEmpty() && MessengerImageCache::instance().request(preview) == MessengerImageCache::State::loading)
+                connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
+                        [this, preview](const QString& ready) {
+                            if (ready == preview)
+                                refreshStickers();
+                        }, Qt::SingleShotConnection);
+        }
         chip->setAccessibleName(label);
         chip->setMaximumWidth(132);
         chip->setCheckable(true);
@@ -402,9 +417,9 @@ void EmojiPickerPanel::refreshStickers()
         });
         chips->addWidget(chip);
     };
-    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty());
+    addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty(), QString());
     for (const ChatStickerPack& pack : props_.stickerCatalog.packs())
-        addChip(pack.title(), pack.slug(), pack.slug() == selected);
+        addChip(pack.title(), pack.slug(), pack.slug() == selected, pack.previewUrl().trimmed());
     chips->addStretch();
     packStrip_->setWidget(row);
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+
+#include "features/messenger/presentation/shared/drag_scroll_filter.h"
 #include <QScrollBar>
 #include <QShowEvent>
 
@@ -113,6 +115,10 @@ AudioSettingsPage::AudioSettingsPage(QWidget* parent)
     }
     tileLayout_->addStretch(1);
     tileScroll_->setWidget(tileStrip_);
+    // As a strip along the top (narrow windows) the ordinary wheel scrolls it sideways, and a
+    // drag moves it; in the column the wheel scrolls the column as usual.
+    auto* drag = new DragScrollFilter(tileScroll_);
+    for (SettingsSectionTile* tile : tiles_) drag->watch(tile);
     tileStrip_->setAutoFillBackground(false);
     tileScroll_->viewport()->setAutoFillBackground(false);
     contentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -127,8 +133,9 @@ void AudioSettingsPage::setProps(const AudioSettingsPageProps& props) {
     if (built_ && props == props_) return;
     const bool sameLook = built_ && props.isDark == props_.isDark;
     const bool sameSection = sameLook && Rules::sectionShowsSame(current_, props_, props);
+    const bool sameError = props.errorMessage == props_.errorMessage;
     props_ = props;
-    if (sameSection || (sameLook && updateDevicesInPlace())) return;
+    if (sameSection || (sameLook && sameError && updateDevicesInPlace())) return;
     rebuild();
 }
 
@@ -260,14 +267,22 @@ void AudioSettingsPage::rebuild() {
 }
 
 QWidget* AudioSettingsPage::buildSection() {
+    QWidget* section = nullptr;
     switch (current_) {
-    case Section::permissions: return buildPermissions();
+    case Section::permissions: section = buildPermissions(); break;
     case Section::language: return buildLanguage();
     case Section::blockedUsers: return buildBlockedUsers();
-    case Section::voiceNotes: return buildVoiceNotes();
-    case Section::callDevices: return buildCallDevices();
+    case Section::voiceNotes: section = buildVoiceNotes(); break;
+    case Section::callDevices: section = buildCallDevices(); break;
     }
-    return new QWidget;
+    // A failed device, permission or sound-settings action stays in sight where it happened.
+    auto* layout = section ? qobject_cast<QVBoxLayout*>(section->layout()) : nullptr;
+    if (layout && props_.errorMessage) {
+        auto* notice = new SettingsNotice(AppIconGlyph::warning, *props_.errorMessage, props_.isDark);
+        notice->setObjectName(QStringLiteral("settingsErrorNotice"));
+        layout->insertWidget(0, notice);
+    }
+    return section ? section : new QWidget;
 }
 
 QWidget* AudioSettingsPage::buildPermissions() {

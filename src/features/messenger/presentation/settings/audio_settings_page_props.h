@@ -20,6 +20,8 @@ struct AudioSettingsPageProps {
     std::optional<QString> blockedUsersErrorMessage;
     bool blockedUsersHasMore = false;
     std::optional<QString> unblockingUserId;
+    // The last failure of a device, permission or sound-settings action.
+    std::optional<QString> errorMessage;
     QList<WorkspaceDevice> voiceNoteInputDevices;
     QString voiceNoteInputDeviceId;
     QList<WorkspaceDevice> callInputDevices;

@@ -26,8 +26,10 @@ QString AudioSettingsRules::normalizedValue(const std::optional<QString>& stored
 
 bool AudioSettingsRules::sectionShowsSame(Section section, const AudioSettingsPageProps& a,
                                           const AudioSettingsPageProps& b) {
+    // The device, permission and sound-settings sections also show the last failure of theirs.
+    const bool sameError = a.errorMessage == b.errorMessage;
     switch (section) {
-    case Section::permissions: return true;
+    case Section::permissions: return sameError;
     case Section::language: return a.locale == b.locale;
     case Section::blockedUsers:
         return a.blockedUsers == b.blockedUsers && a.isLoadingBlockedUsers == b.isLoadingBlockedUsers &&
@@ -35,10 +37,10 @@ bool AudioSettingsRules::sectionShowsSame(Section section, const AudioSettingsPa
                a.blockedUsersErrorMessage == b.blockedUsersErrorMessage &&
                a.blockedUsersHasMore == b.blockedUsersHasMore && a.unblockingUserId == b.unblockingUserId;
     case Section::voiceNotes:
-        return a.isLoadingDevices == b.isLoadingDevices && a.voiceNoteInputDevices == b.voiceNoteInputDevices &&
+        return sameError && a.isLoadingDevices == b.isLoadingDevices && a.voiceNoteInputDevices == b.voiceNoteInputDevices &&
                a.voiceNoteInputDeviceId == b.voiceNoteInputDeviceId;
     case Section::callDevices:
-        return a.isLoadingDevices == b.isLoadingDevices && a.callInputDevices == b.callInputDevices &&
+        return sameError && a.isLoadingDevices == b.isLoadingDevices && a.callInputDevices == b.callInputDevices &&
                a.callInputDeviceId == b.callInputDeviceId && a.callOutputDevices == b.callOutputDevices &&
                a.callOutputDeviceId == b.callOutputDeviceId && a.callCameraDevices == b.callCameraDevices &&
                a.callCameraDeviceId == b.callCameraDeviceId;

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shared/modal_scrim.h"
 
+#include "features/messenger/presentation/shared/window_placement.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
@@ -28,6 +30,13 @@ ModalScrim* ModalScrim::coverWhileOpen(QWidget* window, QDialog* dialog) {
     connect(dialog, &QDialog::finished, scrim, &QObject::deleteLater);
     connect(dialog, &QObject::destroyed, scrim, &QObject::deleteLater);
     return scrim;
+}
+
+void ModalScrim::coverWindowsWhileOpen(QDialog* dialog) {
+    QWidget* opener = dialog && dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QWidget* main = WindowPlacement::mainWindowOf(opener);
+    if (main) coverWhileOpen(main, dialog);
+    if (opener && opener != main) coverWhileOpen(opener, dialog);
 }
 
 bool ModalScrim::eventFilter(QObject* watched, QEvent* event) {

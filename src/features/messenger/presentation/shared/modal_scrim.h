@@ -14,6 +14,9 @@ public:
     // (property `alphaProperty`, 0-255) and for a press on the shade to close it
     // (`closesProperty`); such a dialog must not block the window (see BarrierDialog).
     static ModalScrim* coverWhileOpen(QWidget* window, QDialog* dialog);
+    // Dims the main window and, when `dialog` was opened from another dialog (the contact
+    // card, the story viewer), that dialog too, so every press outside it meets its shade.
+    static void coverWindowsWhileOpen(QDialog* dialog);
     static constexpr const char* alphaProperty = "modalScrimAlpha";
     static constexpr const char* closesProperty = "modalScrimCloses";
 

@@ -6,6 +6,7 @@
 #include "translations/app_translations.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,6 +54,17 @@ SnackBarHost::SnackBarHost(QWidget* window)
 }
 
 void SnackBarHost::showMessage(const SnackBarRequest& request) {
+    // A dialog that dims the whole window would grey the bar out: it shows on the dialog.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && window_ && modal != window_->window() &&
+                                                          modal->geometry().contains(window_->window()->geometry())) {
+        if (!overDialog_ || overDialog_->parentWidget() != modal) {
+            if (overDialog_) overDialog_->deleteLater();
+            overDialog_ = new SnackBarHost(modal);
+        }
+        overDialog_->setDark(dark_);
+        overDialog_->showMessage(request);
+        return;
+    }
     timer_->stop();
     text_->setText(request.message);
     setAccessibleName(request.message);

@@ -54,4 +54,6 @@ private:
     std::function<void()> onAction_;
     bool persistent_ = false;
     bool dark_ = false;
+    // The bar shown on a dialog that covers the window, gone with the dialog.
+    QPointer<SnackBarHost> overDialog_;
 };

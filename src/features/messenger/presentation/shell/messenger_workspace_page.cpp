@@ -139,6 +139,8 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     });
     connect(state, &WorkspaceState::composerFocusReturned, this,
             [this] { shell_->conversationPage()->returnComposerFocus(); });
+    connect(state, &WorkspaceState::composerTextReplaced, this,
+            [this](const QString& text) { shell_->conversationPage()->composer()->replaceText(text); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);

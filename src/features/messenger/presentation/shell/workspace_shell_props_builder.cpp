@@ -47,6 +47,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         list.viewerPictureUrl = context.viewerUserPicture;
         list.hasMore = chats ? f.conversationsHasMore : f.contactsHasMore;
         list.isLoadingMore = chats ? f.isLoadingMoreConversations : f.isLoadingMoreContacts;
+        list.failedPages = chats ? f.conversationsPageFailures : f.contactsPageFailures;
 
         ConversationPageProps& page = props.conversation;
         page.isDark = dark;
@@ -96,6 +97,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
     settings.isLoadingBlockedUsers = f.isLoadingBlockedUsers;
     settings.isLoadingMoreBlockedUsers = f.isLoadingMoreBlockedUsers;
     settings.blockedUsersErrorMessage = f.blockedUsersErrorMessage;
+    settings.errorMessage = f.settingsErrorMessage;
     settings.blockedUsersHasMore = f.blockedUsersHasMore;
     settings.unblockingUserId = f.unblockingUserId;
     settings.voiceNoteInputDevices = f.voiceNoteInputDevices;

@@ -10,7 +10,6 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
-#include "features/messenger/presentation/shared/window_placement.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
@@ -553,9 +552,7 @@ void StoryViewerDialog::showActivity() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Its barrier covers the window too: a press anywhere outside it comes back to the viewer,
     // never reaching the viewer's own barrier, which would close the story.
-    ModalScrim::coverWhileOpen(this, dialog);
-    if (QWidget* window = WindowPlacement::mainWindowOf(parentWidget()); window && window != this)
-        ModalScrim::coverWhileOpen(window, dialog);
+    ModalScrim::coverWindowsWhileOpen(dialog);
     activity_ = dialog;
     dialog->open();
 }

@@ -10,6 +10,7 @@
 #include "support/chat_loopback.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -187,6 +188,91 @@ private Q_SLOTS:
         QCOMPARE(describe(Controller::replaceMessage(list, message(QStringLiteral("14"), QStringLiteral("c")))),
                  describe(list));
         QCOMPARE(describe(list), QStringLiteral("11:a 12:a 13:a 12:b"));
+    }
+
+    // Long lists kept in blocks: merges, removals and replacements give what the rule gives,
+    // find messages by id, and leave the blocks they did not touch shared with the old list.
+    void longListEditsShareWhatTheyKeep()
+    {
+        QRandomGenerator random(20261216);
+        QList<ChatMessage> plain;
+        for (int i = 1; i <= 3000; ++i)
+            plain.append(message(QString::number(2 * i), QStringLiteral("a")));
+        ChatMessageList list(plain);
+        QVERIFY(list.isOrdered());
+        QVERIFY(list.blockCount() > 10);
+        const auto newBlocks = [](const ChatMessageList& before, const ChatMessageList& after) {
+            QSet<const void*> old;
+            for (qsizetype b = 0; b < before.blockCount(); ++b)
+                old.insert(&before.blockAt(b));
+            int fresh = 0;
+            for (qsizetype b = 0; b < after.blockCount(); ++b)
+                fresh += old.contains(&after.blockAt(b)) ? 0 : 1;
+            return fresh;
+        };
+        for (int round = 0; round < 240; ++round) {
+            const ChatMessageList before = list;
+            QList<ChatMessage> reference;
+            int touched = 0;
+            switch (round % 4) {
+            case 0: {  // a poll: edits and new messages anywhere, an older page in front
+                QList<ChatMessage> incoming;
+                for (int k = random.bounded(1, 5); k > 0; --k)
+                    incoming.append(message(QString::number(random.bounded(-60, 6100)), QString::number(round)));
+                touched = int(incoming.size());
+                reference = referenceMerge(plain, incoming);
+                list = Controller::mergeMessages(list, incoming);
+                break;
+            }
+            case 1: {
+                QStringList ids;
+                for (int k = random.bounded(1, 4); k > 0; --k)
+                    ids.append(QStringLiteral(" %1 ").arg(2 * random.bounded(1, 3001)));
+                touched = int(ids.size());
+                for (const ChatMessage& m : plain)
+                    if (!ids.contains(QStringLiteral(" %1 ").arg(m.id())))
+                        reference.append(m);
+                list = Controller::removeMessages(list, ids);
+                break;
+            }
+            case 2: {
+                const ChatMessage edited = message(plain[random.bounded(int(plain.size()))].id(), QString::number(round));
+                touched = 1;
+                for (const ChatMessage& m : plain)
+                    reference.append(m.id() == edited.id() ? edited : m);
+                list = Controller::replaceMessage(list, edited);
+                break;
+            }
+            case 3: {
+                const QString id = plain[random.bounded(int(plain.size()))].id();
+                touched = 1;
+                for (const ChatMessage& m : plain)
+                    if (m.id() != id)
+                        reference.append(m);
+                list = Controller::removeMessage(list, id);
+                break;
+            }
+            }
+            plain = reference;
+            QCOMPARE(describe(list.toList()), describe(reference));
+            QVERIFY(list.isOrdered());
+            QVERIFY2(newBlocks(before, list) <= 2 * touched, qPrintable(QString::number(newBlocks(before, list))));
+            QVERIFY(list.blockCount() <= 2 * (list.size() / ChatMessageList::blockSize + 1));
+            for (int probe = 0; probe < 5; ++probe) {
+                const qsizetype at = random.bounded(int(plain.size()));
+                QCOMPARE(list.indexOfId(plain[at].id()), at);
+                QCOMPARE(list.at(at).id(), plain[at].id());
+            }
+            QCOMPARE(list.indexOfId(QStringLiteral("1")), -1);
+            QCOMPARE(list.indexOfId(QStringLiteral("02")), -1);
+        }
+        // A list out of order is found by a scan until a merge puts it in order.
+        const ChatMessageList unordered(parseMessages("5:a 2:a 5:b"));
+        QVERIFY(!unordered.isOrdered());
+        QCOMPARE(unordered.indexOfId(QStringLiteral("5")), 0);
+        const ChatMessageList merged = Controller::mergeMessages(unordered, {});
+        QVERIFY(merged.isOrdered());
+        QCOMPARE(describe(merged.toList()), QStringLiteral("2:a 5:b"));
     }
 
     void nextReactionState_data()

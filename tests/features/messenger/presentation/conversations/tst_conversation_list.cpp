@@ -100,8 +100,11 @@ private Q_SLOTS:
     void chipsRowsAndRefreshReport();
     void shortListAsksForMoreAfterTheFrame();
     void failedPageIsNotAskedForEveryFrame();
+    void filteredListPagesToItsEnd();
     void gate_data();
     void gate();
+    void chipsFitWhereTheRoomIs_data();
+    void chipsFitWhereTheRoomIs();
 };
 
 void TestConversationList::initTestCase() { TranslationLookup::instance().setCurrentLocale(AppLocale{}); }
@@ -475,6 +478,31 @@ void TestConversationList::shortListAsksForMoreAfterTheFrame() {
     QCOMPARE(more.count(), 2);
 }
 
+// A filtered view (Unread, Pinned) whose pages load but bring none of its rows goes on paging
+// to the end without pausing.
+void TestConversationList::filteredListPagesToItsEnd() {
+    PanelRig rig;
+    QSignalSpy more(&rig.panel, &ConversationListPanel::loadMoreRequested);
+    rig.set([](ConversationListPanelProps& p) {
+        p.filters = QStringList{QStringLiteral("All"), QStringLiteral("Unread")};
+        p.selectedFilterIndex = 1;
+        p.items = rows(2);
+        p.hasMore = true;
+    });
+    for (int page = 1; page <= 4; ++page) {
+        QTRY_COMPARE_WITH_TIMEOUT(more.count(), page, 500);
+        rig.set([](ConversationListPanelProps& p) { p.isLoadingMore = true; });
+        rig.set([page](ConversationListPanelProps& p) {
+            p.isLoadingMore = false;
+            p.hasMore = page < 4;
+        });
+        QCOMPARE(rig.panel.loadMoreGate().failures(), 0);
+    }
+    QTest::qWait(50);
+    QCOMPARE(more.count(), 4);
+    QCOMPARE(rig.panel.model()->footer(), ConversationListModel::Footer::none);
+}
+
 void TestConversationList::failedPageIsNotAskedForEveryFrame() {
     PanelRig rig;
     QSignalSpy more(&rig.panel, &ConversationListPanel::loadMoreRequested);
@@ -487,6 +515,7 @@ void TestConversationList::failedPageIsNotAskedForEveryFrame() {
     // The page failed: the same rows, more still to come.
     rig.set([](ConversationListPanelProps& p) {
         p.isLoadingMore = false;
+        p.failedPages = 1;
         p.errorText = QStringLiteral("timeout");
     });
     for (int frame = 0; frame < 10; ++frame) {
@@ -524,9 +553,9 @@ void TestConversationList::gate() {
     QFETCH(qint64, now);
     LoadMoreGate gate;
     for (int i = 0; i < failuresBefore; ++i) {
-        gate.requested(10);
-        gate.observe(10, true, true, 0);
-        gate.observe(10, true, false, 0);
+        gate.requested(i);
+        gate.observe(i, true, true, 0);
+        gate.observe(i + 1, true, false, 0);
     }
     QCOMPARE(gate.failures(), failuresBefore);
     QTEST(gate.shouldRequest(LoadMoreGate::Trigger(trigger), true, false, true, now), "asks");
@@ -534,11 +563,25 @@ void TestConversationList::gate() {
     QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, false, false, true, now));
     QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, true, true, true, now));
     QVERIFY(!gate.shouldRequest(LoadMoreGate::Trigger::scroll, true, false, false, now));
-    // A page that brings rows clears the failures.
-    gate.requested(10);
-    gate.observe(10, true, true, now);
-    gate.observe(30, true, false, now);
+    // A page that loads clears the failures, even when it brings no row the filter shows.
+    gate.requested(failuresBefore);
+    gate.observe(failuresBefore, true, true, now);
+    gate.observe(failuresBefore, true, false, now);
     QCOMPARE(gate.failures(), 0);
+}
+
+void TestConversationList::chipsFitWhereTheRoomIs_data() {
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("padding");
+    // Four labels of 20, 50, 48 and 52 pixels, 8 apart.
+    QTest::newRow("plenty of room keeps the chips' own") << 400 << 16;
+    QTest::newRow("a 1440 px window's list column narrows them") << 283 << 11;
+    QTest::newRow("never below the least") << 200 << 8;
+}
+
+void TestConversationList::chipsFitWhereTheRoomIs() {
+    QFETCH(int, available);
+    QTEST(ConversationFilterBar::paddingToFit({20, 50, 48, 52}, 8, available), "padding");
 }
 
 QTEST_MAIN(TestConversationList)

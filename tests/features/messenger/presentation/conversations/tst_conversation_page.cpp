@@ -1,5 +1,7 @@
 #include "core/chat/chat_conversation_details.h"
+#include "features/messenger/presentation/conversations/conversation_more_menu.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
@@ -48,7 +50,7 @@ ChatConversationDetails conversation(const QString& id, int count, const QString
         ChatMessage::Fields v = fields.messages.last().fields();
         v.video = video;
         v.message.clear();
-        fields.messages.last() = ChatMessage(v);
+        fields.messages.replace(fields.messages.size() - 1, ChatMessage(v));
     }
     return ChatConversationDetails(fields);
 }
@@ -106,7 +108,7 @@ struct MediaPage {
         if (field == u"voice") last.voiceNote = url;
         else last.video = url;
         last.message.clear();
-        fields.messages.last() = ChatMessage(last);
+        fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
         page.resize(700, height);
         page.show();
         page.setProps(props(ChatConversationDetails(fields)));
@@ -133,11 +135,13 @@ private Q_SLOTS:
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
     void bubbleTimesGoOnWithTheWorkspaceClock();
+    void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
     void pressOnTheVoiceNoteTrackSeeks();
     void videoTakesItsAspectRatioAndSeeks();
+    void moreMenuRowsShowTheirRequests();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -151,7 +155,7 @@ void ConversationPageTest::screenReadersReadTheRows() {
     last.message = QStringLiteral("<b>See</b> https://a.example");
     last.isEdited = true;
     last.reactionsTotalCount = 2;
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     page.setProps(props(ChatConversationDetails(fields)));
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.messageList()->repaint();
@@ -183,13 +187,13 @@ void ConversationPageTest::reactionShowsOnItsRowAtOnce() {
 
     // Same ids, one message changed in place: what a reaction or an edit from a poll brings.
     ChatConversationDetails::Fields fields = before.fields();
-    fields.messages.last() = fields.messages.last().copyWith({
+    fields.messages.replace(fields.messages.size() - 1, fields.messages.last().copyWith({
         .reactions = ChatReactionCounts{{QStringLiteral("love"), 1}},
         .reactionsTotalCount = 1,
         .reactionsTotalCountFormatted = QStringLiteral("1"),
         .iReact = true,
         .iReaction = QStringLiteral("love"),
-    });
+    }));
     QSignalSpy changed(page.messageModel(), &QAbstractItemModel::dataChanged);
     page.setProps(props(ChatConversationDetails(fields)));
     QCOMPARE(changed.size(), 1);
@@ -235,7 +239,7 @@ void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
     ChatMessage::Fields edited = fields.messages.last().fields();
     edited.userId = QStringLiteral("1");
     edited.message = probe.markup(QStringLiteral("mine"));
-    fields.messages.last() = ChatMessage(edited);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(edited));
     ConversationPageProps p = props(ChatConversationDetails(fields));
     p.errorMessage = probe.markup(QStringLiteral("error"));
     p.editingMessage = fields.messages.last();
@@ -470,7 +474,7 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
     ChatMessage::Fields last = fields.messages.last().fields();
     last.timeAgo = QStringLiteral("Just now");
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     ConversationPageProps p = props(ChatConversationDetails(fields), false);
     const qint64 start = 1'700'000'000'000;
     p.now = start;
@@ -485,10 +489,28 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     QVERIFY2(list->accessibleTextOfRow(row).endsWith(twoMinutes), qPrintable(list->accessibleTextOfRow(row)));
     // The server's newer copy of the message speaks for itself.
     last.timeAgo = QStringLiteral("1 hour ago");
-    fields.messages.last() = ChatMessage(last);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(last));
     p.conversation = ChatConversationDetails(fields);
     page.setProps(p);
     QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
+// The blocked hint fits the field of a 1440 px window's conversation column, in a smaller size.
+void ConversationPageTest::longHintsShowWhole() {
+    ConversationPage page;
+    page.resize(560, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 2).fields();
+    fields.isBlocked = true;
+    fields.blockedByMe = true;
+    fields.canSendMessages = false;
+    page.setProps(props(ChatConversationDetails(fields), false));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("composerField"));
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), QStringLiteral("You blocked this user. Unblock them to send messages."));
+    QTRY_VERIFY(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) <= field->width() - 8);
+    QVERIFY(field->font().pixelSize() < MessageComposer::fieldPixelSize);
 }
 
 void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
@@ -501,7 +523,7 @@ void ConversationPageTest::playingVoiceNoteRepaintsItsPosition() {
     ChatMessage::Fields note = fields.messages.last().fields();
     note.voiceNote = QStringLiteral("https://media.example/note.m4a");
     note.message.clear();
-    fields.messages.last() = ChatMessage(note);
+    fields.messages.replace(fields.messages.size() - 1, ChatMessage(note));
     page.setProps(props(ChatConversationDetails(fields)));
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.messageList()->repaint();
@@ -537,7 +559,7 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     MessageListModel model;
     MessageListView view(&model, &images);
     view.resize(600, 500);
-    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 40).messages();
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 40).messages().toList();
     messages.last() = withPicture(messages.last(), QStringLiteral("https://media.example/cat.gif"));
     messages[messages.size() - 2] = withPicture(messages[messages.size() - 2], QStringLiteral("https://media.example/still.png"));
     model.setMessages(messages, QStringLiteral("1"));
@@ -617,6 +639,34 @@ void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center().toPoint());
     QCOMPARE(fullScreen.count(), 1);
     QVERIFY(!player->isPlaying());
+}
+
+void ConversationPageTest::moreMenuRowsShowTheirRequests() {
+    using Menu = ConversationMoreMenu;
+    Menu::Values values;
+    values.canChange = true;
+    values.isPinned = true;
+    values.isDeleting = true;
+    // While a delete runs: its row spins in the error colour; pin and archive wait.
+    const Menu::Row remove = Menu::rowFor(Menu::Entry::remove, values);
+    QVERIFY(remove.busy && !remove.enabled);
+    QCOMPARE(remove.colour, AppNeutralColors::error(false));
+    QCOMPARE(Menu::rowFor(Menu::Entry::togglePin, values).label, AppTranslations::text(QStringLiteral("unpin_conversation")));
+    QVERIFY(!Menu::rowFor(Menu::Entry::togglePin, values).enabled);
+    QVERIFY(!Menu::rowFor(Menu::Entry::toggleArchive, values).busy);
+    QVERIFY(Menu::rowFor(Menu::Entry::contactInfo, values).enabled);
+
+    Menu menu(values);
+    QVERIFY(menu.rowWidget(Menu::Entry::remove)->findChild<QWidget*>(QStringLiteral("rowSpinner")));
+    QCOMPARE(menu.rowWidget(Menu::Entry::contactInfo)->height(), Menu::rowHeight);
+    QSignalSpy chosen(&menu, &Menu::chosen);
+    menu.popup(QPoint(100, 100));
+    QTRY_VERIFY(menu.isVisible());
+    QWidget* info = menu.rowWidget(Menu::Entry::contactInfo);
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<Menu::Entry>(), Menu::Entry::contactInfo);
+    QVERIFY(!menu.isVisible());
 }
 
 QTEST_MAIN(ConversationPageTest)

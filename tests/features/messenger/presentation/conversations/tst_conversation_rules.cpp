@@ -3,12 +3,15 @@
 #include "features/messenger/presentation/conversations/relative_time_label.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
+#include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_row_geometry.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "translations/app_translations.h"
 
+#include <QRandomGenerator>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +48,8 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void shortTextStartsAtTheBubblesStart_data();
+    void shortTextStartsAtTheBubblesStart();
     void inlineVideoSize_data();
     void inlineVideoSize();
     void headerBreakpoints_data();
@@ -65,6 +70,7 @@ private Q_SLOTS:
     void relativeTimeAges();
     void rowsCountTheOlderMessagesRow();
     void olderPageAndPollTouchOnlyTheirRows();
+    void longListRowsFollowEveryChange();
     void mineComparesIdsAsText();
 };
 
@@ -370,12 +376,90 @@ void ConversationRulesTest::olderPageAndPollTouchOnlyTheirRows() {
     QCOMPARE(model.rowOfMessage(QStringLiteral("41")), 40);
 }
 
+// Long lists as polls and older pages change them: the rows follow every change, in as few
+// steps as the change has, and only the rows that came or changed count as changed.
+void ConversationRulesTest::longListRowsFollowEveryChange() {
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.setTopRow(MessageListModel::TopRow::hint);
+    QList<ChatMessage> current = messages(5000, 8000);
+    model.setMessages(current, QStringLiteral("1"));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QRandomGenerator random(27);
+    ChatMessageList list(current);
+    for (int round = 0; round < 120; ++round) {
+        QList<ChatMessage> incoming;
+        switch (round % 4) {
+        case 0:  // an older page in front
+            for (int id = int(current.first().id().toInt()) - 50; id < current.first().id().toInt(); ++id)
+                incoming.append(message(id));
+            break;
+        case 1:  // a poll: new messages and an edit
+            for (int k = 1; k <= 3; ++k) incoming.append(message(current.last().id().toInt() + k));
+            incoming.append(current[random.bounded(int(current.size()))].copyWith({.message = QString::number(round)}));
+            break;
+        case 2:  // an edit and a message in between
+            incoming.append(current[random.bounded(int(current.size()))].copyWith({.message = QString::number(round)}));
+            incoming.append(message(current[random.bounded(int(current.size()))].id().toInt() * 2 + 1 + 20000));
+            break;
+        case 3:
+            break;
+        }
+        ChatMessageList next = ConversationMessageController::mergeMessages(list, incoming);
+        if (round % 4 == 3)
+            next = ConversationMessageController::removeMessages(next, {current[random.bounded(int(current.size()))].id()});
+        // What should count as changed: ids that came, and ids whose message differs.
+        QHash<QString, ChatMessage> before;
+        for (const ChatMessage& m : current) before.insert(m.id(), m);
+        int expected = 0;
+        for (const ChatMessage& m : next) expected += !before.contains(m.id()) || !(before.value(m.id()) == m);
+        model.setMessages(next, QStringLiteral("1"));
+        QCOMPARE(model.rowCount(), int(next.size()) + 1);
+        QCOMPARE(model.lastChangedRowCount(), expected);
+        int row = 1;
+        for (const ChatMessage& m : next) QCOMPARE(model.messageAt(row++)->id(), m.id());
+        const qsizetype probe = random.bounded(int(next.size()));
+        QCOMPARE(model.rowOfMessage(next.at(probe).id()), int(probe) + 1);
+        list = next;
+        current = next.toList();
+    }
+    QCOMPARE(reset.size(), 0);
+    // Another conversation entirely: its rows replace these.
+    model.setMessages(messages(1, 10), QStringLiteral("1"));
+    QCOMPARE(model.rowCount(), 11);
+    QCOMPARE(model.rowOfMessage(QStringLiteral("10")), 10);
+}
+
 void ConversationRulesTest::mineComparesIdsAsText() {
     MessageListModel model;
     model.setMessages({message(1, QStringLiteral("a"), QStringLiteral("012")), message(2, QStringLiteral("b"), QStringLiteral("12"))},
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+void ConversationRulesTest::shortTextStartsAtTheBubblesStart_data() {
+    QTest::addColumn<bool>("isMine");
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("received") << false << false;
+    QTest::newRow("own") << true << false;
+    QTest::newRow("received, right to left") << false << true;
+}
+
+void ConversationRulesTest::shortTextStartsAtTheBubblesStart() {
+    QFETCH(bool, isMine);
+    QFETCH(bool, rtl);
+    // Two emoji under a footer wider than they are.
+    MessageRowGeometry::Inputs in;
+    in.width = 600;
+    in.isMine = isMine;
+    in.direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    in.text = QSizeF(40, 22);
+    in.timeWidth = 90;
+    const MessageRowGeometry g = MessageRowGeometry::compute(in);
+    const QRectF text = g.rectOf(MessageRowGeometry::Block::text);
+    if (rtl) QCOMPARE(text.right(), g.bubble.right() - MessageRowGeometry::paddingX);
+    else QCOMPARE(text.left(), g.bubble.left() + MessageRowGeometry::paddingX);
 }
 
 void ConversationRulesTest::relativeTimeAges_data() {

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(dialog.run(dialog.accounts.removeAccount(sam)));
         QCOMPARE(dialog.accounts.fields().error, std::optional<QString>("Not now."));
         QCOMPARE(userNames(dialog.accounts), (QStringList{"maya", "sam"}));
-        QCOMPARE(dialog.accounts.fields().busyAccountId, std::nullopt);
+        QVERIFY(dialog.accounts.fields().removingAccountIds.isEmpty());
 
         QVERIFY(dialog.run(dialog.accounts.removeAccount(sam)));
         QCOMPARE(dialog.accounts.fields().error, std::nullopt);
@@ -139,6 +139,32 @@ private slots:
         QCOMPARE(userNames(samDialog.accounts), QStringList{"sam"});
     }
 
+    // A removal and a switch under way at once each hold their own account's buttons: the end of
+    // one frees only its own.
+    void removingAndSwitchingHoldTheirOwnAccounts()
+    {
+        WorkspaceRig rig;
+        Dialog dialog(rig);
+        QVERIFY(dialog.loaded());
+        dialog.accounts.setUserName(QStringLiteral("lena"));
+        dialog.accounts.setPassword(password);
+        QVERIFY(dialog.run(dialog.accounts.addAccount()));
+        const ConnectedAccount sam = accountNamed(dialog.accounts, QStringLiteral("sam"));
+        const ConnectedAccount lena = accountNamed(dialog.accounts, QStringLiteral("lena"));
+        QVERIFY(!lena.userId.isEmpty());
+
+        rig.dev().setFault(QStringLiteral("userConnectedAccountsRemove"), DevServerFault::delay(300));
+        rig.dev().setFault(QStringLiteral("userConnectedAccountsSwitch"), DevServerFault::delay(900));
+        auto removing = dialog.accounts.removeAccount(lena);
+        auto switching = dialog.accounts.switchAccount(sam);
+        QCOMPARE(dialog.accounts.fields().removingAccountIds, QSet<QString>{lena.userId});
+        QCOMPARE(dialog.accounts.fields().switchingAccountIds, QSet<QString>{sam.userId});
+        QVERIFY(dialog.run(std::move(removing)));
+        QVERIFY(dialog.accounts.fields().removingAccountIds.isEmpty());
+        QCOMPARE(dialog.accounts.fields().switchingAccountIds, QSet<QString>{sam.userId});
+        QVERIFY(dialog.run(std::move(switching)));
+    }
+
     // A switch closes the dialog first, then the workspace reloads for the other member.
     void switchShowsTheOtherWorkspace()
     {
@@ -158,7 +184,7 @@ private slots:
                            DevServerFault::httpStatus(403, R"({"status": "failed", "message": "No switching today."})"));
         QVERIFY(dialog.run(dialog.accounts.switchAccount(sam)));
         QCOMPARE(dialog.accounts.fields().error, std::optional<QString>("No switching today."));
-        QCOMPARE(dialog.accounts.fields().busyAccountId, std::nullopt);
+        QVERIFY(dialog.accounts.fields().switchingAccountIds.isEmpty());
         QVERIFY(events.isEmpty());
         QVERIFY(dialog.accounts.isOpen());
 

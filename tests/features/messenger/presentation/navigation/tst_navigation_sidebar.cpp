@@ -307,14 +307,14 @@ void TestNavigationSidebar::accountTiles() {
 void TestNavigationSidebar::busyAccountsAndRevoke() {
     ConnectedAccountsDialog dialog;
     ConnectedAccountsDialogProps props = listed({account("1", true), account("2"), account("3")});
-    props.busyAccountId = QStringLiteral("2");
+    props.switchingAccountIds = {QStringLiteral("2")};
     dialog.setProps(props);
     ConnectedAccountTile* busy = dialog.tiles()[1];
     ConnectedAccountTile* other = dialog.tiles()[2];
     QVERIFY(!busy->switchButton()->isEnabled() && busy->switchButton()->isBusy() && !busy->removeButton()->isEnabled());
     // While one account is being removed, another can still be switched to.
     QVERIFY(other->switchButton()->isEnabled() && other->removeButton()->isEnabled());
-    props.busyAccountId.reset();
+    props.switchingAccountIds.clear();
     props.revoking = true;
     dialog.setProps(props);
     QVERIFY(!dialog.tiles()[0]->revokeButton()->isEnabled() && dialog.tiles()[0]->revokeButton()->isBusy());

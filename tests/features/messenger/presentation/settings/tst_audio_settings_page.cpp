@@ -1,3 +1,6 @@
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -178,6 +181,23 @@ private slots:
 
     // ---- Page ----
 
+    // A failed device, permission or sound-settings action shows where it happened.
+    void settingsFailureShowsInItsSection() {
+        AudioSettingsPageProps props;
+        props.errorMessage = QStringLiteral("Unable to open sound settings automatically on this platform.");
+        AudioSettingsPage page;
+        page.setProps(props);
+        for (Section section : {Section::permissions, Section::voiceNotes, Section::callDevices}) {
+            page.selectSection(section);
+            auto* notice = page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice"));
+            QVERIFY(notice);
+            QCOMPARE(notice->message(), *props.errorMessage);
+        }
+        props.errorMessage.reset();
+        page.setProps(props);
+        QVERIFY(!page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice")));
+    }
+
     void loadingDisablesTheDeviceChoices() {
         AudioSettingsPage page;
         AudioSettingsPageProps props = devicesProps();
@@ -250,6 +270,26 @@ private slots:
         props.isDark = true;
         page.setProps(props);
         QCOMPARE(page.currentSection(), Section::language);
+    }
+
+    // In a narrow window the sections are a strip the ordinary wheel scrolls, so the last
+    // ones can be reached.
+    void wheelScrollsTheSectionStrip() {
+        AudioSettingsPage page;
+        page.resize(620, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!page.isSideBySide());
+        auto* strip = page.findChild<QScrollArea*>();
+        QVERIFY(strip);
+        QScrollBar* bar = strip->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const int before = bar->value();
+        SettingsSectionTile* tile = page.tile(Section::permissions);
+        QWheelEvent wheel(QPointF(10, 10), tile->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tile, &wheel);
+        QVERIFY(bar->value() != before);
     }
 
     void openDropDownSurvivesUpdates() {

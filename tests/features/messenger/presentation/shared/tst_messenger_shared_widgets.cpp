@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include "core/chat/chat_shared_item.h"
 #include "features/messenger/presentation/shared/keyed_list_diff.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
@@ -8,6 +10,7 @@
 #include "features/messenger/presentation/shared/messenger_initial_avatar.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 
 #include <QLabel>
@@ -47,6 +50,9 @@ private Q_SLOTS:
     void diffMovesARowInOneStep();
     void snackBarReplacesAndExpires();
     void snackBarWithActionStaysUntilTaken();
+    void ownBubbleInkReads_data();
+    void ownBubbleInkReads();
+    void snackBarOfADialogShowsOverItsDimming();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
     void confirmationAnswers();
@@ -373,6 +379,56 @@ void TestMessengerSharedWidgets::confirmationAnswers() {
     closed.open();
     closed.close();
     QCOMPARE(closed.result(), int(QDialog::Rejected));
+}
+
+void TestMessengerSharedWidgets::ownBubbleInkReads_data() {
+    QTest::addColumn<QColor>("from");
+    QTest::addColumn<QColor>("to");
+    QTest::addColumn<bool>("white");
+    // The demo site's teal, on which white reads only 3.3:1.
+    QTest::newRow("teal") << QColor(0xFF0D9384) << QColor(0xFF0E9F8E) << false;
+    QTest::newRow("deep blue keeps white") << QColor(0xFF1E3A8A) << QColor(0xFF4338CA) << true;
+    QTest::newRow("violet keeps white") << QColor(0xFF7C4DFF) << QColor(0xFF5B3BE8) << true;
+    QTest::newRow("pale yellow") << QColor(0xFFFFE08A) << QColor(0xFFFFF3C4) << false;
+}
+
+// Text and secondary texts both keep 4.5:1 against every colour the bubble runs through.
+void TestMessengerSharedWidgets::ownBubbleInkReads() {
+    QFETCH(QColor, from);
+    QFETCH(QColor, to);
+    const BubbleInk ink = BubbleInk::forFill({from, to});
+    QTEST(ink.text == QColor(Qt::white), "white");
+    for (const QColor& fill : {from, to}) {
+        QVERIFY(BubbleInk::contrast(ink.text, fill) >= BubbleInk::minimumContrast);
+        QVERIFY2(BubbleInk::contrast(BubbleInk::over(ink.secondary, fill), fill) >= BubbleInk::minimumContrast,
+                 qPrintable(ink.secondary.name(QColor::HexArgb)));
+    }
+    // Still a secondary shade where the colours allow one.
+    QVERIFY(ink.secondary.alpha() >= 183);
+}
+
+// A dialog that dims the whole window gets the bar on itself, above its dimming.
+void TestMessengerSharedWidgets::snackBarOfADialogShowsOverItsDimming() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dimming(&window, Qt::FramelessWindowHint);
+    dimming.setGeometry(window.geometry());
+    dimming.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dimming));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dimming);
+    host.showMessage({QStringLiteral("Downloaded to /tmp/budget.csv")});
+    QVERIFY(!host.isShowing());
+    auto* shown = dimming.findChild<SnackBarHost*>();
+    QVERIFY(shown);
+    QCOMPARE(shown->message(), QStringLiteral("Downloaded to /tmp/budget.csv"));
+    dimming.reject();
+    // Back on the window once the dialog has gone.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.message(), QStringLiteral("Message copied"));
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {

@@ -236,11 +236,22 @@ private slots:
         field->setFocus();
         const int before = int(rig.fields().activeConversation->messages().size());
         QTest::keyClicks(field, QStringLiteral("hello there"));
+        rig.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::delay(300));
         QTest::keyClick(field, Qt::Key_Return);
+        // Typed while the send is on its way: the sent words leave, these stay.
+        QTest::keyClicks(field, QStringLiteral(" and"));
         QTRY_VERIFY(!rig.fields().isSendingMessage);
+        QTest::keyClicks(field, QStringLiteral(" then"));
         QVERIFY(rig.settle());
         QCOMPARE(int(rig.fields().activeConversation->messages().size()), before + 1);
+        QCOMPARE(field->text(), QStringLiteral("and then"));
+        QCOMPARE(rig.fields().composerText, QStringLiteral("and then"));
         QVERIFY(field->hasFocus());
+        // A step's new text reaches the field before the next keystroke could, not at the next
+        // rebuild: a key pressed in between would write the old text back.
+        rig.state().update([](WorkspaceFields& f) { f.composerText = QStringLiteral("from a step"); });
+        QCOMPARE(field->text(), QStringLiteral("from a step"));
+        field->clear();
         QTest::keyClicks(field, QStringLiteral("next"));
         QCOMPARE(rig.fields().composerText, QStringLiteral("next"));
 

@@ -20,6 +20,7 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/settings/language_chip.h"
@@ -40,6 +41,8 @@
 #include "translations/app_translations.h"
 
 #include <QListView>
+#include <QMenu>
+#include <QToolButton>
 #include <QListWidget>
 #include <QPushButton>
 #include <QDialog>
@@ -287,11 +290,37 @@ private slots:
         QVERIFY(AccessibilityWalk::isShown(seeAll));
         QCOMPARE(seeAll->role(), QAccessible::Button);
         QVERIFY(!seeAll->text(QAccessible::Name).isEmpty());
+        // A "see all" with nothing behind it is announced as unavailable.
+        for (SharedContentCategory category : {SharedContentCategory::media, SharedContentCategory::links}) {
+            PanelSection* section = contact->section(category);
+            QVERIFY(section && section->seeAllButton());
+            QCOMPARE(QAccessible::queryAccessibleInterface(section->seeAllButton())->state().disabled,
+                     !section->isSeeAllActive());
+        }
         QVERIFY(act(seeAll));
         QTRY_VERIFY(rig.window.findChild<SharedContentDialog*>() && rig.window.findChild<SharedContentDialog*>()->isVisible());
         const QStringList unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("files: ") + unnamed.join(QStringLiteral("\n"))));
         rig.window.findChild<SharedContentDialog*>()->reject();
+
+        // The profile menu's do-not-disturb switch: its item carries the state and toggles it.
+        SidebarProfileTile* profile = rig.shell().sidebar()->profileTile();
+        QSignalSpy doNotDisturb(profile, &SidebarProfileTile::doNotDisturbChanged);
+        QVERIFY(act(QAccessible::queryAccessibleInterface(profile->menuButton())));
+        QMenu* appMenu = nullptr;
+        QTRY_VERIFY((appMenu = profile->findChild<QMenu*>()) && appMenu->isVisible());
+        QAccessibleInterface* menuTree = QAccessible::queryAccessibleInterface(appMenu);
+        QAccessibleInterface* mute = nullptr;
+        for (int i = 0; i < menuTree->childCount(); ++i)
+            if (menuTree->child(i)->text(QAccessible::Name) == AppTranslations::text(QStringLiteral("do_not_disturb")))
+                mute = menuTree->child(i);
+        QVERIFY(mute);
+        QVERIFY(mute->state().checkable);
+        QCOMPARE(mute->state().checked, rig.fields().doNotDisturb);
+        const bool before = rig.fields().doNotDisturb;
+        QVERIFY(act(mute));
+        QTRY_COMPARE(doNotDisturb.count(), 1);
+        QCOMPARE(doNotDisturb.first().first().toBool(), !before);
 
         // A language chip: its press asks for that language.
         QVERIFY(rig.openSection(WorkspaceSection::settings));
@@ -319,11 +348,27 @@ private slots:
         MessageListView* messages = rig.shell().conversationPage()->messageList();
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(messages);
         QVERIFY(list->childCount() > 0);
+        // A photo opens in the viewer from its row.
+        QAccessibleInterface* photo = rowOf(list, [](QAccessibleInterface* row) {
+            return row->actionInterface()->actionNames().contains(QStringLiteral("Open photo"));
+        });
+        QVERIFY(photo);
+        QSignalSpy opened(messages, &MessageListView::imageActivated);
+        QVERIFY(act(photo, QStringLiteral("Open photo")));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(opened.first().first().toString().startsWith(QStringLiteral("http")));
+        QTest::qWait(100);
+        QStringList unnamed = unnamedControls();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("photo: ") + unnamed.join(QStringLiteral("\n"))));
+        for (int i = 0; i < 2 && openDialog<QDialog>(); ++i) {
+            openDialog<QDialog>()->reject();
+            QTest::qWait(50);
+        }
         QSignalSpy menu(messages, &MessageListView::messageMenuRequested);
         QVERIFY(act(list->child(list->childCount() - 1), QAccessibleActionInterface::showMenuAction()));
         QCOMPARE(menu.count(), 1);
         QTRY_VERIFY(rig.window.findChild<MessageMenuOverlay*>() && rig.window.findChild<MessageMenuOverlay*>()->isVisible());
-        QStringList unnamed = unnamedControls();
+        unnamed = unnamedControls();
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("message menu: ") + unnamed.join(QStringLiteral("\n"))));
         MessageMenuOverlay* overlay = rig.window.findChild<MessageMenuOverlay*>();
         QAccessibleInterface* reaction = find([overlay](QAccessibleInterface* node) {

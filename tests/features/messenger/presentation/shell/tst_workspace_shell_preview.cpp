@@ -340,7 +340,7 @@ void TestWorkspaceShellPreview::rendersDialogsAndMenus() {
         page.items = {account("1", "Maya Lindqvist", true), account("2", "Omar Haddad", false),
                       account("3", "Lena Brandt", false)};
         props.page = page;
-        props.busyAccountId = QStringLiteral("3");
+        props.switchingAccountIds = {QStringLiteral("3")};
         props.error = QStringLiteral("Unable to switch account.");
         dialog.setProps(props);
         dialog.open();

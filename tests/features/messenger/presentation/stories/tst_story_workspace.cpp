@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -72,6 +75,34 @@ private Q_SLOTS:
         QVERIFY(openDialog<StoryComposerDialog>());
         QTest::mouseClick(composer->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!openDialog<StoryComposerDialog>());
+        delete page;
+    }
+
+    // A dialog the workspace opens meanwhile goes over the composer and leaves it, with the
+    // caption being written, when it closes.
+    void composerOutlastsADialogOverIt()
+    {
+        WorkspaceRig rig(QStringLiteral("maya"), {}, false);
+        QWidget window;
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
+        layout->addWidget(page);
+        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        window.show();
+        QVERIFY(WorkspaceRig::settle(*page->state()));
+        Q_EMIT page->shell()->conversationList()->addStoryRequested();
+        QTRY_VERIFY(openDialog<StoryComposerDialog>());
+        StoryComposerDialog* composer = openDialog<StoryComposerDialog>();
+        composer->captionField()->setPlainText(QStringLiteral("Half a caption"));
+
+        page->state()->services().uiHost->confirm({QStringLiteral("Delete?"), QStringLiteral("Sure?"), QStringLiteral("Delete")});
+        QTRY_VERIFY(openDialog<MessengerConfirmDialog>());
+        QTest::mouseClick(openDialog<MessengerConfirmDialog>()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog<MessengerConfirmDialog>());
+        QCOMPARE(openDialog<StoryComposerDialog>(), composer);
+        QCOMPARE(composer->captionField()->toPlainText(), QStringLiteral("Half a caption"));
         delete page;
     }
 };

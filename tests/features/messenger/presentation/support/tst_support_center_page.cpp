@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::newRow("859 stacks") << QSize(859, 800) << false << 0 << 336;
         QTest::newRow("860 side by side") << QSize(860, 800) << true << 346 << 0;
         QTest::newRow("stacked 500 high: at least 250") << QSize(600, 500) << false << 0 << 250;
-        QTest::newRow("stacked 700 high: 0.42") << QSize(600, 700) << false << 0 << 294;
+        QTest::newRow("stacked 580 high: the ticket keeps 300") << QSize(600, 580) << false << 0 << 280;
+        QTest::newRow("stacked 700 high: two tickets, not 0.42") << QSize(600, 700) << false << 0 << 330;
         QTest::newRow("stacked 1000 high: at most 360") << QSize(600, 1000) << false << 0 << 360;
         QTest::newRow("wide and short") << QSize(1400, 300) << true << 346 << 0;
     }
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!rig.page.arrangement().sideBySide);
         QCOMPARE(rig.page.listPane()->height(), rig.page.arrangement().listHeight);
-        QVERIFY(rig.page.ticketPane()->y() > rig.page.listPane()->y() + rig.page.listPane()->height() - 1);
+        QTRY_VERIFY(rig.page.ticketPane()->y() > rig.page.listPane()->y() + rig.page.listPane()->height() - 1);
         QCOMPARE(rig.page.listPane()->width(), rig.page.ticketPane()->width());
     }
 

@@ -127,6 +127,53 @@ private Q_SLOTS:
         QCOMPARE(requests("supportTickets"), before);
     }
 
+    // A ticket the member clicks while a page of the list loads stays the one shown.
+    void aTicketClickedWhileTheListLoadsStaysChosen() {
+        startSignedIn();
+        const qint64 open = state->details()->ticket().id();
+        const qint64 clicked = state->tickets().at(4).id();
+        QVERIFY(open != clicked);
+        server().setFault(QStringLiteral("supportTickets"), delayed(500, DevServerFault::delay(0, 2)));
+        state->loadTickets(false);  // page 2, slow
+        QTest::qWait(50);
+        state->selectTicket(clicked);  // slow too: the page lands first
+        QVERIFY(waitSettled());
+        QTest::qWait(100);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->selectedTicketId(), std::optional<qint64>(clicked));
+        QCOMPARE(state->details()->ticket().id(), clicked);
+    }
+
+    // Further pages go on with the search that made the list, not with text typed since.
+    void loadMorePagesTheSearchThatMadeTheList() {
+        startSignedIn();
+        state->setSearchText(QStringLiteral("zzz-no-such-ticket"));  // typed, not submitted
+        state->loadTickets(false);
+        QVERIFY(waitSettled());
+        const std::vector<DevServerRequest> asked = server().requestsFor(QStringLiteral("supportTickets"));
+        const auto page2 = std::find_if(asked.begin(), asked.end(), [](const DevServerRequest& r) {
+            return r.queryValue(QStringLiteral("page")) == u"2";
+        });
+        QVERIFY(page2 != asked.end());
+        QCOMPARE(page2->queryValue(QStringLiteral("query")), QString());
+        QVERIFY(state->tickets().size() > 20);
+    }
+
+    // A new token whose refresh is refused leaves no spinner over the previous account's list.
+    void aRefusedRefreshAfterATokenChangeEndsTheSpinner() {
+        startSignedIn();
+        server().setFault(QStringLiteral("supportTickets"), delayed(600));
+        state->selectTicket(state->tickets().at(2).id());  // slow
+        QTest::qWait(50);
+        state->setToken(QStringLiteral("no-such-token"));
+        QVERIFY(waitSettled());
+        QTest::qWait(700);
+        QVERIFY(!state->isDetailsLoading());
+        QVERIFY(state->ticketsError());
+        QVERIFY(state->tickets().isEmpty());
+        QVERIFY(!state->details());
+    }
+
     void mergeKeepsTheFirstPlace() {
         auto ticket = [](int id, const char* status) { return SupportTicket::fromJson(Json{{"id", id}, {"status", status}}); };
         const QList<SupportTicket> merged = SupportCenterState::mergeTickets(

@@ -58,7 +58,7 @@ void WorkspaceActionSteps::removeMessageLocally(const QString& messageId)
         return;
     ws.update([&messageId](WorkspaceFields& f) {
         const ChatConversationDetails& d = *f.activeConversation;
-        const QList<ChatMessage> rest = ConversationMessageController::removeMessage(d.messages(), messageId);
+        const ChatMessageList rest = ConversationMessageController::removeMessage(d.messages(), messageId);
         ChatConversationDetails::Changes changes{.messagesCount = rest.size(), .messages = rest};
         if (!rest.isEmpty()) {
             changes.time = rest.last().time();
@@ -78,6 +78,27 @@ void WorkspaceActionSteps::replaceMessageLocally(const ChatMessage& message)
         f.activeConversation =
             d.copyWith({.messages = ConversationMessageController::replaceMessage(d.messages(), message)});
     });
+}
+
+void WorkspaceActionSteps::rollBackReaction(const ChatMessage& before)
+{
+    WorkspaceState& ws = state();
+    if (!ws.fields().activeConversation)
+        return;
+    // Only the reaction goes back: an edit a poll delivered meanwhile stays.
+    const QString id = before.id().trimmed();
+    for (const ChatMessage& shown : ws.fields().activeConversation->messages()) {
+        if (shown.id().trimmed() != id)
+            continue;
+        ChatMessage::Fields fields = shown.fields();
+        fields.reactions = before.reactions();
+        fields.reactionsTotalCount = before.reactionsTotalCount();
+        fields.reactionsTotalCountFormatted = before.reactionsTotalCountFormatted();
+        fields.iReact = before.iReact();
+        fields.iReaction = before.iReaction();
+        replaceMessageLocally(ChatMessage(std::move(fields)));
+        return;
+    }
 }
 
 QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
@@ -131,7 +152,7 @@ QCoro::Task<void> WorkspaceActionSteps::reactToMessage(ChatMessage message, Chat
     } catch (...) {
         if (!guard.isCurrent())
             co_return;
-        replaceMessageLocally(message);
+        rollBackReaction(message);
         ws.services().uiHost->showSnackBar(
             {.message = tError("unable_to_update_reaction", failureText(std::current_exception()))});
     }

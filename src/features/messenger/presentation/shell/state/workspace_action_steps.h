@@ -51,6 +51,9 @@ public:
     void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
 private:
+    // A failed reaction: the message shown now takes back the reaction fields it had at the tap.
+    void rollBackReaction(const ChatMessage& before);
+
     enum class FlagAction { pin, archive };
     QCoro::Task<void> toggleConversationFlag(FlagAction action);
     QCoro::Task<bool> confirmUserBlock(ChatConversationDetails conversation);

@@ -171,7 +171,7 @@ void WorkspaceComposeSteps::replaceMessageLocally(const ChatMessage& message) {
     WorkspaceState& ws = state();
     if (!ws.fields().activeConversation) return;
     ws.update([&message](WorkspaceFields& f) {
-        QList<ChatMessage> messages =
+        ChatMessageList messages =
             ConversationMessageController::replaceMessage(f.activeConversation->messages(), message);
         f.activeConversation = f.activeConversation->copyWith({.messages = std::move(messages)});
     });
@@ -361,7 +361,7 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
         QList<ChatMessage> older;
         older.reserve(page.messages().size());
         for (const ChatMessage& message : page.messages()) older.append(message.copyWith({.conversationId = id}));
-        QList<ChatMessage> merged =
+        ChatMessageList merged =
             ConversationMessageController::mergeMessages(ws.fields().activeConversation->messages(), older);
         const bool ownsFlag = owner.isCurrent();
         ws.update([&](WorkspaceFields& f) {

@@ -68,6 +68,9 @@ struct WorkspaceFields {
     std::optional<QString> sharedContentErrorMessage{};
     std::optional<QString> stickersErrorMessage{};
     std::optional<QString> blockedUsersErrorMessage{};
+    // A failure of the settings section's devices, permissions or sound settings: shown there,
+    // never under the composer.
+    std::optional<QString> settingsErrorMessage{};
 
     // The two text fields the workspace owns; the views mirror them.
     QString searchText{};
@@ -100,6 +103,10 @@ struct WorkspaceFields {
     // Paging.
     std::optional<qint64> conversationsNextOffset{};
     bool conversationsHasMore = false;
+    // Further pages that failed, counted up: the list tells a failed page from one that only
+    // brought nothing its filter shows.
+    int conversationsPageFailures = 0;
+    int contactsPageFailures = 0;
     std::optional<qint64> contactsNextOffset{};
     bool contactsHasMore = false;
     std::optional<qint64> messagesNextOffset{};

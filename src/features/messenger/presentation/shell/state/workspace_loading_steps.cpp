@@ -57,7 +57,7 @@ void upsertRows(QList<ChatConversationSummary>& rows, QHash<QString, qsizetype>&
 }
 
 // The details with these messages, their count and the time of the last one.
-ChatConversationDetails withMessages(const ChatConversationDetails& details, QList<ChatMessage> messages)
+ChatConversationDetails withMessages(const ChatConversationDetails& details, ChatMessageList messages)
 {
     const ChatMessage* last = messages.isEmpty() ? nullptr : &messages.last();
     ChatConversationDetails::Changes changes;
@@ -304,10 +304,23 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
     const WorkspaceStepGuard guard = ws.beginStep();
     ws.quietFields().isPolling = true;
     try {
+        const QString search = ws.fields().searchQuery;
         QList<ChatConversationSummary> rows = co_await refreshConversations(true);
+        // Notifications watch the member's conversations, not only those a search shows.
+        std::optional<QList<ChatConversationSummary>> watched;
+        if (guard.isCurrent() && !search.isEmpty()) {
+            watched.emplace();
+            try {
+                const ChatConversationsPage all =
+                    co_await ws.services().chatClient->fetchConversationsPage(QString(), guard.token());
+                watched = all.items();
+            } catch (...) {
+                // Announced by a later poll: the watermarks stay where they are.
+            }
+        }
         if (guard.isCurrent()) {
             const QList<PendingDesktopNotification> notes =
-                ws.notifications().collectDesktopNotificationsFromConversations(rows);
+                ws.notifications().collectDesktopNotificationsFromConversations(watched ? *watched : rows);
             ws.update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
             ws.notifications().showDesktopNotifications(notes);
 
@@ -393,10 +406,10 @@ void WorkspaceLoadingSteps::applyConversationChanges(const ChatMessageChangesPag
         return;
     }
     const ChatConversationDetails details = *f.activeConversation;
-    const QList<ChatMessage>& old = details.messages();
+    const ChatMessageList& old = details.messages();
     const qint64 lastId = old.isEmpty() ? 0 : numericId(old.last().id());
 
-    QList<ChatMessage> result = old;
+    ChatMessageList result = old;
     if (!page.updatedMessages().isEmpty())
         result = Messages::mergeMessages(std::move(result), page.updatedMessages());
     bool editingDeleted = false;
@@ -439,7 +452,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::syncMessagesAfterLatest(QString convers
     const QString id = Read::trimmed(conversationId);
     if (id.isEmpty() || guard.token().isEmpty() || !isOpenConversationLoaded(id))
         co_return;
-    const QList<ChatMessage>& loaded = ws.fields().activeConversation->messages();
+    const ChatMessageList& loaded = ws.fields().activeConversation->messages();
     const std::optional<QString> lastMessageId = loaded.isEmpty() ? std::nullopt : std::optional(loaded.last().id());
     const ChatMessagesPage page = co_await ws.services().chatClient->fetchMessages(id, guard.token(), lastMessageId);
     if (!guard.isCurrentFor(id) || !isOpenConversationLoaded(id))
@@ -466,7 +479,7 @@ void WorkspaceLoadingSteps::appendNewMessages(const QList<ChatMessage>& messages
     QString sharedId = trimmedOrEmpty(ws.fields().activeConversationId);
     for (qsizetype i = 0; sharedId.isEmpty() && i < messages.size(); ++i)
         sharedId = Read::trimmed(messages[i].conversationId());
-    QList<ChatMessage> merged = Messages::mergeMessages(details.messages(), messages);
+    ChatMessageList merged = Messages::mergeMessages(details.messages(), messages);
     ws.update([&](WorkspaceFields& f) { f.activeConversation = withMessages(details, std::move(merged)); });
     ws.notifications().showDesktopNotifications(notes);
     if (mayAffect && !sharedId.isEmpty())
@@ -615,6 +628,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreConversations = false;
+            ++f.conversationsPageFailures;
             f.errorMessage = text;
         });
     }
@@ -661,6 +675,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         const QString text = currentFailureText();
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingMoreContacts = false;
+            ++f.contactsPageFailures;
             f.errorMessage = text;
         });
     }

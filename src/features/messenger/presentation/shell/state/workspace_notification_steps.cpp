@@ -33,7 +33,8 @@ void WorkspaceNotificationSteps::seedDesktopNotificationState(const QList<ChatCo
 {
     WorkspaceFields& f = state().quietFields();
     for (const ChatConversationSummary& row : rows) {
-        if (const auto ids = rowIds(row)) {
+        const auto ids = rowIds(row);
+        if (ids && !f.notifiedLastMessageIds.contains(ids->first)) {
             f.notifiedLastMessageIds.insert(ids->first, ids->second);
             f.notifiedMessageIds.insert(ids->second);
         }
@@ -135,8 +136,10 @@ void WorkspaceNotificationSteps::showDesktopNotifications(const QList<PendingDes
     WorkspaceNotifier* notifier = state().services().notifier;
     if (!notifier)
         return;
-    for (const PendingDesktopNotification& note : notes)
+    for (const PendingDesktopNotification& note : notes) {
+        announcedIn_.insert(note.conversationId, state().generation());
         notifier->showMessage(note.conversationId, note.messageId, note.title, note.body);
+    }
 }
 
 void WorkspaceNotificationSteps::handleDesktopNotificationConversationSelected(const QString& conversationId)
@@ -146,12 +149,17 @@ void WorkspaceNotificationSteps::handleDesktopNotificationConversationSelected(c
     if (!ws.isShown() || id.isEmpty() || ws.token().isEmpty())
         return;
     std::optional<QString> userId;
+    bool listed = false;
     for (const ChatConversationSummary& row : ws.fields().conversations) {
         if (Read::trimmed(row.conversationId()) == id) {
             userId = row.userId();
+            listed = true;
             break;
         }
     }
+    const auto announced = announcedIn_.constFind(id);
+    if (!listed && (announced == announcedIn_.constEnd() || *announced != ws.generation()))
+        return;
     ws.update([](WorkspaceFields& f) {
         f.selectedSectionIndex = 0;
         f.threadFilterIndex = 0;

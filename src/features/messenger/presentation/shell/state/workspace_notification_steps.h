@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -18,7 +19,9 @@ class WorkspaceNotificationSteps : public WorkspaceStepGroup {
 public:
     explicit WorkspaceNotificationSteps(WorkspaceState& state);
 
-    // Records every conversation's current last message; shows nothing.
+    // Records the current last message of every conversation not yet watched; shows nothing.
+    // A conversation already watched keeps its watermark, so a reload (a search, a refresh)
+    // swallows nothing that arrived since the last poll saw it.
     void seedDesktopNotificationState(const QList<ChatConversationSummary>& rows);
     QList<PendingDesktopNotification> collectDesktopNotificationsFromConversations(
         const QList<ChatConversationSummary>& rows);
@@ -28,7 +31,8 @@ public:
     bool isIncomingDesktopNotificationMessage(const ChatMessage& message) const;
     void showDesktopNotifications(const QList<PendingDesktopNotification>& notes);
     // A click on a notification: the chats section with all conversations, and the conversation
-    // opened without the loading indicator.
+    // opened without the loading indicator. A conversation this session neither lists nor
+    // announced (a notification of the account used before a switch) is ignored.
     void handleDesktopNotificationConversationSelected(const QString& conversationId);
 
     // The sender's name, else the conversation's name, else "New message".
@@ -39,4 +43,7 @@ public:
 private:
     // Both switches silence every source.
     bool isSilenced() const;
+
+    // Conversation id to the workspace generation that last announced it.
+    QHash<QString, quint64> announcedIn_;
 };

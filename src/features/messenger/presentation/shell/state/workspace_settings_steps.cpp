@@ -73,6 +73,17 @@ void WorkspaceSettingsSteps::sectionOpened(int index) {
     if (!f.isLoadingBlockedUsers && f.blockedUsers.isEmpty()) loadBlockedUsers();
 }
 
+void WorkspaceSettingsSteps::showSettingsError(const QString& text, std::optional<SnackBarAction> action,
+                                               std::chrono::milliseconds duration) {
+    state().update([&text](WorkspaceFields& f) { f.settingsErrorMessage = text; });
+    state().showSnackBar(text, std::move(action), duration);
+}
+
+WorkspaceStepGuard WorkspaceSettingsSteps::beginSettingsStep() {
+    state().update([](WorkspaceFields& f) { f.settingsErrorMessage.reset(); });
+    return state().beginStep();
+}
+
 void WorkspaceSettingsSteps::showMessage(const QString& key, std::chrono::milliseconds duration) {
     if (UiHost* host = state().services().uiHost)
         host->showSnackBar(SnackBarRequest{.message = AppTranslations::text(key), .duration = duration});
@@ -173,7 +184,8 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
             f.unblockingUserId.reset();
             f.blockedUsersErrorMessage = text;
         });
-        ws.showInlineError(QStringLiteral("Unable to unblock user: ") + text);
+        // The blocked-user list's notice shows it; the conversation's error line is not for it.
+        ws.showSnackBar(QStringLiteral("Unable to unblock user: ") + text);
     }
 }
 
@@ -181,7 +193,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
 
 QCoro::Task<void> WorkspaceSettingsSteps::loadAudioDevicePreferences() {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = beginSettingsStep();
     ws.update([](WorkspaceFields& f) { f.isLoadingAudioDevices = true; });
     try {
         const AudioDevicesState loaded = co_await devices().load(ws.inputs().settings);
@@ -202,7 +214,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadAudioDevicePreferences() {
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingAudioDevices = false;
-            f.errorMessage = text;
+            f.settingsErrorMessage = text;
         });
     }
 }
@@ -210,7 +222,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadAudioDevicePreferences() {
 QCoro::Task<void> WorkspaceSettingsSteps::saveDevice(QString key, std::optional<QString> deviceId,
                                                      std::optional<QString> WorkspaceFields::*field) {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = beginSettingsStep();
     try {
         const std::optional<QString> stored = co_await devices().savePreference(key, deviceId);
         if (!guard.isShown()) co_return;
@@ -218,7 +230,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::saveDevice(QString key, std::optional<
     } catch (...) {
         // The views start this without awaiting: the failure is shown, the field unchanged.
         if (!guard.isShown()) co_return;
-        ws.showInlineError(failureText(std::current_exception()));
+        showSettingsError(failureText(std::current_exception()));
     }
 }
 
@@ -245,19 +257,18 @@ QCoro::Task<void> WorkspaceSettingsSteps::saveCallCameraDevice(std::optional<QSt
 // ---- Desktop settings ----
 
 QCoro::Task<void> WorkspaceSettingsSteps::openSoundSettings() {
-    WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = beginSettingsStep();
     try {
         co_await devices().openSoundSettings();
     } catch (...) {
         if (!guard.isShown()) co_return;
-        ws.showInlineError(failureText(std::current_exception()));
+        showSettingsError(failureText(std::current_exception()));
     }
 }
 
 QCoro::Task<void> WorkspaceSettingsSteps::openNotificationPermissionSettings() {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = beginSettingsStep();
     WorkspaceNotifier* notifier = ws.services().notifier;
     try {
         if (!notifier) throw std::runtime_error("Unable to open notification settings automatically.");
@@ -273,7 +284,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::openNotificationPermissionSettings() {
         showMessage(QStringLiteral("notification_settings_opened"), 7s);
     } catch (...) {
         if (!guard.isShown()) co_return;
-        ws.showInlineError(failureText(std::current_exception()), std::nullopt, 8s);
+        showSettingsError(failureText(std::current_exception()), std::nullopt, 8s);
     }
 }
 
@@ -287,7 +298,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::openMicrophonePermissionSettings() {
 
 QCoro::Task<void> WorkspaceSettingsSteps::openPrivacySettings(Privacy which) {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    const WorkspaceStepGuard guard = beginSettingsStep();
     const bool camera = which == Privacy::camera;
     WorkspacePermissions* permissions = ws.services().permissions;
     try {
@@ -311,8 +322,8 @@ QCoro::Task<void> WorkspaceSettingsSteps::openPrivacySettings(Privacy which) {
         showMessage(camera ? QStringLiteral("camera_access_granted") : QStringLiteral("microphone_access_granted"), 4s);
     } catch (...) {
         if (!guard.isShown()) co_return;
-        ws.showInlineError(failureText(std::current_exception()),
-                           camera ? openCameraSettingsAction() : openMicrophoneSettingsAction(), 8s);
+        showSettingsError(failureText(std::current_exception()),
+                          camera ? openCameraSettingsAction() : openMicrophoneSettingsAction(), 8s);
     }
 }
 

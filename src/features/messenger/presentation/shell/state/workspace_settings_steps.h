@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/shell/state/snack_bar_request.h"
 #include "features/messenger/presentation/shell/state/workspace_fields.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
+#include "features/messenger/presentation/shell/state/workspace_step_guard.h"
 
 class AudioInputDeviceSource;
 
@@ -62,6 +63,11 @@ private:
                                  std::optional<QString> WorkspaceFields::*field);
     void sectionOpened(int index);
     void showMessage(const QString& key, std::chrono::milliseconds duration);
+    // The settings section's own failure: its notice and the short message, not the composer's line.
+    void showSettingsError(const QString& text, std::optional<SnackBarAction> action = std::nullopt,
+                           std::chrono::milliseconds duration = std::chrono::seconds(4));
+    // Starts a device, permission or sound-settings step: the last one's failure is cleared.
+    WorkspaceStepGuard beginSettingsStep();
 
     std::shared_ptr<AudioInputDeviceSource> recorder_;
     AudioDevicesController::SettingsLauncher launcher_;

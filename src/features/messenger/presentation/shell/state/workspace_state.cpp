@@ -179,7 +179,12 @@ QString WorkspaceState::viewerUserPicture() const
 
 void WorkspaceState::update(const std::function<void(WorkspaceFields&)>& change)
 {
+    const QString composed = fields_.composerText;
     change(fields_);
+    // The field hears of a new text at once, before a keystroke could write the old one back.
+    const QString& now = fields_.composerText;
+    if ((now.constData() != composed.constData() || now.size() != composed.size()) && now != composed)
+        Q_EMIT composerTextReplaced(now);
     scheduleChanged();
 }
 
@@ -204,6 +209,14 @@ void WorkspaceState::showInlineError(QString message, std::optional<SnackBarActi
     if (!isShown())
         return;
     update([&message](WorkspaceFields& f) { f.errorMessage = message; });
+    showSnackBar(std::move(message), std::move(action), duration);
+}
+
+void WorkspaceState::showSnackBar(QString message, std::optional<SnackBarAction> action,
+                                  std::chrono::milliseconds duration)
+{
+    if (!isShown())
+        return;
     if (services_.uiHost) {
         const bool persistent = action.has_value();
         services_.uiHost->showSnackBar(SnackBarRequest{

@@ -101,6 +101,9 @@ public:
     // an action, until the user takes it or dismisses it.
     void showInlineError(QString message, std::optional<SnackBarAction> action = std::nullopt,
                          std::chrono::milliseconds duration = std::chrono::seconds(4));
+    // Only the short message at the bottom of the window, with the same rules.
+    void showSnackBar(QString message, std::optional<SnackBarAction> action = std::nullopt,
+                      std::chrono::milliseconds duration = std::chrono::seconds(4));
 
     // ---- Step groups ----
     WorkspaceLoadingSteps& loading();
@@ -156,6 +159,9 @@ Q_SIGNALS:
     // The composer may be written in again after a step took it away: the view gives the focus
     // back unless the member has moved it out of the conversation meanwhile.
     void composerFocusReturned();
+    // A step replaced the composer's text (a send went through, an edit began or ended, another
+    // conversation opened).
+    void composerTextReplaced(const QString& text);
 
 private:
     void registerNotificationClicks();

@@ -128,6 +128,21 @@ private slots:
         QCOMPARE(shown(), reacted);
         QCOMPARE(lastSnack(rig), AppTranslations::text(QStringLiteral("unable_to_update_reaction"),
                                                        {{QStringLiteral("error"), QStringLiteral("No reactions now.")}}));
+
+        // An edit that a poll brings while the failing reaction is on its way stays.
+        DevServerFault slowFailure =
+            DevServerFault::httpStatus(500, R"({"status":"error","message":"No reactions now."})", -1);
+        slowFailure.delayMs = 300;
+        rig.dev().setFault(QStringLiteral("chatReactionReact"), slowFailure);
+        auto failing = rig.state->steps<Steps>().reactToMessage(reacted, love);
+        const ChatMessage edited = shown().copyWith({.message = QStringLiteral("Edited meanwhile"), .isEdited = true});
+        rig.loading().applyConversationChanges(ChatMessageChangesPage({.nextCursor = 1, .updatedMessages = {edited}}));
+        QCOMPARE(shown().message(), QStringLiteral("Edited meanwhile"));
+        QVERIFY(awaitTask(std::move(failing)).succeeded());
+        QCOMPARE(shown().message(), QStringLiteral("Edited meanwhile"));
+        QVERIFY(shown().isEdited());
+        QCOMPARE(shown().iReaction(), reacted.iReaction());
+        QCOMPARE(shown().reactions(), reacted.reactions());
     }
 
     void pinAndArchiveRollBack_data()

@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(r.f().isLoadingOlderMessages);
         r.compose().loadOlderMessages();  // while one runs: nothing more is asked
         QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
-        const QList<ChatMessage>& messages = r.f().activeConversation->messages();
+        const ChatMessageList& messages = r.f().activeConversation->messages();
         QVERIFY(messages.size() > first);
         for (qsizetype i = 1; i < messages.size(); ++i) QVERIFY(messages[i - 1].id().toLongLong() < messages[i].id().toLongLong());
 

@@ -156,6 +156,9 @@ private slots:
         QCOMPARE(rig.fields().contacts.size(), 21);
         QVERIFY(rig.fields().errorMessage);
         QVERIFY(!rig.fields().isLoadingMoreContacts);
+        // The list learns that this page failed (and that the pages before did not).
+        QCOMPARE(rig.fields().contactsPageFailures, 1);
+        QCOMPARE(rig.fields().conversationsPageFailures, 0);
 
         // The offset stays, so the same page can be asked for again (when is the list's call).
         QCOMPARE(rig.fields().contactsNextOffset, std::optional<qint64>(22));

@@ -205,6 +205,61 @@ private slots:
         QCOMPARE(live.notifier.shown.size(), 1);
     }
 
+    // A search narrows the list, not what is announced: a message outside it is announced while
+    // the search shows, and one that arrived just before the search is cleared is not swallowed
+    // by the reload that clears it.
+    void messagesOutsideASearchAreAnnounced()
+    {
+        WorkspaceRig live;
+        QVERIFY(live.startAndSettle());
+        const qint64 omar = live.dev().memberId(QStringLiteral("omar"));
+        QString omars;
+        for (const ChatConversationSummary& r : live.fields().conversations) {
+            if (r.userId() == QString::number(omar) && !r.multipleRecipients())
+                omars = r.conversationId();
+        }
+        QVERIFY(!omars.isEmpty());
+        live.applicationState.setState(Qt::ApplicationInactive);
+        QVERIFY(awaitTask(live.loading().submitSearch(QStringLiteral("lena"))).succeeded());
+        QVERIFY(live.settle());
+        QCOMPARE(live.fields().conversations.size(), qsizetype(1));
+
+        live.dev().postMessageAs(omar, omars.toLongLong(), QStringLiteral("Still on for Friday?"));
+        QVERIFY(live.poll());
+        QCOMPARE(live.notifier.shown.size(), 1);
+        QCOMPARE(live.notifier.shown[0].conversationId, omars);
+        QCOMPARE(live.fields().conversations.size(), qsizetype(1));
+
+        live.dev().postMessageAs(omar, omars.toLongLong(), QStringLiteral("Hello?"));
+        // A newer message elsewhere: that conversation, not Omar's, opens when the list reloads.
+        const qint64 lena = live.dev().memberId(QStringLiteral("lena"));
+        live.dev().postMessageAs(lena, live.fields().conversations.first().conversationId().toLongLong(),
+                                 QStringLiteral("Look at this"));
+        QVERIFY(awaitTask(live.loading().submitSearch(QString())).succeeded());
+        QVERIFY(live.settle());
+        QVERIFY(live.fields().activeConversationId != omars);
+        QCOMPARE(live.notifier.shown.size(), 2);
+        QCOMPARE(live.notifier.shown[1].body, QStringLiteral("Hello?"));
+    }
+
+    // After a switch to another account, a click on a notification the previous account raised
+    // for a conversation the new one does not have moves nothing.
+    void anotherAccountsNotificationIsIgnored()
+    {
+        WorkspaceRig live;
+        QVERIFY(live.startAndSettle());
+        const QString mayas = live.fields().conversations.last().conversationId();
+        QVERIFY(*awaitTask(live.auth.switchConnectedAccount(QString::number(live.dev().memberId(QStringLiteral("sam"))))).value);
+        QVERIFY(live.settle());
+        QVERIFY(!live.conversationIds().contains(mayas));
+        const std::optional<QString> before = live.fields().activeConversationId;
+        live.state->selectSection(3);
+        live.notifier.click(mayas);
+        QTest::qWait(100);
+        QCOMPARE(live.fields().activeConversationId, before);
+        QCOMPARE(live.fields().selectedSectionIndex, 3);
+    }
+
     // A click opens the conversation in the chats section, without the loading indicator.
     void clickOpensTheConversation()
     {

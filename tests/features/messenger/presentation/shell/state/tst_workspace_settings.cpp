@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/controllers/audio_input_device_source.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+#include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "support/pending_requests.h"
 #include "support/recording_call_screen_host.h"
 #include "support/scripted_rtc_engine.h"
@@ -226,7 +227,8 @@ private slots:
         QCOMPARE(ws.blockedIds(), QStringList{QString::number(viktor)});
         QCOMPARE(ws.fields().blockedUsersErrorMessage, std::optional<QString>(QStringLiteral("Try later.")));
         QCOMPARE(ws.snackTexts(), QStringList{QStringLiteral("Unable to unblock user: Try later.")});
-        QCOMPARE(ws.fields().errorMessage, std::optional<QString>(QStringLiteral("Unable to unblock user: Try later.")));
+        // The conversation's error line under the composer is not the settings section's.
+        QCOMPARE(ws.fields().errorMessage, std::nullopt);
     }
 
     void savingADeviceAndTheDefault() {
@@ -348,8 +350,9 @@ private slots:
         QCOMPARE(shown.duration, std::chrono::milliseconds(seconds * 1000));
         QVERIFY(!shown.action && !shown.persistent);
         QCOMPARE(ws.notifier.opened, opened);
-        // Only a failure is kept as the workspace's error.
-        QCOMPARE(ws.fields().errorMessage.has_value(), fails);
+        // Only a failure is kept, as the settings section's error, not the conversation's.
+        QCOMPARE(ws.fields().settingsErrorMessage.has_value(), fails);
+        QCOMPARE(ws.fields().errorMessage, std::nullopt);
     }
 
     void soundSettingsFailureIsShown() {
@@ -359,6 +362,17 @@ private slots:
         QVERIFY(awaitTask(ws.steps().openSoundSettings()).succeeded());
         QCOMPARE(ws.snackTexts(), QStringList{QStringLiteral("Unable to open sound settings automatically on this platform.")});
         QCOMPARE(ws.rig.ui.snackBars.back().duration, std::chrono::milliseconds(4000));
+        // Shown in the settings section, not under the open conversation's composer.
+        QCOMPARE(ws.fields().errorMessage, std::nullopt);
+        QCOMPARE(ws.fields().settingsErrorMessage,
+                 std::optional<QString>(QStringLiteral("Unable to open sound settings automatically on this platform.")));
+        const WorkspaceShellProps props = WorkspaceShellPropsBuilder::build(ws.rig.fields(), {});
+        QCOMPARE(props.settings.errorMessage, ws.fields().settingsErrorMessage);
+        QVERIFY(!props.conversation.errorMessage);
+        // The next attempt starts clean.
+        ws.launchStarts = true;
+        QVERIFY(awaitTask(ws.steps().openSoundSettings()).succeeded());
+        QCOMPARE(ws.fields().settingsErrorMessage, std::nullopt);
     }
 };
 

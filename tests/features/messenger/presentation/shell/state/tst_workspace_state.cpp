@@ -4,6 +4,11 @@
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/shell/state/desktop_workspace_services.h"
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
+#include <QTemporaryDir>
+
+#include "features/messenger/presentation/shell/state/workspace_action_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "support/workspace_rig.h"
 
 namespace {
@@ -174,6 +179,75 @@ private slots:
         QVERIFY(!hasConversationWith(rig, rig.dev().memberId(QStringLiteral("lena"))));
         QCOMPARE(rig.state->viewerUserName(), QStringLiteral("sam"));
         QVERIFY(rig.pollTimer()->isActive());
+    }
+
+    // A story action, or a failing delete, call start or unblock, that the previous account
+    // started and that answers after the switch writes nothing into the new account's session.
+    void anOldAccountsLateAnswerWritesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("story publish") << QStringLiteral("publish") << QStringLiteral("storiesPublish") << false;
+        QTest::newRow("story viewed") << QStringLiteral("viewed") << QStringLiteral("storiesView") << false;
+        QTest::newRow("story reaction") << QStringLiteral("react") << QStringLiteral("storiesReact") << false;
+        QTest::newRow("delete message fails") << QStringLiteral("delete") << QStringLiteral("chatMessage") << true;
+        QTest::newRow("call start fails") << QStringLiteral("call") << QStringLiteral("chatCallStart") << true;
+        QTest::newRow("unblock") << QStringLiteral("unblock") << QStringLiteral("userUnblock") << false;
+        QTest::newRow("unblock fails") << QStringLiteral("unblock") << QStringLiteral("userUnblock") << true;
+    }
+    void anOldAccountsLateAnswerWritesNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, fails);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        const QString viewer = rig.state->viewerUserId();
+        std::optional<StoryItem> othersItem;
+        for (const StoryGroup& group : rig.fields().storyGroups) {
+            for (const StoryItem& item : group.items()) {
+                if (!othersItem && item.ownerUserId() != viewer && !item.viewerHasViewed())
+                    othersItem = item;
+            }
+        }
+        QVERIFY(othersItem);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("garden.png"));
+        QImage(32, 24, QImage::Format_RGB32).save(picture);
+
+        DevServerFault fault = fails ? DevServerFault::httpStatus(500) : DevServerFault::delay(0);
+        fault.delayMs = 1500;
+        rig.dev().setFault(endpoint, fault);
+        std::optional<QCoro::Task<void>> running;
+        if (action == u"publish")
+            running = rig.state->stories().publishStoryFromComposer(QStringLiteral("Late"), {picture, StoryComposerMediaType::image});
+        else if (action == u"viewed")
+            running = rig.state->stories().markStoryViewed(*othersItem);
+        else if (action == u"react")
+            running = rig.state->stories().reactToStory(*othersItem, rig.fields().reactionTypes.first());
+        else if (action == u"delete")
+            running = rig.state->steps<WorkspaceActionSteps>().deleteMessage(rig.fields().activeConversation->messages().last());
+        else if (action == u"call")
+            running = rig.state->steps<WorkspaceOutgoingCallSteps>().startCall(false, std::nullopt);
+        else
+            running = rig.state->steps<WorkspaceSettingsSteps>().unblockUserFromSettings(
+                ChatBlockedUser({.userId = QStringLiteral("8")}));
+        QTest::qWait(action == u"publish" ? 300 : 50);
+
+        QVERIFY(*awaitTask(rig.auth.switchConnectedAccount(QString::number(rig.dev().memberId(QStringLiteral("sam"))))).value);
+        QVERIFY(rig.settle());
+        const WorkspaceFields sams = rig.fields();
+        const size_t snacks = rig.ui.snackBars.size();
+        awaitTask(std::move(*running), 5000);
+        QTest::qWait(100);
+        QCOMPARE(rig.fields().storyGroups, sams.storyGroups);
+        QCOMPARE(rig.fields().hasMyStory, sams.hasMyStory);
+        QCOMPARE(rig.fields().errorMessage, std::nullopt);
+        QCOMPARE(rig.fields().blockedUsersErrorMessage, sams.blockedUsersErrorMessage);
+        QCOMPARE(rig.fields().blockedUsers, sams.blockedUsers);
+        QVERIFY(!rig.fields().isStartingCall);
+        QCOMPARE(rig.ui.snackBars.size(), snacks);
     }
 
     // A poll that was waiting when the token changed writes nothing into the new workspace and

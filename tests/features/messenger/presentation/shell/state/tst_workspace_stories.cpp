@@ -284,6 +284,38 @@ private Q_SLOTS:
         QCOMPARE(s.composersOpened, 1);
     }
 
+    // Once the server took a reply or a publish, a failing reload after it does not report the
+    // action as failed: the viewer or composer would offer a retry that sends it twice.
+    void anActionTheServerTookIsReportedOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reload");
+        QTest::newRow("reply") << QStringLiteral("storiesReply") << QStringLiteral("chatConversations");
+        QTest::newRow("publish") << QStringLiteral("storiesPublish") << QStringLiteral("storiesList");
+    }
+    void anActionTheServerTookIsReportedOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reload);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QTemporaryDir dir;
+        const QString path = writePicture(dir);
+        std::optional<StoryItem> othersItem;
+        for (const StoryGroup& g : rig.fields().storyGroups) {
+            if (!g.isMine(rig.state->viewerUserId()) && !g.items().isEmpty() && !othersItem)
+                othersItem = g.items().first();
+        }
+        QVERIFY(othersItem);
+        rig.dev().setFault(reload, DevServerFault::httpStatus(503));
+        const auto outcome = action == u"storiesReply"
+            ? awaitTask(rig.state->stories().replyToStory(*othersItem, QStringLiteral("Lovely!")))
+            : awaitTask(rig.state->stories().publishStoryFromComposer(QStringLiteral("Dusk"), {path, StoryComposerMediaType::image}));
+        QVERIFY(outcome.succeeded());
+        QCOMPARE(rig.dev().requestsFor(action).size(), size_t(1));
+        QVERIFY(!rig.fields().isPublishingStory);
+    }
+
     void publishingFailuresReachTheComposer()
     {
         StoriesRig s;
