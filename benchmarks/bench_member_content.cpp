@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     QString words;
     while (words.size() < 10 * 1024 * 1024)
         words += QStringLiteral("lorem ipsum dolor sit amet ");
+    bench::report("ticket HTML, 10 MB of words (cut to the input budget)",
+                  bench::medianMs(runs, [&] { layOut(HtmlSanitizer::sanitize(QStringLiteral("<p>") + words)); }), 300);
     bench::report("bubble, 10 MB message text",
                   bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(words)); }), 150);
     const QString word(240 * 1024, QLatin1Char('w'));

@@ -4,12 +4,21 @@
 #include "fuzz_input.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // SVG text needs fonts, and fonts need a platform: the offscreen one, made once.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never torn down: what Qt keeps for fonts stays reachable until the process ends.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    // Fonts are set up once, before the first input: what fontconfig keeps for the process is
+    // not a leak of any one picture.
+    QImage canvas(16, 16, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    painter.drawText(canvas.rect(), QStringLiteral("Aa"));
     return 0;
 }
 

@@ -169,6 +169,8 @@ QWidget* ConversationPage::buildHeader() {
     presenceDot_ = new QLabel(titles);
     presenceDot_->setFixedSize(7, 7);
     presence_ = new ElidedLabel(titles);
+    // As wide as its text beside the dot, down to nothing in a narrow header.
+    presence_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     presence_->setObjectName(QStringLiteral("conversationPresence"));
     presenceRow->addWidget(presenceDot_);
     presenceRow->addWidget(presence_);

@@ -249,6 +249,9 @@ void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
     QVERIFY(!probe.canaryOpened());
     QVERIFY(page.titleLabel()->text().startsWith(QLatin1String("<img")));
     QCOMPARE(page.titleLabel()->textFormat(), Qt::PlainText);
+    auto* presence = page.findChild<QLabel*>(QStringLiteral("conversationPresence"));
+    QVERIFY(presence->text().startsWith(QLatin1String("<img")));
+    QVERIFY(presence->width() > presence->fontMetrics().horizontalAdvance(QStringLiteral("<img")));
     // The message menu's reactions carry the server's titles.
     ChatReactionType::Fields reaction;
     reaction.key = QStringLiteral("love");
