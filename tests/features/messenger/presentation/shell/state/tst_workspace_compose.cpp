@@ -40,7 +40,7 @@ public:
 };
 
 enum class HeldStep { send, edit, upload, olderPage };
-enum class Reload { refresh, searchSubmit, notificationClick, callEnded, blockAndUnblock };
+enum class Reload { refresh, searchSubmit, notificationClick, callEnded, blockAndUnblock, stickerSent };
 
 struct ComposeRig {
     WorkspaceRig rig{QStringLiteral("maya"), AppSettings{}, false};
@@ -234,6 +234,7 @@ private Q_SLOTS:
         QTest::newRow("notification click") << Reload::notificationClick;
         QTest::newRow("call ended") << Reload::callEnded;
         QTest::newRow("block and unblock") << Reload::blockAndUnblock;
+        QTest::newRow("sticker sent") << Reload::stickerSent;
     }
     void reloadsKeepTheDraft() {
         QFETCH(Reload, reload);
@@ -252,6 +253,13 @@ private Q_SLOTS:
             QVERIFY(awaitTask(r.state->steps<WorkspaceActionSteps>().toggleActiveConversationBlock()).succeeded());
             QVERIFY(r.f().activeConversation->blockedByMe());
             QVERIFY(awaitTask(r.state->steps<WorkspaceActionSteps>().toggleActiveConversationBlock()).succeeded());
+            break;
+        case Reload::stickerSent:
+            // A sticker does not use the text, so the reload after it must leave the draft.
+            QVERIFY(awaitTask(r.compose().sendSticker(ChatStickerItem(ChatStickerItem::Fields{
+                                  .id = 7, .title = QStringLiteral("Wink"),
+                                  .imageUrl = QStringLiteral("https://x/s.png")})))
+                        .succeeded());
             break;
         }
         QVERIFY(WorkspaceRig::settle(*r.state));
