@@ -1,8 +1,10 @@
 #include "features/auth/presentation/widgets/login_preview_image.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/on_screen_watch.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -15,11 +17,12 @@ constexpr qint64 loopMs = 8400;
 constexpr int lookAheadStepMs = 4;
 // ...but never further than this, so a widget without a size yet is looked at again soon.
 constexpr int longestWaitMs = 500;
+const QString pictureAsset = QStringLiteral(":/assets/privew.png");
 }  // namespace
 
 LoginPreviewImage::LoginPreviewImage(QWidget* parent)
-    : QWidget(parent), picture_(QStringLiteral(":/assets/privew.png")), easeInOut_(QEasingCurve::BezierSpline),
-      ticker_(new QTimer(this)) {
+    : QWidget(parent), pictureSize_(QImageReader(pictureAsset).size()), easeInOut_(QEasingCurve::BezierSpline),
+      ticker_(new QTimer(this)), onScreen_(new OnScreenWatch(this)) {
     setObjectName(QStringLiteral("loginPreviewImage"));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -28,6 +31,7 @@ LoginPreviewImage::LoginPreviewImage(QWidget* parent)
     ticker_->setSingleShot(true);
     ticker_->setTimerType(Qt::PreciseTimer);
     connect(ticker_, &QTimer::timeout, this, &LoginPreviewImage::tick);
+    connect(onScreen_, &OnScreenWatch::changed, this, &LoginPreviewImage::setRunning);
 }
 
 qreal LoginPreviewImage::floatAt(qint64 ms) const {
@@ -63,9 +67,24 @@ void LoginPreviewImage::setPictureHeight(int height) {
 void LoginPreviewImage::setDark(bool dark) {
     dark_ = dark;
     // The primary colour may have changed with the look as well.
-    glow_ = QImage();
+    invalidateBackdrop();
+}
+
+void LoginPreviewImage::setBackdrop(QWidget* owner, BackdropPainter paint) {
+    backdropOwner_ = owner;
+    paintBackdrop_ = std::move(paint);
+    const bool opaque = owner && paintBackdrop_;
+    setAttribute(Qt::WA_TranslucentBackground, !opaque);
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    invalidateBackdrop();
+}
+
+void LoginPreviewImage::invalidateBackdrop() {
+    backdrop_ = QImage();
     update();
 }
+
+qint64 LoginPreviewImage::keptImageBytes() const { return backdrop_.sizeInBytes() + base_.sizeInBytes() + scaled_.sizeInBytes(); }
 
 bool LoginPreviewImage::isAnimating() const { return clock_.isValid(); }
 
@@ -78,10 +97,10 @@ void LoginPreviewImage::setFloatValue(qreal t) {
 }
 
 QRect LoginPreviewImage::pictureRectFor(qreal t) const {
-    if (picture_.isNull()) return {};
+    if (pictureSize_.isEmpty()) return {};
     const qreal w = width(), h = height();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QSizeF fitted = QSizeF(picture_.size()).scaled(QSizeF(qMin(1.62 * h, w), 0.96 * h), Qt::KeepAspectRatio);
+    const QSizeF fitted = QSizeF(pictureSize_).scaled(QSizeF(qMin(1.62 * h, w), 0.96 * h), Qt::KeepAspectRatio);
     QRectF target(QPointF(0, (h - fitted.height()) / 2), fitted);
     // Start-side placement mirrors in right-to-left layouts.
     if (compact_) target.moveLeft((w - fitted.width()) / 2);
@@ -95,8 +114,9 @@ QRect LoginPreviewImage::pictureRectFor(qreal t) const {
 }
 
 void LoginPreviewImage::relayout() {
-    glow_ = QImage();
+    backdrop_ = QImage();
     base_ = QImage();
+    scaled_ = QImage();
     drawn_ = pictureRectFor(float_);
     update();
     // The next change may now come sooner.
@@ -113,26 +133,33 @@ void LoginPreviewImage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-// The motion runs only while the picture is on screen and goes on from where it stopped.
-void LoginPreviewImage::showEvent(QShowEvent*) {
-    if (clock_.isValid()) return;
-    clock_.start();
-    tick();
-}
-
-void LoginPreviewImage::hideEvent(QHideEvent*) {
-    if (!clock_.isValid()) return;
+// The motion runs only while the picture can be seen and goes on from where it stopped.
+void LoginPreviewImage::setRunning(bool running) {
+    if (running == clock_.isValid()) return;
+    if (running) {
+        clock_.start();
+        tick();
+        return;
+    }
     elapsedBefore_ = elapsedMs();
     clock_.invalidate();
     ticker_->stop();
 }
 
-void LoginPreviewImage::renderGlow() {
+void LoginPreviewImage::renderBackdrop(QPoint at) {
     const qreal ratio = devicePixelRatioF();
-    glow_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    glow_.setDevicePixelRatio(ratio);
-    glow_.fill(Qt::transparent);
+    backdrop_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    backdrop_.setDevicePixelRatio(ratio);
+    backdrop_.fill(Qt::transparent);
+    backdropAt_ = at;
     glowColor_ = AppColors::brandPrimary();
+    QPainter painter(&backdrop_);
+    if (backdropOwner_ && paintBackdrop_) {
+        painter.save();
+        painter.translate(-at);
+        paintBackdrop_(painter, QRect(at, size()));
+        painter.restore();
+    }
     const qreal w = width(), h = height();
     const qreal radius = 0.72 * qMin(w, h);
     if (radius <= 0) return;
@@ -145,7 +172,6 @@ void LoginPreviewImage::renderGlow() {
     QRadialGradient glow(centre, radius);
     glow.setColorAt(0, inner);
     glow.setColorAt(1, outer);
-    QPainter painter(&glow_);
     painter.fillRect(rect(), glow);
 }
 
@@ -155,8 +181,10 @@ void LoginPreviewImage::renderPicture(QSize size) {
     // the big asset is scaled down to that size once, and each smaller size is drawn from it
     // into the same buffer, so a new size costs one filtered copy and no allocation.
     if (base_.isNull()) {
+        // The asset is decoded only for this and not kept: at full size it weighs megabytes.
         const QSize largest = pictureRectFor(1).size().expandedTo(size) * ratio;
-        base_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        base_ = QImage(pictureAsset)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                     .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         scaled_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
     }
@@ -170,11 +198,17 @@ void LoginPreviewImage::renderPicture(QSize size) {
 }
 
 void LoginPreviewImage::paintEvent(QPaintEvent*) {
-    if (glow_.isNull() || glow_.deviceIndependentSize().toSize() != size() || glowColor_ != AppColors::brandPrimary())
-        renderGlow();
+    // Taken again once the preview sits elsewhere on its owner (the page scrolled).
+    const QPoint at = backdropOwner_ ? mapTo(backdropOwner_, QPoint(0, 0)) : QPoint();
+    if (backdrop_.isNull() || backdrop_.deviceIndependentSize().toSize() != size() || backdropAt_ != at ||
+        glowColor_ != AppColors::brandPrimary())
+        renderBackdrop(at);
     QPainter painter(this);
-    // The paint event's clip keeps both copies to the part that changed.
-    painter.drawImage(0, 0, glow_);
+    // The paint event's clip keeps both copies to the part that changed. Over its own backdrop
+    // the copy replaces what was there; without one, the glow goes over the parent's paint.
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, backdrop_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (drawn_.isEmpty()) return;
     if (base_.isNull() || scaledSize_ != drawn_.size()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);
