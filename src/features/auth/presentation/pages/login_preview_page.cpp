@@ -185,7 +185,10 @@ void LoginPreviewPage::applyLook(const LoginLook& look) {
         return;
     appliedLook_ = look;
     appliedDirection_ = layoutDirection();
-    setStyleSheet(slimScrollBars(look));
+    // On the scroll bars' own containers: a sheet on the page would restyle every widget of it.
+    const QString bars = slimScrollBars(look);
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(scroll_), static_cast<QAbstractScrollArea*>(cardArea_)})
+        area->verticalScrollBar()->parentWidget()->setStyleSheet(bars);
     header_->applyLook(look);
     showcase_->applyLook(look);
     card_->applyLook(look);

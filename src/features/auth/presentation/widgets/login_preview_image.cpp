@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 #include <QTimer>
 
+
 namespace {
 // One loop is there and back: 0 to 1 in 4200 ms, then 1 to 0.
 constexpr qint64 loopMs = 8400;
@@ -17,6 +18,7 @@ constexpr qint64 loopMs = 8400;
 constexpr int lookAheadStepMs = 4;
 // ...but never further than this, so a widget without a size yet is looked at again soon.
 constexpr int longestWaitMs = 500;
+constexpr int filterBandRows = 64;
 const QString pictureAsset = QStringLiteral(":/assets/privew.png");
 }  // namespace
 
@@ -41,14 +43,29 @@ qreal LoginPreviewImage::floatAt(qint64 ms) const {
 
 qint64 LoginPreviewImage::elapsedMs() const { return elapsedBefore_ + (clock_.isValid() ? clock_.elapsed() : 0); }
 
-// Wakes only when the drawn picture will have moved by a pixel: sampling the motion at a
-// display's rate would wake the process sixty times a second to draw the same picture.
+int LoginPreviewImage::motionSteps() const {
+    const QRect low = pictureRectFor(0), high = pictureRectFor(1);
+    const int travel = qMax(qMax(qAbs(high.top() - low.top()), qAbs(high.bottom() - low.bottom())),
+                            qMax(qAbs(high.left() - low.left()), qAbs(high.right() - low.right())));
+    return qMax(1, travel);
+}
+
+qreal LoginPreviewImage::steppedFloatAt(qint64 ms) const {
+    const int steps = motionSteps();
+    return qRound(floatAt(ms) * steps) / qreal(steps);
+}
+
+// Wakes only when the drawn picture moves on by a step, a pixel of its fastest edge: sampling
+// the motion at a display's rate would wake the process sixty times a second to draw the same
+// picture, and letting each edge and the size change at moments of their own would draw it
+// twice as often as the motion needs.
 void LoginPreviewImage::tick() {
     if (!clock_.isValid()) return;
     const qint64 now = elapsedMs();
-    setFloatValue(floatAt(now));
+    const qreal t = steppedFloatAt(now);
+    setFloatValue(t);
     int wait = lookAheadStepMs;
-    while (wait < longestWaitMs && pictureRectFor(floatAt(now + wait)) == drawn_) wait += lookAheadStepMs;
+    while (wait < longestWaitMs && steppedFloatAt(now + wait) == t) wait += lookAheadStepMs;
     ticker_->start(wait);
 }
 
@@ -148,7 +165,9 @@ void LoginPreviewImage::setRunning(bool running) {
 
 void LoginPreviewImage::renderBackdrop(QPoint at) {
     const qreal ratio = devicePixelRatioF();
-    backdrop_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    // An opaque copy goes to the window as a plain copy of lines, not a blend.
+    const bool opaque = backdropOwner_ && paintBackdrop_;
+    backdrop_ = QImage(size() * ratio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     backdrop_.setDevicePixelRatio(ratio);
     backdrop_.fill(Qt::transparent);
     backdropAt_ = at;
@@ -192,8 +211,12 @@ void LoginPreviewImage::renderPicture(QSize size) {
     QPainter painter(&scaled_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(scaled_.rect(), Qt::transparent);
-    painter.drawImage(target, base_);
+    // In bands: the raster engine hands a filtered draw of more rows than this to its thread
+    // pool, whose wake-ups cost more CPU than the filtering itself at this size.
+    for (int top = 0; top < target.height(); top += filterBandRows) {
+        painter.setClipRect(QRect(0, top, target.width(), filterBandRows));
+        painter.drawImage(target, base_);
+    }
     scaledSize_ = size;
 }
 
@@ -206,9 +229,7 @@ void LoginPreviewImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The paint event's clip keeps both copies to the part that changed. Over its own backdrop
     // the copy replaces what was there; without one, the glow goes over the parent's paint.
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, backdrop_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (drawn_.isEmpty()) return;
     if (base_.isNull() || scaledSize_ != drawn_.size()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);

@@ -42,6 +42,10 @@ public:
     void setFloatValue(qreal t);
     // The eased value `ms` milliseconds into the motion.
     qreal floatAt(qint64 ms) const;
+    // The same, in as many steps from 0 to 1 as the picture's fastest edge travels pixels:
+    // the values a running motion shows.
+    qreal steppedFloatAt(qint64 ms) const;
+    int motionSteps() const;
     // Where the picture is drawn at t, in whole pixels of this widget.
     QRect pictureRectFor(qreal t) const;
     QRect drawnRect() const { return drawn_; }
