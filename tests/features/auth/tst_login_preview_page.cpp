@@ -762,7 +762,7 @@ private Q_SLOTS:
         const QImage shot = rig.page.grab().toImage();
         QVERIFY(preview->testAttribute(Qt::WA_OpaquePaintEvent));
         const qint64 area = qint64(preview->width()) * preview->height() * 4;
-        QVERIFY2(preview->keptImageBytes() <= 3 * area, qPrintable(QString::number(preview->keptImageBytes())));
+        QVERIFY2(preview->keptImageBytes() <= 2 * area, qPrintable(QString::number(preview->keptImageBytes())));
 
         const QPoint corner = preview->mapTo(&rig.page, QPoint(0, 0));
         const auto near = [](QColor a, QColor b) {

@@ -101,7 +101,7 @@ void LoginPreviewImage::invalidateBackdrop() {
     update();
 }
 
-qint64 LoginPreviewImage::keptImageBytes() const { return backdrop_.sizeInBytes() + base_.sizeInBytes() + scaled_.sizeInBytes(); }
+qint64 LoginPreviewImage::keptImageBytes() const { return backdrop_.sizeInBytes() + base_.sizeInBytes(); }
 
 bool LoginPreviewImage::isAnimating() const { return clock_.isValid(); }
 
@@ -133,7 +133,6 @@ QRect LoginPreviewImage::pictureRectFor(qreal t) const {
 void LoginPreviewImage::relayout() {
     backdrop_ = QImage();
     base_ = QImage();
-    scaled_ = QImage();
     drawn_ = pictureRectFor(float_);
     update();
     // The next change may now come sooner.
@@ -195,29 +194,15 @@ void LoginPreviewImage::renderBackdrop(QPoint at) {
 }
 
 void LoginPreviewImage::renderPicture(QSize size) {
-    const qreal ratio = devicePixelRatioF();
     // The picture only ever shrinks or grows a little below the largest size it is drawn at:
-    // the big asset is scaled down to that size once, and each smaller size is drawn from it
-    // into the same buffer, so a new size costs one filtered copy and no allocation.
-    if (base_.isNull()) {
-        // The asset is decoded only for this and not kept: at full size it weighs megabytes.
-        const QSize largest = pictureRectFor(1).size().expandedTo(size) * ratio;
-        base_ = QImage(pictureAsset)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    const QRect target(QPoint(0, 0), size * ratio);
-    QPainter painter(&scaled_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // In bands: the raster engine hands a filtered draw of more rows than this to its thread
-    // pool, whose wake-ups cost more CPU than the filtering itself at this size.
-    for (int top = 0; top < target.height(); top += filterBandRows) {
-        painter.setClipRect(QRect(0, top, target.width(), filterBandRows));
-        painter.drawImage(target, base_);
-    }
-    scaledSize_ = size;
+    // the big asset is scaled down to that size once, and each step of the motion draws it
+    // from there, filtered, at the step's size. Nearly every step changes the size, so a copy
+    // at the current size would cost a megabyte and save nothing.
+    const QSize largest = pictureRectFor(1).size().expandedTo(size) * devicePixelRatioF();
+    // The asset is decoded only for this and not kept: at full size it weighs megabytes.
+    base_ = QImage(pictureAsset)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void LoginPreviewImage::paintEvent(QPaintEvent*) {
@@ -227,12 +212,16 @@ void LoginPreviewImage::paintEvent(QPaintEvent*) {
         glowColor_ != AppColors::brandPrimary())
         renderBackdrop(at);
     QPainter painter(this);
-    // The paint event's clip keeps both copies to the part that changed. Over its own backdrop
-    // the copy replaces what was there; without one, the glow goes over the parent's paint.
+    // The paint event's clip keeps both to the part that changed.
     painter.drawImage(0, 0, backdrop_);
     if (drawn_.isEmpty()) return;
-    if (base_.isNull() || scaledSize_ != drawn_.size()) renderPicture(drawn_.size());
+    if (base_.isNull()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);
-    const qreal ratio = devicePixelRatioF();
-    painter.drawImage(QRectF(drawn_), scaled_, QRectF(QPointF(0, 0), QSizeF(drawn_.size()) * ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In bands: the raster engine hands a filtered draw of more rows than this to its thread
+    // pool, whose wake-ups cost more CPU than the filtering itself at this size.
+    for (int top = drawn_.top(); top <= drawn_.bottom(); top += filterBandRows) {
+        painter.setClipRect(QRect(drawn_.left(), top, drawn_.width(), filterBandRows));
+        painter.drawImage(QRectF(drawn_), base_);
+    }
 }

@@ -91,9 +91,6 @@ private:
     QImage backdrop_;
     QPoint backdropAt_;
     QColor glowColor_;
-    // The picture at the largest size it is drawn at, and a buffer of that size whose top-left
-    // part holds it at the size it is drawn at now.
+    // The picture at the largest size it is drawn at.
     QImage base_;
-    QImage scaled_;
-    QSize scaledSize_;
 };
