@@ -190,7 +190,7 @@ void MessengerWorkspaceShell::paintEvent(QPaintEvent*) {
     const bool dark = props_.isDark;
     painter.fillRect(rect(), dark ? QColor::fromRgba(0xFF07101D) : QColor::fromRgba(0xFFF0F4FA));
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16);
+    SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16, card);
     painter.setPen(QPen(AppNeutralColors::border(dark), 1));
     painter.setBrush(AppNeutralColors::panelCard(dark));
     painter.drawRoundedRect(card, cardRadius, cardRadius);
