@@ -102,8 +102,10 @@ public:
     QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString search, QString token,
                                                               std::optional<qint64> offset) override
     {
-        if (replay)
-            co_return ChatConversationsPage::fromJson(data(conversations));
+        if (replay) {
+            const Json envelope = transport.decodeResponse(conversations);
+            co_return ChatConversationsPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
+        }
         co_return co_await ChatApiClient::fetchConversationsPage(search, token, offset);
     }
     QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> cursor, QString conversationId,
@@ -116,14 +118,15 @@ public:
     QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token, std::optional<QString> last,
                                                 std::optional<qint64> offset) override
     {
-        if (replay)
-            co_return ChatMessagesPage::fromJson(data(messages));
+        if (replay) {
+            const Json envelope = transport.decodeResponse(messages);
+            co_return ChatMessagesPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
+        }
         co_return co_await ChatApiClient::fetchMessages(conversationId, token, last, offset);
     }
 
 private:
-    Json data(const HttpResponse& reply) const { const Json envelope = transport.decodeResponse(reply); return Json(ApiEnvelopeTransport::dataView(envelope)); }
-
+    // Read as the client reads them: decoded, then the records taken from the envelope.
     ApiEnvelopeTransport transport{nullptr, {QStringLiteral("invalid"), QStringLiteral("failed")}};
 };
 
@@ -222,11 +225,15 @@ int main(int argc, char** argv)
                                                   ApiEndpoints::chatMessagesChanges() + QStringLiteral("?conversation_id=")
                                                       + open + QStringLiteral("&after_event_id=1"),
                                                   token));
-    const Json recent = envelopeOf(fetch(chatHttp,
-                                         ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
-                                             + QStringLiteral("&offset=0"),
-                                         token))["data"]["messages"];
-    chat.messages = replyWith(Json{{"status", "success"}, {"data", {{"messages", Json::array()}}}});
+    Json sync = envelopeOf(fetch(chatHttp,
+                                 ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
+                                     + QStringLiteral("&offset=0"),
+                                 token));
+    const Json recent = sync["data"]["messages"];
+    // Nothing newer than the change feed brought, with the other member's presence as the
+    // server reports it with every sync.
+    sync["data"]["messages"] = Json::array();
+    chat.messages = replyWith(sync);
     if (real.size() < 5 || recent.size() < 5) {
         std::fprintf(stderr, "bench_workspace_poll: the open conversation is too short\n");
         return 1;
