@@ -72,6 +72,8 @@ struct MessageRowPainter::Layout {
     qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
+    // The time label the footer was measured with.
+    QString timeShown;
 };
 
 MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
@@ -141,9 +143,8 @@ QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
     if (message.timeAgo().isEmpty()) return message.time();
     SeenLabel& seen = seenLabels_[message.id()];
     // A new copy of the message brings the server's label afresh.
-    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_, {}};
-    seen.shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
-    return seen.shown;
+    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_};
+    return ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
 }
 
 QStringList MessageRowPainter::setNow(qint64 nowMs) {
@@ -151,13 +152,19 @@ QStringList MessageRowPainter::setNow(qint64 nowMs) {
     if (nowMs == now_) return changed;
     const bool first = now_ == 0;
     now_ = nowMs;
-    for (auto it = seenLabels_.begin(); it != seenLabels_.end(); ++it) {
-        if (first) it->seenAt = nowMs;
-        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(it->label, now_ - it->seenAt));
-        if (shown == it->shown) continue;
-        it->shown = shown;
-        changed << it.key();
-        forget(it.key());
+    if (first)
+        for (SeenLabel& seen : seenLabels_) seen.seenAt = nowMs;
+    // Only rows laid out can show a stale label: the others read theirs when they are laid out
+    // again, so a conversation paged far back costs no more at each tick than a short one.
+    const QList<QString> laidOut = layouts_.keys();
+    for (const QString& id : laidOut) {
+        const Layout* layout = layouts_.object(id);
+        const auto seen = seenLabels_.constFind(id);
+        if (!layout || seen == seenLabels_.constEnd()) continue;
+        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen->label, now_ - seen->seenAt));
+        if (shown == layout->timeShown) continue;
+        changed << id;
+        forget(id);
     }
     return changed;
 }
@@ -295,7 +302,8 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
-        in.timeWidth = small.horizontalAdvance(timeText(message));
+        l.timeShown = timeText(message);
+        in.timeWidth = small.horizontalAdvance(l.timeShown);
         if (message.reactionsTotalCount() > 0) in.chip = QSizeF(chipWidth(message), chipHeight);
         l.geometry = MessageRowGeometry::compute(in);
         if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));

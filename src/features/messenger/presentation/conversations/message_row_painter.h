@@ -136,7 +136,6 @@ private:
     struct SeenLabel {
         QString label;  // as the server wrote it
         qint64 seenAt = 0;
-        QString shown;
     };
     mutable QHash<QString, SeenLabel> seenLabels_;
     qint64 now_ = 0;
