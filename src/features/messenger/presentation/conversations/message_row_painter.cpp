@@ -72,8 +72,6 @@ struct MessageRowPainter::Layout {
     qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
-    // The time label the footer was measured with.
-    QString timeShown;
 };
 
 MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
@@ -156,13 +154,18 @@ QStringList MessageRowPainter::setNow(qint64 nowMs) {
         for (SeenLabel& seen : seenLabels_) seen.seenAt = nowMs;
     // Only rows laid out can show a stale label: the others read theirs when they are laid out
     // again, so a conversation paged far back costs no more at each tick than a short one.
+    // Rows of one page share their label and the moment they were first seen: each pair is aged once.
+    QHash<std::pair<QString, qint64>, QString> agedLabels;
     const QList<QString> laidOut = layouts_.keys();
     for (const QString& id : laidOut) {
-        const Layout* layout = layouts_.object(id);
         const auto seen = seenLabels_.constFind(id);
-        if (!layout || seen == seenLabels_.constEnd()) continue;
-        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen->label, now_ - seen->seenAt));
-        if (shown == layout->timeShown) continue;
+        if (seen == seenLabels_.constEnd()) continue;
+        const std::pair<QString, qint64> key(seen->label, seen->seenAt);
+        auto aged = agedLabels.constFind(key);
+        if (aged == agedLabels.constEnd())
+            aged = agedLabels.insert(key, ConversationListTexts::localizedRelativeTimeLabel(
+                                              RelativeTimeLabel::aged(seen->label, now_ - seen->seenAt)));
+        if (qHash(*aged) == seen->laidOutHash) continue;
         changed << id;
         forget(id);
     }
@@ -302,8 +305,9 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
-        l.timeShown = timeText(message);
-        in.timeWidth = small.horizontalAdvance(l.timeShown);
+        const QString time = timeText(message);
+        in.timeWidth = small.horizontalAdvance(time);
+        if (const auto seen = seenLabels_.find(message.id()); seen != seenLabels_.end()) seen->laidOutHash = qHash(time);
         if (message.reactionsTotalCount() > 0) in.chip = QSizeF(chipWidth(message), chipHeight);
         l.geometry = MessageRowGeometry::compute(in);
         if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));

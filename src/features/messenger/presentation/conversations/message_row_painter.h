@@ -136,6 +136,7 @@ private:
     struct SeenLabel {
         QString label;  // as the server wrote it
         qint64 seenAt = 0;
+        size_t laidOutHash = 0;  // of the label as the row was last laid out with it
     };
     mutable QHash<QString, SeenLabel> seenLabels_;
     qint64 now_ = 0;
