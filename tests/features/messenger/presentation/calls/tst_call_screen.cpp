@@ -21,11 +21,7 @@
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
-#include "support/await_task.h"
-#include "support/call_signal_client.h"
-#include "support/loopback_server.h"
-#include "support/pending_requests.h"
-#include "support/scripted_rtc_engine.h"
+#include "support/call_screen_rig.h"
 
 namespace {
 
@@ -48,96 +44,6 @@ QStringList labels(const QList<CallScreenRules::Control>& controls)
         out << c.label;
     return out;
 }
-
-ScreenCaptureSourceInfo screenSource(qint64 id, const QString& title, bool primary)
-{
-    ScreenCaptureSourceInfo s;
-    s.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
-    s.sourceId = id;
-    s.sourceTitle = title;
-    s.primaryMonitor = primary;
-    return s;
-}
-
-// A call screen over a controller of a real call on the loopback server and scripted engines,
-// in a window of its own.
-struct ScreenRig {
-    LoopbackServer server;
-    ApiHttpClient http;
-    CallSignalClient client{&http};
-    QString token = server->issueToken(QStringLiteral("maya"));
-    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
-    QWidget window;
-    QPointer<CallSessionPage> page;
-    QStringList console;
-
-    ScreenRig()
-    {
-        window.resize(1100, 760);
-        window.show();
-        DiagnosticConsole::setSink([this](const QString& line) { console << line; });
-    }
-    ~ScreenRig()
-    {
-        if (page && page->controller())
-            page->controller()->dispose();
-        waitForPendingRequests(http);
-        DiagnosticConsole::setSink({});
-    }
-
-    ChatCallSessionSeed outgoing(bool video = true)
-    {
-        auto started = awaitTask(client.startCall(std::nullopt, video, QStringLiteral("3"), token));
-        return started.value.value_or(ChatCallSessionSeed());
-    }
-    ChatCallSessionSeed incoming(bool video = true)
-    {
-        server->simulateIncomingCall(3, 1, video);
-        auto found = awaitTask(client.fetchIncomingCall(token));
-        return **found.value;
-    }
-    CallSessionPage& open(const ChatCallSessionSeed& seed)
-    {
-        auto controller =
-            std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt, std::nullopt,
-                                                 std::nullopt, seed, engines);
-        controller->setTimerIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
-        controller->setViewerName(QStringLiteral("maya"));
-        page = new CallSessionPage(std::move(controller), &window);
-        page->show();
-        page->start();
-        return *page;
-    }
-    ChatCallController& call() { return *page->controller(); }
-    CallScreenView& view() { return *page->view(); }
-    void press(B button)
-    {
-        CallActionButton* b = view().controls()->button(button);
-        QVERIFY(b);
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, CallActionButton::circle / 2));
-    }
-    // A click as the window system delivers it, so that a window blocked by a modal one
-    // never gets it.
-    void pressAsUser(B button)
-    {
-        CallActionButton* b = view().controls()->button(button);
-        QVERIFY(b);
-        QWidget* top = b->window();
-        QVERIFY(top->windowHandle());
-        const QPoint at = b->mapTo(top, QPoint(b->width() / 2, CallActionButton::circle / 2));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    }
-    // A joined video call that the other side answered, with its engine held.
-    bool joinedVideo()
-    {
-        open(outgoing(true));
-        if (!QTest::qWaitFor([&] { return call().engine() != nullptr; }))
-            return false;
-        engines->last()->fireJoinChannelSuccess();
-        server->setCallStatus(call().seed().callId(), QStringLiteral("answered"));
-        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); });
-    }
-};
 
 // Shows the call through the host without waiting; the flag goes up once the host is done.
 std::shared_ptr<bool> present(CallSessionScreenHost& host, std::unique_ptr<ChatCallController> controller)
@@ -312,8 +218,8 @@ private slots:
     // It writes its line, starts the call, shows "Call ended" for 900 ms and then closes, once.
     void closesOnce900msAfterTheEnd()
     {
-        ScreenRig rig;
-        CallSessionPage& page = rig.open(rig.outgoing(false));
+        CallScreenRig rig;
+        CallSessionPage& page = rig.open(rig.startOutgoing(false));
         QSignalSpy closed(&page, &CallSessionPage::finished);
         const ChatCallSessionSeed seed = rig.call().seed();
         QCOMPARE(rig.console.filter(QStringLiteral("CallSessionPage init")),
@@ -353,8 +259,8 @@ private slots:
     void escapeEndsTheCall()
     {
         QFETCH(bool, closeWindow);
-        ScreenRig rig;
-        CallSessionPage& page = rig.open(rig.outgoing(true));
+        CallScreenRig rig;
+        CallSessionPage& page = rig.open(rig.startOutgoing(true));
         QSignalSpy closed(&page, &CallSessionPage::finished);
         QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
         if (closeWindow)
@@ -371,8 +277,8 @@ private slots:
     // Incoming: Decline and Answer; answering connects and shows the video stage once joined.
     void incomingAnswered()
     {
-        ScreenRig rig;
-        rig.open(rig.incoming(true));
+        CallScreenRig rig;
+        rig.open(rig.ringIncoming(true));
         QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Incoming video call"));
         QCOMPARE(labels(rig.view().controls()->controls()), (QStringList{"Decline", "Answer"}));
         QVERIFY(rig.view().audioView()->isVisible());
@@ -396,7 +302,7 @@ private slots:
     // view comes into sight; a muted camera shows the other party's letter instead.
     void localPreview()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         QVERIFY(rig.joinedVideo());
         ScriptedRtcEngine* engine = rig.engines->last();
         QVERIFY(engine->localSink == rig.view().localVideoSink());
@@ -424,7 +330,7 @@ private slots:
     // Share while a start or stop runs does nothing.
     void screenSharing()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         rig.engines->screenSources = {screenSource(1, QStringLiteral("Main display"), true),
                                       screenSource(2, QString(), false)};
         QVERIFY(rig.joinedVideo());
@@ -460,9 +366,9 @@ private slots:
     // failed listing.
     void emptySheet()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         Gate& join = rig.engines->hold(QStringLiteral("joinChannel"));
-        rig.open(rig.outgoing(true));
+        rig.open(rig.startOutgoing(true));
         rig.press(B::share);
         QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
         QVERIFY(rig.page->picker()->isVisible());
@@ -508,16 +414,14 @@ private slots:
     void ringsOverAnOpenDialog()
     {
         QFETCH(bool, answer);
-        ScreenRig rig;
+        CallScreenRig rig;
         auto* dialog = new QDialog(&rig.window);
         auto* typed = new QLineEdit(dialog);
         typed->setText(QStringLiteral("A caption I was writing"));
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         CallSessionScreenHost host(&rig.window);
-        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                               std::nullopt, std::nullopt, std::nullopt,
-                                                               rig.incoming(false), rig.engines);
+        auto controller = rig.newController(rig.ringIncoming(false));
         const std::shared_ptr<bool> done = present(host, std::move(controller));
         rig.page = rig.window.findChild<CallSessionPage*>();
         QVERIFY(rig.page);
@@ -544,11 +448,9 @@ private slots:
     // the window goes first, it completes too.
     void hostCompletes()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         CallSessionScreenHost host(&rig.window);
-        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                               std::nullopt, std::nullopt, std::nullopt,
-                                                               rig.outgoing(false), rig.engines);
+        auto controller = rig.newController(rig.startOutgoing(false));
         const std::shared_ptr<bool> presented = present(host, std::move(controller));
         auto* page = rig.window.findChild<CallSessionPage*>();
         QVERIFY(page);
@@ -564,9 +466,7 @@ private slots:
         auto gone = std::make_unique<QWidget>();
         CallSessionScreenHost second(gone.get());
         const std::shared_ptr<bool> again =
-            present(second, std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                                 std::nullopt, std::nullopt, std::nullopt,
-                                                                 rig.outgoing(false), rig.engines));
+            present(second, rig.newController(rig.startOutgoing(false)));
         QVERIFY(!*again);
         gone.reset();
         QVERIFY(QTest::qWaitFor([&] { return *again; }));

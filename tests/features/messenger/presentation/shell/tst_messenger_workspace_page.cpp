@@ -22,46 +22,26 @@
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "support/markup_probe.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 
-// The page as the root shows it: in a window, handed the inputs again at every change of the
-// account controller.
-struct PageRig {
-    WorkspaceRig rig;
-    QWidget window;
-    MessengerWorkspacePage* page;
-
+struct PageRig : WorkspacePageRig {
     explicit PageRig(QSize size = QSize(1440, 900), const QString& member = QStringLiteral("maya"),
                      const Json& seed = DevServer::embeddedSeed())
-        : rig(member, {}, false, seed)
+        : WorkspacePageRig({.size = size, .member = member, .seed = seed})
     {
-        window.resize(size);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        QObject::connect(&rig.auth, &AuthController::changed, page, [this] { handInputs(); });
-        handInputs();
-        window.show();
     }
-    void handInputs() { page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false); }
 
-    WorkspaceState& state() { return *page->state(); }
-    const WorkspaceFields& fields() { return page->state()->fields(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
     ConversationListModel& model() { return *shell().conversationList()->model(); }
     ManualTimer* pollTimer() const { return rig.pollTimer(); }
 
-    bool settle(int timeoutMs = 5000) { return WorkspaceRig::settle(state(), timeoutMs); }
     bool poll()
     {
         if (!pollTimer() || !pollTimer()->isActive())

@@ -37,7 +37,7 @@
 #include "support/call_signal_client.h"
 #include "support/pending_requests.h"
 #include "support/scripted_rtc_engine.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
 #include <QListView>
@@ -56,24 +56,7 @@ using AccessibilityWalk::find;
 using AccessibilityWalk::unnamedControls;
 
 // The signed-in page in a window, over the loopback server's demo data.
-struct PageRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page;
-
-    PageRig()
-    {
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
-        window.show();
-    }
-    const WorkspaceFields& fields() { return page->state()->fields(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(*page->state(), 5000); }
+struct PageRig : WorkspacePageRig {
     // A sidebar section, chosen through its button's action.
     bool openSection(WorkspaceSection section)
     {
