@@ -40,12 +40,17 @@ struct CallScreenRig : CallLoopbackRig {
         delete page;
     }
 
-    CallSessionPage& open(const ChatCallSessionSeed& seed)
+    // A controller of `seed` on this rig's short intervals, for a screen of maya's.
+    std::unique_ptr<ChatCallController> quickController(const ChatCallSessionSeed& seed)
     {
         auto controller = newController(seed);
         controller->setTimerIntervals(responsePoll, durationTick);
         controller->setViewerName(QStringLiteral("maya"));
-        page = new CallSessionPage(std::move(controller), &window);
+        return controller;
+    }
+    CallSessionPage& open(const ChatCallSessionSeed& seed)
+    {
+        page = new CallSessionPage(quickController(seed), &window);
         page->show();
         page->start();
         return *page;

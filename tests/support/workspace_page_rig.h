@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVBoxLayout>
@@ -31,7 +32,8 @@ struct WorkspacePageOptions {
 struct WorkspacePageRig {
     WorkspaceRig rig;
     QWidget window;
-    MessengerWorkspacePage* page = nullptr;
+    // A test may delete it to see the workspace go.
+    QPointer<MessengerWorkspacePage> page;
     bool dark = false;
     AppLocale locale;
     AppSettings appSettings;

@@ -73,6 +73,9 @@ public:
     QCoro::Task<void> decline();
     // Ends, declines or cancels the call by phase and direction, then ends it locally.
     QCoro::Task<void> end();
+    // The program or the workspace goes away while the call still rings, connects or runs: the
+    // server hears what End would tell it, once, and nothing else changes here.
+    QCoro::Task<void> hangUpOnExit();
     // No notification after this; timers stop and a held engine is released without waiting.
     void dispose();
 

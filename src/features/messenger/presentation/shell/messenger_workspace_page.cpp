@@ -87,11 +87,13 @@ private:
 }  // namespace
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences,
-                                               QWidget* parent)
+                                               ComposerDrafts* drafts, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     createShell();
     desktop_ = std::make_unique<DesktopWorkspaceServices>(controller, uiHost_.get(), preferences);
-    setUp(desktop_->services());
+    WorkspaceServices services = desktop_->services();
+    services.drafts = drafts;
+    setUp(services);
 }
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, WorkspaceServices services, QWidget* parent)
@@ -102,6 +104,9 @@ MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, Works
 }
 
 MessengerWorkspacePage::~MessengerWorkspacePage() {
+    // A call still going must not ring on, or stay open, at the other side; its client goes
+    // with this page.
+    callHost_->hangUpOpenCalls();
     // Steps still waiting drop their results; the dialogs go before what they work through.
     state_->dispose();
     uiHost_->closeDialogs();
@@ -142,6 +147,9 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     connect(state, &WorkspaceState::composerTextReplaced, this,
             [this](const QString& text) { shell_->conversationPage()->composer()->replaceText(text); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
+    // Once the program quits, the window and this page go without another turn of the loop.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { callHost_->hangUpOpenCalls(); });
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();

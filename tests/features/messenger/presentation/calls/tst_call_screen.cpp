@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
+#include "dev_server_store.h"
 #include "support/call_screen_rig.h"
 
 namespace {
@@ -470,6 +472,99 @@ private slots:
         QVERIFY(!*again);
         gone.reset();
         QVERIFY(QTest::qWaitFor([&] { return *again; }));
+    }
+
+    // ---- The program or the workspace going away ----
+
+    // A call that is not over is hung up as End would hang it up, once, and quitting waits
+    // for the server only a little.
+    void hangsUpWhenTheProgramGoes_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("outgoing, ringing") << false << false << "chatCallCancel" << "canceled";
+        QTest::newRow("incoming, ringing") << true << false << "chatCallDecline" << "declined";
+        QTest::newRow("outgoing, connecting") << false << true << "chatCallEnd" << "ended";
+        QTest::newRow("incoming, live") << true << true << "chatCallEnd" << "ended";
+    }
+    void hangsUpWhenTheProgramGoes()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(bool, answered);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, status);
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const ChatCallSessionSeed seed = incoming ? rig.ringIncoming(true) : rig.startOutgoing(true);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        if (incoming && answered)
+            rig.press(B::answer);
+        if (!incoming || answered) {
+            QVERIFY(rig.waitForEngine());
+            rig.engine()->fireJoinChannelSuccess();
+        }
+        if (answered && !incoming) {
+            rig.server->setCallStatus(seed.callId(), QStringLiteral("answered"));
+            QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::connecting; }));
+        }
+        if (answered && incoming) {
+            rig.engine()->fireUserJoined(3);
+            QCOMPARE(rig.call().phase(), Phase::active);
+        }
+        QVERIFY(rig.client.hangUps.isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        host.hangUpOpenCalls();
+        QVERIFY(clock.elapsed() < CallSessionScreenHost::exitHangUpLimit.count());
+        QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
+        const DevCall* record = rig.dev().store().call(seed.callId().toLongLong());
+        QVERIFY(record);
+        QCOMPARE(record->status, status);
+        // Never twice: not when asked again, not when the screen goes with its window.
+        host.hangUpOpenCalls();
+        delete rig.page;
+        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+        QCOMPARE(rig.client.hangUps.size(), 1);
+        QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
+    }
+
+    // A slow server holds the quit no longer than the limit; the request has gone out. A call
+    // that is over already asks nothing.
+    void exitHangUpIsBounded()
+    {
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(rig.startOutgoing(false)));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::delay(2000));
+        QElapsedTimer clock;
+        clock.start();
+        host.hangUpOpenCalls(std::chrono::milliseconds(300));
+        QVERIFY(clock.elapsed() >= 250);
+        QVERIFY(clock.elapsed() < 1500);
+        QCOMPARE(int(rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size()), 1);
+        delete rig.page;
+        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+
+        CallScreenRig ended;
+        CallSessionScreenHost second(&ended.window);
+        const std::shared_ptr<bool> shown = present(second, ended.quickController(ended.startOutgoing(false)));
+        ended.page = ended.window.findChild<CallSessionPage*>();
+        QVERIFY(ended.page);
+        ended.server->setCallStatus(ended.call().seed().callId(), QStringLiteral("declined"));
+        QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }));
+        clock.restart();
+        second.hangUpOpenCalls();
+        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(ended.client.hangUps.isEmpty());
+        delete ended.page;
+        QVERIFY(QTest::qWaitFor([&] { return *shown; }));
     }
 };
 

@@ -1,4 +1,7 @@
+#include "core/chat/chat_call_controller.h"
 #include "core/network/api_logger.h"
+#include "dev_server_store.h"
+#include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -18,6 +21,7 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
@@ -451,6 +455,40 @@ private slots:
         QCOMPARE(bars->message(), QStringLiteral("Something failed."));
         QVERIFY(!bars->isPersistent());
         QTRY_COMPARE(rig.shell().conversationPage()->props().errorMessage, std::optional<QString>(QStringLiteral("Something failed.")));
+    }
+
+    // A call still ringing when the program quits, or when the workspace goes, is cancelled on
+    // the server (it would ring on at the other side), once.
+    void callIsHungUpWhenTheProgramGoes_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("the program quits") << true;
+        QTest::newRow("the workspace goes") << false;
+    }
+    void callIsHungUpWhenTheProgramGoes()
+    {
+        QFETCH(bool, quit);
+        PageRig rig;
+        QVERIFY(rig.settle());
+        const QString lena = QString::number(rig.rig.dev().memberId(QStringLiteral("lena")));
+        rig.state().steps<WorkspaceOutgoingCallSteps>().startAudioCall(lena);
+        CallSessionPage* screen = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            screen = rig.page->findChild<CallSessionPage*>();
+            return screen && screen->isVisible() && !screen->controller()->seed().callId().isEmpty();
+        }));
+        const QString callId = screen->controller()->seed().callId();
+        const auto cancels = [&rig] { return rig.rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size(); };
+        QCOMPARE(cancels(), size_t(0));
+        if (quit) {
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+            QCOMPARE(cancels(), size_t(1));
+        }
+        delete rig.page;
+        QCOMPARE(cancels(), size_t(1));
+        const DevCall* call = rig.rig.dev().store().call(callId.toLongLong());
+        QVERIFY(call);
+        QCOMPARE(call->status, QStringLiteral("canceled"));
     }
 };
 
