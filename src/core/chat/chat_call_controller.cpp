@@ -280,7 +280,7 @@ QCoro::Task<void> ChatCallController::end()
 
 QCoro::Task<void> ChatCallController::hangUpOnExit()
 {
-    if (!isFinal())
+    if (!isOverForTheServer())
         co_await hangUp(std::nullopt);
 }
 

@@ -61,6 +61,8 @@ public:
     RtcEngine* engine() const;
     bool isScreenShareSupported() const { return seed_.isVideoCall(); }
     bool isDisposed() const { return disposed_; }
+    // The server knows the call is over (it said so, or was told): ending it sends nothing.
+    bool isOverForTheServer() const { return hungUp_ || isFinal(); }
     // The status poll is running: an outgoing call's answer, an incoming call's end.
     bool isPollingResponse() const { return responseTimer_.isActive(); }
 

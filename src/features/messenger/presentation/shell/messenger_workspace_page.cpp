@@ -104,9 +104,12 @@ MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, Works
 }
 
 MessengerWorkspacePage::~MessengerWorkspacePage() {
-    // A call still going must not ring on, or stay open, at the other side; its client goes
-    // with this page.
-    callHost_->hangUpOpenCalls();
+    // A call still going must not ring on, or stay open, at the other side. Nothing may wait
+    // here (a window may be half gone around this page): the desktop's chat client stays a
+    // little while for the request instead.
+    if (callHost_->hangUpOpenCalls() > 0 && desktop_)
+        QTimer::singleShot(CallSessionScreenHost::exitHangUpLimit, QCoreApplication::instance(),
+                           [kept = std::shared_ptr<DesktopWorkspaceServices>(std::move(desktop_))] {});
     // Steps still waiting drop their results; the dialogs go before what they work through.
     state_->dispose();
     uiHost_->closeDialogs();
@@ -149,7 +152,7 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
     // Once the program quits, the window and this page go without another turn of the loop.
     if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { callHost_->hangUpOpenCalls(); });
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { callHost_->hangUpOpenCallsAndWait(); });
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();

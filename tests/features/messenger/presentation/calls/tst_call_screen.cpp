@@ -519,14 +519,15 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        host.hangUpOpenCalls();
+        host.hangUpOpenCallsAndWait();
         QVERIFY(clock.elapsed() < CallSessionScreenHost::exitHangUpLimit.count());
         QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
         const DevCall* record = rig.dev().store().call(seed.callId().toLongLong());
         QVERIFY(record);
         QCOMPARE(record->status, status);
         // Never twice: not when asked again, not when the screen goes with its window.
-        host.hangUpOpenCalls();
+        QCOMPARE(host.hangUpOpenCalls(), 0);
+        host.hangUpOpenCallsAndWait();
         delete rig.page;
         QVERIFY(QTest::qWaitFor([&] { return *done; }));
         QCOMPARE(rig.client.hangUps.size(), 1);
@@ -545,7 +546,7 @@ private slots:
         rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::delay(2000));
         QElapsedTimer clock;
         clock.start();
-        host.hangUpOpenCalls(std::chrono::milliseconds(300));
+        host.hangUpOpenCallsAndWait(std::chrono::milliseconds(300));
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(clock.elapsed() < 1500);
         QCOMPARE(int(rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size()), 1);
@@ -559,9 +560,7 @@ private slots:
         QVERIFY(ended.page);
         ended.server->setCallStatus(ended.call().seed().callId(), QStringLiteral("declined"));
         QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }));
-        clock.restart();
-        second.hangUpOpenCalls();
-        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(second.hangUpOpenCalls(), 0);
         QVERIFY(ended.client.hangUps.isEmpty());
         delete ended.page;
         QVERIFY(QTest::qWaitFor([&] { return *shown; }));

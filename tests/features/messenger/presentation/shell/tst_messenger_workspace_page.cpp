@@ -458,7 +458,8 @@ private slots:
     }
 
     // A call still ringing when the program quits, or when the workspace goes, is cancelled on
-    // the server (it would ring on at the other side), once.
+    // the server (it would ring on at the other side), once. Quitting waits for it; a
+    // workspace that goes lets it go on after it.
     void callIsHungUpWhenTheProgramGoes_data()
     {
         QTest::addColumn<bool>("quit");
@@ -485,6 +486,8 @@ private slots:
             QCOMPARE(cancels(), size_t(1));
         }
         delete rig.page;
+        QTRY_COMPARE(cancels(), size_t(1));
+        QTest::qWait(100);
         QCOMPARE(cancels(), size_t(1));
         const DevCall* call = rig.rig.dev().store().call(callId.toLongLong());
         QVERIFY(call);
