@@ -24,6 +24,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -200,6 +202,54 @@ private slots:
             faults << rig.strayFocusAtEveryStop(QStringLiteral("settings %1").arg(i));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
+    // emoji or sends a sticker, and the keyboard is back in the composer for the next words.
+    void pickerWorksFromTheKeyboard()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        QLineEdit* field = rig.composer();
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(field && emoji);
+        QTest::keyClicks(field, QStringLiteral("so"));
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        QTest::keyClick(emoji, Qt::Key_Tab);
+        QVERIFY2(picker->isAncestorOf(QApplication::focusWidget()), qPrintable(rig.describe(QApplication::focusWidget())));
+
+        picker->showEmojiCategory(1);
+        QListView* grid = picker->emojiGrid();
+        QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 1);
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(field->text().size() > 2);
+        const QString typed = field->text();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY(field->hasFocus());
+
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        QTRY_VERIFY(picker->isVisible());
+        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
+            if (tab->isCheckable() && tab->text().contains(QStringLiteral("Stickers")))
+                tab->click();
+        QListWidget* stickers = picker->stickerGrid();
+        QTRY_VERIFY(stickers->isVisible() && stickers->count() > 0);
+        const qsizetype before = rig.state().fields().activeConversation->messages().size();
+        stickers->setFocus(Qt::TabFocusReason);
+        stickers->setCurrentRow(0);
+        QTest::keyClick(stickers, Qt::Key_Return);
+        QTRY_COMPARE(rig.state().fields().activeConversation->messages().size(), before + 1);
+        QVERIFY(rig.settle());
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(field->text(), typed);
+        QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
     }
 
     // The key cap names this platform's shortcut, and the shortcut goes to the search.
