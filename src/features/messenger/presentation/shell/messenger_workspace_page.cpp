@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/auth/auth_controller.h"
 #include "core/rtc/local_rtc_engine_factory.h"
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
@@ -110,6 +111,7 @@ MessengerWorkspacePage::~MessengerWorkspacePage() {
 ConnectedAccountsDialog* MessengerWorkspacePage::accountsDialog() const { return accountsDialog_; }
 
 void MessengerWorkspacePage::createShell() {
+    AccessibleRole::install();
     setObjectName(QStringLiteral("messengerWorkspacePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

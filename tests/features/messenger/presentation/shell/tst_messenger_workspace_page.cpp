@@ -21,6 +21,10 @@
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "translations/app_translations.h"
 #include "support/markup_probe.h"
 #include "support/workspace_rig.h"
 
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -459,6 +464,39 @@ private slots:
         QTRY_VERIFY(answer->has_value());
         QCOMPARE(**answer, false);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The snack telling that a message was copied leaves that message in sight, as it leaves
+    // the composer free.
+    void aSnackKeepsItsMessageInSight()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        const int last = messages->model()->rowCount() - 1;
+        QVERIFY(last >= 0);
+        const ChatMessage* message = messages->model()->messageAt(last);
+        QVERIFY(message && !MessageMenuRules::copyText(*message).isEmpty());
+        QTRY_VERIFY(messages->rowRect(last).intersects(messages->viewport()->rect()));
+        const QRect row = messages->rowRect(last).intersected(messages->viewport()->rect());
+        const QRect rowOnScreen(messages->viewport()->mapToGlobal(row.topLeft()), row.size());
+        Q_EMIT messages->messageMenuRequested(*message, QRect(rowOnScreen.center(), QSize(4, 4)));
+        QToolButton* copy = nullptr;
+        QTRY_VERIFY(copy = [&]() -> QToolButton* {
+            for (QToolButton* button : rig.window.findChildren<QToolButton*>(QStringLiteral("messageMenuAction")))
+                if (button->isVisible() && button->accessibleName() == QStringLiteral("Copy"))
+                    return button;
+            return nullptr;
+        }());
+        copy->click();
+        SnackBarHost* bars = rig.shell().snackBars();
+        QTRY_VERIFY(bars->isShowing());
+        QCOMPARE(bars->message(), AppTranslations::text(QStringLiteral("message_copied")));
+        const QRect snack(bars->mapToGlobal(QPoint(0, 0)), bars->size());
+        QVERIFY2(!snack.intersects(rowOnScreen), qPrintable(QStringLiteral("snack at %1,%2").arg(snack.x()).arg(snack.y())));
+        QLineEdit* composer = rig.shell().conversationPage()->findChild<QLineEdit*>(QStringLiteral("composerField"));
+        QVERIFY(composer);
+        QVERIFY(!snack.intersects(QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size())));
     }
 
     void inlineErrorsShowAsSnackBars()

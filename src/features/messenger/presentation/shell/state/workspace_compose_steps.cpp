@@ -133,7 +133,8 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
             if (stillHere) f.leaveEditMode();
         });
         if (stillHere && ws.services().uiHost)
-            ws.services().uiHost->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("message_updated"))});
+            ws.services().uiHost->showSnackBar(
+                {.message = AppTranslations::text(QStringLiteral("message_updated")), .messageId = updated.id()});
     } catch (...) {
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
