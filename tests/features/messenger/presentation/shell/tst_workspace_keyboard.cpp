@@ -145,6 +145,18 @@ private slots:
         QCOMPARE(rig.columnOf(QApplication::focusWidget()), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), lastOfSidebar);
+
+        // Every stop Tab reaches is in sight: one scrolled away (a story of the strip) is
+        // scrolled into view, whichever way the strip reads.
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            for (QWidget* up = focused->parentWidget(); up && up != &rig.shell(); up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    const QRect at(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+                    QVERIFY2(area->viewport()->rect().contains(at), qPrintable(rig.describe(focused)));
+                }
+        }
     }
 
     // Wherever the keyboard is, only that control (and the current row of a focused list) tells
