@@ -5,6 +5,9 @@
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
@@ -27,6 +30,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace {
@@ -262,6 +266,50 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+    }
+
+    // The messages from the keyboard: the list arrives on the newest one in sight, Up and Down
+    // move through them (a screen reader hears each), Enter opens the menu of the one the
+    // keyboard is on, Escape closes it and the keyboard is back on that message.
+    void messageMenuOpensFromTheKeyboard()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* list = rig.shell().conversationPage()->messageList();
+        MessageListModel* model = list->model();
+        list->setFocus(Qt::TabFocusReason);
+        const int newest = model->rowCount() - 1;
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest)->id());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(node->focusChild() && node->focusChild()->state().focused);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+        const ChatMessage* chosen = model->messageAt(newest - 2);
+        QVERIFY(chosen);
+        QCOMPARE(list->currentMessageId(), chosen->id());
+        QCOMPARE(node->focusChild()->text(QAccessible::Name), list->accessibleTextOfRow(newest - 2));
+        QVERIFY(list->rowRect(newest - 2).intersects(list->viewport()->rect()));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+
+        QSignalSpy menu(list, &MessageListView::messageMenuRequested);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
+        MessageMenuOverlay* overlay = nullptr;
+        QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // Tab goes round the menu's reactions and actions, and stays in it.
+        const int stops = int(ReadingOrderFocus::stops(overlay).size());
+        QVERIFY(stops > 3);
+        for (int i = 0; i < stops + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
     }
 
     // The key cap names this platform's shortcut, and the shortcut goes to the search.
