@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -310,6 +311,36 @@ private slots:
         QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), list);
         QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+    }
+
+    // The page taking over from the sign-in, which held no focus by then: the keyboard starts on
+    // the page's first control, so the first key goes somewhere.
+    void keyboardStartsOnThePageAfterSignIn()
+    {
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        QWidget window;
+        window.resize(1440, 900);
+        auto* stack = new QStackedWidget(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(stack);
+        auto* signIn = new QLineEdit;
+        stack->addWidget(signIn);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        signIn->setFocus();
+        QVERIFY(signIn->hasFocus());
+        // The sign-in under way takes the field's focus away.
+        signIn->setEnabled(false);
+        signIn->clearFocus();
+        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services());
+        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        stack->addWidget(page);
+        stack->setCurrentWidget(page);
+        delete signIn;
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(page->shell()).first());
     }
 
     // The key cap names this platform's shortcut, and the shortcut goes to the search.
