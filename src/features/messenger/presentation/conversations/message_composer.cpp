@@ -5,6 +5,7 @@
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
@@ -127,6 +128,8 @@ void MessageComposer::ensurePicker() {
     if (picker_ || !parentWidget()) return;
     picker_ = new EmojiPickerPanel(preferences_, parentWidget());
     picker_->hide();
+    // Tab goes from the Emoji button into the open panel.
+    ReadingOrderFocus::readAfter(picker_, emoji_);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), picker_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &MessageComposer::closePicker);
     connect(picker_, &EmojiPickerPanel::emojiSelected, this, &MessageComposer::insertEmoji);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -9,6 +11,12 @@
 #include <limits>
 
 namespace {
+
+// Floating panels and the controls that open them.
+QHash<const QWidget*, QPointer<QWidget>>& openerOfPanel() {
+    static QHash<const QWidget*, QPointer<QWidget>> openers;
+    return openers;
+}
 
 bool takesTab(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy();
@@ -49,14 +57,27 @@ QList<QWidget*> orderedChildren(QWidget* parent, const QWidget* root) {
     return out;
 }
 
+void collect(QWidget* parent, const QWidget* root, QList<QWidget*>& out);
+
+void collectPanelsOf(const QWidget* opener, const QWidget* root, QList<QWidget*>& out) {
+    for (auto it = openerOfPanel().cbegin(); it != openerOfPanel().cend(); ++it) {
+        auto* panel = const_cast<QWidget*>(it.key());
+        if (it.value() == opener && shown(panel, root) && (panel == root || root->isAncestorOf(panel)))
+            collect(panel, root, out);
+    }
+}
+
 void collect(QWidget* parent, const QWidget* root, QList<QWidget*>& out) {
     for (QWidget* child : orderedChildren(parent, root)) {
+        // Read with its opener instead.
+        if (openerOfPanel().contains(child)) continue;
         const qsizetype before = out.size();
         // A list, a text field or a drop-down is one stop with whatever it is made of.
         const bool whole = qobject_cast<QAbstractItemView*>(child) || !child->findChild<QWidget*>();
         if (!whole) collect(child, root, out);
         const bool container = out.size() > before;
         if (!container && takesTab(child) && !qobject_cast<QScrollArea*>(child)) out << child;
+        if (!openerOfPanel().isEmpty()) collectPanelsOf(child, root, out);
     }
 }
 
@@ -66,6 +87,13 @@ QList<QWidget*> ReadingOrderFocus::stops(QWidget* root) {
     QList<QWidget*> out;
     if (root) collect(root, root, out);
     return out;
+}
+
+void ReadingOrderFocus::readAfter(QWidget* panel, QWidget* opener) {
+    if (!panel) return;
+    if (!openerOfPanel().contains(panel))
+        QObject::connect(panel, &QObject::destroyed, [panel] { openerOfPanel().remove(panel); });
+    openerOfPanel().insert(panel, opener);
 }
 
 bool ReadingOrderFocus::move(QWidget* root, bool forward) {

@@ -453,6 +453,12 @@ void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
     QTest::newRow("two fields stacked") << QList<QRect>{QRect(250, 730, 500, 40), QRect(300, 650, 300, 30)}
                                         << QPoint(x, 650 - 12 - 50);
     QTest::newRow("no room left: the top") << QList<QRect>{QRect(0, 40, 1000, 760)} << QPoint(x, 12);
+    // The message the snack tells about counts as one more thing to keep clear.
+    QTest::newRow("the message just above the composer")
+        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 640, 900, 80)} << QPoint(x, 640 - 12 - 50);
+    QTest::newRow("the message high up: the bar stays low")
+        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 100, 900, 80)} << QPoint(x, 730 - 12 - 50);
+    QTest::newRow("a message in another column") << QList<QRect>{QRect(750, 600, 240, 150)} << QPoint(x, bottom);
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear() {

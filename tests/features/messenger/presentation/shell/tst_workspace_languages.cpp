@@ -7,7 +7,7 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
 
@@ -27,7 +27,6 @@
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -154,38 +153,8 @@ QStringList clippedPlaceholders()
     return clipped;
 }
 
-struct LanguageRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page = nullptr;
-    AppLocale locale;
-
-    LanguageRig()
-    {
-        // As the application starts: in a language before the workspace is built.
-        switchTo(QStringLiteral("en"));
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        handInputs();
-        window.show();
-    }
-    ~LanguageRig() { AppTranslations::setCurrentLocale(AppLocale{}); }
-    // As the root does on a language change: the lookup first, then the page's inputs.
-    void switchTo(const QString& code)
-    {
-        locale = AppLocale::fromName(code);
-        AppTranslations::setCurrentLocale(locale);
-        if (page)
-            handInputs();
-    }
-    void handInputs() { page->setValues(AppThemeMode::light, locale, AppSettings{}, false); }
-    WorkspaceState& state() { return *page->state(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(state()); }
-};
+// As the application starts: in a language (English) before the workspace is built.
+using LanguageRig = WorkspacePageRig;
 
 } // namespace
 
