@@ -251,7 +251,7 @@ void VelmorChatApp::build() {
                 loginPage_ = nullptr;
             }
             if (!workspacePage_) {
-                workspacePage_ = new MessengerWorkspacePage(authController_, preferences_.get(), stack_);
+                workspacePage_ = new MessengerWorkspacePage(authController_, preferences_.get(), &drafts_, stack_);
                 connect(workspacePage_, &MessengerWorkspacePage::themeModeChangeRequested, this,
                         [this](AppThemeMode mode) { setThemeMode(mode); });
                 connect(workspacePage_, &MessengerWorkspacePage::localeChangeRequested, this,

@@ -89,11 +89,13 @@ private:
 }  // namespace
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences,
-                                               QWidget* parent)
+                                               ComposerDrafts* drafts, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     createShell();
     desktop_ = std::make_unique<DesktopWorkspaceServices>(controller, uiHost_.get(), preferences);
-    setUp(desktop_->services());
+    WorkspaceServices services = desktop_->services();
+    services.drafts = drafts;
+    setUp(services);
 }
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, WorkspaceServices services, QWidget* parent)
@@ -104,6 +106,12 @@ MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, Works
 }
 
 MessengerWorkspacePage::~MessengerWorkspacePage() {
+    // A call still going must not ring on, or stay open, at the other side. Nothing may wait
+    // here (a window may be half gone around this page): the desktop's chat client stays a
+    // little while for the request instead.
+    if (callHost_->hangUpOpenCalls() > 0 && desktop_)
+        QTimer::singleShot(CallSessionScreenHost::exitHangUpLimit, QCoreApplication::instance(),
+                           [kept = std::shared_ptr<DesktopWorkspaceServices>(std::move(desktop_))] {});
     // Steps still waiting drop their results; the dialogs go before what they work through.
     state_->dispose();
     uiHost_->closeDialogs();
@@ -156,6 +164,9 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     connect(state, &WorkspaceState::composerTextReplaced, this,
             [this](const QString& text) { shell_->conversationPage()->composer()->replaceText(text); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
+    // Once the program quits, the window and this page go without another turn of the loop.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { callHost_->hangUpOpenCallsAndWait(); });
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();

@@ -18,7 +18,7 @@
 #include "features/messenger/presentation/settings/settings_section_tile.h"
 #include "features/messenger/presentation/shell/workspace_section.h"
 #include "support/accessibility_walk.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
 #include <QAbstractButton>
@@ -36,27 +36,13 @@
 
 namespace {
 
-struct KeyboardRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page;
-
+struct KeyboardRig : WorkspacePageRig {
     explicit KeyboardRig(const QString& language = QStringLiteral("en"))
+        : WorkspacePageRig({.locale = AppLocale::fromName(language)})
     {
-        AppTranslations::setCurrentLocale(AppLocale::fromName(language));
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::light, AppLocale::fromName(language), AppSettings{}, false);
-        window.show();
         QApplication::setActiveWindow(&window);
     }
-    ~KeyboardRig() { AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("en"))); }
-    WorkspaceState& state() { return *page->state(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(state()) && QTest::qWaitForWindowActive(&window); }
+    bool settle() { return WorkspacePageRig::settle() && QTest::qWaitForWindowActive(&window); }
     // Which column of the shell holds `w`: 0 sidebar, 1 list, 2 conversation, 3 contact panel.
     int columnOf(const QWidget* w)
     {
