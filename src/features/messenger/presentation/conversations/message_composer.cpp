@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 
+#include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
@@ -389,9 +390,7 @@ void MessageComposer::styleButtons() {
                                      dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"), text.name(),
                                      dark ? QStringLiteral("#16233A") : QStringLiteral("#EEF2F8")));
     }
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; font-size: %3px; }"
-                                         "QLineEdit:disabled { color: %2; }")
-                              .arg(text.name(), muted.name()).arg(hintPixelSize()));
+    field_->setStyleSheet(BareFieldStyle{text, {}, muted, hintPixelSize()}.styleSheet());
     QPalette palette = field_->palette();
     palette.setColor(QPalette::PlaceholderText, muted);
     field_->setPalette(palette);

@@ -243,6 +243,10 @@ MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& messag
     return *made;
 }
 
+QRectF MessageRowPainter::bubbleRect(const ChatMessage& message, bool isMine, int width) {
+    return layoutOf(message, isMine, width).geometry.bubble;
+}
+
 int MessageRowPainter::height(const ChatMessage& message, bool isMine, int width) {
     if (width != heightsWidth_) {
         for (RowMemo& row : rows_) row.height = -1;

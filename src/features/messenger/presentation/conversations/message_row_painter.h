@@ -66,6 +66,8 @@ public:
     int height(const ChatMessage& message, bool isMine, int width);
     void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
     Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
+    // The bubble within its row.
+    QRectF bubbleRect(const ChatMessage& message, bool isMine, int width);
     // The workspace's clock: relative times on screen go on with it. Answers the messages
     // whose time label now reads differently (they lay out again).
     QStringList setNow(qint64 nowMs);

@@ -24,6 +24,7 @@
 
 #include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/field_dropdown_style.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
@@ -478,13 +479,17 @@ void EmojiPickerPanel::applyStyle()
         " QWidget#stickerFooter { background: %5; border-top: 1px solid %3; }"
         " QPushButton { border: 1px solid %3; border-radius: 10px; padding: 10px; color: %6; font-weight: 700; background: transparent; }"
         " QPushButton#sendGif { background: %6; color: white; border: none; }"
-        " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }"
-        " QComboBox { background: %4; color: %1; border: 1px solid %3; border-radius: 10px; padding: 2px 6px; }")
+        " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }")
                       .arg(strong, muted, border, fieldFill(dark).name(), barFill(dark).name(), accent.name(),
                            dark ? QStringLiteral("#0B1422") : QStringLiteral("white"))
                       .arg(accent.red())
                       .arg(accent.green())
                       .arg(accent.blue()));
+    // The skin-tone list as round as the search field beside it, and as tall.
+    if (skinTone_)
+        FieldDropdownStyle{AppNeutralColors::strongText(dark), AppNeutralColors::mutedText(dark), fieldFill(dark),
+                           AppNeutralColors::border(dark), accent, dark, qMax(34, emojiSearch_->sizeHint().height()), 14, 10}
+            .apply(skinTone_);
     update();
 }
 
