@@ -18,6 +18,7 @@
 #include "core/storage/keychain_credential_store.h"
 #include "core/storage/settings_preferences_store.h"
 #include "core/storage/storage_exception.h"
+#include "core/theme/accessible_role.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/system_color_scheme.h"
 #include "features/auth/presentation/pages/login_preview_page.h"
@@ -53,6 +54,7 @@ QWidget* VelmorChatApp::currentView() const { return stack_ ? stack_->currentWid
 void VelmorChatApp::start() {
     if (started_) return;
     started_ = true;
+    AccessibleRole::install();
     if (window_) {
         stack_ = new QStackedWidget(window_);
         window_->setCentralWidget(stack_);
@@ -249,7 +251,7 @@ void VelmorChatApp::build() {
                 loginPage_ = nullptr;
             }
             if (!workspacePage_) {
-                workspacePage_ = new MessengerWorkspacePage(authController_, preferences_.get(), stack_);
+                workspacePage_ = new MessengerWorkspacePage(authController_, preferences_.get(), &drafts_, stack_);
                 connect(workspacePage_, &MessengerWorkspacePage::themeModeChangeRequested, this,
                         [this](AppThemeMode mode) { setThemeMode(mode); });
                 connect(workspacePage_, &MessengerWorkspacePage::localeChangeRequested, this,

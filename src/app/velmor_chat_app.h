@@ -2,6 +2,7 @@
 
 #include "core/config/app_settings.h"
 #include "core/theme/app_theme_mode.h"
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
 #include "translations/app_locale.h"
 
 #include <QCoroTask>
@@ -85,5 +86,7 @@ private:
     QPointer<QWidget> loadingView_;
     QPointer<QWidget> errorView_;
     QPointer<LoginPreviewPage> loginPage_;
+    // What the member wrote and did not send, kept across sign-outs while the program runs.
+    ComposerDrafts drafts_;
     QPointer<MessengerWorkspacePage> workspacePage_;
 };

@@ -78,6 +78,24 @@ inline QStringList unnamedControls()
     return unnamed;
 }
 
+// Every shown node that reports the keyboard focus but is neither the focused control nor an
+// item of it (the current row of the focused list).
+inline QStringList strayFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    QAccessibleInterface* owner = focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+    QStringList stray;
+    for (QAccessibleInterface* root : windows()) {
+        visit(root, [&](QAccessibleInterface* node) {
+            const bool itemOfOwner = !node->object() && node->parent() == owner;
+            if (node->state().focused && node != owner && !itemOfOwner)
+                stray << describe(node);
+            return true;
+        });
+    }
+    return stray;
+}
+
 // The first shown node, in every visible window, that `match` accepts.
 inline QAccessibleInterface* find(const std::function<bool(QAccessibleInterface*)>& match)
 {

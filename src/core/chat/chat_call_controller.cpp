@@ -278,6 +278,12 @@ QCoro::Task<void> ChatCallController::end()
         co_await finish();
 }
 
+QCoro::Task<void> ChatCallController::hangUpOnExit()
+{
+    if (!isOverForTheServer())
+        co_await hangUp(std::nullopt);
+}
+
 void ChatCallController::startDurationTimer()
 {
     durationTimer_.stop();

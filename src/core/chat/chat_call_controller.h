@@ -61,6 +61,8 @@ public:
     RtcEngine* engine() const;
     bool isScreenShareSupported() const { return seed_.isVideoCall(); }
     bool isDisposed() const { return disposed_; }
+    // The server knows the call is over (it said so, or was told): ending it sends nothing.
+    bool isOverForTheServer() const { return hungUp_ || isFinal(); }
     // The status poll is running: an outgoing call's answer, an incoming call's end.
     bool isPollingResponse() const { return responseTimer_.isActive(); }
 
@@ -73,6 +75,9 @@ public:
     QCoro::Task<void> decline();
     // Ends, declines or cancels the call by phase and direction, then ends it locally.
     QCoro::Task<void> end();
+    // The program or the workspace goes away while the call still rings, connects or runs: the
+    // server hears what End would tell it, once, and nothing else changes here.
+    QCoro::Task<void> hangUpOnExit();
     // No notification after this; timers stop and a held engine is released without waiting.
     void dispose();
 

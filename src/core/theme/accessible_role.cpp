@@ -19,6 +19,26 @@ QString withoutMnemonic(const QString& text) {
     return plain;
 }
 
+// A widget whose focus proxy holds the keyboard (a scroll area's inside, a wrapper around its
+// field) would report the focus along with that proxy; a screen reader then meets two focused
+// nodes. Only the proxy, which has its own node, reports it.
+bool focusIsThroughProxy(const QWidget* widget) {
+    const QWidget* proxy = widget->focusProxy();
+    return proxy && proxy != widget;
+}
+
+// What Qt gives a plain widget, without the focus its proxy holds.
+class PlainAccessible : public QAccessibleWidget {
+public:
+    explicit PlainAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (focusIsThroughProxy(widget())) s.focused = false;
+        return s;
+    }
+};
+
 class RoleAccessible : public QAccessibleWidget {
 public:
     RoleAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -33,6 +53,7 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
+        if (focusIsThroughProxy(widget())) s.focused = false;
         if (!isChoice()) return s;
         s.checkable = true;
         s.checked = isChosen();
@@ -87,22 +108,25 @@ QAccessible::Role roleOfChoice(AccessibleRole::Choice choice) {
     return QAccessible::Button;
 }
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
     const QVariant role = object->property(roleProperty);
-    if (!role.isValid()) return nullptr;
-    return new RoleAccessible(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
+    if (role.isValid()) return new RoleAccessible(widget, QAccessible::Role(role.toInt()));
+    // Reached only when no class nearer the widget's own has an interface of its own.
+    if (className == QLatin1String("QWidget") && !widget->isWindow()) return new PlainAccessible(widget);
+    return nullptr;
 }
 
-void install() {
+}  // namespace
+
+void AccessibleRole::install() {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
 }
-
-}  // namespace
 
 void AccessibleRole::set(QWidget* widget, QAccessible::Role role) {
     install();

@@ -19,6 +19,9 @@ public:
         toggle,
     };
 
+    // Installs what every widget's node needs (a plain widget reports the focus only when it
+    // holds it itself); call before the first window is built. `set` installs it too.
+    static void install();
     // A plain or painted widget announced with `role`: a painted text as static text, a screen
     // as a dialog.
     static void set(QWidget* widget, QAccessible::Role role);

@@ -9,63 +9,42 @@
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
 #include "dev_server_store.h"
-#include "support/await_task.h"
-#include "support/call_signal_client.h"
-#include "support/loopback_server.h"
-#include "support/pending_requests.h"
-#include "support/scripted_rtc_engine.h"
+#include "support/call_loopback_rig.h"
 
 namespace {
 
 using Phase = ChatCallPhase;
 using Ms = std::chrono::milliseconds;
-constexpr qint64 maya = 1;
-constexpr qint64 lena = 3;
 
 // A call against the loopback server, signed in as maya, over scripted engines.
-struct CallRig {
-    LoopbackServer server;
-    ApiHttpClient http;
-    CallSignalClient client{&http};
-    QString token = server->issueToken(QStringLiteral("maya"));
-    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
+struct CallRig : CallLoopbackRig {
     std::unique_ptr<ChatCallController> call;
-    QStringList console;
 
-    CallRig() { DiagnosticConsole::setSink([this](const QString& line) { console << line; }); }
     ~CallRig()
     {
         if (call)
             call->dispose();
         waitForPendingRequests(http);
         call.reset();
-        DiagnosticConsole::setSink({});
     }
 
-    DevServer& dev() { return server.server(); }
-
-    // maya calls lena; the server's record of the new call.
-    ChatCallSessionSeed startOutgoing(bool video = true)
-    {
-        auto started = awaitTask(client.startCall(std::nullopt, video, QString::number(lena), token));
-        return started.value.value_or(ChatCallSessionSeed());
-    }
-    // lena calls maya; the record the incoming-call check finds.
-    ChatCallSessionSeed ringIncoming(bool video = true)
-    {
-        dev().simulateIncomingCall(lena, maya, video);
-        auto found = awaitTask(client.fetchIncomingCall(token));
-        return found.value && *found.value ? **found.value : ChatCallSessionSeed();
-    }
     ChatCallController& make(const ChatCallSessionSeed& seed, const QString& viewer = QStringLiteral("1"),
                              std::optional<QString> camera = {}, std::optional<QString> speaker = {},
                              std::optional<QString> microphone = {})
     {
-        call = std::make_unique<ChatCallController>(&client, token, viewer, camera, speaker, microphone, seed, engines);
+        call = newController(seed, viewer, camera, speaker, microphone);
         call->setTimerIntervals(Ms(40), Ms(20));
         return *call;
     }
-    ScriptedRtcEngine* engine() const { return engines->last(); }
+    // Made and set up as the call screen does when it opens.
+    ChatCallController& initialized(const ChatCallSessionSeed& seed, const QString& viewer = QStringLiteral("1"),
+                                    std::optional<QString> camera = {}, std::optional<QString> speaker = {},
+                                    std::optional<QString> microphone = {})
+    {
+        make(seed, viewer, camera, speaker, microphone);
+        awaitTask(call->initialize());
+        return *call;
+    }
     bool waitPhase(Phase phase, int ms = 3000)
     {
         return QTest::qWaitFor([&] { return call->phase() == phase; }, ms);
@@ -74,8 +53,7 @@ struct CallRig {
     // join the engine confirmed.
     bool joinedOutgoing(bool video = true)
     {
-        make(startOutgoing(video));
-        awaitTask(call->initialize());
+        initialized(startOutgoing(video));
         if (!call->engine())
             return false;
         engine()->fireJoinChannelSuccess();
@@ -134,8 +112,7 @@ private slots:
         QFETCH(QString, request);
         QFETCH(QString, serverStatus);
         CallRig rig;
-        ChatCallController& call = rig.make(incoming ? rig.ringIncoming() : rig.startOutgoing());
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(incoming ? rig.ringIncoming() : rig.startOutgoing());
         if (incoming && reach >= 1)
             awaitTask(call.answer());
         if (reach >= 1) {
@@ -169,8 +146,7 @@ private slots:
     void endWhenTheServerRefuses()
     {
         CallRig rig;
-        ChatCallController& call = rig.make(rig.startOutgoing());
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(rig.startOutgoing());
         rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::httpStatus(500));
         QVERIFY(awaitTask(call.end()).succeeded());
         QCOMPARE(call.phase(), Phase::ended);
@@ -216,8 +192,7 @@ private slots:
         CallRig rig;
         const ChatCallSessionSeed started = rig.startOutgoing();
         rig.engines->fail(QStringLiteral("joinChannel"), QStringLiteral("Join refused."));
-        ChatCallController& call = rig.make(started);
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(started);
         QCOMPARE(call.phase(), Phase::failed);
         QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Join refused."));
         QCOMPARE(rig.engines->released, 1);
@@ -245,8 +220,7 @@ private slots:
         QFETCH(int, phase);
         QFETCH(QString, error);
         CallRig rig;
-        ChatCallController& call = rig.make(rig.startOutgoing());
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(rig.startOutgoing());
         const QString callId = call.seed().callId();
         rig.client.response = [&] {
             return std::optional(ChatCallSessionSeed::fromJson(
@@ -267,8 +241,7 @@ private slots:
         CallRig rig;
         Gate gate;
         rig.client.responseGate = &gate;
-        ChatCallController& call = rig.make(rig.startOutgoing());
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(rig.startOutgoing());
         QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks == 1; }));
         QTest::qWait(300);  // several intervals
         QCOMPARE(rig.client.responseChecks, 1);
@@ -337,8 +310,7 @@ private slots:
         QFETCH(QStringList, expected);
         CallRig rig;
         const ChatCallSessionSeed seed = rig.startOutgoing(video);
-        ChatCallController& call = rig.make(seed, QStringLiteral("1"), devices[0], devices[1], devices[2]);
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(seed, QStringLiteral("1"), devices[0], devices[1], devices[2]);
         QCOMPARE(rig.engine()->callNames(), expected);
         QCOMPARE(rig.engine()->argsOf(QStringLiteral("initialize")),
                  (QStringList{seed.agoraAppId(), "ChannelProfileType.channelProfileCommunication"}));
@@ -376,8 +348,7 @@ private slots:
         ChatCallSessionSeed::Fields f = rig.startOutgoing().fields();
         f.localAgoraUid = seedUid;
         f.rtcToken.clear();  // a blank token still joins
-        rig.make(ChatCallSessionSeed(f), viewer);
-        awaitTask(rig.call->initialize());
+        rig.initialized(ChatCallSessionSeed(f), viewer);
         QCOMPARE(rig.engine()->argsOf(QStringLiteral("joinChannel")).value(2), uid);
         QCOMPARE(rig.engine()->argsOf(QStringLiteral("joinChannel")).value(0), QString());
     }
@@ -403,8 +374,7 @@ private slots:
         CallRig rig;
         if (!settingsGiveAppId)
             rig.dev().store().settings["agoraAppId"] = "";
-        ChatCallController& call = rig.make(withoutEngineData(rig.startOutgoing(), keepAppId, keepChannel));
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(withoutEngineData(rig.startOutgoing(), keepAppId, keepChannel));
         QCOMPARE(rig.client.settingsRequests, settingsRequests);
         if (joins) {
             QVERIFY(call.engine());
@@ -423,8 +393,7 @@ private slots:
     {
         CallRig rig;
         rig.engines->fail(QStringLiteral("setClientRole"), QStringLiteral("Role refused."));
-        ChatCallController& call = rig.make(rig.startOutgoing());
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(rig.startOutgoing());
         QCOMPARE(call.phase(), Phase::failed);
         QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Role refused."));
         QVERIFY(!call.engine());
@@ -473,8 +442,7 @@ private slots:
         QFETCH(bool, answered);
         QFETCH(QString, status);
         CallRig rig;
-        ChatCallController& call = rig.make(rig.ringIncoming(true));
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(rig.ringIncoming(true));
         if (answered) {
             awaitTask(call.answer());
             QVERIFY(call.engine());
@@ -538,8 +506,7 @@ private slots:
             seed = withoutEngineData(seed, false, true);
         if (failure == QLatin1String("data") && incoming)
             rig.client.answerRecord = [&seed] { return seed; };
-        ChatCallController& call = rig.make(seed);
-        awaitTask(call.initialize());
+        ChatCallController& call = rig.initialized(seed);
         if (incoming)
             awaitTask(call.answer());
         if (failure == QLatin1String("lost")) {
@@ -637,10 +604,7 @@ private slots:
         ChatCallController& call = *rig.call;
         rig.engine()->fireUserJoined(3);
         if (sharing) {
-            ScreenCaptureSourceInfo source;
-            source.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
-            source.sourceId = 1;
-            awaitTask(call.startScreenShare(source));
+            awaitTask(call.startScreenShare(screenSource(1, QString(), false)));
             QVERIFY(call.isScreenSharing());
         }
         if (leaveFails)
@@ -976,9 +940,7 @@ private slots:
         QVERIFY(rig.joinedOutgoing());
         ChatCallController& call = *rig.call;
         rig.engines->fail(QStringLiteral("stopPreview"), QStringLiteral("The camera does not stop."));
-        ScreenCaptureSourceInfo source;
-        source.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
-        source.sourceId = 1;
+        const ScreenCaptureSourceInfo source = screenSource(1, QString(), false);
         awaitTask(call.startScreenShare(source));
         QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("The camera does not stop."));
         QVERIFY(!call.isScreenSharing());

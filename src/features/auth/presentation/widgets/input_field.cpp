@@ -1,6 +1,7 @@
 #include "features/auth/presentation/widgets/input_field.h"
 
 #include "core/theme/app_icon.h"
+#include "core/theme/bare_field_style.h"
 #include "features/auth/presentation/widgets/input_frame.h"
 #include "translations/app_translations.h"
 
@@ -111,9 +112,7 @@ void InputField::retranslate() {
 void InputField::applyLook(const LoginLook& look) {
     look_ = look;
     frame_->applyLook(look);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px;"
-                                        " color: %1; selection-background-color: %2; }")
-                             .arg(look.strongText.name(), look.primary.name()));
+    edit_->setStyleSheet(BareFieldStyle{look.strongText, look.primary}.styleSheet());
     QPalette p = edit_->palette();
     p.setColor(QPalette::PlaceholderText, look.mutedText);
     p.setColor(QPalette::Text, look.strongText);

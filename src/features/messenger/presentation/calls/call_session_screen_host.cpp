@@ -1,7 +1,9 @@
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
 
 #include <QCoroFuture>
+#include <QEventLoop>
 #include <QPromise>
+#include <QTimer>
 
 #include "core/chat/chat_call_controller.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
@@ -39,4 +41,45 @@ QCoro::Task<void> CallSessionScreenHost::presentCallScreen(std::unique_ptr<ChatC
     // The call button that started it, or wherever the member was when it rang.
     if (shown) shown->hide();
     FocusReturn::to(opener);
+}
+
+int CallSessionScreenHost::hangUpOpenCalls(std::function<void()> answered)
+{
+    if (!window_)
+        return 0;
+    QList<ChatCallController*> calls;
+    for (CallSessionPage* page : window_->findChildren<CallSessionPage*>(Qt::FindDirectChildrenOnly))
+        if (ChatCallController* call = page->controller(); call && !call->isDisposed() && !call->isOverForTheServer())
+            calls << call;
+    if (calls.isEmpty())
+        return 0;
+    auto left = std::make_shared<qsizetype>(calls.size());
+    auto done = std::make_shared<std::function<void()>>(std::move(answered));
+    for (ChatCallController* call : calls) {
+        // The request goes on by itself should the call's screen go meanwhile.
+        [](ChatCallController* c, std::shared_ptr<qsizetype> left,
+           std::shared_ptr<std::function<void()>> done) -> QCoro::Task<void> {
+            co_await c->hangUpOnExit();
+            if (--*left == 0 && *done)
+                (*done)();
+        }(call, left, done);
+    }
+    return int(calls.size());
+}
+
+void CallSessionScreenHost::hangUpOpenCallsAndWait(std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    auto over = std::make_shared<bool>(false);
+    const QPointer<QEventLoop> waiting(&loop);
+    const int started = hangUpOpenCalls([over, waiting] {
+        *over = true;
+        if (waiting)
+            waiting->quit();
+    });
+    if (started == 0 || *over)
+        return;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    // Only the network and timers: the member can no longer act on what is closing.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bidi_text.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "translations/app_translations.h"
@@ -36,7 +38,7 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     setAccessibleName(title);
     const QString field = dark ? QStringLiteral("#182234") : QStringLiteral("#EFF3FA");
     setStyleSheet(QStringLiteral("QDialog { background: %1; } QLabel { color: %2; }"
-                                 " QPlainTextEdit, QComboBox { background: %3; color: %2; border: 1px solid %4;"
+                                 " QPlainTextEdit { background: %3; color: %2; border: 1px solid %4;"
                                  " border-radius: 10px; padding: 6px; }")
                       .arg(AppNeutralColors::panelCard(dark).name(), strong, field, AppNeutralColors::border(dark).name()));
     auto* layout = new QVBoxLayout(this);
@@ -70,6 +72,9 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
         reason_->addItem(option.label, option.category.id());
     reason_->setMinimumContentsLength(24);
     reason_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FieldDropdownStyle{AppNeutralColors::strongText(dark), AppNeutralColors::mutedText(dark), QColor(field),
+                       AppNeutralColors::border(dark), AppColors::messengerAccentFor(dark), dark, 40, 10, 8}
+        .apply(reason_);
     layout->addWidget(reason_);
     description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);

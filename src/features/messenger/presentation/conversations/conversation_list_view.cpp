@@ -37,6 +37,16 @@ int ConversationListView::extentAfterViewport() const {
     return qMax(0, bar->maximum() - bar->value());
 }
 
+void ConversationListView::focusInEvent(QFocusEvent* event) {
+    // The keyboard arrives on the open conversation, not on whatever row is first.
+    if (!currentIndex().isValid() && model()) {
+        const QModelIndexList open = model()->match(model()->index(0, 0, rootIndex()), ConversationListModel::selectedRole,
+                                                    true, 1, Qt::MatchExactly);
+        if (!open.isEmpty()) setCurrentIndex(open.first());
+    }
+    QListView::focusInEvent(event);
+}
+
 void ConversationListView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&

@@ -17,5 +17,6 @@ Q_SIGNALS:
     void rowChosen(int row);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
 
+#include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -62,9 +63,7 @@ void ConversationSearchField::setDark(bool isDark) {
     dark_ = isDark;
     const QColor muted = AppNeutralColors::mutedText(isDark);
     const QColor strong = AppNeutralColors::strongText(isDark);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; color: %1;"
-                                        " font-size: 14px; selection-background-color: %2; }")
-                             .arg(strong.name(), AppColors::brandPrimary().name()));
+    edit_->setStyleSheet(BareFieldStyle{strong, AppColors::brandPrimary(), {}, 14}.styleSheet());
     QPalette p = edit_->palette();
     p.setColor(QPalette::PlaceholderText, muted);
     edit_->setPalette(p);

@@ -1,9 +1,11 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 
+#include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
@@ -126,6 +128,8 @@ void MessageComposer::ensurePicker() {
     if (picker_ || !parentWidget()) return;
     picker_ = new EmojiPickerPanel(preferences_, parentWidget());
     picker_->hide();
+    // Tab goes from the Emoji button into the open panel.
+    ReadingOrderFocus::readAfter(picker_, emoji_);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), picker_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &MessageComposer::closePicker);
     connect(picker_, &EmojiPickerPanel::emojiSelected, this, &MessageComposer::insertEmoji);
@@ -386,9 +390,7 @@ void MessageComposer::styleButtons() {
                                      dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"), text.name(),
                                      dark ? QStringLiteral("#16233A") : QStringLiteral("#EEF2F8")));
     }
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; font-size: %3px; }"
-                                         "QLineEdit:disabled { color: %2; }")
-                              .arg(text.name(), muted.name()).arg(hintPixelSize()));
+    field_->setStyleSheet(BareFieldStyle{text, {}, muted, hintPixelSize()}.styleSheet());
     QPalette palette = field_->palette();
     palette.setColor(QPalette::PlaceholderText, muted);
     field_->setPalette(palette);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
@@ -23,6 +24,7 @@
 
 #include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/field_dropdown_style.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
@@ -159,6 +161,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     emojiGrid_->setMouseTracking(true);
     emojiGrid_->setFrameShape(QFrame::NoFrame);
     emojiGrid_->setContentsMargins(10, 4, 10, 8);
+    emojiGrid_->installEventFilter(this);
     connect(emojiGrid_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const QString emoji = emojiModel_->emojiAt(index.row());
         recents_->recordUse(emoji);
@@ -267,6 +270,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerGrid_->setGridSize({92, 92});
     stickerGrid_->setFrameShape(QFrame::NoFrame);
     stickerGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    stickerGrid_->installEventFilter(this);
     connect(stickerGrid_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const auto visible = StickerPickerRules::visibleStickers(props_.stickerCatalog, props_.stickerQuery,
                                                                  props_.selectedStickerPack);
@@ -475,13 +479,17 @@ void EmojiPickerPanel::applyStyle()
         " QWidget#stickerFooter { background: %5; border-top: 1px solid %3; }"
         " QPushButton { border: 1px solid %3; border-radius: 10px; padding: 10px; color: %6; font-weight: 700; background: transparent; }"
         " QPushButton#sendGif { background: %6; color: white; border: none; }"
-        " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }"
-        " QComboBox { background: %4; color: %1; border: 1px solid %3; border-radius: 10px; padding: 2px 6px; }")
+        " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }")
                       .arg(strong, muted, border, fieldFill(dark).name(), barFill(dark).name(), accent.name(),
                            dark ? QStringLiteral("#0B1422") : QStringLiteral("white"))
                       .arg(accent.red())
                       .arg(accent.green())
                       .arg(accent.blue()));
+    // The skin-tone list as round as the search field beside it, and as tall.
+    if (skinTone_)
+        FieldDropdownStyle{AppNeutralColors::strongText(dark), AppNeutralColors::mutedText(dark), fieldFill(dark),
+                           AppNeutralColors::border(dark), accent, dark, qMax(34, emojiSearch_->sizeHint().height()), 14, 10}
+            .apply(skinTone_);
     update();
 }
 
@@ -497,8 +505,21 @@ void EmojiPickerPanel::paintEvent(QPaintEvent*)
 
 bool EmojiPickerPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter or Space on a grid's current cell chooses it, as a click does.
+    if ((watched == emojiGrid_ || watched == stickerGrid_) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* grid = static_cast<QListView*>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && grid->currentIndex().isValid()) {
+            if (grid == stickerGrid_) {
+                if (QListWidgetItem* item = stickerGrid_->currentItem()) Q_EMIT stickerGrid_->itemClicked(item);
+            } else {
+                Q_EMIT emojiGrid_->clicked(emojiGrid_->currentIndex());
+            }
+            return true;
+        }
+    }
     // A vertical wheel over the pack strip scrolls it sideways, stopping at either end.
-    if (watched == packStrip_->viewport() && event->type() == QEvent::Wheel) {
+    if (packStrip_ && watched == packStrip_->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2 : wheel->pixelDelta();
         QScrollBar* bar = packStrip_->horizontalScrollBar();

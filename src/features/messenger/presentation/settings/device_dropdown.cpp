@@ -2,44 +2,17 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QAbstractItemView>
-#include <QPainter>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "core/theme/app_colors.h"
-#include "core/theme/app_icon.h"
+#include "core/theme/field_dropdown_style.h"
 #include "core/theme/app_neutral_colors.h"
 #include "translations/app_translations.h"
 
-namespace {
-
-// A styled field loses the platform's arrow; this one draws its own.
-class ArrowComboBox : public QComboBox {
-public:
-    explicit ArrowComboBox(bool isDark) : dark_(isDark) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int size = 18;
-        const int x = layoutDirection() == Qt::RightToLeft ? 12 : width() - 12 - size;
-        AppIcon::paint(painter, QRectF(x, (height() - size) / 2.0, size, size), AppIconGlyph::expandMore,
-                       isEnabled() ? AppNeutralColors::strongText(dark_) : AppNeutralColors::mutedText(dark_));
-    }
-
-private:
-    bool dark_;
-};
-
-}  // namespace
-
 DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<WorkspaceDevice>& devices,
                                const QString& storedId, bool isLoading, bool isDark, QWidget* parent)
-    : QFrame(parent), kind_(kind), combo_(new ArrowComboBox(isDark)) {
+    : QFrame(parent), kind_(kind), combo_(new QComboBox) {
     const QString label = AppTranslations::text(AudioSettingsRules::labelKey(kind));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,26 +28,10 @@ DeviceDropdown::DeviceDropdown(AudioSettingsRules::DeviceKind kind, const QList<
     combo_->setMinimumHeight(44);
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(12);
-    const QColor text = AppNeutralColors::strongText(isDark);
-    const QColor surface = AppNeutralColors::raisedSurface(isDark);
-    combo_->setStyleSheet(
-        QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
-                       " padding: %6; }"
-                       "QComboBox:focus { border: 2px solid %4; }"
-                       "QComboBox:disabled { color: %5; }"
-                       "QComboBox::drop-down { border: none; width: 28px; }"
-                       "QComboBox QAbstractItemView { color: %1; background: %2; border: none; outline: none;"
-                       " selection-background-color: %4; selection-color: white; }"
-                       "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 10px; }")
-            .arg(text.name(), surface.name(), AppNeutralColors::border(isDark).name(),
-                 AppColors::messengerAccentFor(isDark).name(), AppNeutralColors::mutedText(isDark).name(),
-                 // Room for the arrow at the end.
-                 combo_->isRightToLeft() ? QStringLiteral("10px 14px 10px 40px") : QStringLiteral("10px 40px 10px 14px")));
-    // Items take the sheet's sizes only through a styled delegate; the popup's frame is a window
-    // of its own and needs the field's colours too.
-    combo_->setItemDelegate(new QStyledItemDelegate(combo_));
-    combo_->view()->window()->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
-                                                .arg(surface.name(), AppNeutralColors::border(isDark).name()));
+    FieldDropdownStyle{AppNeutralColors::strongText(isDark), AppNeutralColors::mutedText(isDark),
+                       AppNeutralColors::raisedSurface(isDark), AppNeutralColors::border(isDark),
+                       AppColors::messengerAccentFor(isDark), isDark}
+        .apply(combo_);
     layout->addWidget(combo_);
     setValues(devices, storedId, isLoading);
     connect(combo_, &QComboBox::activated, this, [this](int index) {

@@ -15,4 +15,7 @@ public:
     // Moves the focus from the focused control to the next (or previous) stop under `root`,
     // wrapping around. False when `root` has no stop.
     static bool move(QWidget* root, bool forward);
+    // A panel floating over the page (a picker) is read right after the control that opens
+    // it, wherever it is drawn.
+    static void readAfter(QWidget* panel, QWidget* opener);
 };

@@ -62,6 +62,7 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
             overDialog_ = new SnackBarHost(modal);
         }
         overDialog_->setDark(dark_);
+        overDialog_->setMessageLocator(locateMessage_);
         overDialog_->showMessage(request);
         return;
     }
@@ -69,6 +70,7 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     text_->setText(request.message);
     setAccessibleName(request.message);
     persistent_ = request.persistent;
+    messageId_ = request.messageId;
     onAction_ = request.action ? request.action->onPressed : std::function<void()>();
     const QString label = request.action ? request.action->label : QString();
     action_->setVisible(request.action.has_value());
@@ -89,6 +91,7 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
 void SnackBarHost::dismiss() {
     timer_->stop();
     onAction_ = {};
+    messageId_.clear();
     if (isHidden()) return;
     hide();
     Q_EMIT dismissed();
@@ -122,16 +125,20 @@ void SnackBarHost::place() {
     const int width = qMin(maxWidth, window_->width() - 32);
     setFixedWidth(qMax(120, width));
     adjustSize();
-    // Every field the member may be typing in stays clear, so a click into it reaches it.
-    QList<QRect> fields;
+    // Every field the member may be typing in stays clear, so a click into it reaches it; so
+    // does the message the snack tells about.
+    QList<QRect> keepClear;
     for (QWidget* w : window_->findChildren<QWidget*>()) {
         const bool typing = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
         if (typing && w->isVisible() && w->window() == window_->window() && w->isEnabled())
-            fields << QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
+            keepClear << QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
     }
-    move(placement(window_->size(), size(), fields));
+    if (const QRect message = !messageId_.isEmpty() && locateMessage_ ? locateMessage_(messageId_) : QRect();
+        message.isValid())
+        keepClear << QRect(window_->mapFromGlobal(message.topLeft()), message.size());
+    move(placement(window_->size(), size(), keepClear));
 }
 
 QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keepClear) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -29,7 +31,13 @@ public:
     QPushButton* actionButton() const { return action_; }
     QToolButton* closeButton() const { return close_; }
 
-    // Bottom centre of `area`, moved up above any of `keepClear` it would cover.
+    // Where a message is on the screen (global coordinates), or an empty rect while it is
+    // not in sight.
+    using MessageLocator = std::function<QRect(const QString& messageId)>;
+    void setMessageLocator(MessageLocator locate) { locateMessage_ = std::move(locate); }
+
+    // Bottom centre of `area`, moved up above any of `keepClear` (the fields, the message the
+    // snack is about) it would cover.
     static QPoint placement(QSize area, QSize snack, const QList<QRect>& keepClear);
 
     static constexpr int bottomMargin = 24;
@@ -52,6 +60,8 @@ private:
     QToolButton* close_;
     QTimer* timer_;
     std::function<void()> onAction_;
+    MessageLocator locateMessage_;
+    QString messageId_;
     bool persistent_ = false;
     bool dark_ = false;
     // The bar shown on a dialog that covers the window, gone with the dialog.

@@ -4,6 +4,9 @@
 
 TransparentScrollArea::TransparentScrollArea(Qt::Orientation orientation, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    // It holds controls, which take the keyboard themselves (Tab scrolls them into view); as a
+    // stop of its own it would hold an invisible focus, on a click or a window's first focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(orientation == Qt::Horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

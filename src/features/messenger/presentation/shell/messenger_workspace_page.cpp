@@ -1,10 +1,12 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
 
+#include "core/theme/accessible_role.h"
 #include "core/auth/auth_controller.h"
 #include "core/rtc/local_rtc_engine_factory.h"
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
@@ -87,11 +89,13 @@ private:
 }  // namespace
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences,
-                                               QWidget* parent)
+                                               ComposerDrafts* drafts, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     createShell();
     desktop_ = std::make_unique<DesktopWorkspaceServices>(controller, uiHost_.get(), preferences);
-    setUp(desktop_->services());
+    WorkspaceServices services = desktop_->services();
+    services.drafts = drafts;
+    setUp(services);
 }
 
 MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, WorkspaceServices services, QWidget* parent)
@@ -102,6 +106,12 @@ MessengerWorkspacePage::MessengerWorkspacePage(AuthController* controller, Works
 }
 
 MessengerWorkspacePage::~MessengerWorkspacePage() {
+    // A call still going must not ring on, or stay open, at the other side. Nothing may wait
+    // here (a window may be half gone around this page): the desktop's chat client stays a
+    // little while for the request instead.
+    if (callHost_->hangUpOpenCalls() > 0 && desktop_)
+        QTimer::singleShot(CallSessionScreenHost::exitHangUpLimit, QCoreApplication::instance(),
+                           [kept = std::shared_ptr<DesktopWorkspaceServices>(std::move(desktop_))] {});
     // Steps still waiting drop their results; the dialogs go before what they work through.
     state_->dispose();
     uiHost_->closeDialogs();
@@ -109,7 +119,19 @@ MessengerWorkspacePage::~MessengerWorkspacePage() {
 
 ConnectedAccountsDialog* MessengerWorkspacePage::accountsDialog() const { return accountsDialog_; }
 
+void MessengerWorkspacePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // After the sign-in the keyboard starts at the top of the page, not nowhere.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!isVisible() || (focused && focused->window() == window() && focused->isVisible())) return;
+        const QList<QWidget*> stops = ReadingOrderFocus::stops(shell_);
+        if (!stops.isEmpty()) stops.first()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void MessengerWorkspacePage::createShell() {
+    AccessibleRole::install();
     setObjectName(QStringLiteral("messengerWorkspacePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +164,9 @@ void MessengerWorkspacePage::setUp(WorkspaceServices services) {
     connect(state, &WorkspaceState::composerTextReplaced, this,
             [this](const QString& text) { shell_->conversationPage()->composer()->replaceText(text); });
     callHost_ = std::make_unique<CallSessionScreenHost>(this);
+    // Once the program quits, the window and this page go without another turn of the loop.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { callHost_->hangUpOpenCallsAndWait(); });
     engines_ = std::make_shared<LocalRtcEngineFactory>();
     state->steps<WorkspaceIncomingCallSteps>().attach(callHost_.get(), engines_);
     state->steps<WorkspaceSettingsSteps>().restoreStoredDeviceIds();

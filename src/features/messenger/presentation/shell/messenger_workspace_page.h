@@ -13,6 +13,7 @@
 
 class AuthController;
 class CallSessionScreenHost;
+class ComposerDrafts;
 class ConnectedAccountsDialog;
 class DesktopWorkspaceServices;
 class MessengerWorkspaceShell;
@@ -28,8 +29,10 @@ class WorkspaceActionWiring;
 class MessengerWorkspacePage : public QWidget {
     Q_OBJECT
 public:
-    // The desktop's services: a chat and a story client of its own, notifications, permissions.
-    MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences, QWidget* parent = nullptr);
+    // The desktop's services: a chat and a story client of its own, notifications, permissions;
+    // the drafts the program keeps between workspaces, when given.
+    MessengerWorkspacePage(AuthController* controller, PreferencesStore* preferences, ComposerDrafts* drafts,
+                           QWidget* parent = nullptr);
     // Given services (tests); the page brings the UI host whatever `services` holds.
     MessengerWorkspacePage(AuthController* controller, WorkspaceServices services, QWidget* parent = nullptr);
     ~MessengerWorkspacePage() override;
@@ -49,6 +52,9 @@ public:
 Q_SIGNALS:
     void themeModeChangeRequested(AppThemeMode mode);
     void localeChangeRequested(AppLocale locale);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createShell();

@@ -7,6 +7,8 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
@@ -29,6 +31,12 @@ MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
         column->setParent(columns_);
     for (PanelDivider*& divider : dividers_) divider = new PanelDivider(false, columns_);
     snackBars_ = new SnackBarHost(this);
+    snackBars_->setMessageLocator([this](const QString& messageId) {
+        MessageListView* list = conversation_->messageList();
+        const int row = list->isVisible() ? list->model()->rowOfMessage(messageId) : -1;
+        const QRect shown = row >= 0 ? list->rowRect(row).intersected(list->viewport()->rect()) : QRect();
+        return shown.isValid() ? QRect(list->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
+    });
     connect(contactInfo_, &ContactInfoPanel::closeRequested, this, [this] {
         if (dialog_ && contactInfo_->parentWidget() == dialog_) dialog_->close();
         else Q_EMIT contactInfoColumnClosed();

@@ -75,7 +75,8 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
                             return;
                         QGuiApplication::clipboard()->setText(text);
                         if (shown && shown->isVisible())
-                            uiHost_->showSnackBar({.message = AppTranslations::text(QStringLiteral("message_copied"))});
+                            uiHost_->showSnackBar({.message = AppTranslations::text(QStringLiteral("message_copied")),
+                                                   .messageId = message.id()});
                         break;
                     }
                     case MessageMenuResult::Action::edit:

@@ -5,6 +5,7 @@
 
 #include "core/app_exception.h"
 #include "core/theme/accessible_role.h"
+#include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
@@ -214,9 +215,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         replyField_->setPlaceholderText(QStringLiteral("Reply to story..."));
         replyField_->setAccessibleName(QStringLiteral("Reply to story"));
         replyField_->setFrame(false);
-        replyField_->setStyleSheet(QStringLiteral(
-            "QLineEdit { background: transparent; border: none; color: white; font-size: 14px; }"
-            "QLineEdit:disabled { color: rgba(255,255,255,140); }"));
+        replyField_->setStyleSheet(BareFieldStyle{Qt::white, {}, QColor(255, 255, 255, 140), 14}.styleSheet());
         QPalette palette = replyField_->palette();
         palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
         replyField_->setPalette(palette);

@@ -2,15 +2,19 @@
 
 #include <QtGlobal>
 
-SupportCenterLayout SupportCenterLayout::forBody(QSize body) {
+SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int ticketRoom) {
     SupportCenterLayout layout;
     layout.sideBySide = body.width() >= sideBySideMinWidth;
     if (layout.sideBySide) {
         layout.listWidth = listPaneWidth;
     } else {
         layout.listHeight = qBound(250, qRound(body.height() * 0.42), 360);
-        // Room for the search, the chips and two tickets while the ticket keeps its own share.
-        layout.listHeight = qMax(layout.listHeight, qMin(stackedListFloor, body.height() - stackedTicketFloor));
+        // Room for the search, the chips and a few tickets while the ticket keeps its own share.
+        layout.listHeight = qMax(layout.listHeight, qMin(listRoom, body.height() - paneGap - qMax(ticketRoom, stackedTicketFloor)));
     }
     return layout;
+}
+
+bool SupportCenterLayout::searchBesideChips(int rowWidth, int chipsWidth) {
+    return rowWidth - chipsWidth - 8 >= searchMinWidth;
 }

@@ -21,6 +21,7 @@
 #include <QCoroSignal>
 #include <QEvent>
 #include <QFrame>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,6 +69,7 @@ SupportCenterPage::SupportCenterPage(QWidget* parent, RemoteImageProvider* image
     body_->addWidget(panes_);
     layout->addWidget(body_, 1);
     body_->installEventFilter(this);
+    panes_->installEventFilter(this);
     // The window's snack look, kept clear of the reply field.
     snack_ = new SnackBarHost(this);
 
@@ -131,6 +133,8 @@ void SupportCenterPage::showEvent(QShowEvent* event) {
 
 bool SupportCenterPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize) arrange();
+    // A ticket whose content needs more room moves the line between the panes.
+    if (watched == panes_ && event->type() == QEvent::LayoutRequest && !arranging_) arrange();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -140,8 +144,12 @@ void SupportCenterPage::changeEvent(QEvent* event) {
 }
 
 void SupportCenterPage::arrange() {
-    // The rule reads the space left below the header.
-    const SupportCenterLayout next = SupportCenterLayout::forBody(body_->size());
+    const QScopedValueRollback guard(arranging_, true);
+    // The rule reads the space left below the header; stacked, the list asks for room for two
+    // and a half tiles at the width it will have.
+    list_->setCompact(body_->width() < SupportCenterLayout::sideBySideMinWidth);
+    const SupportCenterLayout next = SupportCenterLayout::forBody(body_->size(), list_->heightForTiles(2.5, body_->width()),
+                                                                    ticket_->minimumSizeHint().height());
     if (next.sideBySide) {
         panesLayout_->setDirection(QBoxLayout::LeftToRight);
         list_->setMinimumHeight(0);
@@ -153,7 +161,6 @@ void SupportCenterPage::arrange() {
         list_->setMaximumWidth(QWIDGETSIZE_MAX);
         list_->setFixedHeight(next.listHeight);
     }
-    list_->setCompact(!next.sideBySide);
     arrangement_ = next;
 }
 

@@ -74,4 +74,5 @@ private:
     SnackBarHost* snack_;
     QPointer<SupportNewTicketDialog> dialog_;
     SupportCenterLayout arrangement_;
+    bool arranging_ = false;
 };

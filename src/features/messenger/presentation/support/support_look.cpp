@@ -60,12 +60,6 @@ SupportNewTicketDialog QPushButton[supportRole="text"] { background: transparent
 #supportCenterPage QToolButton:hover { background: %6; }
 #supportCenterPage QToolButton[supportRole="send"] { background: %7; border-radius: 23px; }
 #supportCenterPage QToolButton[supportRole="send"]:disabled { background: %6; }
-#supportCenterPage QComboBox { background: %5; color: %1; border: 1px solid %3; border-radius: 10px; padding: 6px 30px 6px 12px; min-height: 22px; }
-#supportCenterPage QComboBox:focus { border: 1px solid %7; }
-#supportCenterPage QComboBox:disabled { color: %2; }
-#supportCenterPage QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 26px; border: none; }
-#supportCenterPage QComboBox::down-arrow { image: url(%10); width: 14px; height: 14px; }
-#supportCenterPage QComboBox QAbstractItemView { background: %4; color: %1; border: 1px solid %3; selection-background-color: %6; selection-color: %1; outline: none; }
 #supportNewTicketDialog QLabel { color: %1; background: transparent; }
 #supportNewTicketDialog QLabel[supportRole="error"] { color: %9; font-weight: 600; }
 #supportCenterPage QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
@@ -73,6 +67,10 @@ SupportNewTicketDialog QPushButton[supportRole="text"] { background: transparent
 #supportCenterPage QScrollBar::add-line, #supportCenterPage QScrollBar::sub-line { height: 0; width: 0; }
 #supportCenterPage QScrollBar::add-page, #supportCenterPage QScrollBar::sub-page { background: transparent; }
 )")
-        .arg(strong, muted, line, box, field, tint, accentText, page, rgba(error))
-        .arg(dark ? QStringLiteral(":/assets/icons/expand_more_dark.svg") : QStringLiteral(":/assets/icons/expand_more_light.svg"));
+        .arg(strong, muted, line, box, field, tint, accentText, page, rgba(error));
+}
+
+FieldDropdownStyle SupportLook::dropdownStyle() const {
+    // As tall and round as the panel's search and reply fields.
+    return {strongText, mutedText, surface, border, accent, dark, 40, 12, 12};
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "core/theme/field_dropdown_style.h"
+
 // The support centre's colours for the light or dark look, with the palette's accent.
 struct SupportLook {
     bool dark = false;
@@ -20,4 +22,6 @@ struct SupportLook {
     static QString rgba(const QColor& color);
     // The panel's style sheet: boxes, fields, chips, buttons, scroll bars.
     QString styleSheet() const;
+    // Drop-down lists drawn as the panel's fields.
+    FieldDropdownStyle dropdownStyle() const;
 };

@@ -21,8 +21,8 @@ QFont sized(QFont font, int pixels, QFont::Weight weight) {
     return font;
 }
 
-// Up to two lines of the text, the second cut with an ellipsis.
-void drawTwoLines(QPainter* p, const QRect& box, const QString& text, bool rtl) {
+// Up to `count` lines of the text, the last cut with an ellipsis.
+void drawLines(QPainter* p, const QRect& box, const QString& text, bool rtl, int count) {
     const QFontMetrics metrics(p->font());
     QTextLayout layout(text, p->font());
     QTextOption option(rtl ? Qt::AlignRight : Qt::AlignLeft);
@@ -31,11 +31,11 @@ void drawTwoLines(QPainter* p, const QRect& box, const QString& text, bool rtl) 
     layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < count; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(box.width());
-        lines.append(text.mid(line.textStart(), i == 1 ? -1 : line.textLength()));
+        lines.append(text.mid(line.textStart(), i == count - 1 ? -1 : line.textLength()));
     }
     layout.endLayout();
     const int lineHeight = metrics.height();
@@ -50,6 +50,12 @@ void drawTwoLines(QPainter* p, const QRect& box, const QString& text, bool rtl) 
 
 SupportTicketDelegate::SupportTicketDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
+void SupportTicketDelegate::setPreviewLines(int lines) { previewLines_ = qBound(1, lines, 2); }
+
+int SupportTicketDelegate::rowHeight() const {
+    return tileHeight - (2 - previewLines_) * previewLineHeight + gap;
+}
+
 void SupportTicketDelegate::setHighlight(std::optional<qint64> previousId, qreal progress) {
     previousId_ = previousId;
     progress_ = progress;
@@ -57,7 +63,7 @@ void SupportTicketDelegate::setHighlight(std::optional<qint64> previousId, qreal
 
 QSize SupportTicketDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool footer = index.data(SupportTicketListModel::FooterRole).toBool();
-    return {qMax(200, option.rect.width()), footer ? footerHeight : tileHeight + gap};
+    return {qMax(200, option.rect.width()), footer ? footerHeight : rowHeight()};
 }
 
 void SupportTicketDelegate::paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill,
@@ -156,11 +162,11 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
                     QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeWidth));
     }
 
-    // Two lines of preview.
     p->setFont(sized(option.font, 13, QFont::Normal));
     p->setPen(look.mutedText);
-    const QRect previewBox(content.left(), content.top() + lineHeight + 4, content.width(), 2 * QFontMetrics(p->font()).height());
-    drawTwoLines(p, previewBox, index.data(SupportTicketListModel::PreviewRole).toString(), rtl);
+    const QRect previewBox(content.left(), content.top() + lineHeight + 4, content.width(),
+                           previewLines_ * QFontMetrics(p->font()).height());
+    drawLines(p, previewBox, index.data(SupportTicketListModel::PreviewRole).toString(), rtl, previewLines_);
 
     // Status and replies.
     QRect pills(content.left(), content.bottom() - 23, content.width(), 24);

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/shared/flow_layout.h"
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 #include "features/messenger/presentation/support/support_busy_button.h"
+#include "features/messenger/presentation/support/support_center_layout.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/support/support_empty_state.h"
 #include "features/messenger/presentation/support/support_look.h"
@@ -36,7 +37,10 @@ SupportTicketListPane::SupportTicketListPane(QWidget* parent) : QFrame(parent) {
     connect(leadingIcon_, &QAction::triggered, search_, [this] { search_->setFocus(); });
     searchAction_ = search_->addAction(QIcon(), QLineEdit::TrailingPosition);
     searchAction_->setObjectName(QStringLiteral("supportSearchAction"));
-    layout->addWidget(search_);
+    topRow_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    topRow_->setSpacing(12);
+    topRow_->addWidget(search_);
+    layout->addLayout(topRow_);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         updateSearchAction();
         Q_EMIT searchTextEdited(text);
@@ -55,11 +59,11 @@ SupportTicketListPane::SupportTicketListPane(QWidget* parent) : QFrame(parent) {
     chipBox_ = new QWidget(this);
     chipBox_->setObjectName(QStringLiteral("supportStatusChips"));
     new FlowLayout(chipBox_, 8, 8);
-    layout->addWidget(chipBox_);
+    topRow_->addWidget(chipBox_);
 
-    auto* divider = new QFrame(this);
-    divider->setProperty("supportRole", QStringLiteral("divider"));
-    layout->addWidget(divider);
+    divider_ = new QFrame(this);
+    divider_->setProperty("supportRole", QStringLiteral("divider"));
+    layout->addWidget(divider_);
 
     stack_ = new QStackedWidget(this);
     empty_ = new SupportEmptyState(true, stack_);
@@ -114,10 +118,58 @@ void SupportTicketListPane::retranslate() {
 }
 
 void SupportTicketListPane::setCompact(bool compact) {
+    compact_ = compact;
     auto* box = static_cast<QVBoxLayout*>(layout());
     const int margin = compact ? 10 : 14;
     box->setContentsMargins(margin, margin, margin, compact ? 8 : 12);
     box->setSpacing(compact ? 8 : 12);
+    topRow_->setSpacing(compact ? 8 : 12);
+    if (delegate_->previewLines() != (compact ? 1 : 2)) {
+        delegate_->setPreviewLines(compact ? 1 : 2);
+        list_->doItemsLayout();
+    }
+    arrangeTopRow();
+}
+
+int SupportTicketListPane::chipsRowWidth() const {
+    int width = 0;
+    for (QPushButton* chip : chips_) width += chip->sizeHint().width();
+    return width + 8 * qMax(0, int(chips_.size()) - 1);
+}
+
+bool SupportTicketListPane::searchBesideChipsAt(int paneWidth) const {
+    const QMargins margins = layout()->contentsMargins();
+    return compact_ && SupportCenterLayout::searchBesideChips(paneWidth - margins.left() - margins.right(), chipsRowWidth());
+}
+
+int SupportTicketListPane::heightForTiles(qreal tiles, int paneWidth) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int top = searchBesideChipsAt(paneWidth)
+                        ? qMax(search_->sizeHint().height(), chipBox_->sizeHint().height())
+                        : search_->sizeHint().height() + topRow_->spacing()
+                              + chipBox_->layout()->heightForWidth(paneWidth - margins.left() - margins.right());
+    return margins.top() + top + spacing + divider_->sizeHint().height() + spacing
+           + qRound(tiles * delegate_->rowHeight()) + margins.bottom();
+}
+
+void SupportTicketListPane::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    arrangeTopRow();
+}
+
+void SupportTicketListPane::arrangeTopRow() {
+    const int chipsWidth = chipsRowWidth();
+    const bool beside = searchBesideChipsAt(width());
+    if (beside == searchBesideChips_ && (!beside || chipBox_->width() == chipsWidth)) return;
+    searchBesideChips_ = beside;
+    topRow_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (beside) {
+        chipBox_->setFixedWidth(chipsWidth);
+    } else {
+        chipBox_->setMinimumWidth(0);
+        chipBox_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void SupportTicketListPane::setDark(bool dark) {
@@ -180,6 +232,7 @@ void SupportTicketListPane::rebuildChips(const QList<SupportStatusOption>& optio
     }
     chipBox_->layout()->invalidate();
     chipBox_->updateGeometry();
+    arrangeTopRow();
 }
 
 void SupportTicketListPane::animateHighlight(std::optional<qint64> before) {

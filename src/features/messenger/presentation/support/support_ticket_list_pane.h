@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QBoxLayout;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -30,8 +31,12 @@ public:
     void showState(const SupportCenterState& state);
     void setDark(bool dark);
     void retranslate();
-    // Tighter spacing when the pane sits above the ticket.
+    // Tighter spacing, one line of preview, and the chips beside the search where they fit,
+    // when the pane sits above the ticket.
     void setCompact(bool compact);
+    // The pane's height that shows `tiles` ticket tiles when `paneWidth` wide.
+    int heightForTiles(qreal tiles, int paneWidth) const;
+    bool searchBesideChips() const { return searchBesideChips_; }
 
     QLineEdit* searchField() const { return search_; }
     QAction* searchAction() const { return searchAction_; }
@@ -51,13 +56,23 @@ Q_SIGNALS:
     void loadMoreRequested();
     void newTicketRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void arrangeTopRow();
+    int chipsRowWidth() const;
+    bool searchBesideChipsAt(int paneWidth) const;
     void rebuildChips(const QList<SupportStatusOption>& options, const std::optional<QString>& filter);
     void updateSearchAction();
     void animateHighlight(std::optional<qint64> before);
     void showLoadMore(bool shown, bool busy);
 
     bool dark_ = false;
+    bool compact_ = false;
+    bool searchBesideChips_ = false;
+    QBoxLayout* topRow_;
+    QFrame* divider_;
     QLineEdit* search_;
     QAction* leadingIcon_;
     QAction* searchAction_;

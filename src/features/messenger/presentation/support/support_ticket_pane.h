@@ -22,6 +22,9 @@ public:
 
     void showState(const SupportCenterState& state);
     void setDark(bool dark);
+    // Its body scrolls: stacked under the list it takes the height the page gives it
+    // rather than the height its wrapped texts would like.
+    bool hasHeightForWidth() const override { return false; }
 
     // The content the state calls for, in the order the pane checks it.
     static Content contentFor(const SupportCenterState& state);

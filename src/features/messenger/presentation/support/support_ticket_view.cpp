@@ -206,6 +206,7 @@ void SupportTicketView::setDark(bool dark) {
     count_->setLook(SupportPill::accentLook(dark));
     agentPill_->setLook(SupportPill::neutralLook(dark));
     send_->setIcon(AppIcon::icon(AppIconGlyph::send, 20, Qt::white, layoutDirection() == Qt::RightToLeft));
+    look.dropdownStyle().apply(status_);
     statusSpinner_->setColor(look.accent);
     sendSpinner_->setColor(look.accent);
     if (shown_) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,11 +22,8 @@
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
-#include "support/await_task.h"
-#include "support/call_signal_client.h"
-#include "support/loopback_server.h"
-#include "support/pending_requests.h"
-#include "support/scripted_rtc_engine.h"
+#include "dev_server_store.h"
+#include "support/call_screen_rig.h"
 
 namespace {
 
@@ -49,94 +47,11 @@ QStringList labels(const QList<CallScreenRules::Control>& controls)
     return out;
 }
 
-ScreenCaptureSourceInfo screenSource(qint64 id, const QString& title, bool primary)
-{
-    ScreenCaptureSourceInfo s;
-    s.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
-    s.sourceId = id;
-    s.sourceTitle = title;
-    s.primaryMonitor = primary;
-    return s;
-}
-
-// A call screen over a controller of a real call on the loopback server and scripted engines,
-// in a window of its own.
-struct ScreenRig {
-    LoopbackServer server;
-    ApiHttpClient http;
-    CallSignalClient client{&http};
-    QString token = server->issueToken(QStringLiteral("maya"));
-    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
-    QWidget window;
-    QPointer<CallSessionPage> page;
-    QStringList console;
-
-    ScreenRig()
-    {
-        window.resize(1100, 760);
-        window.show();
-        DiagnosticConsole::setSink([this](const QString& line) { console << line; });
-    }
-    ~ScreenRig()
-    {
-        if (page && page->controller())
-            page->controller()->dispose();
-        waitForPendingRequests(http);
-        DiagnosticConsole::setSink({});
-    }
-
-    ChatCallSessionSeed outgoing(bool video = true)
-    {
-        auto started = awaitTask(client.startCall(std::nullopt, video, QStringLiteral("3"), token));
-        return started.value.value_or(ChatCallSessionSeed());
-    }
-    ChatCallSessionSeed incoming(bool video = true)
-    {
-        server->simulateIncomingCall(3, 1, video);
-        auto found = awaitTask(client.fetchIncomingCall(token));
-        return **found.value;
-    }
-    CallSessionPage& open(const ChatCallSessionSeed& seed)
-    {
-        auto controller =
-            std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt, std::nullopt,
-                                                 std::nullopt, seed, engines);
-        controller->setTimerIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(20));
-        controller->setViewerName(QStringLiteral("maya"));
-        page = new CallSessionPage(std::move(controller), &window);
-        page->show();
-        page->start();
-        return *page;
-    }
-    ChatCallController& call() { return *page->controller(); }
-    CallScreenView& view() { return *page->view(); }
-    void press(B button)
-    {
-        CallActionButton* b = view().controls()->button(button);
-        QVERIFY(b);
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, CallActionButton::circle / 2));
-    }
-    // A click as the window system delivers it, so that a window blocked by a modal one
-    // never gets it.
-    void pressAsUser(B button)
-    {
-        CallActionButton* b = view().controls()->button(button);
-        QVERIFY(b);
-        QWidget* top = b->window();
-        QVERIFY(top->windowHandle());
-        const QPoint at = b->mapTo(top, QPoint(b->width() / 2, CallActionButton::circle / 2));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    }
-    // A joined video call that the other side answered, with its engine held.
-    bool joinedVideo()
-    {
-        open(outgoing(true));
-        if (!QTest::qWaitFor([&] { return call().engine() != nullptr; }))
-            return false;
-        engines->last()->fireJoinChannelSuccess();
-        server->setCallStatus(call().seed().callId(), QStringLiteral("answered"));
-        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); });
-    }
+// Keeps the program's quit from reaching the application, after the filters installed later
+// have seen it.
+class QuitStopper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
 };
 
 // Shows the call through the host without waiting; the flag goes up once the host is done.
@@ -312,8 +227,8 @@ private slots:
     // It writes its line, starts the call, shows "Call ended" for 900 ms and then closes, once.
     void closesOnce900msAfterTheEnd()
     {
-        ScreenRig rig;
-        CallSessionPage& page = rig.open(rig.outgoing(false));
+        CallScreenRig rig;
+        CallSessionPage& page = rig.open(rig.startOutgoing(false));
         QSignalSpy closed(&page, &CallSessionPage::finished);
         const ChatCallSessionSeed seed = rig.call().seed();
         QCOMPARE(rig.console.filter(QStringLiteral("CallSessionPage init")),
@@ -353,8 +268,8 @@ private slots:
     void escapeEndsTheCall()
     {
         QFETCH(bool, closeWindow);
-        ScreenRig rig;
-        CallSessionPage& page = rig.open(rig.outgoing(true));
+        CallScreenRig rig;
+        CallSessionPage& page = rig.open(rig.startOutgoing(true));
         QSignalSpy closed(&page, &CallSessionPage::finished);
         QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
         if (closeWindow)
@@ -371,8 +286,8 @@ private slots:
     // Incoming: Decline and Answer; answering connects and shows the video stage once joined.
     void incomingAnswered()
     {
-        ScreenRig rig;
-        rig.open(rig.incoming(true));
+        CallScreenRig rig;
+        rig.open(rig.ringIncoming(true));
         QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Incoming video call"));
         QCOMPARE(labels(rig.view().controls()->controls()), (QStringList{"Decline", "Answer"}));
         QVERIFY(rig.view().audioView()->isVisible());
@@ -396,7 +311,7 @@ private slots:
     // view comes into sight; a muted camera shows the other party's letter instead.
     void localPreview()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         QVERIFY(rig.joinedVideo());
         ScriptedRtcEngine* engine = rig.engines->last();
         QVERIFY(engine->localSink == rig.view().localVideoSink());
@@ -424,7 +339,7 @@ private slots:
     // Share while a start or stop runs does nothing.
     void screenSharing()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         rig.engines->screenSources = {screenSource(1, QStringLiteral("Main display"), true),
                                       screenSource(2, QString(), false)};
         QVERIFY(rig.joinedVideo());
@@ -460,9 +375,9 @@ private slots:
     // failed listing.
     void emptySheet()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         Gate& join = rig.engines->hold(QStringLiteral("joinChannel"));
-        rig.open(rig.outgoing(true));
+        rig.open(rig.startOutgoing(true));
         rig.press(B::share);
         QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
         QVERIFY(rig.page->picker()->isVisible());
@@ -508,16 +423,14 @@ private slots:
     void ringsOverAnOpenDialog()
     {
         QFETCH(bool, answer);
-        ScreenRig rig;
+        CallScreenRig rig;
         auto* dialog = new QDialog(&rig.window);
         auto* typed = new QLineEdit(dialog);
         typed->setText(QStringLiteral("A caption I was writing"));
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         CallSessionScreenHost host(&rig.window);
-        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                               std::nullopt, std::nullopt, std::nullopt,
-                                                               rig.incoming(false), rig.engines);
+        auto controller = rig.newController(rig.ringIncoming(false));
         const std::shared_ptr<bool> done = present(host, std::move(controller));
         rig.page = rig.window.findChild<CallSessionPage*>();
         QVERIFY(rig.page);
@@ -544,11 +457,9 @@ private slots:
     // the window goes first, it completes too.
     void hostCompletes()
     {
-        ScreenRig rig;
+        CallScreenRig rig;
         CallSessionScreenHost host(&rig.window);
-        auto controller = std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                               std::nullopt, std::nullopt, std::nullopt,
-                                                               rig.outgoing(false), rig.engines);
+        auto controller = rig.newController(rig.startOutgoing(false));
         const std::shared_ptr<bool> presented = present(host, std::move(controller));
         auto* page = rig.window.findChild<CallSessionPage*>();
         QVERIFY(page);
@@ -564,12 +475,138 @@ private slots:
         auto gone = std::make_unique<QWidget>();
         CallSessionScreenHost second(gone.get());
         const std::shared_ptr<bool> again =
-            present(second, std::make_unique<ChatCallController>(&rig.client, rig.token, QStringLiteral("1"),
-                                                                 std::nullopt, std::nullopt, std::nullopt,
-                                                                 rig.outgoing(false), rig.engines));
+            present(second, rig.newController(rig.startOutgoing(false)));
         QVERIFY(!*again);
         gone.reset();
         QVERIFY(QTest::qWaitFor([&] { return *again; }));
+    }
+
+    // ---- The program or the workspace going away ----
+
+    // A call that is not over is hung up as End would hang it up, once, and quitting waits
+    // for the server only a little.
+    void hangsUpWhenTheProgramGoes_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("outgoing, ringing") << false << false << "chatCallCancel" << "canceled";
+        QTest::newRow("incoming, ringing") << true << false << "chatCallDecline" << "declined";
+        QTest::newRow("outgoing, connecting") << false << true << "chatCallEnd" << "ended";
+        QTest::newRow("incoming, live") << true << true << "chatCallEnd" << "ended";
+    }
+    void hangsUpWhenTheProgramGoes()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(bool, answered);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, status);
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const ChatCallSessionSeed seed = incoming ? rig.ringIncoming(true) : rig.startOutgoing(true);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        if (incoming && answered)
+            rig.press(B::answer);
+        if (!incoming || answered) {
+            QVERIFY(rig.waitForEngine());
+            rig.engine()->fireJoinChannelSuccess();
+        }
+        if (answered && !incoming) {
+            rig.server->setCallStatus(seed.callId(), QStringLiteral("answered"));
+            QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::connecting; }));
+        }
+        if (answered && incoming) {
+            rig.engine()->fireUserJoined(3);
+            QCOMPARE(rig.call().phase(), Phase::active);
+        }
+        QVERIFY(rig.client.hangUps.isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        host.hangUpOpenCallsAndWait();
+        QVERIFY(clock.elapsed() < CallSessionScreenHost::exitHangUpLimit.count());
+        QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
+        const DevCall* record = rig.dev().store().call(seed.callId().toLongLong());
+        QVERIFY(record);
+        QCOMPARE(record->status, status);
+        // Never twice: not when asked again, not when the screen goes with its window.
+        QCOMPARE(host.hangUpOpenCalls(), 0);
+        host.hangUpOpenCallsAndWait();
+        delete rig.page;
+        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+        QCOMPARE(rig.client.hangUps.size(), 1);
+        QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
+    }
+
+    // The program's quit closes every window first: the call's lets it close (as a back
+    // request it would hold the quit up), and the one request is the hang-up as the program
+    // goes; should the quit not go ahead, the call ends as with End.
+    void quitClosesTheScreen_data()
+    {
+        QTest::addColumn<bool>("goesAhead");
+        QTest::newRow("the program goes") << true;
+        QTest::newRow("the quit is called off") << false;
+    }
+    void quitClosesTheScreen()
+    {
+        QFETCH(bool, goesAhead);
+        QuitStopper stopper;
+        QCoreApplication::instance()->installEventFilter(&stopper);
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const ChatCallSessionSeed seed = rig.startOutgoing(false);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        QVERIFY(rig.waitForEngine());
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        // As the quit closes each window.
+        QVERIFY(rig.page->close());
+        QVERIFY(!rig.page->isVisible());
+        if (goesAhead)
+            host.hangUpOpenCallsAndWait();
+        QTRY_COMPARE(rig.call().phase(), Phase::ended);
+        QTRY_COMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + seed.callId()});
+        QTest::qWait(100);
+        QCOMPARE(rig.client.hangUps.size(), 1);
+        // The host hears the screen has closed, as after End.
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, 3000));
+    }
+
+    // A slow server holds the quit no longer than the limit; the request has gone out. A call
+    // that is over already asks nothing.
+    void exitHangUpIsBounded()
+    {
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(rig.startOutgoing(false)));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::delay(2000));
+        QElapsedTimer clock;
+        clock.start();
+        host.hangUpOpenCallsAndWait(std::chrono::milliseconds(300));
+        QVERIFY(clock.elapsed() >= 250);
+        QVERIFY(clock.elapsed() < 1500);
+        QCOMPARE(int(rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size()), 1);
+        delete rig.page;
+        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+
+        CallScreenRig ended;
+        CallSessionScreenHost second(&ended.window);
+        const std::shared_ptr<bool> shown = present(second, ended.quickController(ended.startOutgoing(false)));
+        ended.page = ended.window.findChild<CallSessionPage*>();
+        QVERIFY(ended.page);
+        ended.server->setCallStatus(ended.call().seed().callId(), QStringLiteral("declined"));
+        QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }));
+        QCOMPARE(second.hangUpOpenCalls(), 0);
+        QVERIFY(ended.client.hangUps.isEmpty());
+        delete ended.page;
+        QVERIFY(QTest::qWaitFor([&] { return *shown; }));
     }
 };
 

@@ -23,11 +23,7 @@
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/calls/screen_share_picker.h"
-#include "support/await_task.h"
-#include "support/call_signal_client.h"
-#include "support/loopback_server.h"
-#include "support/pending_requests.h"
-#include "support/scripted_rtc_engine.h"
+#include "support/call_screen_rig.h"
 #include "translations/app_translations.h"
 
 // Every phase of the call screen at a desktop window size: the buttons stay inside the screen,
@@ -59,71 +55,35 @@ QVideoFrame patternFrame(const QSize& size, QColor from, QColor to)
     return frame;
 }
 
-struct Gallery {
-    LoopbackServer server;
-    ApiHttpClient http;
-    CallSignalClient client{&http};
-    QString token = server->issueToken(QStringLiteral("maya"));
-    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
-    QWidget window;
-    QPointer<CallSessionPage> page;
+// A screen with a thumbnail of a desktop.
+ScreenCaptureSourceInfo screen(qint64 id, const QString& title, bool primary)
+{
+    ScreenCaptureSourceInfo s = screenSource(id, title, primary);
+    const QSize thumb(320, 180);
+    QImage picture(thumb, QImage::Format_RGBA8888);
+    picture.fill(primary ? QColor(0x1F2A44) : QColor(0x2B3F5C));
+    QPainter p(&picture);
+    p.fillRect(QRect(0, 0, 320, 18), QColor(0x0E1525));
+    p.fillRect(QRect(20, 36, 130, 120), QColor(0x3B82F6));
+    p.fillRect(QRect(170, 36, 130, 56), QColor(0x22C55E));
+    p.fillRect(QRect(170, 100, 130, 56), QColor(0xF59E0B));
+    p.end();
+    s.thumbImage = ThumbImageBuffer{QByteArray(reinterpret_cast<const char*>(picture.constBits()), 320 * 180 * 4),
+                                    320, 180};
+    return s;
+}
 
+struct Gallery : CallScreenRig {
     Gallery()
+        : CallScreenRig(QSize(1280, 800), std::chrono::milliseconds(30), std::chrono::milliseconds(10))
     {
-        window.resize(1280, 800);
-        window.show();
         engines->screenSources = {screen(1, QStringLiteral("Built-in display"), true), screen(2, QString(), false)};
-    }
-    ~Gallery()
-    {
-        if (page)
-            page->controller()->dispose();
-        waitForPendingRequests(http);
-        delete page;
-    }
-
-    static ScreenCaptureSourceInfo screen(qint64 id, const QString& title, bool primary)
-    {
-        ScreenCaptureSourceInfo s;
-        s.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
-        s.sourceId = id;
-        s.sourceTitle = title;
-        s.primaryMonitor = primary;
-        const QSize thumb(320, 180);
-        QImage picture(thumb, QImage::Format_RGBA8888);
-        picture.fill(primary ? QColor(0x1F2A44) : QColor(0x2B3F5C));
-        QPainter p(&picture);
-        p.fillRect(QRect(0, 0, 320, 18), QColor(0x0E1525));
-        p.fillRect(QRect(20, 36, 130, 120), QColor(0x3B82F6));
-        p.fillRect(QRect(170, 36, 130, 56), QColor(0x22C55E));
-        p.fillRect(QRect(170, 100, 130, 56), QColor(0xF59E0B));
-        p.end();
-        s.thumbImage = ThumbImageBuffer{QByteArray(reinterpret_cast<const char*>(picture.constBits()), 320 * 180 * 4),
-                                        320, 180};
-        return s;
     }
 
     ChatCallController& open(bool incoming, bool video)
     {
-        ChatCallSessionSeed seed;
-        if (incoming) {
-            server->simulateIncomingCall(3, 1, video);
-            seed = **awaitTask(client.fetchIncomingCall(token)).value;
-        } else {
-            seed = *awaitTask(client.startCall(std::nullopt, video, QStringLiteral("3"), token)).value;
-        }
-        auto controller = std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt,
-                                                               std::nullopt, std::nullopt, seed, engines);
-        controller->setTimerIntervals(std::chrono::milliseconds(30), std::chrono::milliseconds(10));
-        page = new CallSessionPage(std::move(controller), &window);
-        page->show();
-        page->start();
-        return *page->controller();
-    }
-    ScriptedRtcEngine& engine() { return *engines->last(); }
-    bool waitForEngine()
-    {
-        return QTest::qWaitFor([&] { return page->controller()->engine() != nullptr; });
+        CallScreenRig::open(incoming ? ringIncoming(video) : startOutgoing(video));
+        return call();
     }
 };
 
@@ -162,11 +122,11 @@ private slots:
             } else if (scenario == QLatin1String("ended")) {
                 awaitTask(call.end());
             } else if (scenario == QLatin1String("failed")) {
-                g.engine().fireJoinChannelSuccess();
-                g.engine().fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateFailed,
+                g.engine()->fireJoinChannelSuccess();
+                g.engine()->fireConnectionStateChanged(Rtc::ConnectionStateType::connectionStateFailed,
                                                       Rtc::ConnectionChangedReasonType::connectionChangedLost);
             } else {
-                g.engine().fireJoinChannelSuccess();
+                g.engine()->fireJoinChannelSuccess();
                 g.server->setCallStatus(call.seed().callId(), QStringLiteral("answered"));
                 QVERIFY(QTest::qWaitFor([&] { return call.phase() == ChatCallPhase::connecting; }));
                 if (scenario != QLatin1String("video-camera-off"))
@@ -175,7 +135,7 @@ private slots:
                 const bool remote = scenario != QLatin1String("video-waiting")
                     && scenario != QLatin1String("video-camera-off");
                 if (remote) {
-                    g.engine().fireUserJoined(3);
+                    g.engine()->fireUserJoined(3);
                     g.page->view()->remoteVideoSink()->setVideoFrame(
                         patternFrame({1280, 720}, QColor(0x0F766E), QColor(0x1E3A8A)));
                     QVERIFY(QTest::qWaitFor([&] { return call.callDuration() >= std::chrono::seconds(65); }));

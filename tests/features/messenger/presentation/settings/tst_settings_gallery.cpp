@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/settings/blocked_user_tile.h"
@@ -13,7 +12,7 @@
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
 // The settings section in the workspace page as a member sees it, on this machine's own
@@ -29,37 +28,18 @@ public:
     QCoro::Task<DesktopCameraPermissionStatus> requestCamera() override { co_return DesktopCameraPermissionStatus::denied; }
 };
 
-struct SettingsPageRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page;
-    bool dark;
-    AppLocale locale;
+AppSettings withCalls() {
+    AppSettings settings;
+    settings.agoraAppId = QStringLiteral("velmor-demo-rtc");
+    return settings;
+}
 
+struct SettingsPageRig : WorkspacePageRig {
     // `stored`: preferences the member had chosen before this start.
     SettingsPageRig(QSize size, bool isDark, const AppLocale& displayLocale, const QMap<QString, QString>& stored = {},
                     WorkspacePermissions* permissions = nullptr)
-        : dark(isDark), locale(displayLocale) {
-        for (auto it = stored.begin(); it != stored.end(); ++it) rig.preferences.values.insert(it.key(), it.value());
-        AppTranslations::setCurrentLocale(locale);
-        window.resize(size);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        WorkspaceServices services = rig.services();
-        if (permissions) services.permissions = permissions;
-        page = new MessengerWorkspacePage(&rig.auth, services, &window);
-        layout->addWidget(page);
-        QObject::connect(&rig.auth, &AuthController::changed, page, [this] { handInputs(); });
-        handInputs();
-        window.show();
-    }
-    ~SettingsPageRig() { AppTranslations::setCurrentLocale(AppTranslations::english().locale); }
-    void handInputs() {
-        AppSettings settings;
-        settings.agoraAppId = QStringLiteral("velmor-demo-rtc");
-        page->setValues(dark ? AppThemeMode::dark : AppThemeMode::light, locale, settings, dark);
-    }
-    const WorkspaceFields& fields() { return page->state()->fields(); }
+        : WorkspacePageRig({.size = size, .dark = isDark, .locale = displayLocale, .settings = withCalls(),
+                            .storedPreferences = stored, .permissions = permissions}) {}
     AudioSettingsPage* settings() { return page->shell()->settingsPage(); }
     bool openSettings() {
         if (!WorkspaceRig::settle(*page->state())) return false;

@@ -10,10 +10,17 @@
 #include "features/messenger/presentation/shared/messenger_initial_avatar.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QPushButton>
@@ -56,6 +63,8 @@ private Q_SLOTS:
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
     void confirmationAnswers();
+    void dropdownsLookLikeTheirFields_data();
+    void dropdownsLookLikeTheirFields();
 };
 
 void TestMessengerSharedWidgets::accentOfASeed_data() {
@@ -444,12 +453,62 @@ void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
     QTest::newRow("two fields stacked") << QList<QRect>{QRect(250, 730, 500, 40), QRect(300, 650, 300, 30)}
                                         << QPoint(x, 650 - 12 - 50);
     QTest::newRow("no room left: the top") << QList<QRect>{QRect(0, 40, 1000, 760)} << QPoint(x, 12);
+    // The message the snack tells about counts as one more thing to keep clear.
+    QTest::newRow("the message just above the composer")
+        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 640, 900, 80)} << QPoint(x, 640 - 12 - 50);
+    QTest::newRow("the message high up: the bar stays low")
+        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 100, 900, 80)} << QPoint(x, 730 - 12 - 50);
+    QTest::newRow("a message in another column") << QList<QRect>{QRect(750, 600, 240, 150)} << QPoint(x, bottom);
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear() {
     QFETCH(QList<QRect>, fields);
     const QPoint at = SnackBarHost::placement(QSize(1000, 800), QSize(400, 50), fields);
     QTEST(at, "at");
+}
+
+void TestMessengerSharedWidgets::dropdownsLookLikeTheirFields_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// As tall as its fields, its arrow at the end, and a rounded list that opens below it.
+void TestMessengerSharedWidgets::dropdownsLookLikeTheirFields() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QWidget window;
+    window.setLayoutDirection(direction);
+    auto* column = new QVBoxLayout(&window);
+    auto* box = new QComboBox;
+    box->addItems({QStringLiteral("System default microphone"), QStringLiteral("USB headset")});
+    column->addWidget(box);
+    column->addStretch();
+    const FieldDropdownStyle style{Qt::black, Qt::gray, Qt::white, Qt::lightGray, Qt::darkCyan, false, 44, 12};
+    style.apply(box);
+    window.resize(420, 320);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(box->height(), style.height);
+    QVERIFY(qobject_cast<QStyledItemDelegate*>(box->itemDelegate()));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QVERIFY2(direction == Qt::LeftToRight ? arrow.left() > box->width() / 2 : arrow.right() < box->width() / 2,
+             qPrintable(QStringLiteral("%1..%2").arg(arrow.left()).arg(arrow.right())));
+    // The text starts at the start edge, clear of the arrow.
+    const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    QVERIFY2(!text.intersects(arrow), qPrintable(QStringLiteral("%1..%2").arg(text.left()).arg(text.right())));
+    QVERIFY(direction == Qt::LeftToRight ? text.left() < 20 : text.right() > box->width() - 20);
+
+    box->showPopup();
+    QWidget* popup = box->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY(popup->geometry().top() >= box->mapToGlobal(QPoint(0, box->height())).y() - 1);
+    QVERIFY(!popup->mask().isEmpty());
+    QVERIFY(!popup->mask().contains(QPoint(0, 0)));
+    QVERIFY(popup->mask().contains(popup->rect().center()));
+    box->hidePopup();
 }
 
 QTEST_MAIN(TestMessengerSharedWidgets)

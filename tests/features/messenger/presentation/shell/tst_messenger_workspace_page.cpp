@@ -1,4 +1,7 @@
+#include "core/chat/chat_call_controller.h"
 #include "core/network/api_logger.h"
+#include "dev_server_store.h"
+#include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -18,50 +21,37 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "translations/app_translations.h"
 #include "support/markup_probe.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The page as the root shows it: in a window, handed the inputs again at every change of the
-// account controller.
-struct PageRig {
-    WorkspaceRig rig;
-    QWidget window;
-    MessengerWorkspacePage* page;
-
+struct PageRig : WorkspacePageRig {
     explicit PageRig(QSize size = QSize(1440, 900), const QString& member = QStringLiteral("maya"),
                      const Json& seed = DevServer::embeddedSeed())
-        : rig(member, {}, false, seed)
+        : WorkspacePageRig({.size = size, .member = member, .seed = seed})
     {
-        window.resize(size);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        QObject::connect(&rig.auth, &AuthController::changed, page, [this] { handInputs(); });
-        handInputs();
-        window.show();
     }
-    void handInputs() { page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false); }
 
-    WorkspaceState& state() { return *page->state(); }
-    const WorkspaceFields& fields() { return page->state()->fields(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
     ConversationListModel& model() { return *shell().conversationList()->model(); }
     ManualTimer* pollTimer() const { return rig.pollTimer(); }
 
-    bool settle(int timeoutMs = 5000) { return WorkspaceRig::settle(state(), timeoutMs); }
     bool poll()
     {
         if (!pollTimer() || !pollTimer()->isActive())
@@ -481,6 +471,39 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The snack telling that a message was copied leaves that message in sight, as it leaves
+    // the composer free.
+    void aSnackKeepsItsMessageInSight()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        const int last = messages->model()->rowCount() - 1;
+        QVERIFY(last >= 0);
+        const ChatMessage* message = messages->model()->messageAt(last);
+        QVERIFY(message && !MessageMenuRules::copyText(*message).isEmpty());
+        QTRY_VERIFY(messages->rowRect(last).intersects(messages->viewport()->rect()));
+        const QRect row = messages->rowRect(last).intersected(messages->viewport()->rect());
+        const QRect rowOnScreen(messages->viewport()->mapToGlobal(row.topLeft()), row.size());
+        Q_EMIT messages->messageMenuRequested(*message, QRect(rowOnScreen.center(), QSize(4, 4)));
+        QToolButton* copy = nullptr;
+        QTRY_VERIFY(copy = [&]() -> QToolButton* {
+            for (QToolButton* button : rig.window.findChildren<QToolButton*>(QStringLiteral("messageMenuAction")))
+                if (button->isVisible() && button->accessibleName() == QStringLiteral("Copy"))
+                    return button;
+            return nullptr;
+        }());
+        copy->click();
+        SnackBarHost* bars = rig.shell().snackBars();
+        QTRY_VERIFY(bars->isShowing());
+        QCOMPARE(bars->message(), AppTranslations::text(QStringLiteral("message_copied")));
+        const QRect snack(bars->mapToGlobal(QPoint(0, 0)), bars->size());
+        QVERIFY2(!snack.intersects(rowOnScreen), qPrintable(QStringLiteral("snack at %1,%2").arg(snack.x()).arg(snack.y())));
+        QLineEdit* composer = rig.shell().conversationPage()->findChild<QLineEdit*>(QStringLiteral("composerField"));
+        QVERIFY(composer);
+        QVERIFY(!snack.intersects(QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size())));
+    }
+
     void inlineErrorsShowAsSnackBars()
     {
         PageRig rig;
@@ -491,6 +514,43 @@ private slots:
         QCOMPARE(bars->message(), QStringLiteral("Something failed."));
         QVERIFY(!bars->isPersistent());
         QTRY_COMPARE(rig.shell().conversationPage()->props().errorMessage, std::optional<QString>(QStringLiteral("Something failed.")));
+    }
+
+    // A call still ringing when the program quits, or when the workspace goes, is cancelled on
+    // the server (it would ring on at the other side), once. Quitting waits for it; a
+    // workspace that goes lets it go on after it.
+    void callIsHungUpWhenTheProgramGoes_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("the program quits") << true;
+        QTest::newRow("the workspace goes") << false;
+    }
+    void callIsHungUpWhenTheProgramGoes()
+    {
+        QFETCH(bool, quit);
+        PageRig rig;
+        QVERIFY(rig.settle());
+        const QString lena = QString::number(rig.rig.dev().memberId(QStringLiteral("lena")));
+        rig.state().steps<WorkspaceOutgoingCallSteps>().startAudioCall(lena);
+        CallSessionPage* screen = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            screen = rig.page->findChild<CallSessionPage*>();
+            return screen && screen->isVisible() && !screen->controller()->seed().callId().isEmpty();
+        }));
+        const QString callId = screen->controller()->seed().callId();
+        const auto cancels = [&rig] { return rig.rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size(); };
+        QCOMPARE(cancels(), size_t(0));
+        if (quit) {
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+            QCOMPARE(cancels(), size_t(1));
+        }
+        delete rig.page;
+        QTRY_COMPARE(cancels(), size_t(1));
+        QTest::qWait(100);
+        QCOMPARE(cancels(), size_t(1));
+        const DevCall* call = rig.rig.dev().store().call(callId.toLongLong());
+        QVERIFY(call);
+        QCOMPARE(call->status, QStringLiteral("canceled"));
     }
 };
 

@@ -34,10 +34,8 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "support/accessibility_walk.h"
 #include "support/await_task.h"
-#include "support/call_signal_client.h"
-#include "support/pending_requests.h"
-#include "support/scripted_rtc_engine.h"
-#include "support/workspace_rig.h"
+#include "support/call_screen_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
 #include <QListView>
@@ -56,24 +54,7 @@ using AccessibilityWalk::find;
 using AccessibilityWalk::unnamedControls;
 
 // The signed-in page in a window, over the loopback server's demo data.
-struct PageRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page;
-
-    PageRig()
-    {
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
-        window.show();
-    }
-    const WorkspaceFields& fields() { return page->state()->fields(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(*page->state(), 5000); }
+struct PageRig : WorkspacePageRig {
     // A sidebar section, chosen through its button's action.
     bool openSection(WorkspaceSection section)
     {
@@ -472,25 +453,13 @@ private slots:
     // controls; its answer works from the tree.
     void callScreenIsOneNamedElement()
     {
-        LoopbackServer server;
-        ApiHttpClient http;
-        CallSignalClient client{&http};
-        const QString token = server->issueToken(QStringLiteral("maya"));
-        auto engines = std::make_shared<ScriptedRtcEngineFactory>();
-        QWidget window;
-        window.resize(1100, 760);
-        window.show();
-        server->simulateIncomingCall(3, 1, false);
-        auto found = awaitTask(client.fetchIncomingCall(token));
-        QVERIFY(found.value && *found.value);
-        const ChatCallSessionSeed seed = **found.value;
-        auto controller = std::make_unique<ChatCallController>(&client, token, QStringLiteral("1"), std::nullopt,
-                                                               std::nullopt, std::nullopt, seed, engines);
-        QPointer<CallSessionPage> page = new CallSessionPage(std::move(controller), &window);
-        page->show();
-        page->start();
+        CallScreenRig rig;
+        const ChatCallSessionSeed seed = rig.ringIncoming(false);
+        QVERIFY(!seed.callId().isEmpty());
+        CallSessionPage* page = &rig.open(seed);
+        QWidget& window = rig.window;
 
-        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(page.data());
+        QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(page);
         QCOMPARE(screen->role(), QAccessible::Dialog);
         QCOMPARE(screen->text(QAccessible::Name), QStringLiteral("Call with %1").arg(seed.displayName()));
         QVERIFY(!screen->text(QAccessible::Description).isEmpty());
@@ -513,8 +482,6 @@ private slots:
         const QString ringing = screen->text(QAccessible::Description);
         QVERIFY(act(answer));
         QTRY_VERIFY(screen->text(QAccessible::Description) != ringing);
-        page->controller()->dispose();
-        waitForPendingRequests(http);
     }
 };
 

@@ -1,46 +1,48 @@
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
-#include "support/workspace_rig.h"
+#include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
+#include "features/messenger/presentation/settings/settings_section_tile.h"
+#include "features/messenger/presentation/shell/workspace_section.h"
+#include "support/accessibility_walk.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-struct KeyboardRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page;
-
+struct KeyboardRig : WorkspacePageRig {
     explicit KeyboardRig(const QString& language = QStringLiteral("en"))
+        : WorkspacePageRig({.locale = AppLocale::fromName(language)})
     {
-        AppTranslations::setCurrentLocale(AppLocale::fromName(language));
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::light, AppLocale::fromName(language), AppSettings{}, false);
-        window.show();
         QApplication::setActiveWindow(&window);
     }
-    ~KeyboardRig() { AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("en"))); }
-    WorkspaceState& state() { return *page->state(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(state()) && QTest::qWaitForWindowActive(&window); }
+    bool settle() { return WorkspacePageRig::settle() && QTest::qWaitForWindowActive(&window); }
     // Which column of the shell holds `w`: 0 sidebar, 1 list, 2 conversation, 3 contact panel.
     int columnOf(const QWidget* w)
     {
@@ -56,6 +58,28 @@ struct KeyboardRig {
     {
         return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName() + QLatin1Char('/')
                + w->accessibleName();
+    }
+    bool openSection(WorkspaceSection section)
+    {
+        shell().sidebar()->itemButtons().at(int(section))->click();
+        return QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }) && settle();
+    }
+    // The keyboard on every stop of the shell in turn (a list it reaches keeps its current
+    // row); whatever else then reports the focus to a screen reader.
+    QStringList strayFocusAtEveryStop(const QString& where)
+    {
+        QStringList faults;
+        const QList<QWidget*> stops = ReadingOrderFocus::stops(&shell());
+        if (stops.isEmpty())
+            faults << where + QStringLiteral(": no stops");
+        for (QWidget* stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != stop && !stop->isAncestorOf(QApplication::focusWidget()))
+                faults << where + QStringLiteral(": cannot focus ") + describe(stop);
+            for (const QString& node : AccessibilityWalk::strayFocus())
+                faults << where + QStringLiteral(": focus on ") + describe(stop) + QStringLiteral(", and also on ") + node;
+        }
+        return faults;
     }
 };
 
@@ -112,6 +136,197 @@ private slots:
         QCOMPARE(rig.columnOf(QApplication::focusWidget()), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), lastOfSidebar);
+
+        // Every stop Tab reaches is in sight: one scrolled away (a story of the strip) is
+        // scrolled into view, whichever way the strip reads.
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            for (QWidget* up = focused->parentWidget(); up && up != &rig.shell(); up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    const QRect at(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+                    QVERIFY2(area->viewport()->rect().contains(at), qPrintable(rig.describe(focused)));
+                }
+        }
+    }
+
+    // Wherever the keyboard is, only that control (and the current row of a focused list) tells
+    // a screen reader it has the focus: no other list's current row, no scroll area's inside;
+    // in every section, every settings page and every picker tab.
+    void onlyTheFocusedControlReportsFocus()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        // The window's first focus is a control, not a scroll area holding controls.
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY2(ReadingOrderFocus::stops(&rig.shell()).contains(QApplication::focusWidget()),
+                 qPrintable(rig.describe(QApplication::focusWidget())));
+        // The list takes the keyboard on the open conversation, and that row reports it.
+        auto* list = rig.shell().conversationList()->findChild<ConversationListView*>();
+        QVERIFY(list);
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(list->currentIndex().data(ConversationListModel::selectedRole).toBool());
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(list)->focusChild();
+        QVERIFY(row && row->state().focused);
+
+        QStringList faults = rig.strayFocusAtEveryStop(QStringLiteral("chats"));
+
+        QAbstractButton* emoji = nullptr;
+        for (QAbstractButton* button : rig.shell().conversationPage()->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QStringLiteral("Emoji") && button->isVisible())
+                emoji = button;
+        QVERIFY(emoji);
+        emoji->click();
+        EmojiPickerPanel* picker = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            picker = rig.window.findChild<EmojiPickerPanel*>();
+            return picker && picker->isVisible();
+        }));
+        for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
+            for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
+                if (button->text() == tab && button->isCheckable())
+                    button->click();
+            QTest::qWait(150);
+            faults << rig.strayFocusAtEveryStop(QStringLiteral("picker ") + tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        for (WorkspaceSection section : {WorkspaceSection::calls, WorkspaceSection::contacts, WorkspaceSection::helpSupport}) {
+            QVERIFY(rig.openSection(section));
+            QTest::qWait(150);
+            faults << rig.strayFocusAtEveryStop(QStringLiteral("section %1").arg(int(section)));
+        }
+        QVERIFY(rig.openSection(WorkspaceSection::settings));
+        AudioSettingsPage* settings = rig.shell().settingsPage();
+        for (int i = 0; i < 5; ++i) {
+            settings->tile(AudioSettingsPage::Section(i))->click();
+            QTRY_COMPARE(settings->currentSection(), AudioSettingsPage::Section(i));
+            QTest::qWait(100);
+            faults << rig.strayFocusAtEveryStop(QStringLiteral("settings %1").arg(i));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
+    // emoji or sends a sticker, and the keyboard is back in the composer for the next words.
+    void pickerWorksFromTheKeyboard()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        QLineEdit* field = rig.composer();
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(field && emoji);
+        QTest::keyClicks(field, QStringLiteral("so"));
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        QTest::keyClick(emoji, Qt::Key_Tab);
+        QVERIFY2(picker->isAncestorOf(QApplication::focusWidget()), qPrintable(rig.describe(QApplication::focusWidget())));
+
+        picker->showEmojiCategory(1);
+        QListView* grid = picker->emojiGrid();
+        QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 1);
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(field->text().size() > 2);
+        const QString typed = field->text();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY(field->hasFocus());
+
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        QTRY_VERIFY(picker->isVisible());
+        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
+            if (tab->isCheckable() && tab->text().contains(QStringLiteral("Stickers")))
+                tab->click();
+        QListWidget* stickers = picker->stickerGrid();
+        QTRY_VERIFY(stickers->isVisible() && stickers->count() > 0);
+        const qsizetype before = rig.state().fields().activeConversation->messages().size();
+        stickers->setFocus(Qt::TabFocusReason);
+        stickers->setCurrentRow(0);
+        QTest::keyClick(stickers, Qt::Key_Return);
+        QTRY_COMPARE(rig.state().fields().activeConversation->messages().size(), before + 1);
+        QVERIFY(rig.settle());
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(field->text(), typed);
+        QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+    }
+
+    // The messages from the keyboard: the list arrives on the newest one in sight, Up and Down
+    // move through them (a screen reader hears each), Enter opens the menu of the one the
+    // keyboard is on, Escape closes it and the keyboard is back on that message.
+    void messageMenuOpensFromTheKeyboard()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* list = rig.shell().conversationPage()->messageList();
+        MessageListModel* model = list->model();
+        list->setFocus(Qt::TabFocusReason);
+        const int newest = model->rowCount() - 1;
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest)->id());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(node->focusChild() && node->focusChild()->state().focused);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+        const ChatMessage* chosen = model->messageAt(newest - 2);
+        QVERIFY(chosen);
+        QCOMPARE(list->currentMessageId(), chosen->id());
+        QCOMPARE(node->focusChild()->text(QAccessible::Name), list->accessibleTextOfRow(newest - 2));
+        QVERIFY(list->rowRect(newest - 2).intersects(list->viewport()->rect()));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+
+        QSignalSpy menu(list, &MessageListView::messageMenuRequested);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
+        MessageMenuOverlay* overlay = nullptr;
+        QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // Tab goes round the menu's reactions and actions, and stays in it.
+        const int stops = int(ReadingOrderFocus::stops(overlay).size());
+        QVERIFY(stops > 3);
+        for (int i = 0; i < stops + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+    }
+
+    // The page taking over from the sign-in, which held no focus by then: the keyboard starts on
+    // the page's first control, so the first key goes somewhere.
+    void keyboardStartsOnThePageAfterSignIn()
+    {
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        QWidget window;
+        window.resize(1440, 900);
+        auto* stack = new QStackedWidget(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(stack);
+        auto* signIn = new QLineEdit;
+        stack->addWidget(signIn);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        signIn->setFocus();
+        QVERIFY(signIn->hasFocus());
+        // The sign-in under way takes the field's focus away.
+        signIn->setEnabled(false);
+        signIn->clearFocus();
+        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services());
+        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        stack->addWidget(page);
+        stack->setCurrentWidget(page);
+        delete signIn;
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(page->shell()).first());
     }
 
     // The key cap names this platform's shortcut, and the shortcut goes to the search.

@@ -1,4 +1,5 @@
 #include "core/network/api_logger.h"
+#include "core/theme/app_theme.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
 #include "features/messenger/presentation/conversations/filter_chip.h"
@@ -6,7 +7,7 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
 
@@ -21,9 +22,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -122,38 +125,36 @@ const QStringList fixedEnglish{
     QStringLiteral("Email or username"), QStringLiteral("Show password"), QStringLiteral("Hide password"),
 };
 
-struct LanguageRig {
-    WorkspaceRig rig{QStringLiteral("maya"), {}, false};
-    QWidget window;
-    MessengerWorkspacePage* page = nullptr;
-    AppLocale locale;
+// Line edits now shown whose hint does not fit the height left for their text line (the
+// descenders would be cut), each with its sizes.
+QStringList clippedPlaceholders()
+{
+    QStringList clipped;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* field = qobject_cast<QLineEdit*>(w);
+        if (!field || !field->isVisible() || field->placeholderText().isEmpty() || !field->text().isEmpty())
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                                   .marginsRemoved(field->textMargins());
+        // The line as it is laid out, fallback fonts (Arabic) included.
+        QTextLayout layout(field->placeholderText(), field->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        if (contents.height() < int(line.height()))
+            clipped << QStringLiteral("%1 \"%2\": %3 px for a %4 px line")
+                           .arg(field->objectName(), field->placeholderText())
+                           .arg(contents.height())
+                           .arg(line.height());
+    }
+    return clipped;
+}
 
-    LanguageRig()
-    {
-        // As the application starts: in a language before the workspace is built.
-        switchTo(QStringLiteral("en"));
-        window.resize(1440, 900);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        handInputs();
-        window.show();
-    }
-    ~LanguageRig() { AppTranslations::setCurrentLocale(AppLocale{}); }
-    // As the root does on a language change: the lookup first, then the page's inputs.
-    void switchTo(const QString& code)
-    {
-        locale = AppLocale::fromName(code);
-        AppTranslations::setCurrentLocale(locale);
-        if (page)
-            handInputs();
-    }
-    void handInputs() { page->setValues(AppThemeMode::light, locale, AppSettings{}, false); }
-    WorkspaceState& state() { return *page->state(); }
-    MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle() { return WorkspaceRig::settle(state()); }
-};
+// As the application starts: in a language (English) before the workspace is built.
+using LanguageRig = WorkspacePageRig;
 
 } // namespace
 
@@ -259,6 +260,49 @@ private slots:
         if (!leaks.isEmpty())
             qWarning().noquote() << leaks.join(QLatin1Char('\n'));
         QCOMPARE(leaks.size(), 0);
+    }
+
+    void placeholdersShowWhole_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QSize>("size");
+        for (const char* code : {"en", "ar"})
+            for (const QSize size : {QSize(1440, 900), QSize(900, 700)})
+                QTest::addRow("%s %dx%d", code, size.width(), size.height()) << QString::fromLatin1(code) << size;
+    }
+    // Every hint on the screens with fields keeps its descenders.
+    void placeholdersShowWhole()
+    {
+        QFETCH(QString, code);
+        QFETCH(QSize, size);
+        // The application's own sheet, whose field padding every field inherits.
+        qApp->setStyleSheet(AppTheme::light(AppSettings{}.colors).styleSheet());
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        LanguageRig rig;
+        rig.switchTo(code);
+        rig.window.resize(size);
+        QVERIFY(rig.settle());
+        QStringList clipped;
+        const auto check = [&](const QString& screen) {
+            QTest::qWait(50);
+            for (const QString& field : clippedPlaceholders())
+                clipped << screen + QStringLiteral(": ") + field;
+        };
+        check(QStringLiteral("chats"));
+        ConversationPage* conversation = rig.shell().conversationPage();
+        auto* emoji = conversation->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->click();
+        check(QStringLiteral("picker"));
+        emoji->click();
+        for (int section : {1, 2, 4}) {
+            rig.state().selectSection(section);
+            QVERIFY(rig.settle());
+            check(QStringLiteral("section %1").arg(section));
+        }
+        if (!clipped.isEmpty())
+            qWarning().noquote() << clipped.join(QLatin1Char('\n'));
+        QCOMPARE(clipped.size(), 0);
     }
 };
 

@@ -2,7 +2,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -13,7 +12,7 @@
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
-#include "support/workspace_rig.h"
+#include "support/workspace_page_rig.h"
 
 namespace {
 
@@ -39,15 +38,9 @@ private Q_SLOTS:
 
     void stripOpensTheDialogs()
     {
-        WorkspaceRig rig(QStringLiteral("maya"), {}, false);
-        QWidget window;
-        window.resize(1280, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::dark, AppLocale{}, AppSettings{}, true);
-        window.show();
+        WorkspacePageRig rig({.size = QSize(1280, 800), .dark = true});
+        QWidget& window = rig.window;
+        MessengerWorkspacePage* page = rig.page;
         QVERIFY(WorkspaceRig::settle(*page->state()));
         const QList<StoryGroup> groups = page->state()->fields().storyGroups;
         QVERIFY(groups.size() > 2);
@@ -75,22 +68,15 @@ private Q_SLOTS:
         QVERIFY(openDialog<StoryComposerDialog>());
         QTest::mouseClick(composer->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!openDialog<StoryComposerDialog>());
-        delete page;
     }
 
     // A dialog the workspace opens meanwhile goes over the composer and leaves it, with the
     // caption being written, when it closes.
     void composerOutlastsADialogOverIt()
     {
-        WorkspaceRig rig(QStringLiteral("maya"), {}, false);
-        QWidget window;
-        window.resize(1280, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services(), &window);
-        layout->addWidget(page);
-        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
-        window.show();
+        WorkspacePageRig rig({.size = QSize(1280, 800)});
+        QWidget& window = rig.window;
+        MessengerWorkspacePage* page = rig.page;
         QVERIFY(WorkspaceRig::settle(*page->state()));
         Q_EMIT page->shell()->conversationList()->addStoryRequested();
         QTRY_VERIFY(openDialog<StoryComposerDialog>());
@@ -103,7 +89,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!openDialog<MessengerConfirmDialog>());
         QCOMPARE(openDialog<StoryComposerDialog>(), composer);
         QCOMPARE(composer->captionField()->toPlainText(), QStringLiteral("Half a caption"));
-        delete page;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
+#include "features/messenger/presentation/support/support_ticket_delegate.h"
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 #include "features/messenger/presentation/support/support_ticket_pane.h"
 #include "features/messenger/presentation/support/support_ticket_view.h"
@@ -133,25 +134,49 @@ private Q_SLOTS:
 
     void layoutRule_data() {
         QTest::addColumn<QSize>("body");
+        QTest::addColumn<int>("listRoom");
+        QTest::addColumn<int>("ticketRoom");
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("listHeight");
-        QTest::newRow("859 stacks") << QSize(859, 800) << false << 0 << 336;
-        QTest::newRow("860 side by side") << QSize(860, 800) << true << 346 << 0;
-        QTest::newRow("stacked 500 high: at least 250") << QSize(600, 500) << false << 0 << 250;
-        QTest::newRow("stacked 580 high: the ticket keeps 300") << QSize(600, 580) << false << 0 << 280;
-        QTest::newRow("stacked 700 high: two tickets, not 0.42") << QSize(600, 700) << false << 0 << 330;
-        QTest::newRow("stacked 1000 high: at most 360") << QSize(600, 1000) << false << 0 << 360;
-        QTest::newRow("wide and short") << QSize(1400, 300) << true << 346 << 0;
+        const int room = SupportCenterLayout::stackedListFloor;
+        const int floor = SupportCenterLayout::stackedTicketFloor;
+        QTest::newRow("859 stacks") << QSize(859, 800) << room << floor << false << 0 << 336;
+        QTest::newRow("860 side by side") << QSize(860, 800) << room << floor << true << 346 << 0;
+        QTest::newRow("stacked 500 high: at least 250") << QSize(600, 500) << room << floor << false << 0 << 250;
+        QTest::newRow("stacked 580 high: the ticket keeps its floor") << QSize(600, 580) << room << floor << false << 0 << 324;
+        QTest::newRow("stacked 700 high: two tickets, not 0.42") << QSize(600, 700) << room << floor << false << 0 << 330;
+        QTest::newRow("stacked 1000 high: at most 360") << QSize(600, 1000) << room << floor << false << 0 << 360;
+        QTest::newRow("wide and short") << QSize(1400, 300) << room << floor << true << 346 << 0;
+        QTest::newRow("the room the list asks for") << QSize(745, 700) << 336 << floor << false << 0 << 336;
+        QTest::newRow("900x700 window: the list short of its room") << QSize(745, 550) << 336 << floor << false << 0 << 294;
+        QTest::newRow("a ticket that needs more keeps it") << QSize(745, 550) << 336 << 280 << false << 0 << 254;
+        QTest::newRow("never under 0.42 of the height") << QSize(745, 550) << 336 << 400 << false << 0 << 250;
     }
     void layoutRule() {
         QFETCH(QSize, body);
-        const SupportCenterLayout layout = SupportCenterLayout::forBody(body);
+        QFETCH(int, listRoom);
+        QFETCH(int, ticketRoom);
+        const SupportCenterLayout layout = SupportCenterLayout::forBody(body, listRoom, ticketRoom);
         QTEST(layout.sideBySide, "sideBySide");
         QTEST(layout.listWidth, "listWidth");
         QTEST(layout.listHeight, "listHeight");
     }
 
+    void searchBesideChips_data() {
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<int>("chipsWidth");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("room for the field") << 725 << 470 << true;
+        QTest::newRow("just room") << 700 << 700 - 8 - SupportCenterLayout::searchMinWidth << true;
+        QTest::newRow("one pixel short") << 700 << 701 - 8 - SupportCenterLayout::searchMinWidth << false;
+        QTest::newRow("longer chips wrap under the field") << 725 << 620 << false;
+    }
+    void searchBesideChips() {
+        QFETCH(int, rowWidth);
+        QFETCH(int, chipsWidth);
+        QTEST(SupportCenterLayout::searchBesideChips(rowWidth, chipsWidth), "beside");
+    }
 
     void arrangesItsPanesByWidth() {
         Rig rig;
@@ -165,6 +190,13 @@ private Q_SLOTS:
         QCOMPARE(rig.page.listPane()->height(), rig.page.arrangement().listHeight);
         QTRY_VERIFY(rig.page.ticketPane()->y() > rig.page.listPane()->y() + rig.page.listPane()->height() - 1);
         QCOMPARE(rig.page.listPane()->width(), rig.page.ticketPane()->width());
+        // Stacked, the list shows two whole tickets and the ticket keeps its room.
+        const auto* tiles = qobject_cast<SupportTicketDelegate*>(rig.page.listPane()->listView()->itemDelegate());
+        QVERIFY(tiles);
+        QVERIFY2(rig.page.listPane()->listView()->viewport()->height() >= 2 * tiles->rowHeight(),
+                 qPrintable(QString::number(rig.page.listPane()->listView()->viewport()->height())));
+        QVERIFY(rig.page.ticketPane()->height() >= SupportCenterLayout::stackedTicketFloor);
+        QVERIFY(rig.page.listPane()->searchBesideChips());
     }
 
     void withoutATokenItAsksToSignInAgain() {

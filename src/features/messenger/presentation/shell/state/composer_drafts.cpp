@@ -35,6 +35,24 @@ QString ComposerDrafts::keyOf(const Owner& owner)
     return QString();
 }
 
+QString ComposerDrafts::slotOf(const QString& account, const QString& key)
+{
+    // Conversation ids are the server's per account: the same id of another account is
+    // another conversation.
+    return key.isEmpty() ? QString() : account + QLatin1Char('/') + key;
+}
+
+void ComposerDrafts::keep(const QString& kept)
+{
+    const QString slot = slotOf(account_, keyOf(owner_));
+    if (slot.isEmpty())
+        return;
+    if (kept.trimmed().isEmpty())
+        drafts_.remove(slot);
+    else
+        drafts_.insert(slot, kept);
+}
+
 bool ComposerDrafts::moveTo(const Owner& next, QString& text, bool editing)
 {
     if (isSame(owner_, next)) {
@@ -45,20 +63,22 @@ bool ComposerDrafts::moveTo(const Owner& next, QString& text, bool editing)
             owner_.userId = next.userId;
         return false;
     }
-    const QString kept = editing ? beforeEdit_.value_or(QString()) : text;
+    keep(editing ? beforeEdit_.value_or(QString()) : text);
     beforeEdit_.reset();
-    const QString from = keyOf(owner_);
-    if (!from.isEmpty()) {
-        if (kept.trimmed().isEmpty())
-            drafts_.remove(from);
-        else
-            drafts_.insert(from, kept);
-    }
     owner_ = next;
-    text = drafts_.take(keyOf(next));
+    text = drafts_.take(slotOf(account_, keyOf(next)));
     if (text.isEmpty() && !next.conversationId.isEmpty() && !next.userId.isEmpty())
-        text = drafts_.take(QStringLiteral("u:") + next.userId);
+        text = drafts_.take(slotOf(account_, QStringLiteral("u:") + next.userId));
     return true;
+}
+
+void ComposerDrafts::switchAccount(const QString& account, QString& text, bool editing)
+{
+    keep(editing ? beforeEdit_.value_or(QString()) : text);
+    beforeEdit_.reset();
+    owner_ = Owner{};
+    account_ = account;
+    text.clear();
 }
 
 void ComposerDrafts::beginEdit(const QString& draft)
@@ -87,10 +107,9 @@ QString ComposerDrafts::withoutSent(const QString& text, const QString& sent)
     return text.mid(from);
 }
 
-void ComposerDrafts::clearSent(const Owner& owner, const QString& sent)
+void ComposerDrafts::clearSent(const QString& account, const Owner& owner, const QString& sent)
 {
-    const QString key = keyOf(owner);
-    const auto found = drafts_.find(key);
+    const auto found = drafts_.find(slotOf(account, keyOf(owner)));
     if (found == drafts_.end())
         return;
     *found = withoutSent(*found, sent);
@@ -100,7 +119,7 @@ void ComposerDrafts::clearSent(const Owner& owner, const QString& sent)
 
 void ComposerDrafts::forgetOwner()
 {
-    drafts_.remove(keyOf(owner_));
+    drafts_.remove(slotOf(account_, keyOf(owner_)));
     beforeEdit_.reset();
     owner_ = Owner{};
 }

@@ -5,10 +5,11 @@
 
 #include <optional>
 
-// What the member has written and not sent, kept per conversation while the workspace lives.
-// The composer's text always belongs to one conversation (its owner); opening another puts it
-// aside and brings that one's back. While an own message is being edited the composer holds the
-// edit, and the draft from before the edit waits here until the edit ends.
+// What the member has written and not sent, kept per account and conversation for as long as
+// the program runs. The composer's text always belongs to one conversation (its owner) of one
+// account; opening another conversation, or switching to another account, puts it aside and
+// brings that one's back. While an own message is being edited the composer holds the edit,
+// and the draft from before the edit waits here until the edit ends.
 class ComposerDrafts {
 public:
     // A conversation as a send addresses it: its id, or the other member's id for a contact
@@ -24,11 +25,18 @@ public:
     static bool isSame(const Owner& a, const Owner& b);
 
     const Owner& owner() const { return owner_; }
+    // The signed-in member's id the drafts of the moment belong to.
+    const QString& account() const { return account_; }
 
     // The composer now writes to `next`. For another conversation `text` (or, during an edit,
     // the draft from before it) is kept for the owner and `text` becomes `next`'s own draft;
     // returns true then, and the caller leaves edit mode. For the same one nothing changes.
     bool moveTo(const Owner& next, QString& text, bool editing);
+
+    // The composer now writes for `account` (the same one again after a new session of it):
+    // `text` (or, during an edit, the draft from before it) is kept for the owner under the
+    // former account, `text` becomes empty and no conversation owns it until one opens.
+    void switchAccount(const QString& account, QString& text, bool editing);
 
     // An edit starts over `draft`, which comes back when `endEdit` is called.
     void beginEdit(const QString& draft);
@@ -37,15 +45,20 @@ public:
     // `text` once `sent`, which it held when a send read it, has gone out: empty when nothing
     // changed since, what was typed after it when it grew, else `text` as it stands.
     static QString withoutSent(const QString& text, const QString& sent);
-    // A send from another conversation's composer went through: its kept draft loses `sent`.
-    void clearSent(const Owner& owner, const QString& sent);
+    // A send from another conversation's composer, or from another account's, went through:
+    // its kept draft loses `sent`.
+    void clearSent(const QString& account, const Owner& owner, const QString& sent);
 
     // The owner's conversation is gone: nothing of it is kept, and the composer writes nowhere.
     void forgetOwner();
 
 private:
     static QString keyOf(const Owner& owner);
+    static QString slotOf(const QString& account, const QString& key);
+    // The owner's draft is `kept` from now on (none when it is blank).
+    void keep(const QString& kept);
 
+    QString account_;
     Owner owner_;
     QHash<QString, QString> drafts_;
     std::optional<QString> beforeEdit_;

@@ -19,4 +19,7 @@ struct SnackBarRequest {
     std::chrono::milliseconds duration{std::chrono::seconds(4)};
     // Stays until the user takes the action or dismisses it.
     bool persistent = false;
+    // The message the snack tells about (copied, edited, a failed reaction): the bar keeps
+    // clear of it while it is in sight. Empty for none.
+    QString messageId{};
 };

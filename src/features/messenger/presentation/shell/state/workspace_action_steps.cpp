@@ -153,8 +153,8 @@ QCoro::Task<void> WorkspaceActionSteps::reactToMessage(ChatMessage message, Chat
         if (!guard.isCurrent())
             co_return;
         rollBackReaction(message);
-        ws.services().uiHost->showSnackBar(
-            {.message = tError("unable_to_update_reaction", failureText(std::current_exception()))});
+        ws.services().uiHost->showSnackBar({.message = tError("unable_to_update_reaction", failureText(std::current_exception())),
+                                            .messageId = message.id()});
     }
 }
 

@@ -133,7 +133,8 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
             if (stillHere) f.leaveEditMode();
         });
         if (stillHere && ws.services().uiHost)
-            ws.services().uiHost->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("message_updated"))});
+            ws.services().uiHost->showSnackBar(
+                {.message = AppTranslations::text(QStringLiteral("message_updated")), .messageId = updated.id()});
     } catch (...) {
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
@@ -263,6 +264,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         co_return;
     }
     const QString composed = f.composerText;
+    const QString account = f.composerDrafts.account();
     if (send.captionFromComposer) send.content.message = Read::trimmed(composed);
     const Busy busy = send.busy;
     const auto setBusy = [busy](WorkspaceFields& f, bool value) {
@@ -295,11 +297,12 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         }
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
+        // What was sent leaves the composer it was written in, also after a switch to another
+        // account (its words would come back as a draft, to be sent twice); after a switch the
+        // message is not merged into the conversation now open.
+        if (send.clearsComposer && guard.isShown())
+            ws.update([&](WorkspaceFields& f) { f.clearSentText(account, target, composed); });
         if (!guard.isCurrent()) co_return;
-        // What was sent leaves the composer it was written in; after a switch the message is not
-        // merged into the conversation now open.
-        if (send.clearsComposer)
-            ws.update([&](WorkspaceFields& f) { f.clearSentText(target, composed); });
         const bool here = isStillOpen(guard, target);
         if (here) {
             if (const std::optional<ChatMessage>& last = result.lastMessage())

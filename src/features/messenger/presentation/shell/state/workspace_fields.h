@@ -75,7 +75,8 @@ struct WorkspaceFields {
     // The two text fields the workspace owns; the views mirror them.
     QString searchText{};
     QString composerText{};
-    // Whose draft `composerText` is, the other conversations' drafts and the one an edit put aside.
+    // Whose draft `composerText` is, the other conversations' drafts (of every account the
+    // member switched through) and the one an edit put aside; survives a reset.
     ComposerDrafts composerDrafts{};
 
     // Search and recording.
@@ -147,24 +148,29 @@ struct WorkspaceFields {
         composerText = composerDrafts.endEdit();
     }
 
-    // A send that read `sent` from the composer of `to` went through: that text leaves the
-    // composer (or `to`'s kept draft, after a switch), and what the member typed while it was on
-    // its way stays. A caption taken from an edit ends the edit.
-    void clearSentText(const ComposerDrafts::Owner& to, const QString& sent)
+    // A send that read `sent` from the composer of `to` (of the member `account`) went through:
+    // that text leaves the composer (or `to`'s kept draft, after a switch of conversation or
+    // account), and what the member typed while it was on its way stays. A caption taken from
+    // an edit ends the edit.
+    void clearSentText(const QString& account, const ComposerDrafts::Owner& to, const QString& sent)
     {
-        if (!ComposerDrafts::isSame(composerDrafts.owner(), to))
-            composerDrafts.clearSent(to, sent);
+        if (account != composerDrafts.account() || !ComposerDrafts::isSame(composerDrafts.owner(), to))
+            composerDrafts.clearSent(account, to, sent);
         else if (editingMessage)
             leaveEditMode();
         else
             composerText = ComposerDrafts::withoutSent(composerText, sent);
     }
 
-    // The list a reset for `token` starts from: fresh values, but the switches, reaction types,
-    // stickers and devices of this one.
-    WorkspaceFields afterReset(const QString& token) const
+    // The list a reset for `token` of the member `account` starts from: fresh values, but the
+    // switches, reaction types, stickers, devices and drafts of this one (what is being written
+    // now put aside for its conversation).
+    WorkspaceFields afterReset(const QString& token, const QString& account) const
     {
         WorkspaceFields next;
+        next.composerDrafts = composerDrafts;
+        QString written = composerText;
+        next.composerDrafts.switchAccount(account, written, editingMessage.has_value());
         next.doNotDisturb = doNotDisturb;
         next.isAppInForeground = isAppInForeground;
         next.isLoadingAudioDevices = isLoadingAudioDevices;

@@ -3,6 +3,7 @@
 class ApplicationStateSource;
 class AuthController;
 class ChatApiClient;
+class ComposerDrafts;
 class PreferencesStore;
 class StoryApiClient;
 class UiHost;
@@ -22,4 +23,7 @@ struct WorkspaceServices {
     WorkspaceClock* clock = nullptr;
     UiHost* uiHost = nullptr;
     ApplicationStateSource* applicationState = nullptr;
+    // Where the drafts wait between workspaces (after a sign-out) for as long as the program
+    // runs; without it they live as long as the state.
+    ComposerDrafts* drafts = nullptr;
 };

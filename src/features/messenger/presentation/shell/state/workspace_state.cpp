@@ -58,6 +58,10 @@ void WorkspaceState::start()
                 &WorkspaceState::handleApplicationStateChanged);
     }
     fields_.activeSessionToken = token();
+    // What the member wrote in an earlier workspace of this program comes back.
+    if (services_.drafts)
+        fields_.composerDrafts = *services_.drafts;
+    fields_.composerDrafts.switchAccount(viewerUserId(), fields_.composerText, false);
     loading().loadWorkspaceData(false);
     stories().loadStories(false);
     loading().loadReactionTypes();
@@ -72,6 +76,12 @@ void WorkspaceState::dispose()
         return;
     disposed_ = true;
     ++generation_;
+    if (started_ && services_.drafts) {
+        ComposerDrafts kept = fields_.composerDrafts;
+        QString written = fields_.composerText;
+        kept.switchAccount(kept.account(), written, fields_.editingMessage.has_value());
+        *services_.drafts = std::move(kept);
+    }
     Q_EMIT disposing();
     if (services_.applicationState)
         disconnect(services_.applicationState, nullptr, this, nullptr);
@@ -111,7 +121,8 @@ void WorkspaceState::resetWorkspaceForActiveSession()
     if (pollTimer_)
         pollTimer_->stop();
     const QString current = token();
-    update([&current](WorkspaceFields& f) { f = f.afterReset(current); });
+    const QString account = viewerUserId();
+    update([&current, &account](WorkspaceFields& f) { f = f.afterReset(current, account); });
     Q_EMIT workspaceReset();
     loading().loadWorkspaceData(false);
     stories().loadStories(false);

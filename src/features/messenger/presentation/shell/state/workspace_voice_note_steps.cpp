@@ -230,16 +230,19 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         // Uploaded: the server has the note, the file has done its work.
         discardRecording();
         const QString composed = ws.fields().composerText;
+        const QString account = ws.fields().composerDrafts.account();
         const QString caption = composed.trimmed();
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
         const ChatSendMessageResult sent =
             co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
+        // The caption went with it, also when the member switched accounts meanwhile.
+        if (guard.isShown())
+            ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
         const bool sameTarget = guard.forThread(target).isCurrent();
-        ws.update([&](WorkspaceFields& g) { g.clearSentText(target, composed); });
         if (sameTarget && sent.lastMessage())
             ws.loading().appendNewMessages({*sent.lastMessage()});
         QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();

@@ -43,13 +43,16 @@ enum class HeldStep { send, edit, upload, olderPage };
 enum class Reload { refresh, searchSubmit, notificationClick, callEnded, blockAndUnblock, stickerSent };
 
 struct ComposeRig {
-    WorkspaceRig rig{QStringLiteral("maya"), AppSettings{}, false};
+    WorkspaceRig rig;
     HeldChatClient chat{&rig.chatHttp};
     std::unique_ptr<WorkspaceState> state;
 
-    ComposeRig() {
+    // `shelf`: where the program keeps the drafts between workspaces.
+    explicit ComposeRig(ComposerDrafts* shelf = nullptr, const QString& member = QStringLiteral("maya"))
+        : rig(member, AppSettings{}, false) {
         WorkspaceServices services = rig.services();
         services.chatClient = &chat;
+        services.drafts = shelf;
         state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
         state->start();
         WorkspaceRig::settle(*state);
@@ -72,6 +75,13 @@ struct ComposeRig {
         return out;
     }
     bool idle() const { return !f().isSendingMessage && !f().isUploadingAttachment; }
+    // As the connected-accounts dialog switches, then the root hands the inputs again.
+    bool switchTo(const QString& userName) {
+        const QString id = QString::number(rig.dev().memberId(userName));
+        if (!awaitTask(rig.auth.switchConnectedAccount(id)).value.value_or(false)) return false;
+        state->updateInputs(state->inputs());
+        return WorkspaceRig::settle(*state) && state->viewerUserId() == id;
+    }
     bool sendAndWait(const QString& text) {
         state->setComposerText(text);
         compose().sendMessage();
@@ -291,6 +301,51 @@ private Q_SLOTS:
         QCOMPARE(r.f().composerText, QStringLiteral("for 106"));
     }
 
+    // Drafts belong to their account: switching to another account and back gives every draft
+    // back, and the conversation both accounts are in shows each account its own.
+    void draftsFollowTheirAccount() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        r.state->setComposerText(QStringLiteral("kept in 105"));
+        QVERIFY(r.open(QStringLiteral("106")));
+        r.state->setComposerText(QStringLiteral("maya to sam"));
+
+        QVERIFY(r.switchTo(QStringLiteral("sam")));
+        QVERIFY(r.f().composerText.isEmpty());
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.f().composerText.isEmpty());
+        r.state->setComposerText(QStringLiteral("sam to maya"));
+
+        QVERIFY(r.switchTo(QStringLiteral("maya")));
+        QVERIFY(r.open(QStringLiteral("106")));
+        QCOMPARE(r.f().composerText, QStringLiteral("maya to sam"));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(r.f().composerText, QStringLiteral("kept in 105"));
+
+        QVERIFY(r.switchTo(QStringLiteral("sam")));
+        QVERIFY(r.open(QStringLiteral("106")));
+        QCOMPARE(r.f().composerText, QStringLiteral("sam to maya"));
+    }
+
+    // The program keeps the drafts when the workspace goes (a sign-out), for the next workspace
+    // of the same account.
+    void draftsOutliveTheWorkspace() {
+        ComposerDrafts shelf;
+        {
+            ComposeRig before(&shelf);
+            QVERIFY(before.open(QStringLiteral("105")));
+            before.state->setComposerText(QStringLiteral("written before signing out"));
+        }
+        {
+            ComposeRig sam(&shelf, QStringLiteral("sam"));
+            QVERIFY(sam.open(QStringLiteral("106")));
+            QVERIFY(sam.f().composerText.isEmpty());
+        }
+        ComposeRig after(&shelf);
+        QVERIFY(after.open(QStringLiteral("105")));
+        QCOMPARE(after.f().composerText, QStringLiteral("written before signing out"));
+    }
+
     // An edit borrows the composer: cancelling or saving it gives the draft back.
     void editGivesTheDraftBack() {
         ComposeRig r;
@@ -435,6 +490,12 @@ private Q_SLOTS:
         QCOMPARE(r.texts(), samsTexts);
         QCOMPARE(int(r.f().conversations.size()), samsRows);
         QVERIFY(r.f().composerText.isEmpty());
+
+        // Back in the first account, what went out meanwhile is not offered again as a draft;
+        // the caption of the upload that was dropped is.
+        QVERIFY(r.switchTo(QStringLiteral("maya")));
+        QVERIFY(r.open(step == HeldStep::olderPage ? big : QStringLiteral("105")));
+        QCOMPARE(r.f().composerText, step == HeldStep::upload ? QStringLiteral("held words") : QString());
     }
 };
 

@@ -1,0 +1,60 @@
+#include <QTest>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMOR_LEAK_CHECK 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
+#ifdef VELMOR_LEAK_CHECK
+namespace {
+
+// Kept scrambled, so the leak check cannot reach the block through it.
+volatile std::uintptr_t hidden = 0;
+constexpr std::uintptr_t scramble = 0x5a5a5a5a5a5a5a5a;
+
+[[gnu::noinline]] void formatAndLose(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char* text = nullptr;
+    if (vasprintf(&text, format, args) > 0)
+        hidden = reinterpret_cast<std::uintptr_t>(text) ^ scramble;
+    va_end(args);
+}
+
+} // namespace
+#endif
+
+// The sanitized run passes over leaks of third-party libraries named in scripts/lsan.supp. Fast
+// unwinding ends a stack inside glibc's formatting, so a line naming vasprintf would pass over
+// every leak the project makes through it too.
+class TstLeakSuppressions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leakMadeThroughVasprintfIsReported()
+    {
+#ifndef VELMOR_LEAK_CHECK
+        QSKIP("only the sanitized build checks for leaks");
+#else
+        QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
+        formatAndLose("lost %d", 28);
+        QVERIFY(hidden != 0);
+        qInfo("a report of one leak under vasprintf follows; it is the one this test makes");
+        const int reported = __lsan_do_recoverable_leak_check();
+        std::free(reinterpret_cast<void*>(hidden ^ scramble));
+        hidden = 0;
+        QCOMPARE(reported, 1);
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLeakSuppressions)
+#include "tst_leak_suppressions.moc"
