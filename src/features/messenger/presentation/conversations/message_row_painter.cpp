@@ -23,6 +23,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCursor>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -43,6 +46,47 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
+// The x of each gap between words of `text` as drawAuto lays it out in `box`.
+QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text) {
+    QList<qreal> gaps;
+    if (!text.contains(QLatin1Char(' '))) return gaps;
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) return gaps;
+    line.setLineWidth(1e5);
+    layout.endLayout();
+    const qreal natural = line.naturalTextWidth();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(direction, Qt::Alignment(flags)) & Qt::AlignHorizontal_Mask;
+    const qreal origin = horizontal & Qt::AlignRight ? box.right() - natural
+                         : horizontal & Qt::AlignHCenter ? box.center().x() - natural / 2 : box.left();
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(' ')) gaps << origin + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+    return gaps;
+}
+
+// The same for a laid-out document drawn at `origin`.
+QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin) {
+    QList<qreal> gaps;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        if (!layout) continue;
+        for (int i = 0; i < text.size(); ++i) {
+            if (!text.at(i).isSpace()) continue;
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (line.isValid())
+                gaps << origin.x() + layout->position().x() + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+        }
+    }
+    return gaps;
+}
+
 // A piece laid out left to right inside `box`, put at its mirrored place in a right-to-left row.
 QRectF within(const QRectF& box, QRectF piece, bool rtl) {
     if (rtl) piece.moveLeft(box.left() + box.right() - piece.right());
@@ -418,15 +462,15 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         const qreal w = std::max<qreal>(g.bubble.width(), 1);
         return std::pair{(r.left() - g.bubble.left()) / w, (r.right() - g.bubble.left()) / w};
     };
-    const auto textPen = [&](const QRectF& r) {
+    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
         if (!isMine) return QPen(textColor);
         const auto [from, to] = across(r);
-        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width()), 1);
+        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
     };
-    const auto secondaryPen = [&](const QRectF& r) {
+    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
         if (!isMine) return QPen(secondary);
         const auto [from, to] = across(r);
-        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width()), 1);
+        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
     };
     const auto markColor = [&](const QRectF& r) {
         if (!isMine) return secondary;
@@ -634,7 +678,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 if (isMine) {
                     // The ink follows the fill under the text, links included; the document
                     // keeps its own formats.
-                    QBrush brush = textPen(r).brush();
+                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft())).brush();
                     brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
                     QAbstractTextDocumentLayout::Selection all;
                     all.cursor = QTextCursor(l.text.get());
@@ -663,8 +707,9 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         drawAuto(p, g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
         p.setFont(smallFont_);
     }
-    p.setPen(secondaryPen(g.time));
-    drawAuto(p, g.time, Qt::AlignCenter, timeText(message));
+    const QString time = timeText(message);
+    p.setPen(secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)));
+    drawAuto(p, g.time, Qt::AlignCenter, time);
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
 
     if (!g.chip.isNull()) paintChip(p, g.chip, message, isMine);

@@ -86,11 +86,12 @@ BubbleInk BubbleInk::forGradient(const QColor& start, const QColor& end) {
         if (!ink.isValid())
             ink = *std::max_element(inks().begin(), inks().end(),
                                     [&](const QColor& a, const QColor& b) { return worst(a, fills) < worst(b, fills); });
-        const QColor secondary = faintest(ink, fills);
-        if (!out.bands_.isEmpty() && out.bands_.last().text == ink && out.bands_.last().secondary == secondary) {
+        // Secondary texts take the full ink too: the ink then changes in one place only, and
+        // that place can move to a gap between words.
+        if (!out.bands_.isEmpty() && out.bands_.last().text == ink) {
             out.bands_.last().to = to;
         } else {
-            out.bands_.append(Band{from, to, ink, secondary});
+            out.bands_.append(Band{from, to, ink, ink});
         }
     }
     return out;
@@ -104,7 +105,7 @@ QColor BubbleInk::fillAt(qreal at) const {
                             float(start_.blueF() + (end_.blueF() - start_.blueF()) * t));
 }
 
-QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk) const {
+QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const {
     const auto inkOf = [secondaryInk](const Band& band) { return secondaryInk ? band.secondary : band.text; };
     from = std::clamp(std::min(from, to), 0.0, 1.0);
     to = std::clamp(std::max(from, to), 0.0, 1.0);
@@ -113,21 +114,53 @@ QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool 
     for (int i = 0; i <= 8; ++i) fills << fillAt(from + (to - from) * i / 8);
     for (const Band& band : bands_)
         if (worst(inkOf(band), fills) >= minimumContrast) return QBrush(inkOf(band));
-    QLinearGradient gradient(left, 0, left + std::max<qreal>(width, 1), 0);
-    constexpr qreal seam = 1e-4;
+    const qreal w = std::max<qreal>(width, 1);
+    const auto reads = [&](const QColor& ink, qreal a, qreal b) {
+        QList<QColor> stretch;
+        for (int i = 0; i <= 8; ++i) stretch << fillAt(a + (b - a) * i / 8);
+        return worst(ink, stretch) >= minimumContrast;
+    };
+    // The stretches of one ink of this kind, each change of it moved to the nearest word gap
+    // where the inks on both sides still read.
+    QList<Band> shown;
     for (const Band& band : bands_) {
+        if (!shown.isEmpty() && inkOf(shown.last()) == inkOf(band)) shown.last().to = band.to;
+        else shown.append(band);
+    }
+    for (int i = 1; i < shown.size(); ++i) {
+        const qreal seam = shown[i].from;
+        qreal best = seam;
+        qreal nearest = 2;
+        for (qreal x : gaps) {
+            const qreal at = (x - left) / w;
+            if (at <= shown[i - 1].from || at >= shown[i].to || qAbs(at - seam) >= nearest) continue;
+            if (at < seam ? reads(inkOf(shown[i]), at, seam) : reads(inkOf(shown[i - 1]), seam, at)) {
+                best = at;
+                nearest = qAbs(at - seam);
+            }
+        }
+        shown[i - 1].to = best;
+        shown[i].from = best;
+    }
+    QLinearGradient gradient(left, 0, left + w, 0);
+    constexpr qreal seam = 1e-4;
+    for (const Band& band : shown) {
         gradient.setColorAt(band.from, inkOf(band));
         gradient.setColorAt(std::max(band.from, band.to - seam), inkOf(band));
     }
     return QBrush(gradient);
 }
 
-QBrush BubbleInk::textOver(qreal from, qreal to, qreal left, qreal width) const { return brushOver(from, to, left, width, false); }
+QBrush BubbleInk::textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps) const {
+    return brushOver(from, to, left, width, false, gaps);
+}
 
-QBrush BubbleInk::secondaryOver(qreal from, qreal to, qreal left, qreal width) const { return brushOver(from, to, left, width, true); }
+QBrush BubbleInk::secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps) const {
+    return brushOver(from, to, left, width, true, gaps);
+}
 
 QColor BubbleInk::secondaryColorOver(qreal from, qreal to) const {
-    const QBrush brush = brushOver(from, to, 0, 1, true);
+    const QBrush brush = brushOver(from, to, 0, 1, true, {});
     if (brush.style() == Qt::SolidPattern) return brush.color();
     // Too wide a mark to take one colour everywhere: the ink under its middle.
     const qreal middle = (from + to) / 2;

@@ -26,10 +26,11 @@ public:
     // The fill at `at` (0 at the start colour, 1 at the end).
     QColor fillAt(qreal at) const;
     // The ink of a text lying from `from` to `to` of the bubble's width: one colour where one
-    // reads over that stretch, else one that changes where the fill calls for it.
+    // reads over that stretch, else one that changes where the fill calls for it, at one of the
+    // text's word gaps (`gaps`, painter x) where both inks read there, so no letter is split.
     // `left` and `width` place the bubble in the painter's coordinates.
-    QBrush textOver(qreal from, qreal to, qreal left, qreal width) const;
-    QBrush secondaryOver(qreal from, qreal to, qreal left, qreal width) const;
+    QBrush textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {}) const;
+    QBrush secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {}) const;
     // One colour for a small mark (an icon) from `from` to `to`.
     QColor secondaryColorOver(qreal from, qreal to) const;
 
@@ -48,7 +49,7 @@ public:
     const QList<Band>& bands() const { return bands_; }
 
 private:
-    QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk) const;
+    QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const;
 
     QColor start_;
     QColor end_;

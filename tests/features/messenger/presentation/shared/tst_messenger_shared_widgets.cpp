@@ -61,6 +61,7 @@ private Q_SLOTS:
     void ownBubbleInkReads();
     void ownBubbleInkFollowsTheFill_data();
     void ownBubbleInkFollowsTheFill();
+    void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
@@ -463,6 +464,39 @@ void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill() {
     }
     // A short text over one stretch takes one colour.
     QCOMPARE(ink.textOver(0.6, 0.9, 0, width).style(), Qt::SolidPattern);
+}
+
+// Where a word gap lies where both inks read, the ink changes there rather than in a letter.
+void TestMessengerSharedWidgets::ownBubbleInkChangesBetweenWords() {
+    const QColor from(0xFF0B7D71);
+    const QColor to(0xFF0E9F8E);
+    const BubbleInk ink = BubbleInk::forGradient(from, to);
+    constexpr int width = 1000;
+    const auto change = std::find_if(ink.bands().begin(), ink.bands().end(),
+                                     [&](const BubbleInk::Band& band) { return band.text != ink.bands().first().text; });
+    QVERIFY(change != ink.bands().end());
+    const int seam = qRound(change->from * width);
+    const int gap = seam - 40;
+    QImage fill(width, 1, QImage::Format_RGB32);
+    {
+        QLinearGradient gradient(0, 0, width, 0);
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        QPainter p(&fill);
+        p.fillRect(fill.rect(), gradient);
+    }
+    QImage painted = fill;
+    {
+        QPainter p(&painted);
+        // A gap where the dark ink no longer reads is passed over.
+        p.fillRect(painted.rect(), ink.textOver(0, 1, 0, width, {qreal(gap), 40.0}));
+    }
+    QCOMPARE(painted.pixelColor(gap - 2, 0), ink.bands().at(0).text);
+    QCOMPARE(painted.pixelColor(gap + 2, 0), change->text);
+    for (int x = 0; x < width; ++x)
+        if (qAbs(x - gap) > 1)
+            QVERIFY2(BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0)) >= BubbleInk::minimumContrast - 0.05,
+                     qPrintable(QString::number(x)));
 }
 
 // A dialog that dims the whole window gets the bar on itself, above its dimming.
