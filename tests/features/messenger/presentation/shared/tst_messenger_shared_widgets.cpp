@@ -419,6 +419,21 @@ void TestMessengerSharedWidgets::ownBubbleInkReads() {
     QVERIFY(ink.secondary.alpha() >= 183);
 }
 
+namespace {
+
+// A strip `width` pixels wide painted as an own bubble's fill runs.
+QImage gradientStrip(const QColor& from, const QColor& to, int width) {
+    QImage fill(width, 1, QImage::Format_RGB32);
+    QLinearGradient gradient(0, 0, width, 0);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    QPainter p(&fill);
+    p.fillRect(fill.rect(), gradient);
+    return fill;
+}
+
+}  // namespace
+
 void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill_data() {
     QTest::addColumn<QColor>("from");
     QTest::addColumn<QColor>("to");
@@ -438,14 +453,7 @@ void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill() {
     const BubbleInk ink = BubbleInk::forGradient(from, to);
     QTEST(ink.bands().size() == 1, "oneInk");
     constexpr int width = 1000;
-    QImage fill(width, 1, QImage::Format_RGB32);
-    {
-        QLinearGradient gradient(0, 0, width, 0);
-        gradient.setColorAt(0, from);
-        gradient.setColorAt(1, to);
-        QPainter p(&fill);
-        p.fillRect(fill.rect(), gradient);
-    }
+    const QImage fill = gradientStrip(from, to, width);
     QList<int> seams;
     for (const BubbleInk::Band& band : ink.bands()) seams << qRound(band.from * width);
     for (bool secondary : {false, true}) {
@@ -477,14 +485,7 @@ void TestMessengerSharedWidgets::ownBubbleInkChangesBetweenWords() {
     QVERIFY(change != ink.bands().end());
     const int seam = qRound(change->from * width);
     const int gap = seam - 40;
-    QImage fill(width, 1, QImage::Format_RGB32);
-    {
-        QLinearGradient gradient(0, 0, width, 0);
-        gradient.setColorAt(0, from);
-        gradient.setColorAt(1, to);
-        QPainter p(&fill);
-        p.fillRect(fill.rect(), gradient);
-    }
+    const QImage fill = gradientStrip(from, to, width);
     QImage painted = fill;
     {
         QPainter p(&painted);
