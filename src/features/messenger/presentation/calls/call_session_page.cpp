@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/chat/chat_call_controller.h"
 #include "core/diagnostic_console.h"
 #include "core/rtc/rtc_engine.h"
@@ -46,6 +48,9 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     // every input until it closes.
     setWindowModality(Qt::ApplicationModal);
     previouslyActive_ = QApplication::activeWindow();
+    // To tell the program's quit, which closes every window first, from a back request.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     cover_ = parent ? parent->window() : nullptr;
     if (cover_) {
         cover_->installEventFilter(this);
@@ -200,14 +205,26 @@ void CallSessionPage::followCover()
 
 bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        quitting_ = true;
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followCover();
     return QWidget::eventFilter(watched, event);
 }
 
 // Closing the call's window is a back request: the window stays until the call has ended.
+// The program's quit closes it for good: the workspace tells the server as the program goes,
+// and should the quit not go ahead after all, the call ends here.
 void CallSessionPage::closeEvent(QCloseEvent* event)
 {
+    if (std::exchange(quitting_, false)) {
+        event->accept();
+        QTimer::singleShot(0, this, [this] {
+            if (!closed_)
+                controller_->end();
+        });
+        return;
+    }
     event->ignore();
     if (!closed_ && !closing_)
         requestBack();

@@ -17,7 +17,8 @@ struct ScreenCaptureSourceInfo;
 // and over every dialog open on it, taking all input while it is shown. It owns the call's
 // controller: it starts the call when shown, rebuilds its view at every change, closes itself
 // 900 ms after the call ended or failed, and disposes the controller when it goes away. A back
-// request (Escape) never closes it by itself: it ends the call, which then closes the page.
+// request (Escape, or closing its window) never closes it by itself: it ends the call, which
+// then closes the page. Only the program's quit closes it at once.
 class CallSessionPage : public QWidget {
     Q_OBJECT
 public:
@@ -72,4 +73,6 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     bool goingAway_ = false;
+    // The program is quitting: the close that comes next is not a back request.
+    bool quitting_ = false;
 };

@@ -158,12 +158,12 @@ QImage MessageRowPainter::picture(const QString& url) const {
 
 void MessageRowPainter::forget(const QString& messageId) {
     layouts_.remove(messageId);
-    heights_.remove(messageId);
+    if (const auto row = rows_.find(messageId); row != rows_.end()) row->height = -1;
 }
 
 void MessageRowPainter::forgetAll() {
     layouts_.clear();
-    heights_.clear();
+    for (RowMemo& row : rows_) row.height = -1;
 }
 
 QColor MessageRowPainter::borderColor() const { return look_.isDark ? QColor(0xFF223047) : QColor(0xFFD7DFEC); }
@@ -182,11 +182,14 @@ BubbleInk MessageRowPainter::ownInk() const {
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
     if (message.timeAgo().isEmpty()) return message.time();
-    SeenLabel& seen = seenLabels_[message.id()];
+    RowMemo& seen = rows_[message.id()];
     // A new copy of the message brings the server's label afresh.
-    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_, {}};
-    seen.shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
-    return seen.shown;
+    if (seen.label != message.timeAgo()) {
+        seen.label = message.timeAgo();
+        seen.seenAt = now_;
+        seen.laidOutHash = 0;
+    }
+    return ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
 }
 
 QStringList MessageRowPainter::setNow(qint64 nowMs) {
@@ -194,13 +197,24 @@ QStringList MessageRowPainter::setNow(qint64 nowMs) {
     if (nowMs == now_) return changed;
     const bool first = now_ == 0;
     now_ = nowMs;
-    for (auto it = seenLabels_.begin(); it != seenLabels_.end(); ++it) {
-        if (first) it->seenAt = nowMs;
-        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(it->label, now_ - it->seenAt));
-        if (shown == it->shown) continue;
-        it->shown = shown;
-        changed << it.key();
-        forget(it.key());
+    if (first)
+        for (RowMemo& seen : rows_) seen.seenAt = nowMs;
+    // Only rows laid out can show a stale label: the others read theirs when they are laid out
+    // again, so a conversation paged far back costs no more at each tick than a short one.
+    // Rows of one page share their label and the moment they were first seen: each pair is aged once.
+    QHash<std::pair<QString, qint64>, QString> agedLabels;
+    const QList<QString> laidOut = layouts_.keys();
+    for (const QString& id : laidOut) {
+        const auto seen = rows_.constFind(id);
+        if (seen == rows_.constEnd() || seen->label.isEmpty()) continue;
+        const std::pair<QString, qint64> key(seen->label, seen->seenAt);
+        auto aged = agedLabels.constFind(key);
+        if (aged == agedLabels.constEnd())
+            aged = agedLabels.insert(key, ConversationListTexts::localizedRelativeTimeLabel(
+                                              RelativeTimeLabel::aged(seen->label, now_ - seen->seenAt)));
+        if (qHash(*aged) == seen->laidOutHash) continue;
+        changed << id;
+        forget(id);
     }
     return changed;
 }
@@ -272,15 +286,19 @@ MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& messag
     return *made;
 }
 
+QRectF MessageRowPainter::bubbleRect(const ChatMessage& message, bool isMine, int width) {
+    return layoutOf(message, isMine, width).geometry.bubble;
+}
+
 int MessageRowPainter::height(const ChatMessage& message, bool isMine, int width) {
     if (width != heightsWidth_) {
-        heights_.clear();
+        for (RowMemo& row : rows_) row.height = -1;
         heightsWidth_ = width;
     }
-    if (const auto found = heights_.constFind(message.id()); found != heights_.constEnd()) return *found;
+    if (const int known = knownHeight(message.id()); known >= 0) return known;
     Media none;
     const int h = int(std::ceil(hitTest(message, isMine, width, QPointF(-1, -1), none).rect.height()));
-    heights_.insert(message.id(), h);
+    rows_[message.id()].height = h;
     return h;
 }
 
@@ -338,10 +356,12 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
-        in.timeWidth = small.horizontalAdvance(timeText(message));
+        const QString time = timeText(message);
+        in.timeWidth = small.horizontalAdvance(time);
+        if (const auto seen = rows_.find(message.id()); seen != rows_.end()) seen->laidOutHash = qHash(time);
         if (message.reactionsTotalCount() > 0) in.chip = QSizeF(chipWidth(message), chipHeight);
         l.geometry = MessageRowGeometry::compute(in);
-        if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));
+        if (width == heightsWidth_) rows_[message.id()].height = int(std::ceil(l.geometry.height));
     }
     const MessageRowGeometry& g = l.geometry;
     Hit hit;

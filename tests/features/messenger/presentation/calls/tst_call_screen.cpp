@@ -49,6 +49,13 @@ QStringList labels(const QList<CallScreenRules::Control>& controls)
     return out;
 }
 
+// Keeps the program's quit from reaching the application, after the filters installed later
+// have seen it.
+class QuitStopper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
+};
+
 // Shows the call through the host without waiting; the flag goes up once the host is done.
 std::shared_ptr<bool> present(CallSessionScreenHost& host, std::unique_ptr<ChatCallController> controller)
 {
@@ -567,6 +574,42 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return *done; }));
         QCOMPARE(rig.client.hangUps.size(), 1);
         QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
+    }
+
+    // The program's quit closes every window first: the call's lets it close (as a back
+    // request it would hold the quit up), and the one request is the hang-up as the program
+    // goes; should the quit not go ahead, the call ends as with End.
+    void quitClosesTheScreen_data()
+    {
+        QTest::addColumn<bool>("goesAhead");
+        QTest::newRow("the program goes") << true;
+        QTest::newRow("the quit is called off") << false;
+    }
+    void quitClosesTheScreen()
+    {
+        QFETCH(bool, goesAhead);
+        QuitStopper stopper;
+        QCoreApplication::instance()->installEventFilter(&stopper);
+        CallScreenRig rig;
+        CallSessionScreenHost host(&rig.window);
+        const ChatCallSessionSeed seed = rig.startOutgoing(false);
+        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
+        rig.page = rig.window.findChild<CallSessionPage*>();
+        QVERIFY(rig.page);
+        QVERIFY(rig.waitForEngine());
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        // As the quit closes each window.
+        QVERIFY(rig.page->close());
+        QVERIFY(!rig.page->isVisible());
+        if (goesAhead)
+            host.hangUpOpenCallsAndWait();
+        QTRY_COMPARE(rig.call().phase(), Phase::ended);
+        QTRY_COMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + seed.callId()});
+        QTest::qWait(100);
+        QCOMPARE(rig.client.hangUps.size(), 1);
+        // The host hears the screen has closed, as after End.
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, 3000));
     }
 
     // A slow server holds the quit no longer than the limit; the request has gone out. A call
