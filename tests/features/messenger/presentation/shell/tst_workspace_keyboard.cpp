@@ -255,6 +255,35 @@ private slots:
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
     }
 
+    void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }
+    // In the emoji grid the arrow towards the reading's end goes to the next emoji, the one
+    // drawn on that side, in either direction of reading.
+    void gridArrowsFollowTheReadingDirection()
+    {
+        QFETCH(QString, language);
+        KeyboardRig rig(language);
+        QVERIFY(rig.settle());
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->click();
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        picker->showEmojiCategory(1);
+        QListView* grid = picker->emojiGrid();
+        QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 2);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const bool rtl = grid->isRightToLeft();
+        QCOMPARE(rtl, language == QStringLiteral("ar"));
+        const QRect first = grid->visualRect(grid->currentIndex());
+        QTest::keyClick(grid, rtl ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        const QRect second = grid->visualRect(grid->currentIndex());
+        QVERIFY(rtl ? second.center().x() < first.center().x() : second.center().x() > first.center().x());
+        QTest::keyClick(grid, rtl ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(grid->currentIndex().row(), 0);
+    }
+
     // The messages from the keyboard: the list arrives on the newest one in sight, Up and Down
     // move through them (a screen reader hears each), Enter opens the menu of the one the
     // keyboard is on, Escape closes it and the keyboard is back on that message.
