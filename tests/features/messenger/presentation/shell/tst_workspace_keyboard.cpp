@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -393,6 +394,13 @@ private slots:
         dialog->activateWindow();
         dialog->setFocus();
         QVERIFY(QApplication::focusWidget() != opener);
+        // Tab leaves the details field for the buttons, and types nothing into it.
+        auto* details = dialog->findChild<QPlainTextEdit*>();
+        QVERIFY(details);
+        details->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(details, Qt::Key_Tab);
+        QVERIFY(!details->hasFocus());
+        QVERIFY(details->toPlainText().isEmpty());
         dialog->reject();
         QTRY_COMPARE(QApplication::focusWidget(), opener);
     }
