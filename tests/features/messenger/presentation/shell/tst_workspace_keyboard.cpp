@@ -165,6 +165,7 @@ private slots:
         // The list takes the keyboard on the open conversation, and that row reports it.
         auto* list = rig.shell().conversationList()->findChild<ConversationListView*>();
         QVERIFY(list);
+        QCOMPARE(list->accessibleName(), AppTranslations::text(QStringLiteral("chats")));
         list->setFocus(Qt::TabFocusReason);
         QVERIFY(list->currentIndex().data(ConversationListModel::selectedRole).toBool());
         QAccessibleInterface* row = QAccessible::queryAccessibleInterface(list)->focusChild();
@@ -196,6 +197,9 @@ private slots:
             QVERIFY(rig.openSection(section));
             QTest::qWait(150);
             faults << rig.strayFocusAtEveryStop(QStringLiteral("section %1").arg(int(section)));
+            // The list is named after the section it lists.
+            if (section == WorkspaceSection::contacts)
+                QCOMPARE(list->accessibleName(), AppTranslations::text(QStringLiteral("contacts")));
         }
         QVERIFY(rig.openSection(WorkspaceSection::settings));
         AudioSettingsPage* settings = rig.shell().settingsPage();
