@@ -38,8 +38,8 @@
 namespace {
 
 struct KeyboardRig : WorkspacePageRig {
-    explicit KeyboardRig(const QString& language = QStringLiteral("en"))
-        : WorkspacePageRig({.locale = AppLocale::fromName(language)})
+    explicit KeyboardRig(const QString& language = QStringLiteral("en"), QSize size = QSize(1440, 900))
+        : WorkspacePageRig({.size = size, .locale = AppLocale::fromName(language)})
     {
         QApplication::setActiveWindow(&window);
     }
@@ -210,6 +210,35 @@ private slots:
             faults << rig.strayFocusAtEveryStop(QStringLiteral("settings %1").arg(i));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The contact card of a narrow window and a photo opened from its message: closing either
+    // gives the keyboard back to what opened it.
+    void focusReturnsAfterTheContactCardAndAPhoto()
+    {
+        KeyboardRig rig(QStringLiteral("en"), QSize(900, 700));
+        QVERIFY(rig.settle());
+        auto* opener = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("openContactInfo"));
+        QVERIFY(opener && opener->isVisible());
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_VERIFY(rig.shell().contactInfoDialog() && rig.shell().contactInfoDialog()->isVisible());
+        rig.shell().contactInfoDialog()->activateWindow();
+        rig.shell().contactInfoDialog()->setFocus();
+        // Without a window manager to hand the window back its focus, the window keeps none.
+        opener->clearFocus();
+        rig.shell().contactInfoDialog()->reject();
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+
+        MessageListView* list = rig.shell().conversationPage()->messageList();
+        list->setFocus(Qt::TabFocusReason);
+        Q_EMIT list->imageActivated(QStringLiteral("https://example.com/photo.png"));
+        QDialog* viewer = nullptr;
+        QTRY_VERIFY((viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget())));
+        viewer->activateWindow();
+        list->clearFocus();
+        viewer->reject();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
     }
 
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
