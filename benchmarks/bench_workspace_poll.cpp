@@ -332,7 +332,11 @@ int main(int argc, char** argv)
 
         // Each tick starts from a settled event loop, as in the program: what the last one
         // posted (repaints, the queued rebuild) is handled outside the clock.
+        // The tick's last step (the incoming-call check) waits for the loopback server; its
+        // answer is network time, taken outside the clock, and each tick starts after it.
+        const auto settle = [&] { return QTest::qWaitFor([&] { return !state.fields().isPolling; }, 5'000); };
         const auto prepare = [&] {
+            settle();
             state.update([&](WorkspaceFields& f) {
                 f.conversations = sixty;
                 f.conversationsHasMore = false;
@@ -367,7 +371,7 @@ int main(int argc, char** argv)
             prepareWithViews);
         chat.messages = steadyPresence;
         const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
-        complete = complete && movedRows > 0 && !state.fields().isPolling && state.fields().conversations.size() == 60
+        complete = complete && settle() && movedRows > 0 && state.fields().conversations.size() == 60
             && state.fields().activeConversation->messages().size() == loadedCount + 3;
 
         // Each panel's share: after a tick, the props and then every panel fed in turn with

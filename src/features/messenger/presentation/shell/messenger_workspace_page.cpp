@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
@@ -292,7 +293,7 @@ void MessengerWorkspacePage::connectStories() {
             props.isDark = isDark_;
             auto* viewer = new StoryViewerDialog(props, parent);
             connect(viewer, &StoryViewerDialog::replySent, viewer,
-                    [host] { host->showSnackBar(SnackBarRequest{QStringLiteral("Reply sent.")}); });
+                    [host] { host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("reply_sent"))}); });
             return viewer;
         },
         [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {
