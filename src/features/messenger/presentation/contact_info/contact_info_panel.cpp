@@ -16,6 +16,7 @@
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/presence_dot.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
@@ -32,29 +33,6 @@
 namespace {
 
 QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
-
-// The presence line's dot.
-class PresenceDot : public QWidget {
-public:
-    PresenceDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(7, 7); }
-    void setColor(const QColor& color) {
-        if (color == color_) return;
-        color_ = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    QColor color_;
-};
 
 // One centred line cut with an ellipsis to the width it gets.
 class CentredLine : public QLabel {
@@ -380,7 +358,7 @@ bool ContactInfoPanel::updatePresence(const ChatConversationDetails& c, const Sh
         return false;
     auto* picture = identity_->findChild<MessengerAvatar*>(QStringLiteral("contactAvatar"));
     auto* label = identity_->findChild<ElidedLabel*>(QStringLiteral("presenceLabel"));
-    auto* mark = static_cast<PresenceDot*>(identity_->findChild<QWidget*>(QStringLiteral("presenceDot")));
+    auto* mark = identity_->findChild<PresenceDot*>(QStringLiteral("presenceDot"));
     if (!picture || !label || (next.hasPresence && !mark)) return false;
     picture->setValues(avatarValues(c), props_.isDark);
     if (mark) mark->setColor(presenceColor(c, props_.isDark));

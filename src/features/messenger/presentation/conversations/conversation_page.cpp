@@ -21,6 +21,7 @@
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/presence_dot.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
@@ -170,8 +171,8 @@ QWidget* ConversationPage::buildHeader() {
     title_->setObjectName(QStringLiteral("conversationTitle"));
     auto* presenceRow = new QHBoxLayout;
     presenceRow->setSpacing(6);
-    presenceDot_ = new QLabel(titles);
-    presenceDot_->setFixedSize(7, 7);
+    presenceDot_ = new PresenceDot({}, titles);
+    presenceDot_->setObjectName(QStringLiteral("conversationPresenceDot"));
     presence_ = new ElidedLabel(titles);
     // As wide as its text beside the dot, down to nothing in a narrow header.
     presence_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -319,7 +320,7 @@ void ConversationPage::refresh() {
     presenceDot_->setVisible(presence);
     QColor dot = c && c->userIsOnline() ? QColor(0xFF22C55E) : muted;
     if (!(c && c->userIsOnline())) dot.setAlphaF(0.55);
-    restyle(presenceDot_, QStringLiteral("background: %1; border-radius: 3px;").arg(dot.name(QColor::HexArgb)));
+    presenceDot_->setColor(dot);
     search_->setValues({AppIconGlyph::search, dark, false, translated("search_in_chat"), false});
     const bool pinned = c && c->isPinned();
     const bool canPin = c && !Read::isBlank(c->conversationId()) && !props_.isUpdatingPin;

@@ -16,6 +16,7 @@ class MessageListView;
 class MessengerActionIcon;
 class MessengerAvatar;
 class MessengerPanelMessage;
+class PresenceDot;
 class QLabel;
 class QStackedWidget;
 
@@ -99,7 +100,7 @@ private:
     MessengerActionIcon* back_;
     MessengerAvatar* avatar_;
     ElidedLabel* title_;
-    QLabel* presenceDot_;
+    PresenceDot* presenceDot_;
     ElidedLabel* presence_;
     MessengerActionIcon* search_;
     MessengerActionIcon* pin_;

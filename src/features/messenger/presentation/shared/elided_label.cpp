@@ -11,7 +11,8 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 
 void ElidedLabel::setFullText(const QString& text) {
     full_ = text;
-    setAccessibleName(text);
+    // Each name set is an accessibility event, even when it says the same.
+    if (accessibleName() != text) setAccessibleName(text);
     elide();
     updateGeometry();
 }
@@ -48,5 +49,6 @@ void ElidedLabel::elide() {
     const QString shown =
         isVisible() ? fontMetrics().elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width())) : full_;
     setText(shown);
-    setToolTip(shown == full_ ? QString() : PlainToolTip::of(full_));
+    const QString tip = shown == full_ ? QString() : PlainToolTip::of(full_);
+    if (toolTip() != tip) setToolTip(tip);
 }

@@ -56,12 +56,25 @@ MessengerAvatar::MessengerAvatar(const MessengerAvatarValues& values, bool isDar
 
 void MessengerAvatar::setValues(const MessengerAvatarValues& values, bool isDark) {
     if (values == values_ && isDark == dark_ && !size().isEmpty()) return;
+    MessengerAvatarValues onlyPresence = values_;
+    onlyPresence.showOnline = values.showOnline;
+    // A presence change repaints the dot alone, not the picture under it.
+    if (onlyPresence == values && isDark == dark_ && !size().isEmpty()) {
+        values_ = values;
+        update(onlineDotRect(values_.size).toAlignedRect().adjusted(-2, -2, 2, 2));
+        return;
+    }
     values_ = values;
     dark_ = isDark;
     setFixedSize(sizeHint());
     setAccessibleName(values_.name);
     if (values_.hasPicture()) MessengerImageCache::instance().request(values_.imageUrl);
     update();
+}
+
+QRectF MessengerAvatar::onlineDotRect(qreal size) {
+    const qreal d = onlineDotDiameter(size);
+    return {size - 2 - d, size - 2 - d, d, d};
 }
 
 QSize MessengerAvatar::sizeHint() const {
@@ -115,8 +128,7 @@ bool MessengerAvatar::paint(QPainter& painter, const QPointF& origin, const Mess
         }
     }
     if (values.showOnline) {
-        const qreal d = onlineDotDiameter(size);
-        const QRectF dot(circle.right() - 2 - d, circle.bottom() - 2 - d, d, d);
+        const QRectF dot = onlineDotRect(size).translated(origin);
         painter.setPen(QPen(ringColor(isDark), onlineRingWidth));
         painter.setBrush(QColor::fromRgba(0xFF22C55E));
         painter.drawEllipse(dot);

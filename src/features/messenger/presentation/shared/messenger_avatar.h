@@ -33,6 +33,8 @@ public:
     // The dot's diameter and its ring.
     static qreal onlineDotDiameter(qreal size) { return size * 0.2; }
     static constexpr qreal onlineRingWidth = 1.6;
+    // Where the dot sits in an avatar of that size, its top left at the origin.
+    static QRectF onlineDotRect(qreal size);
 
 protected:
     void paintEvent(QPaintEvent*) override;

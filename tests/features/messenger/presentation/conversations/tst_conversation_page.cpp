@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/presence_dot.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
 #include "support/fake_media_player.h"
@@ -126,6 +127,7 @@ class ConversationPageTest : public QObject {
 private Q_SLOTS:
     void emptyLoadingAndNoMessages();
     void headerShowsOthersTextAsWrittenAndCutsLongNames();
+    void presenceChangesOnlyTheDotAndItsLine();
     void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
     void olderPageKeepsWhatIsOnScreen();
     void composerKeepsTypedTextAcrossRebuilds();
@@ -275,6 +277,46 @@ void ConversationPageTest::headerShowsOthersTextAsWrittenAndCutsLongNames() {
     QCOMPARE(buttons.size(), 1);
     QVERIFY(buttons.first()->isVisible());
     QVERIFY(buttons.first()->mapTo(&page, QPoint(buttons.first()->width(), 0)).x() <= page.width());
+}
+
+void ConversationPageTest::presenceChangesOnlyTheDotAndItsLine() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 3).fields();
+    fields.userLastSeenAgo = QStringLiteral("5 minutes ago");
+    page.setProps(props(ChatConversationDetails(fields)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* dot = page.findChild<PresenceDot*>(QStringLiteral("conversationPresenceDot"));
+    auto* line = page.findChild<QLabel*>(QStringLiteral("conversationPresence"));
+    QVERIFY(dot && line);
+    QVERIFY(dot->isVisible());
+    const QString away = line->text();
+    QVERIFY(!away.isEmpty());
+    const QColor awayColor = dot->color();
+    QVERIFY(awayColor.alphaF() < 1);
+    const auto centreOf = [](QWidget* widget) { return widget->grab().toImage().pixelColor(3, 3); };
+    const QColor awayPixel = centreOf(dot);
+
+    fields.userIsOnline = true;
+    page.setProps(props(ChatConversationDetails(fields)));
+    QCOMPARE(page.findChild<PresenceDot*>(QStringLiteral("conversationPresenceDot")), dot);
+    QCOMPARE(dot->color(), QColor(0xFF22C55E));
+    QVERIFY(centreOf(dot) != awayPixel);
+    QCOMPARE(centreOf(dot).green(), 0xC5);
+    QVERIFY(line->text() != away);
+    QVERIFY(!line->text().isEmpty());
+    // The dot is painted: no style sheet of its own to polish at each change.
+    QVERIFY(dot->styleSheet().isEmpty());
+
+    fields.userIsOnline = false;
+    page.setProps(props(ChatConversationDetails(fields)));
+    QCOMPARE(dot->color(), awayColor);
+    QCOMPARE(line->text(), away);
+
+    fields.multipleRecipients = true;
+    page.setProps(props(ChatConversationDetails(fields)));
+    QVERIFY(!dot->isVisible());
 }
 
 void ConversationPageTest::opensAtTheNewestAndAsksForOlderOnlyNearTheOldest() {

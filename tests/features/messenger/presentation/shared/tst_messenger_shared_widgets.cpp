@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QToolButton>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void initials_data();
     void initials();
     void avatarFillAndDot();
+    void avatarPresenceRepaintsTheDotAlone();
     void avatarWithoutItsPictureShowsInitialsOnNoFill();
     void actionIconWithoutActionIgnoresPresses();
     void panelMessage();
@@ -137,6 +139,47 @@ void TestMessengerSharedWidgets::avatarFillAndDot() {
     QVERIFY(fill.alpha() >= qFloor(0.86 * 255) - 2);
     // The green dot at the lower right.
     QCOMPARE(image.pixelColor(qRound(42 - 2 - 4.2), qRound(42 - 2 - 4.2)).rgb(), QColor::fromRgba(0xFF22C55E).rgb());
+}
+
+void TestMessengerSharedWidgets::avatarPresenceRepaintsTheDotAlone() {
+    struct PaintRegions : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    MessengerAvatarValues values{QStringLiteral("Lena"), 42, QColor(Qt::blue), true, false, QString()};
+    QWidget window;
+    window.resize(80, 80);
+    auto* avatar = new MessengerAvatar(values, false, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintRegions paints;
+    avatar->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    paints.region = {};
+
+    values.showOnline = false;
+    avatar->setValues(values, false);
+    QTRY_VERIFY(!paints.region.isEmpty());
+    const QRect dot = MessengerAvatar::onlineDotRect(42).toAlignedRect();
+    const int ring = qCeil(MessengerAvatar::onlineRingWidth);
+    QVERIFY(paints.region.contains(dot.adjusted(-ring, -ring, ring, ring)));
+    QVERIFY(!paints.region.contains(QPoint(21, 21)));
+    // What it paints there no longer shows the dot.
+    const QColor green = QColor::fromRgba(0xFF22C55E);
+    QVERIFY(avatar->grab().toImage().pixelColor(dot.center()).rgb() != green.rgb());
+    values.showOnline = true;
+    avatar->setValues(values, false);
+    QCOMPARE(avatar->grab().toImage().pixelColor(dot.center()).rgb(), green.rgb());
+
+    // Anything else repaints the whole circle.
+    QCoreApplication::processEvents();
+    paints.region = {};
+    values.name = QStringLiteral("Bo");
+    avatar->setValues(values, false);
+    QTRY_VERIFY(paints.region.contains(QPoint(21, 21)));
 }
 
 void TestMessengerSharedWidgets::avatarWithoutItsPictureShowsInitialsOnNoFill() {
