@@ -117,6 +117,8 @@ struct MessageRowPainter::Layout {
     qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
+    // The links' colour in `text`, as the ink was when it was laid out.
+    QColor linkColor;
     // Where the ink changes along the bubble, the brushes of its text and time as last painted:
     // working them out lays the words out again, so it is done once per place and fill.
     struct SplitInk {
@@ -366,8 +368,8 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setDefaultFont(textFont_);
             l.text->setDocumentMargin(0);
             l.text->setMaxImageWidth(int(maxContent));
-            const QString link = isMine ? ownInk().text.name() : AppColors::messengerAccentFor(look_.isDark).name();
-            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
+            l.linkColor = isMine ? ownInk().text : AppColors::messengerAccentFor(look_.isDark);
+            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(l.linkColor.name()));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
@@ -721,9 +723,9 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                     brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
                     l.textInk = {ink.start(), ink.end(), g.bubble, r, {}, brush};
                 }
-                // Links already take the ink, so one solid ink needs no overlay.
+                // Where the links already take the one ink, the text needs no overlay.
                 const QBrush brush = split ? l.textInk.brush : QBrush(textColor);
-                if (isMine && !(brush.style() == Qt::SolidPattern && brush.color() == textColor)) {
+                if (isMine && !(brush.style() == Qt::SolidPattern && brush.color() == textColor && l.linkColor == textColor)) {
                     // The ink follows the fill under the text, links included; the document
                     // keeps its own formats.
                     QAbstractTextDocumentLayout::Selection all;
