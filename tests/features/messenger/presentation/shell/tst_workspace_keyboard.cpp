@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
@@ -287,6 +288,24 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+
+        // A GIF sent by its address, with Enter in the address field: the same.
+        // Once the sticker's send is over.
+        QTRY_VERIFY(rig.shell().conversationPage()->composer()->rules().sendActive);
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        QTRY_VERIFY(picker->isVisible());
+        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
+            if (tab->isCheckable() && tab->text().contains(QStringLiteral("GIFs")))
+                tab->click();
+        QLineEdit* gif = picker->gifUrlField();
+        QTRY_VERIFY(gif->isVisible());
+        gif->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(gif, QStringLiteral("https://example.com/wave.gif"));
+        QTest::keyClick(gif, Qt::Key_Return);
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(field->text(), typed);
+        QVERIFY(field->hasFocus());
     }
 
     void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }
