@@ -85,6 +85,19 @@ struct KeyboardRig : WorkspacePageRig {
     }
 };
 
+// The picker opened again from its button by the keyboard, on the tab named `tab`.
+bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& tab)
+{
+    emoji->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(emoji, Qt::Key_Space);
+    if (!QTest::qWaitFor([picker] { return picker->isVisible(); }))
+        return false;
+    for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
+        if (button->isCheckable() && button->text().contains(tab))
+            button->click();
+    return true;
+}
+
 } // namespace
 
 class TstWorkspaceKeyboard : public QObject {
@@ -271,12 +284,7 @@ private slots:
         QTRY_VERIFY(!picker->isVisible());
         QVERIFY(field->hasFocus());
 
-        emoji->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(emoji, Qt::Key_Space);
-        QTRY_VERIFY(picker->isVisible());
-        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
-            if (tab->isCheckable() && tab->text().contains(QStringLiteral("Stickers")))
-                tab->click();
+        QVERIFY(reopenOn(emoji, picker, QStringLiteral("Stickers")));
         QListWidget* stickers = picker->stickerGrid();
         QTRY_VERIFY(stickers->isVisible() && stickers->count() > 0);
         const qsizetype before = rig.state().fields().activeConversation->messages().size();
@@ -289,15 +297,10 @@ private slots:
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
 
-        // A GIF sent by its address, with Enter in the address field: the same.
-        // Once the sticker's send is over.
+        // A GIF sent by its address, with Enter in the address field, once the sticker's send
+        // is over: the same.
         QTRY_VERIFY(rig.shell().conversationPage()->composer()->rules().sendActive);
-        emoji->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(emoji, Qt::Key_Space);
-        QTRY_VERIFY(picker->isVisible());
-        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
-            if (tab->isCheckable() && tab->text().contains(QStringLiteral("GIFs")))
-                tab->click();
+        QVERIFY(reopenOn(emoji, picker, QStringLiteral("GIFs")));
         QLineEdit* gif = picker->gifUrlField();
         QTRY_VERIFY(gif->isVisible());
         gif->setFocus(Qt::TabFocusReason);
