@@ -214,7 +214,9 @@ int main(int argc, char** argv) {
     polled = {};
     QTest::qWait(50);
     const double rssLong = rssMb();
-    std::printf("%-58s %8.1f MB\n", "RSS after paging through 100,000 messages", rssLong);
+    // The figure the issue measured when it was filed, which the client had grown past since.
+    std::printf("%-58s %8.1f MB  (goal <= 150 MB: %s)\n", "RSS after paging through 100,000 messages", rssLong,
+                rssLong <= 150 ? "ok" : "MISSED");
 
     // Another conversation and back: the long one's newest page painted again.
     const ChatMessageList other(otherMessages);

@@ -5,8 +5,10 @@
 // page does after it: the props built from the fields and every panel fed (the frame's panels,
 // the picker, and the calls column and settings page as they are fed when their section shows).
 // The open conversation holds 26, 10,000 and 100,000 loaded messages in turn: the tick must
-// cost by what changed, not by what is loaded. Each panel's share is timed on its own. The
-// replies are answered from memory, so no network time is counted. Prints medians.
+// cost by what changed, not by what is loaded. The tick is timed again when the sync also
+// reports the other member's presence changed (the contact panel's header changes with it).
+// Each panel's share is timed on its own. The replies are answered from memory, decoded and
+// read as the client reads them, so no network time is counted. Prints medians.
 
 #include "bench_support.h"
 #include "core/auth/auth_api_client.h"
@@ -102,8 +104,10 @@ public:
     QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString search, QString token,
                                                               std::optional<qint64> offset) override
     {
-        if (replay)
-            co_return ChatConversationsPage::fromJson(data(conversations));
+        if (replay) {
+            const Json envelope = transport.decodeResponse(conversations);
+            co_return ChatConversationsPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
+        }
         co_return co_await ChatApiClient::fetchConversationsPage(search, token, offset);
     }
     QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> cursor, QString conversationId,
@@ -116,14 +120,15 @@ public:
     QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token, std::optional<QString> last,
                                                 std::optional<qint64> offset) override
     {
-        if (replay)
-            co_return ChatMessagesPage::fromJson(data(messages));
+        if (replay) {
+            const Json envelope = transport.decodeResponse(messages);
+            co_return ChatMessagesPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
+        }
         co_return co_await ChatApiClient::fetchMessages(conversationId, token, last, offset);
     }
 
 private:
-    Json data(const HttpResponse& reply) const { const Json envelope = transport.decodeResponse(reply); return Json(ApiEnvelopeTransport::dataView(envelope)); }
-
+    // Read as the client reads them: decoded, then the records taken from the envelope.
     ApiEnvelopeTransport transport{nullptr, {QStringLiteral("invalid"), QStringLiteral("failed")}};
 };
 
@@ -222,11 +227,20 @@ int main(int argc, char** argv)
                                                   ApiEndpoints::chatMessagesChanges() + QStringLiteral("?conversation_id=")
                                                       + open + QStringLiteral("&after_event_id=1"),
                                                   token));
-    const Json recent = envelopeOf(fetch(chatHttp,
-                                         ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
-                                             + QStringLiteral("&offset=0"),
-                                         token))["data"]["messages"];
-    chat.messages = replyWith(Json{{"status", "success"}, {"data", {{"messages", Json::array()}}}});
+    Json sync = envelopeOf(fetch(chatHttp,
+                                 ApiEndpoints::chatMessages() + QStringLiteral("?conversation_id=") + open
+                                     + QStringLiteral("&offset=0"),
+                                 token));
+    const Json recent = sync["data"]["messages"];
+    // Nothing newer than the change feed brought, with the other member's presence as the
+    // server reports it with every sync.
+    sync["data"]["messages"] = Json::array();
+    chat.messages = replyWith(sync);
+    const HttpResponse steadyPresence = chat.messages;
+    // The same sync when the other member has just come online or gone away.
+    sync["data"]["user_is_online"] = !sync["data"].value("user_is_online", false);
+    sync["data"]["user_last_seen_ago"] = sync["data"]["user_is_online"].get<bool>() ? "" : "2 minutes ago";
+    const HttpResponse changedPresence = replyWith(sync);
     if (real.size() < 5 || recent.size() < 5) {
         std::fprintf(stderr, "bench_workspace_poll: the open conversation is too short\n");
         return 1;
@@ -318,7 +332,11 @@ int main(int argc, char** argv)
 
         // Each tick starts from a settled event loop, as in the program: what the last one
         // posted (repaints, the queued rebuild) is handled outside the clock.
+        // The tick's last step (the incoming-call check) waits for the loopback server; its
+        // answer is network time, taken outside the clock, and each tick starts after it.
+        const auto settle = [&] { return QTest::qWaitFor([&] { return !state.fields().isPolling; }, 5'000); };
         const auto prepare = [&] {
+            settle();
             state.update([&](WorkspaceFields& f) {
                 f.conversations = sixty;
                 f.conversationsHasMore = false;
@@ -343,8 +361,17 @@ int main(int argc, char** argv)
                 feedViews();
             },
             prepareWithViews);
+        chat.messages = changedPresence;
+        const double presenceMs = bench::medianMs(
+            runs,
+            [&] {
+                tick();
+                feedViews();
+            },
+            prepareWithViews);
+        chat.messages = steadyPresence;
         const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
-        complete = complete && movedRows > 0 && !state.fields().isPolling && state.fields().conversations.size() == 60
+        complete = complete && settle() && movedRows > 0 && state.fields().conversations.size() == 60
             && state.fields().activeConversation->messages().size() == loadedCount + 3;
 
         // Each panel's share: after a tick, the props and then every panel fed in turn with
@@ -392,7 +419,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", heading.constData());
         bench::report("  poll tick: page, merge into 60 rows, sort, notes, changes", stateMs);
         bench::report("  the same tick with every panel fed", viewsMs, 2);
-        allOk = allOk && viewsMs < 2;
+        bench::report("  the same, as the other member's presence changes", presenceMs, 2);
+        allOk = allOk && viewsMs < 2 && presenceMs < 2;
         const char* names[count] = {"props", "sidebar", "conversation list", "conversation page", "contact panel",
                                     picker ? "picker" : "picker (not built)", "calls column", "settings",
                                     "support"};

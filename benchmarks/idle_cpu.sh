@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Idle cost of the real program: starts velmor-devserver and velmor under Xvfb in a private
-# D-Bus session, waits until the screen of the chosen mode is up and settled, then measures the
-# client's CPU time (user + system, from /proc/PID/stat) over a window of idle seconds and its
-# resident memory at the end. Each figure is marked "ok" or "MISSED" against its goal.
+# Idle cost of the real program, as a user's battery sees it: starts velmor-devserver and velmor
+# under Xvfb in a private D-Bus session and, from the moment the window first paints, measures
+# the client's CPU time (user + system: the program reports its own at the first paint, the
+# rest comes from /proc/PID/stat) over a window of idle seconds, and its resident memory at
+# the end. Each figure is marked "ok" or "MISSED" against its goal.
 #
 #   benchmarks/idle_cpu.sh [MODE]      MODE: signin (default) or workspace
 #
+# signin: a first start, with no saved session, to the sign-in screen.
 # workspace: signs in once through the sign-in screen, quits, and from then on starts with the
 # saved session, as a returning member does. It first times STARTUP_RUNS such starts, from the
-# program's start to the first paint of the conversation list with its rows (median), then
-# measures the idle workspace with its poll running.
+# program's start to the first paint of the conversation list with its rows (median, wall
+# clock), and as many starts of a Qt Widgets hello-world of the same window size to its first
+# paint, and prints the ratio of the two medians; then it measures the workspace from the
+# window's first paint, its loading and its 3-second poll included.
 #
 # Environment: BUILD (build directory, default build), IDLE_SECONDS (default 10),
-# SETTLE_SECONDS (time after the screen is up before measuring, default 3), STARTUP_RUNS
-# (default 5).
+# STARTUP_RUNS (default 5).
 # A mode is three functions: mode_<name>_prepare (before the client starts: seed preferences,
 # keyring or server data), mode_<name>_ready (returns 0 once the screen is up) and a goal line
 # in goal_cpu_ms; add one per screen worth measuring.
@@ -22,7 +25,6 @@ cd "$(dirname "$0")/.."
 mode=${1:-signin}
 BUILD=${BUILD:-build}
 IDLE_SECONDS=${IDLE_SECONDS:-10}
-SETTLE_SECONDS=${SETTLE_SECONDS:-3}
 STARTUP_RUNS=${STARTUP_RUNS:-5}
 
 # CPU goal per mode, in milliseconds per 10 seconds of idling; memory goal in MB.
@@ -35,8 +37,8 @@ goal_cpu_ms() {
 }
 goal_rss_mb() {
   case "$1" in
+    signin) echo 50 ;;
     workspace) echo 80 ;;
-    *) echo 0 ;;
   esac
 }
 startup_goal_ms=400
@@ -45,7 +47,7 @@ goal_cpu_ms "$mode" >/dev/null || { echo "unknown mode: $mode (modes: signin, wo
 # Outer layers: a private session bus with a throwaway keyring, then a private X server.
 if [ -z "${VELMOR_IDLE_IN_SESSION:-}" ]; then
   [ -x "$BUILD/bin/velmor" ] || bash scripts/build
-  cmake --build "$BUILD" --target velmor velmor_app velmor-devserver >/dev/null
+  cmake --build "$BUILD" --target velmor velmor_app velmor-devserver bench_hello_first_paint >/dev/null
   export VELMOR_IDLE_IN_SESSION=1
   exec xvfb-run -a -s "-screen 0 1440x900x24" dbus-run-session -- bash "$0" "$@"
 fi
@@ -126,9 +128,20 @@ mode_workspace_ready() {
 
 "mode_${mode}_prepare"
 
-# Start-up with the saved session, to the conversation list painted with its rows.
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+first_paint_line() { grep -m1 "first window paint at" "$work/client.log"; }
+# Starts the client and waits for its window's first paint; sets first_paint_ms (since the
+# epoch) and first_paint_cpu_ms (the CPU time the program had used by then).
+start_traced_client() {
+  VELMOR_TRACE_FIRST_PAINT=1 start_client
+  wait_for first_paint_line >/dev/null || { echo "the window never painted" >&2; exit 1; }
+  read -r first_paint_ms first_paint_cpu_ms < <(first_paint_line | sed -n 's/.* at \([0-9]*\) after \([0-9]*\) ms.*/\1 \2/p')
+}
+
+# Start-up with the saved session, to the conversation list painted with its rows; and the
+# hello-world, started the same way, to its first paint.
 if [ "$mode" = workspace ]; then
-  times=()
+  times=() hello_times=()
   for _ in $(seq "$STARTUP_RUNS"); do
     started=$(date +%s%3N)
     VELMOR_TRACE_FIRST_LIST_PAINT=1 start_client
@@ -136,45 +149,55 @@ if [ "$mode" = workspace ]; then
     painted=$(sed -n 's/.*first list paint with [0-9]* rows at \([0-9]*\).*/\1/p' "$work/client.log" | head -1)
     times+=($((painted - started)))
     stop_client
+
+    started=$(date +%s%3N)
+    VELMOR_TRACE_FIRST_PAINT=1 "$BUILD/bin/bench_hello_first_paint" >"$work/hello.log" 2>&1 &
+    hello_pid=$!
+    for _ in $(seq 300); do grep -q "first window paint at" "$work/hello.log" && break; sleep 0.01; done
+    painted=$(sed -n 's/.*first window paint at \([0-9]*\).*/\1/p' "$work/hello.log")
+    kill "$hello_pid" 2>/dev/null || true
+    wait "$hello_pid" 2>/dev/null || true
+    [ -n "$painted" ] || { cat "$work/hello.log"; echo "the hello-world never painted" >&2; exit 1; }
+    hello_times+=($((painted - started)))
   done
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
+  startup=$(median "${times[@]}")
+  hello=$(median "${hello_times[@]}")
   verdict=MISSED
-  [ "$median" -le "$startup_goal_ms" ] && verdict=ok
+  [ "$startup" -le "$startup_goal_ms" ] && verdict=ok
   printf 'start-up workspace: %d ms median to the painted list (runs: %s)   goal <= %d ms   %s\n' \
-    "$median" "${times[*]}" "$startup_goal_ms" "$verdict"
+    "$startup" "${times[*]}" "$startup_goal_ms" "$verdict"
+  ratio=$(awk -v a="$startup" -v b="$hello" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')
+  printf 'start-up hello-world: %d ms median to its first paint (runs: %s); the client takes %s times as long\n' \
+    "$hello" "${hello_times[*]}" "$ratio"
   pages_before=$(conversation_pages)
 fi
 
-start_client
-wait_for "mode_${mode}_ready" || { echo "the $mode screen did not come up" >&2; exit 1; }
-sleep "$SETTLE_SECONDS"
-
 # Fields 14 and 15 of /proc/PID/stat (utime, stime) in clock ticks; the command name in
 # field 2 may hold spaces, so count from the closing parenthesis.
-cpu_ticks() { sed 's/^.*) //' "/proc/$client_pid/stat" | awk '{ print $12 + $13 }'; }
-ticks_per_second=$(getconf CLK_TCK)
+cpu_ms() { sed 's/^.*) //' "/proc/$client_pid/stat" | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }'; }
+
+start_traced_client
 pages_at_start=$(conversation_pages)
-before=$(cpu_ticks)
-sleep "$IDLE_SECONDS"
-after=$(cpu_ticks)
+# The window runs from the first paint, however late this script noticed it.
+wake_at=$((first_paint_ms + IDLE_SECONDS * 1000))
+now=$(date +%s%3N)
+[ "$wake_at" -gt "$now" ] && sleep "$(awk -v ms=$((wake_at - now)) 'BEGIN { printf "%.3f", ms / 1000 }')"
+spent_ms=$(( $(cpu_ms) - first_paint_cpu_ms ))
 rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$client_pid/status")
 polls=$(( $(conversation_pages) - pages_at_start ))
+# Measuring a screen that never came up would flatter it.
+"mode_${mode}_ready" || { cat "$work/client.log"; echo "the $mode screen was not up $IDLE_SECONDS s after the first paint" >&2; exit 1; }
 
-cpu_ms=$(( (after - before) * 1000 / ticks_per_second ))
-per10_ms=$(( cpu_ms * 10 / IDLE_SECONDS ))
+per10_ms=$(( spent_ms * 10 / IDLE_SECONDS ))
 goal=$(goal_cpu_ms "$mode")
 verdict=MISSED
 [ "$per10_ms" -le "$goal" ] && verdict=ok
-printf 'idle %-9s CPU %5d ms per 10 s (%d ms over %d s, %d polls)   goal <= %d ms   %s\n' \
-  "$mode" "$per10_ms" "$cpu_ms" "$IDLE_SECONDS" "$polls" "$goal" "$verdict"
+printf 'idle %-9s CPU %5d ms per 10 s from the first paint (%d ms over %d s, %d polls; %d ms before it)   goal <= %d ms   %s\n' \
+  "$mode" "$per10_ms" "$spent_ms" "$IDLE_SECONDS" "$polls" "$first_paint_cpu_ms" "$goal" "$verdict"
 rss_goal=$(goal_rss_mb "$mode")
 rss_mb=$(( rss_kb / 1024 ))
-if [ "$rss_goal" -gt 0 ]; then
-  rss_verdict=MISSED
-  [ "$rss_mb" -le "$rss_goal" ] && rss_verdict=ok
-  printf 'idle %-9s RSS %5d MB   goal <= %d MB   %s\n' "$mode" "$rss_mb" "$rss_goal" "$rss_verdict"
-  [ "$rss_verdict" = ok ] || verdict=MISSED
-else
-  printf 'idle %-9s RSS %5d MB\n' "$mode" "$rss_mb"
-fi
+rss_verdict=MISSED
+[ "$rss_mb" -le "$rss_goal" ] && rss_verdict=ok
+printf 'idle %-9s RSS %5d MB   goal <= %d MB   %s\n' "$mode" "$rss_mb" "$rss_goal" "$rss_verdict"
+[ "$rss_verdict" = ok ] || verdict=MISSED
 [ "$verdict" = ok ]

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app_library_loader.h"
+#include "first_paint_trace.h"
 #include "core/platform/app_identity.h"
 #include "core/platform/desktop_channels.h"
 #include "core/platform/in_process_channel_messenger.h"
@@ -67,6 +68,7 @@ int DesktopHost::run()
     }
     // Putting the application's content in must not change the window's size.
     window.resize(size);
+    FirstPaintTrace::installIfRequested(&window, "velmor");
     window.show();
 
     if (const std::optional<int> quitAfter = quitAfterMilliseconds(arguments_))

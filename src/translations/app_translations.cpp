@@ -74,19 +74,19 @@ AppLanguageOption AppTranslations::languageForLocale(const AppLocale& locale) {
 
 const TranslationRegistration& AppTranslations::keys() {
     static const TranslationRegistration registration{
-        {QStringLiteral("en"), &AppStringsEn::table()},    {QStringLiteral("en_US"), &AppStringsEn::table()},
-        {QStringLiteral("ar"), &AppStringsAr::table()},    {QStringLiteral("ar_SA"), &AppStringsAr::table()},
-        {QStringLiteral("fr"), &AppStringsFr::table()},    {QStringLiteral("fr_FR"), &AppStringsFr::table()},
-        {QStringLiteral("es"), &AppStringsEs::table()},    {QStringLiteral("es_ES"), &AppStringsEs::table()},
-        {QStringLiteral("pt"), &AppStringsPt::table()},    {QStringLiteral("pt_PT"), &AppStringsPt::table()},
-        {QStringLiteral("pt_BR"), &AppStringsPtBr::table()},
-        {QStringLiteral("de"), &AppStringsDe::table()},    {QStringLiteral("de_DE"), &AppStringsDe::table()},
-        {QStringLiteral("tr"), &AppStringsTr::table()},    {QStringLiteral("tr_TR"), &AppStringsTr::table()},
-        {QStringLiteral("nl"), &AppStringsNl::table()},    {QStringLiteral("nl_NL"), &AppStringsNl::table()},
-        {QStringLiteral("it"), &AppStringsIt::table()},    {QStringLiteral("it_IT"), &AppStringsIt::table()},
-        {QStringLiteral("ru"), &AppStringsRu::table()},    {QStringLiteral("ru_RU"), &AppStringsRu::table()},
-        {QStringLiteral("ro"), &AppStringsRo::table()},    {QStringLiteral("ro_RO"), &AppStringsRo::table()},
-        {QStringLiteral("el"), &AppStringsEl::table()},    {QStringLiteral("el_GR"), &AppStringsEl::table()},
+        {QStringLiteral("en"), &AppStringsEn::table},    {QStringLiteral("en_US"), &AppStringsEn::table},
+        {QStringLiteral("ar"), &AppStringsAr::table},    {QStringLiteral("ar_SA"), &AppStringsAr::table},
+        {QStringLiteral("fr"), &AppStringsFr::table},    {QStringLiteral("fr_FR"), &AppStringsFr::table},
+        {QStringLiteral("es"), &AppStringsEs::table},    {QStringLiteral("es_ES"), &AppStringsEs::table},
+        {QStringLiteral("pt"), &AppStringsPt::table},    {QStringLiteral("pt_PT"), &AppStringsPt::table},
+        {QStringLiteral("pt_BR"), &AppStringsPtBr::table},
+        {QStringLiteral("de"), &AppStringsDe::table},    {QStringLiteral("de_DE"), &AppStringsDe::table},
+        {QStringLiteral("tr"), &AppStringsTr::table},    {QStringLiteral("tr_TR"), &AppStringsTr::table},
+        {QStringLiteral("nl"), &AppStringsNl::table},    {QStringLiteral("nl_NL"), &AppStringsNl::table},
+        {QStringLiteral("it"), &AppStringsIt::table},    {QStringLiteral("it_IT"), &AppStringsIt::table},
+        {QStringLiteral("ru"), &AppStringsRu::table},    {QStringLiteral("ru_RU"), &AppStringsRu::table},
+        {QStringLiteral("ro"), &AppStringsRo::table},    {QStringLiteral("ro_RO"), &AppStringsRo::table},
+        {QStringLiteral("el"), &AppStringsEl::table},    {QStringLiteral("el_GR"), &AppStringsEl::table},
     };
     return registration;
 }

@@ -15,8 +15,23 @@ class TranslationTable;
 
 // Parameter name (without "@") and value, applied in the order given.
 using TranslationParams = QList<std::pair<QString, QString>>;
+// A table, or what builds it on first use: a run shows one or two of the languages, and building
+// all of them at start-up would cost time and memory for texts nobody reads.
+class TranslationTableSource {
+public:
+    TranslationTableSource(const TranslationTable* table = nullptr) : table_(table) {}
+    TranslationTableSource(const TranslationTable& (*build)()) : build_(build) {}
+
+    const TranslationTable* get() const { return build_ ? &build_() : table_; }
+    operator const TranslationTable*() const { return get(); }
+
+private:
+    const TranslationTable* table_ = nullptr;
+    const TranslationTable& (*build_)() = nullptr;
+};
+
 // Locale key ("pt_BR") to table, in registration order.
-using TranslationRegistration = QList<std::pair<QString, const TranslationTable*>>;
+using TranslationRegistration = QList<std::pair<QString, TranslationTableSource>>;
 
 // An ordered map from translation key to text.
 class TranslationTable {

@@ -2,6 +2,8 @@
 
 #include "core/chat/chat_json_reader.h"
 
+#include <QSet>
+
 ChatMessage::ChatMessage()
 {
     static const std::shared_ptr<const Fields> empty = std::make_shared<const Fields>();
@@ -57,6 +59,24 @@ QString readFullName(const Json& json)
     return first + u' ' + last;
 }
 
+// The texts most messages of a conversation repeat (the senders, the conversation, the kind, the
+// relative time) share one copy, so a long history does not hold each of them once per message.
+// Bounded: a pool that fills up starts over.
+QString shared(QString text)
+{
+    constexpr qsizetype maxPooled = 4096;
+    thread_local QSet<QString> pool;
+    if (text.isEmpty())
+        return text;
+    const auto found = pool.constFind(text);
+    if (found != pool.constEnd())
+        return *found;
+    if (pool.size() >= maxPooled)
+        pool.clear();
+    pool.insert(text);
+    return text;
+}
+
 } // namespace
 
 ChatMessage ChatMessage::fromJson(const Json& json)
@@ -65,11 +85,11 @@ ChatMessage ChatMessage::fromJson(const Json& json)
     const bool edited = Read::flag(json, "edited");
     return ChatMessage({
         .id = Read::idText(json, "message_id"),
-        .conversationId = Read::idText(json, "conversation_id"),
-        .userId = Read::idText(json, "user_id"),
-        .userName = Read::textOrEmpty(json, "user_name"),
-        .userFullname = readFullName(json),
-        .userPicture = Read::textOrEmpty(json, "user_picture"),
+        .conversationId = shared(Read::idText(json, "conversation_id")),
+        .userId = shared(Read::idText(json, "user_id")),
+        .userName = shared(Read::textOrEmpty(json, "user_name")),
+        .userFullname = shared(readFullName(json)),
+        .userPicture = shared(Read::textOrEmpty(json, "user_picture")),
         .message = Read::messageText(json),
         .image = Read::text(json, "image"),
         .video = Read::text(json, "video"),
@@ -77,17 +97,17 @@ ChatMessage ChatMessage::fromJson(const Json& json)
         .sticker = Read::assetUrl(json, "sticker"),
         .stickerPreview = Read::assetUrl(json, "sticker_preview"),
         .stickerTitle = Read::text(json, "sticker_title"),
-        .messageType = Read::textOrEmpty(json, "message_type"),
+        .messageType = shared(Read::textOrEmpty(json, "message_type")),
         .storyAction = ChatStoryAction::readChatStoryAction(json),
         .storyId = Read::optionalInteger(json, "story_id"),
         .storyMediaId = Read::optionalInteger(json, "story_media_id"),
         .storyReaction = Read::text(json, "story_reaction"),
         .fileAttachment = ChatFileAttachment::readChatFileAttachment(json),
         .time = Read::textOrEmpty(json, "time"),
-        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .timeAgo = shared(Read::textOrEmpty(json, "time_ago")),
         .reactions = Read::readReactionCounts(Read::find(json, "reactions")),
         .reactionsTotalCount = Read::integer(json, "reactions_total_count"),
-        .reactionsTotalCountFormatted = Read::textOrEmpty(json, "reactions_total_count_formatted"),
+        .reactionsTotalCountFormatted = shared(Read::textOrEmpty(json, "reactions_total_count_formatted")),
         .iReact = Read::flag(json, "i_react"),
         .iReaction = Read::text(json, "i_reaction"),
         .isEdited = edited || Read::flag(json, "is_edited"),

@@ -8,6 +8,7 @@
 #include "core/chat/chat_reaction_counts.h"
 #include "core/chat/chat_story_action.h"
 #include "core/json.h"
+#include "core/shared_optional.h"
 
 // One message of an open conversation. Copies share one immutable set of fields, so lists of
 // thousands of messages copy and compare unchanged messages by a pointer.
@@ -28,11 +29,11 @@ public:
         std::optional<QString> stickerPreview{};
         std::optional<QString> stickerTitle{};
         QString messageType{};
-        std::optional<ChatStoryAction> storyAction{};
+        SharedOptional<ChatStoryAction> storyAction{};
         std::optional<qint64> storyId{};
         std::optional<qint64> storyMediaId{};
         std::optional<QString> storyReaction{};
-        std::optional<ChatFileAttachment> fileAttachment{};
+        SharedOptional<ChatFileAttachment> fileAttachment{};
         QString time{};
         QString timeAgo{};
         ChatReactionCounts reactions{};
@@ -86,11 +87,11 @@ public:
     const std::optional<QString>& stickerPreview() const { return fields_->stickerPreview; }
     const std::optional<QString>& stickerTitle() const { return fields_->stickerTitle; }
     const QString& messageType() const { return fields_->messageType; }
-    const std::optional<ChatStoryAction>& storyAction() const { return fields_->storyAction; }
+    const SharedOptional<ChatStoryAction>& storyAction() const { return fields_->storyAction; }
     const std::optional<qint64>& storyId() const { return fields_->storyId; }
     const std::optional<qint64>& storyMediaId() const { return fields_->storyMediaId; }
     const std::optional<QString>& storyReaction() const { return fields_->storyReaction; }
-    const std::optional<ChatFileAttachment>& fileAttachment() const { return fields_->fileAttachment; }
+    const SharedOptional<ChatFileAttachment>& fileAttachment() const { return fields_->fileAttachment; }
     const QString& time() const { return fields_->time; }
     const QString& timeAgo() const { return fields_->timeAgo; }
     const ChatReactionCounts& reactions() const { return fields_->reactions; }

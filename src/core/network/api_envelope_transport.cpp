@@ -137,7 +137,7 @@ QCoro::Task<Json> ApiEnvelopeTransport::decodeAside(HttpResponse response, ApiEn
 }
 
 Json ApiEnvelopeTransport::decode(const HttpResponse& response, const ApiEnvelopeTexts& texts) {
-    std::optional<Json> envelope = JsonParser::parseObject(response.bodyText().toStdString());
+    std::optional<Json> envelope = JsonParser::parseObject(response.utf8Body());
     if (!envelope) throw AuthException(texts.invalidResponse, AuthException::Cause::unusableReply);
 
     const Json* status = member(*envelope, "status");

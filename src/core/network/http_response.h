@@ -16,4 +16,7 @@ struct HttpResponse {
     // Latin-1 for a charset without a decoder. Bytes that do not decode become replacement
     // characters: one bad byte in one member's name must not cost the whole page.
     QString bodyText() const;
+    // The same text as UTF-8: the body itself when it already is (no copy, no detour through
+    // UTF-16), so a polled page is not converted twice before it is parsed.
+    QByteArray utf8Body() const;
 };

@@ -1,12 +1,14 @@
 #include "core/theme/circular_progress_indicator.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/on_screen_watch.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
 
 CircularProgressIndicator::CircularProgressIndicator(QWidget* parent, int diameter, qreal strokeWidth)
-    : QWidget(parent), diameter_(diameter), strokeWidth_(strokeWidth), animation_(new QVariantAnimation(this)) {
+    : QWidget(parent), diameter_(diameter), strokeWidth_(strokeWidth), animation_(new QVariantAnimation(this)),
+      onScreen_(new OnScreenWatch(this)) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TranslucentBackground);
     animation_->setStartValue(0.0);
@@ -17,15 +19,19 @@ CircularProgressIndicator::CircularProgressIndicator(QWidget* parent, int diamet
         phase_ = v.toReal();
         update();
     });
+    connect(onScreen_, &OnScreenWatch::changed, this, [this](bool onScreen) {
+        if (onScreen) animation_->start();
+        else animation_->stop();
+    });
 }
+
+bool CircularProgressIndicator::isSpinning() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void CircularProgressIndicator::setColor(const QColor& color) {
     color_ = color;
     update();
 }
 
-void CircularProgressIndicator::showEvent(QShowEvent*) { animation_->start(); }
-void CircularProgressIndicator::hideEvent(QHideEvent*) { animation_->stop(); }
 
 void CircularProgressIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);

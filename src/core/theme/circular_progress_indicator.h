@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
+class OnScreenWatch;
 class QVariantAnimation;
 
 // A small indeterminate circular spinner; the toolkit has none.
@@ -12,12 +13,12 @@ public:
     explicit CircularProgressIndicator(QWidget* parent = nullptr, int diameter = 28, qreal strokeWidth = 2.6);
 
     void setColor(const QColor& color);
+    // Turns only while it can be seen.
+    bool isSpinning() const;
     QSize sizeHint() const override { return {diameter_, diameter_}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
 
 private:
     int diameter_;
@@ -25,4 +26,5 @@ private:
     QColor color_;
     qreal phase_ = 0;
     QVariantAnimation* animation_;
+    OnScreenWatch* onScreen_;
 };

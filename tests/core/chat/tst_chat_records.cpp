@@ -343,6 +343,41 @@ private slots:
         QCOMPARE(file->fileSize(), size);
     }
 
+    // A message's story action and file are shared by its copies: copies, edits and a message
+    // parsed again keep them and compare by value; a message without them stays without.
+    void sharedPartsKeepTheirValues()
+    {
+        const Json json = parse(R"({"message_id":"7","message":"hi","message_type":"story_reply",
+            "story":{"author":{"user_name":"ana"},"media":{"src":"s.jpg"}},"file_url":"u","file_name":"a.pdf",
+            "file_size":12})");
+        const ChatMessage original = ChatMessage::fromJson(json);
+        QVERIFY(original.storyAction());
+        QVERIFY(original.fileAttachment());
+        const ChatMessage edited = original.copyWith({.message = QStringLiteral("edited"), .isEdited = true});
+        QCOMPARE(edited.fileAttachment()->originalName(), QStringLiteral("a.pdf"));
+        QCOMPARE(edited.fileAttachment()->fileSize(), qint64(12));
+        QCOMPARE(edited.storyAction()->story().author().displayName(), QStringLiteral("ana"));
+        QVERIFY(!(edited == original));
+        QVERIFY(edited.fileAttachment() == original.fileAttachment());
+        // Parsed twice: two records of equal values.
+        const ChatMessage again = ChatMessage::fromJson(json);
+        QVERIFY(!again.isSameAs(original));
+        QVERIFY(again == original);
+        // Another file, or none, is a different message.
+        ChatMessage::Fields fields = original.fields();
+        fields.fileAttachment = original.fileAttachment()->copyWith({.originalName = QStringLiteral("b.pdf")});
+        const ChatMessage otherFile(fields);
+        QVERIFY(!(otherFile == original));
+        QCOMPARE(original.fileAttachment()->originalName(), QStringLiteral("a.pdf"));
+        fields.fileAttachment = std::nullopt;
+        fields.storyAction.reset();
+        const ChatMessage plain(fields);
+        QVERIFY(!plain.fileAttachment() && !plain.storyAction());
+        QVERIFY(!(plain == original));
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, plain.fileAttachment().value());
+        QCOMPARE(std::optional<ChatFileAttachment>(otherFile.fileAttachment())->originalName(), QStringLiteral("b.pdf"));
+    }
+
     void fileAttachmentPayload()
     {
         const auto file = ChatFileAttachment::readChatFileAttachment(parse(

@@ -183,6 +183,12 @@ private Q_SLOTS:
                                          << QString(QChar(0xE9));
         QTest::newRow("invalid UTF-8 byte replaced") << QByteArray("application/json") << QByteArray("a\xFF" "b")
                                                      << QStringLiteral("a\uFFFDb");
+        QTest::newRow("declared utf-8") << QByteArray("application/json; charset=\"utf-8\"") << eAcute
+                                        << QString(QChar(0xE9));
+        QTest::newRow("byte-order mark dropped") << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF{}")
+                                                 << QStringLiteral("{}");
+        QTest::newRow("declared utf-16") << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0", 4)
+                                         << QStringLiteral("{}");
     }
     void bodyDecoding()
     {
@@ -194,6 +200,8 @@ private Q_SLOTS:
         response.contentType = contentType;
         response.body = body;
         QCOMPARE(response.bodyText(), text);
+        // What the parser reads: the same text, whichever way it was reached.
+        QCOMPARE(response.utf8Body(), text.toUtf8());
     }
 
     // Requests under way when their client goes end at once as failures: no caller waits for

@@ -3,6 +3,7 @@
 #include "core/auth/auth_storage.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
+#include "core/theme/circular_progress_indicator.h"
 #include "core/theme/primary_auth_button.h"
 #include "core/theme/theme_icon_button.h"
 #include "core/theme/theme_mode_switcher.h"
@@ -717,14 +718,64 @@ private Q_SLOTS:
         QVERIFY(steps.lastRect.height() < preview->height());
     }
 
-    void previewFloatsWhileShown() {
+    // Nobody sees a hidden or minimised window: its animations stop ticking and go on when it
+    // is back, the preview from where it stopped.
+    void animationsRunOnlyWhileSeen() {
         Rig rig;
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
         LoginPreviewImage* preview = rig.page.showcase()->preview();
-        QVERIFY(preview->isAnimating());
+        auto* spinner = new CircularProgressIndicator(rig.page.card());
+        spinner->show();
+        QTRY_VERIFY(preview->isAnimating());
+        QVERIFY(spinner->isSpinning());
         QCOMPARE(LoginPreviewImage::offsetFor(0), 5.0);
         QCOMPARE(LoginPreviewImage::offsetFor(1), -7.0);
+
         rig.page.hide();
         QVERIFY(!preview->isAnimating());
+        QVERIFY(!spinner->isSpinning());
+        QTest::qWait(300);
+        const qreal stoppedAt = preview->floatValue();
+        rig.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
+        QTRY_VERIFY(preview->isAnimating());
+        QVERIFY(spinner->isSpinning());
+        QCOMPARE(preview->floatValue(), stoppedAt);
+
+        rig.page.showMinimized();
+        QTRY_VERIFY(!preview->isAnimating());
+        QVERIFY(!spinner->isSpinning());
+        rig.page.showNormal();
+        QTRY_VERIFY(preview->isAnimating());
+        QTRY_VERIFY(spinner->isSpinning());
+    }
+
+    // The preview keeps only small copies: the page's backdrop behind itself and its picture at
+    // the size it is drawn at, never the decoded asset or a copy of the whole page. And that copy
+    // of the backdrop joins the page without a seam, while the page shows its gradient.
+    void previewKeepsSmallCopiesOfAnInvisibleSeam() {
+        Rig rig;
+        rig.page.resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
+        LoginPreviewImage* preview = rig.page.showcase()->preview();
+        QTRY_VERIFY(!preview->drawnRect().isEmpty());
+        const QImage shot = rig.page.grab().toImage();
+        QVERIFY(preview->testAttribute(Qt::WA_OpaquePaintEvent));
+        const qint64 area = qint64(preview->width()) * preview->height() * 4;
+        QVERIFY2(preview->keptImageBytes() <= 2 * area, qPrintable(QString::number(preview->keptImageBytes())));
+
+        const QPoint corner = preview->mapTo(&rig.page, QPoint(0, 0));
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+        };
+        for (const QPoint& step : {QPoint(-2, 1), QPoint(1, -2)}) {
+            const QColor inside = shot.pixelColor(corner + QPoint(1, 1));
+            const QColor outside = shot.pixelColor(corner + QPoint(1, 1) + step);
+            QVERIFY2(near(inside, outside), qPrintable(inside.name() + QLatin1Char(' ') + outside.name()));
+        }
+        // From the top-left corner to the bottom-right one the backdrop darkens.
+        const QColor top = shot.pixelColor(2, 2), bottom = shot.pixelColor(shot.width() - 14, shot.height() - 2);
+        QVERIFY2(top.lightness() > bottom.lightness(), qPrintable(top.name() + QLatin1Char(' ') + bottom.name()));
     }
 };
 

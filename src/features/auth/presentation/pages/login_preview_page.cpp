@@ -12,6 +12,7 @@
 #include "features/auth/presentation/widgets/glass_login_area.h"
 #include "features/auth/presentation/widgets/input_field.h"
 #include "features/auth/presentation/widgets/language_selector.h"
+#include "features/auth/presentation/widgets/login_preview_image.h"
 #include "features/auth/presentation/widgets/page_header.h"
 #include "features/auth/presentation/widgets/showcase_section.h"
 #include "features/auth/presentation/widgets/sign_in_form.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,11 +78,11 @@ void LoginPreviewPage::buildLayout() {
     outer->addWidget(scroll_);
 
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setSpacing(0);
     header_ = new PageHeader;
     showcase_ = new ShowcaseSection;
+    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
     card_ = new AuthCard;
     cardArea_ = new GlassLoginArea(card_);
     featureStrip_ = new FeatureStrip;
@@ -106,6 +108,8 @@ void LoginPreviewPage::buildLayout() {
     contentLayout_->addItem(bottomGap_);
     contentLayout_->addStretch(1);
     scroll_->setWidget(content_);
+    // Set after setWidget, which turns it on: the page's painted backdrop must show through.
+    content_->setAutoFillBackground(false);
 }
 
 void LoginPreviewPage::connectCard() {
@@ -163,8 +167,7 @@ void LoginPreviewPage::setValues(AppThemeMode themeMode, const AppLocale& locale
     const LoginBackgroundPainter painter(isDark);
     if (painter.shouldRepaint(background_)) {
         background_ = painter;
-        backgroundCache_ = QPixmap();
-        update();
+        backgroundChanged();
     }
     look_ = LoginLook::forDark(isDark);
     applyLook(look_);
@@ -182,7 +185,10 @@ void LoginPreviewPage::applyLook(const LoginLook& look) {
         return;
     appliedLook_ = look;
     appliedDirection_ = layoutDirection();
-    setStyleSheet(slimScrollBars(look));
+    // On the scroll bars' own containers: a sheet on the page would restyle every widget of it.
+    const QString bars = slimScrollBars(look);
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(scroll_), static_cast<QAbstractScrollArea*>(cardArea_)})
+        area->verticalScrollBar()->parentWidget()->setStyleSheet(bars);
     header_->applyLook(look);
     showcase_->applyLook(look);
     card_->applyLook(look);
@@ -310,6 +316,8 @@ void LoginPreviewPage::showEvent(QShowEvent* event) {
 
 void LoginPreviewPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The backdrop's gradients span the whole page.
+    backgroundChanged();
     applyMetrics();
 }
 
@@ -343,31 +351,41 @@ void LoginPreviewPage::applyMetrics() {
 void LoginPreviewPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange) {
         applyLook(look_);
-        backgroundCache_ = QPixmap();
-        update();
+        backgroundChanged();
     }
     QWidget::changeEvent(event);
 }
 
-void LoginPreviewPage::paintEvent(QPaintEvent*) {
-    // Painted once per size and look: the preview's motion repaints small parts of the page
-    // many times a second, and those must cost a copy, not gradients.
-    if (backgroundCache_.isNull() || backgroundCache_.deviceIndependentSize().toSize() != size() ||
-        backgroundPrimary_ != AppColors::brandPrimary()) {
-        const qreal ratio = devicePixelRatioF();
-        backgroundCache_ = QPixmap(size() * ratio);
-        backgroundCache_.setDevicePixelRatio(ratio);
+void LoginPreviewPage::backgroundChanged() {
+    backgroundPrimary_ = AppColors::brandPrimary();
+    showcase_->preview()->invalidateBackdrop();
+    update();
+}
+
+// Painted afresh and only where needed: the page is repainted rarely (a caret, a hover), and
+// the preview's motion, the one thing that repaints many times a second, keeps its own copy of
+// the part behind it. A page-sized cache would cost megabytes for nothing.
+void LoginPreviewPage::paintBackground(QPainter& painter, const QRect& area) const {
+    painter.save();
+    QRectF part = area;
+    if (layoutDirection() == Qt::RightToLeft) {
+        // The glow sits behind the card, which is on the left in right-to-left layouts.
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+        part.moveLeft(width() - area.x() - area.width());
+    }
+    background_.paint(painter, size(), part);
+    painter.restore();
+}
+
+void LoginPreviewPage::paintEvent(QPaintEvent* event) {
+    // A new palette brings a new primary colour for the glow and the dots.
+    if (backgroundPrimary_ != AppColors::brandPrimary()) {
         backgroundPrimary_ = AppColors::brandPrimary();
-        QPainter cache(&backgroundCache_);
-        if (layoutDirection() == Qt::RightToLeft) {
-            // The glow sits behind the card, which is on the left in right-to-left layouts.
-            cache.translate(width(), 0);
-            cache.scale(-1, 1);
-        }
-        background_.paint(cache, size());
+        showcase_->preview()->invalidateBackdrop();
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, backgroundCache_);
+    paintBackground(painter, event->rect());
 }
 
 void LoginPreviewPage::chooseLanguage(const QString& code) {

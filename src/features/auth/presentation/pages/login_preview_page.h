@@ -10,7 +10,6 @@
 #include "translations/app_locale.h"
 
 #include <QCoroTask>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -68,7 +67,7 @@ Q_SIGNALS:
     void localeChangeRequested(AppLocale locale);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -87,6 +86,10 @@ private:
     InputField* firstField() const;
     void focusFirstField(bool opening);
     void reveal(QWidget* field);
+    // The page's backdrop for `area` (in this page's coordinates).
+    void paintBackground(QPainter& painter, const QRect& area) const;
+    // The backdrop changed: whatever keeps a copy of a part of it must paint it again.
+    void backgroundChanged();
     static bool validateFields(const QList<InputField*>& fields);
     QString appName() const { return settings_.appName; }
 
@@ -107,7 +110,6 @@ private:
     Qt::LayoutDirection appliedDirection_ = Qt::LeftToRight;
     QString translatedFor_;
     LoginBackgroundPainter background_{false};
-    QPixmap backgroundCache_;
     QColor backgroundPrimary_;
     LoginLayoutMetrics metrics_;
     bool metricsApplied_ = false;

@@ -121,7 +121,8 @@ void AuthCard::paintEvent(QPaintEvent*) {
     const QRectF face = QRectF(rect()).adjusted(shadowSide + 0.5, shadowTop + 0.5, -shadowSide - 0.5, -shadowBottom - 0.5);
     QColor shadow = look_.dark ? QColor(0, 0, 0) : QColor(0x3B, 0x3F, 0x7A);
     shadow.setAlphaF(look_.dark ? 0.45 : 0.12);
-    SoftShadow::paint(painter, face.adjusted(4, 4, -4, 0), 28, shadow, 22, 8);
+    // The face is all but opaque: the shadow below it would never show.
+    SoftShadow::paint(painter, face.adjusted(4, 4, -4, 0), 28, shadow, 22, 8, face);
     QColor border = look_.dark ? QColor(255, 255, 255, 22) : look_.border;
     painter.setPen(QPen(border, 1));
     painter.setBrush(look_.cardSurface);

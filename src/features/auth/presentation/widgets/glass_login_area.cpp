@@ -14,10 +14,11 @@ GlassLoginArea::GlassLoginArea(AuthCard* card, QWidget* parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    holder_->setAutoFillBackground(false);
     holderLayout_->setContentsMargins(0, 0, 0, 0);
     holderLayout_->addWidget(card_);
     setWidget(holder_);
+    // After setWidget, which turns it on: the page's backdrop shows around the card.
+    holder_->setAutoFillBackground(false);
     holder_->installEventFilter(this);
     setBounded(false, 0);
 }

@@ -11,20 +11,27 @@ qreal LoginBackgroundPainter::dotOpacity(int column, int row, int columns, int r
 }
 
 void LoginBackgroundPainter::drawDots(QPainter& painter, QPointF origin, int columns, int rows, const QColor& color,
-                                      qreal topOpacity) {
+                                      qreal topOpacity, QRectF area) {
+    constexpr qreal radius = 1.6;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
+            const QPointF centre = origin + QPointF(13.0 * i, 13.0 * j);
+            if (!area.isNull() && !area.intersects(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius))))
+                continue;
             QColor dot = color;
             dot.setAlphaF(dotOpacity(i, j, columns, rows, topOpacity));
             painter.setBrush(dot);
-            painter.drawEllipse(origin + QPointF(13.0 * i, 13.0 * j), 1.6, 1.6);
+            painter.drawEllipse(centre, radius, radius);
         }
     }
 }
 
-void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size) const {
+void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size, QRectF area) const {
     const qreal w = size.width(), h = size.height();
+    const QRectF page(0, 0, w, h);
+    const QRectF part = area.isNull() ? page : area.intersected(page);
+    if (part.isEmpty()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -35,7 +42,7 @@ void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size) const {
     base.setColorAt(0.0, stops[0]);
     base.setColorAt(0.5, stops[1]);
     base.setColorAt(1.0, stops[2]);
-    painter.fillRect(QRectF(0, 0, w, h), base);
+    painter.fillRect(part, base);
 
     QLinearGradient fade(0, 0.62 * h, 0, h);
     QColor fadeEnd = dark_ ? QColor(0x0E, 0x15, 0x22) : QColor(0xF1, 0xEE, 0xFF);
@@ -44,7 +51,7 @@ void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size) const {
     fadeStart.setAlpha(0);
     fade.setColorAt(0, fadeStart);
     fade.setColorAt(1, fadeEnd);
-    painter.fillRect(QRectF(0, 0.62 * h, w, 0.38 * h), fade);
+    painter.fillRect(QRectF(0, 0.62 * h, w, 0.38 * h).intersected(part), fade);
 
     const QColor primary = AppColors::brandPrimary();
     const qreal radius = 0.58 * qMin(w, h);
@@ -57,12 +64,12 @@ void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size) const {
         outer.setAlpha(0);
         glow.setColorAt(0, inner);
         glow.setColorAt(1, outer);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
-        painter.drawEllipse(centre, radius, radius);
+        // Past its rim the gradient is transparent: filling the circle's square is the circle.
+        const QRectF square(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        painter.fillRect(square.intersected(part), glow);
     }
 
-    drawDots(painter, QPointF(18, 18), 12, 8, primary, dark_ ? 0.10 : 0.12);
-    drawDots(painter, QPointF(w - 106, 86), 8, 8, primary, dark_ ? 0.07 : 0.08);
+    drawDots(painter, QPointF(18, 18), 12, 8, primary, dark_ ? 0.10 : 0.12, part);
+    drawDots(painter, QPointF(w - 106, 86), 8, 8, primary, dark_ ? 0.07 : 0.08, part);
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -16,10 +17,13 @@ public:
     // Only a change of look needs a new paint; a new size always repaints anyway.
     bool shouldRepaint(const LoginBackgroundPainter& previous) const { return previous.dark_ != dark_; }
 
-    void paint(QPainter& painter, QSizeF size) const;
-    // Dot (i, j) at origin + 13 (i, j), radius 1.6, fading from the first dot to the far corner.
+    // Paints the backdrop of a page of `size`; only `area` of it when one is given (the part
+    // being repainted), which costs by that part, not by the page.
+    void paint(QPainter& painter, QSizeF size, QRectF area = QRectF()) const;
+    // Dot (i, j) at origin + 13 (i, j), radius 1.6, fading from the first dot to the far corner;
+    // dots outside a given `area` are left out.
     static void drawDots(QPainter& painter, QPointF origin, int columns, int rows, const QColor& color,
-                         qreal topOpacity);
+                         qreal topOpacity, QRectF area = QRectF());
     static qreal dotOpacity(int column, int row, int columns, int rows, qreal topOpacity);
 
 private:

@@ -1,12 +1,15 @@
 #include "features/auth/presentation/widgets/login_preview_image.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/on_screen_watch.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTimer>
+
 
 namespace {
 // One loop is there and back: 0 to 1 in 4200 ms, then 1 to 0.
@@ -15,11 +18,13 @@ constexpr qint64 loopMs = 8400;
 constexpr int lookAheadStepMs = 4;
 // ...but never further than this, so a widget without a size yet is looked at again soon.
 constexpr int longestWaitMs = 500;
+constexpr int filterBandRows = 64;
+const QString pictureAsset = QStringLiteral(":/assets/privew.png");
 }  // namespace
 
 LoginPreviewImage::LoginPreviewImage(QWidget* parent)
-    : QWidget(parent), picture_(QStringLiteral(":/assets/privew.png")), easeInOut_(QEasingCurve::BezierSpline),
-      ticker_(new QTimer(this)) {
+    : QWidget(parent), pictureSize_(QImageReader(pictureAsset).size()), easeInOut_(QEasingCurve::BezierSpline),
+      ticker_(new QTimer(this)), onScreen_(new OnScreenWatch(this)) {
     setObjectName(QStringLiteral("loginPreviewImage"));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -28,6 +33,7 @@ LoginPreviewImage::LoginPreviewImage(QWidget* parent)
     ticker_->setSingleShot(true);
     ticker_->setTimerType(Qt::PreciseTimer);
     connect(ticker_, &QTimer::timeout, this, &LoginPreviewImage::tick);
+    connect(onScreen_, &OnScreenWatch::changed, this, &LoginPreviewImage::setRunning);
 }
 
 qreal LoginPreviewImage::floatAt(qint64 ms) const {
@@ -37,14 +43,29 @@ qreal LoginPreviewImage::floatAt(qint64 ms) const {
 
 qint64 LoginPreviewImage::elapsedMs() const { return elapsedBefore_ + (clock_.isValid() ? clock_.elapsed() : 0); }
 
-// Wakes only when the drawn picture will have moved by a pixel: sampling the motion at a
-// display's rate would wake the process sixty times a second to draw the same picture.
+int LoginPreviewImage::motionSteps() const {
+    const QRect low = pictureRectFor(0), high = pictureRectFor(1);
+    const int travel = qMax(qMax(qAbs(high.top() - low.top()), qAbs(high.bottom() - low.bottom())),
+                            qMax(qAbs(high.left() - low.left()), qAbs(high.right() - low.right())));
+    return qMax(1, travel);
+}
+
+qreal LoginPreviewImage::steppedFloatAt(qint64 ms) const {
+    const int steps = motionSteps();
+    return qRound(floatAt(ms) * steps) / qreal(steps);
+}
+
+// Wakes only when the drawn picture moves on by a step, a pixel of its fastest edge: sampling
+// the motion at a display's rate would wake the process sixty times a second to draw the same
+// picture, and letting each edge and the size change at moments of their own would draw it
+// twice as often as the motion needs.
 void LoginPreviewImage::tick() {
     if (!clock_.isValid()) return;
     const qint64 now = elapsedMs();
-    setFloatValue(floatAt(now));
+    const qreal t = steppedFloatAt(now);
+    setFloatValue(t);
     int wait = lookAheadStepMs;
-    while (wait < longestWaitMs && pictureRectFor(floatAt(now + wait)) == drawn_) wait += lookAheadStepMs;
+    while (wait < longestWaitMs && steppedFloatAt(now + wait) == t) wait += lookAheadStepMs;
     ticker_->start(wait);
 }
 
@@ -63,9 +84,24 @@ void LoginPreviewImage::setPictureHeight(int height) {
 void LoginPreviewImage::setDark(bool dark) {
     dark_ = dark;
     // The primary colour may have changed with the look as well.
-    glow_ = QImage();
+    invalidateBackdrop();
+}
+
+void LoginPreviewImage::setBackdrop(QWidget* owner, BackdropPainter paint) {
+    backdropOwner_ = owner;
+    paintBackdrop_ = std::move(paint);
+    const bool opaque = owner && paintBackdrop_;
+    setAttribute(Qt::WA_TranslucentBackground, !opaque);
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    invalidateBackdrop();
+}
+
+void LoginPreviewImage::invalidateBackdrop() {
+    backdrop_ = QImage();
     update();
 }
+
+qint64 LoginPreviewImage::keptImageBytes() const { return backdrop_.sizeInBytes() + base_.sizeInBytes(); }
 
 bool LoginPreviewImage::isAnimating() const { return clock_.isValid(); }
 
@@ -78,10 +114,10 @@ void LoginPreviewImage::setFloatValue(qreal t) {
 }
 
 QRect LoginPreviewImage::pictureRectFor(qreal t) const {
-    if (picture_.isNull()) return {};
+    if (pictureSize_.isEmpty()) return {};
     const qreal w = width(), h = height();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QSizeF fitted = QSizeF(picture_.size()).scaled(QSizeF(qMin(1.62 * h, w), 0.96 * h), Qt::KeepAspectRatio);
+    const QSizeF fitted = QSizeF(pictureSize_).scaled(QSizeF(qMin(1.62 * h, w), 0.96 * h), Qt::KeepAspectRatio);
     QRectF target(QPointF(0, (h - fitted.height()) / 2), fitted);
     // Start-side placement mirrors in right-to-left layouts.
     if (compact_) target.moveLeft((w - fitted.width()) / 2);
@@ -95,7 +131,7 @@ QRect LoginPreviewImage::pictureRectFor(qreal t) const {
 }
 
 void LoginPreviewImage::relayout() {
-    glow_ = QImage();
+    backdrop_ = QImage();
     base_ = QImage();
     drawn_ = pictureRectFor(float_);
     update();
@@ -113,26 +149,35 @@ void LoginPreviewImage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-// The motion runs only while the picture is on screen and goes on from where it stopped.
-void LoginPreviewImage::showEvent(QShowEvent*) {
-    if (clock_.isValid()) return;
-    clock_.start();
-    tick();
-}
-
-void LoginPreviewImage::hideEvent(QHideEvent*) {
-    if (!clock_.isValid()) return;
+// The motion runs only while the picture can be seen and goes on from where it stopped.
+void LoginPreviewImage::setRunning(bool running) {
+    if (running == clock_.isValid()) return;
+    if (running) {
+        clock_.start();
+        tick();
+        return;
+    }
     elapsedBefore_ = elapsedMs();
     clock_.invalidate();
     ticker_->stop();
 }
 
-void LoginPreviewImage::renderGlow() {
+void LoginPreviewImage::renderBackdrop(QPoint at) {
     const qreal ratio = devicePixelRatioF();
-    glow_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    glow_.setDevicePixelRatio(ratio);
-    glow_.fill(Qt::transparent);
+    // An opaque copy goes to the window as a plain copy of lines, not a blend.
+    const bool opaque = backdropOwner_ && paintBackdrop_;
+    backdrop_ = QImage(size() * ratio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    backdrop_.setDevicePixelRatio(ratio);
+    backdrop_.fill(Qt::transparent);
+    backdropAt_ = at;
     glowColor_ = AppColors::brandPrimary();
+    QPainter painter(&backdrop_);
+    if (backdropOwner_ && paintBackdrop_) {
+        painter.save();
+        painter.translate(-at);
+        paintBackdrop_(painter, QRect(at, size()));
+        painter.restore();
+    }
     const qreal w = width(), h = height();
     const qreal radius = 0.72 * qMin(w, h);
     if (radius <= 0) return;
@@ -145,39 +190,38 @@ void LoginPreviewImage::renderGlow() {
     QRadialGradient glow(centre, radius);
     glow.setColorAt(0, inner);
     glow.setColorAt(1, outer);
-    QPainter painter(&glow_);
     painter.fillRect(rect(), glow);
 }
 
 void LoginPreviewImage::renderPicture(QSize size) {
-    const qreal ratio = devicePixelRatioF();
     // The picture only ever shrinks or grows a little below the largest size it is drawn at:
-    // the big asset is scaled down to that size once, and each smaller size is drawn from it
-    // into the same buffer, so a new size costs one filtered copy and no allocation.
-    if (base_.isNull()) {
-        const QSize largest = pictureRectFor(1).size().expandedTo(size) * ratio;
-        base_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled_ = QImage(base_.size(), QImage::Format_ARGB32_Premultiplied);
-    }
-    const QRect target(QPoint(0, 0), size * ratio);
-    QPainter painter(&scaled_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(scaled_.rect(), Qt::transparent);
-    painter.drawImage(target, base_);
-    scaledSize_ = size;
+    // the big asset is scaled down to that size once, and each step of the motion draws it
+    // from there, filtered, at the step's size. Nearly every step changes the size, so a copy
+    // at the current size would cost a megabyte and save nothing.
+    const QSize largest = pictureRectFor(1).size().expandedTo(size) * devicePixelRatioF();
+    // The asset is decoded only for this and not kept: at full size it weighs megabytes.
+    base_ = QImage(pictureAsset)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void LoginPreviewImage::paintEvent(QPaintEvent*) {
-    if (glow_.isNull() || glow_.deviceIndependentSize().toSize() != size() || glowColor_ != AppColors::brandPrimary())
-        renderGlow();
+    // Taken again once the preview sits elsewhere on its owner (the page scrolled).
+    const QPoint at = backdropOwner_ ? mapTo(backdropOwner_, QPoint(0, 0)) : QPoint();
+    if (backdrop_.isNull() || backdrop_.deviceIndependentSize().toSize() != size() || backdropAt_ != at ||
+        glowColor_ != AppColors::brandPrimary())
+        renderBackdrop(at);
     QPainter painter(this);
-    // The paint event's clip keeps both copies to the part that changed.
-    painter.drawImage(0, 0, glow_);
+    // The paint event's clip keeps both to the part that changed.
+    painter.drawImage(0, 0, backdrop_);
     if (drawn_.isEmpty()) return;
-    if (base_.isNull() || scaledSize_ != drawn_.size()) renderPicture(drawn_.size());
+    if (base_.isNull()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);
-    const qreal ratio = devicePixelRatioF();
-    painter.drawImage(QRectF(drawn_), scaled_, QRectF(QPointF(0, 0), QSizeF(drawn_.size()) * ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In bands: the raster engine hands a filtered draw of more rows than this to its thread
+    // pool, whose wake-ups cost more CPU than the filtering itself at this size.
+    for (int top = drawn_.top(); top <= drawn_.bottom(); top += filterBandRows) {
+        painter.setClipRect(QRect(drawn_.left(), top, drawn_.width(), filterBandRows));
+        painter.drawImage(QRectF(drawn_), base_);
+    }
 }

@@ -3,9 +3,14 @@
 #include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
+class OnScreenWatch;
 class QTimer;
 
 // The floating product picture of the showcase: a glow behind it and the picture drifting
@@ -13,15 +18,23 @@ class QTimer;
 //
 // The widget wakes and repaints only when the picture's drawn rectangle (in whole pixels)
 // changes, and then only that rectangle, from images it keeps: an idle sign-in screen must not
-// cost a core.
+// cost a core. The motion runs only while someone can see it.
 class LoginPreviewImage : public QWidget {
     Q_OBJECT
 public:
+    // Paints what lies behind the preview: the given part of `owner`, in `owner`'s coordinates.
+    using BackdropPainter = std::function<void(QPainter& painter, const QRect& area)>;
+
     explicit LoginPreviewImage(QWidget* parent = nullptr);
 
     void setCompact(bool compact);
     void setPictureHeight(int height);
     void setDark(bool dark);
+    // With a backdrop the preview keeps its own copy of what lies behind it and paints as an
+    // opaque widget: a step of the motion then repaints nothing below it.
+    void setBackdrop(QWidget* owner, BackdropPainter paint);
+    // What lies behind changed (its look, the owner's size): the copy is painted again.
+    void invalidateBackdrop();
     bool isAnimating() const;
     // The eased float value t (0 to 1) now.
     qreal floatValue() const { return float_; }
@@ -29,12 +42,18 @@ public:
     void setFloatValue(qreal t);
     // The eased value `ms` milliseconds into the motion.
     qreal floatAt(qint64 ms) const;
+    // The same, in as many steps from 0 to 1 as the picture's fastest edge travels pixels:
+    // the values a running motion shows.
+    qreal steppedFloatAt(qint64 ms) const;
+    int motionSteps() const;
     // Where the picture is drawn at t, in whole pixels of this widget.
     QRect pictureRectFor(qreal t) const;
     QRect drawnRect() const { return drawn_; }
     // How far the picture is moved down for t (5 at 0, -7 at 1) and its scale.
     static qreal offsetFor(qreal t) { return 5 - 12 * t; }
     static qreal scaleFor(qreal t) { return 0.99 + 0.025 * t; }
+    // The images kept for painting, in bytes (the decoded asset is not kept).
+    qint64 keptImageBytes() const;
 
     QSize sizeHint() const override { return {600, height_}; }
 
@@ -42,33 +61,36 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
 
 private:
     // A new size, placement or look: everything is drawn again.
     void relayout();
     void tick();
+    void setRunning(bool running);
     qint64 elapsedMs() const;
-    void renderGlow();
+    void renderBackdrop(QPoint at);
     void renderPicture(QSize size);
 
     bool compact_ = false;
     bool dark_ = false;
     int height_ = 440;
     qreal float_ = 0;
-    QImage picture_;
+    // The asset's size; the picture itself is decoded only to make `base_`.
+    QSize pictureSize_;
     QEasingCurve easeInOut_;
     QTimer* ticker_;
-    // Runs while the picture is shown; the time shown before is kept across hiding.
+    OnScreenWatch* onScreen_;
+    // Runs while the picture is on screen; the time shown before is kept across hiding.
     QElapsedTimer clock_;
     qint64 elapsedBefore_ = 0;
     QRect drawn_;
-    QImage glow_;
+    QPointer<QWidget> backdropOwner_;
+    BackdropPainter paintBackdrop_;
+    // What lies behind the picture (the owner's part, if any) with the glow over it, and where
+    // in the owner it was taken from.
+    QImage backdrop_;
+    QPoint backdropAt_;
     QColor glowColor_;
-    // The picture at the largest size it is drawn at, and a buffer of that size whose top-left
-    // part holds it at the size it is drawn at now.
+    // The picture at the largest size it is drawn at.
     QImage base_;
-    QImage scaled_;
-    QSize scaledSize_;
 };

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/call_screen_rules.h"
 
+#include "translations/app_translations.h"
+
 #include "core/chat/chat_json_reader.h"
 
 namespace {
@@ -23,18 +25,18 @@ QString CallScreenRules::phaseLabel(const CallScreenProps& props)
 {
     switch (props.phase) {
     case ChatCallPhase::incomingRinging:
-        return props.isVideoCall ? QStringLiteral("Incoming video call") : QStringLiteral("Incoming audio call");
+        return AppTranslations::text(props.isVideoCall ? QStringLiteral("incoming_video_call") : QStringLiteral("incoming_audio_call"));
     case ChatCallPhase::outgoingRinging:
-        return QStringLiteral("Calling\u2026");
+        return AppTranslations::text(QStringLiteral("calling"));
     case ChatCallPhase::connecting:
-        return props.remoteJoined ? QStringLiteral("Connecting media\u2026") : QStringLiteral("Waiting for answer\u2026");
+        return AppTranslations::text(props.remoteJoined ? QStringLiteral("connecting_media") : QStringLiteral("waiting_for_answer"));
     case ChatCallPhase::active:
         return (props.isVideoCall ? QStringLiteral("Live now \u2022 ") : QStringLiteral("In call \u2022 "))
             + formatDuration(props.callDuration);
     case ChatCallPhase::ended:
-        return QStringLiteral("Call ended");
+        return AppTranslations::text(QStringLiteral("call_ended"));
     case ChatCallPhase::failed:
-        return QStringLiteral("Call failed");
+        return AppTranslations::text(QStringLiteral("call_failed"));
     }
     return QString();
 }
@@ -51,7 +53,7 @@ QString CallScreenRules::statusLine(const CallScreenProps& props)
 
 QString CallScreenRules::kindLabel(const CallScreenProps& props)
 {
-    return props.isVideoCall ? QStringLiteral("Video call") : QStringLiteral("Audio call");
+    return AppTranslations::text(props.isVideoCall ? QStringLiteral("video_call") : QStringLiteral("audio_call"));
 }
 
 bool CallScreenRules::showsVideoStage(const CallScreenProps& props)
@@ -80,7 +82,7 @@ QString CallScreenRules::mutedPreviewLabel(const CallScreenProps& props)
 QString CallScreenRules::previewLetter(const QString& label)
 {
     const QString trimmed = ChatJsonReader::trimmed(label);
-    return trimmed.isEmpty() ? QStringLiteral("You") : trimmed.left(trimmed.at(0).isHighSurrogate() ? 2 : 1).toUpper();
+    return trimmed.isEmpty() ? AppTranslations::text(QStringLiteral("you")) : trimmed.left(trimmed.at(0).isHighSurrogate() ? 2 : 1).toUpper();
 }
 
 QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps& props)

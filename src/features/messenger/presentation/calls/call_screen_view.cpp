@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/call_screen_view.h"
 
+#include "translations/app_translations.h"
+
 #include <QPainter>
 
 #include "features/messenger/presentation/calls/call_audio_view.h"
@@ -22,7 +24,7 @@ CallScreenView::CallScreenView(QWidget* parent)
     , topBar_(new CallTopBar(this))
     , controls_(new CallControls(this))
 {
-    setAccessibleName(QStringLiteral("Call"));
+    setAccessibleName(AppTranslations::text(QStringLiteral("call")));
     stage_->hide();
     connect(controls_, &CallControls::pressed, this, &CallScreenView::press);
     connect(stage_, &CallVideoStage::localViewShown, this, &CallScreenView::localViewShown);

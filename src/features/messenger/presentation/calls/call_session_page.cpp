@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/call_session_page.h"
 
+#include "translations/app_translations.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
@@ -24,7 +26,7 @@ namespace {
 void describeCall(QWidget* page, const CallScreenProps& props)
 {
     const QString who = props.displayName.trimmed();
-    page->setAccessibleName(who.isEmpty() ? QStringLiteral("Call") : QStringLiteral("Call with %1").arg(who));
+    page->setAccessibleName(who.isEmpty() ? AppTranslations::text(QStringLiteral("call")) : QStringLiteral("Call with %1").arg(who));
     page->setAccessibleDescription(CallScreenRules::statusLine(props));
 }
 
@@ -38,7 +40,7 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
 {
     setObjectName(QStringLiteral("callSessionPage"));
     AccessibleRole::set(this, QAccessible::Dialog);
-    setWindowTitle(QStringLiteral("Call"));
+    setWindowTitle(AppTranslations::text(QStringLiteral("call")));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     // A window of its own, modal to the whole program: the dialogs open over the workspace

@@ -36,6 +36,11 @@ QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(ke
 class PresenceDot : public QWidget {
 public:
     PresenceDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(7, 7); }
+    void setColor(const QColor& color) {
+        if (color == color_) return;
+        color_ = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -268,7 +273,7 @@ void ContactInfoPanel::update() {
     }
     const ChatConversationDetails& c = *props_.conversation;
     Shown& was = *shown_;
-    if (was.identity != next.identity) {
+    if (was.identity != next.identity && !updatePresence(c, was, next)) {
         QWidget* fresh = identityBlock(c);
         replacePart(identity_, fresh);
         identity_ = fresh;
@@ -364,6 +369,35 @@ QWidget* ContactInfoPanel::errorPart() {
     return part;
 }
 
+// Presence comes and goes with polls: the block keeps its widgets and changes the dot and line.
+bool ContactInfoPanel::updatePresence(const ChatConversationDetails& c, const Shown& shownBefore,
+                                      const Shown& shownNext) {
+    const Shown::Identity& was = shownBefore.identity;
+    const Shown::Identity& next = shownNext.identity;
+    if (was.name != next.name || was.picture != next.picture || was.group != next.group ||
+        was.hasPresence != next.hasPresence)
+        return false;
+    auto* picture = identity_->findChild<MessengerAvatar*>(QStringLiteral("contactAvatar"));
+    auto* label = identity_->findChild<ElidedLabel*>(QStringLiteral("presenceLabel"));
+    auto* mark = static_cast<PresenceDot*>(identity_->findChild<QWidget*>(QStringLiteral("presenceDot")));
+    if (!picture || !label || (next.hasPresence && !mark)) return false;
+    picture->setValues(avatarValues(c), props_.isDark);
+    if (mark) mark->setColor(presenceColor(c, props_.isDark));
+    label->setFullText(ConversationListTexts::localizedPresenceLabel(c.presenceLabel()));
+    return true;
+}
+
+MessengerAvatarValues ContactInfoPanel::avatarValues(const ChatConversationDetails& c) {
+    return {c.name(), 82, messengerAccentFromSeed(c.name()), c.hasPresence() && c.userIsOnline(), c.multipleRecipients(),
+            c.picture()};
+}
+
+QColor ContactInfoPanel::presenceColor(const ChatConversationDetails& c, bool dark) {
+    QColor dot = AppNeutralColors::mutedText(dark);
+    dot.setAlphaF(0.55);
+    return c.userIsOnline() ? AppNeutralColors::online() : dot;
+}
+
 QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
     const bool dark = props_.isDark;
     auto* block = new QWidget;
@@ -371,9 +405,7 @@ QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    MessengerAvatarValues avatar{c.name(), 82, messengerAccentFromSeed(c.name()), c.hasPresence() && c.userIsOnline(),
-                                 c.multipleRecipients(), c.picture()};
-    auto* picture = new MessengerAvatar(avatar, dark, block);
+    auto* picture = new MessengerAvatar(avatarValues(c), dark, block);
     picture->setObjectName(QStringLiteral("contactAvatar"));
     picture->setAccessibleName(c.name());
     column->addWidget(picture, 0, Qt::AlignHCenter);
@@ -389,9 +421,7 @@ QWidget* ContactInfoPanel::identityBlock(const ChatConversationDetails& c) {
     row->setSpacing(6);
     row->addStretch(1);
     if (c.hasPresence()) {
-        QColor dot = AppNeutralColors::mutedText(dark);
-        dot.setAlphaF(0.55);
-        auto* mark = new PresenceDot(c.userIsOnline() ? AppNeutralColors::online() : dot, presence);
+        auto* mark = new PresenceDot(presenceColor(c, dark), presence);
         mark->setObjectName(QStringLiteral("presenceDot"));
         row->addWidget(mark, 0, Qt::AlignVCenter);
     }

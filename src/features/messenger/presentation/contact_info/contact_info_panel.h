@@ -3,11 +3,13 @@
 #include "features/messenger/presentation/contact_info/contact_info_panel_props.h"
 #include "features/messenger/presentation/contact_info/shared_content_category.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <memory>
 
 class InfoActionRow;
+struct MessengerAvatarValues;
 class QDialog;
 class MessengerActionIcon;
 class MessengerPanelMessage;
@@ -62,6 +64,10 @@ private:
     void update();
     void buildBody();
     QWidget* identityBlock(const ChatConversationDetails& c);
+    // False when more than the presence changed: the block is made again.
+    bool updatePresence(const ChatConversationDetails& c, const Shown& was, const Shown& next);
+    static MessengerAvatarValues avatarValues(const ChatConversationDetails& c);
+    static QColor presenceColor(const ChatConversationDetails& c, bool dark);
     InfoActionRow* actionRow(const ChatConversationDetails& c);
     QWidget* aboutSection(const ChatConversationDetails& c);
     PanelSection* sharedSection(SharedContentCategory category, const Shown& shown);

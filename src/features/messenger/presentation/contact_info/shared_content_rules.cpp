@@ -58,7 +58,7 @@ bool SharedContentRules::messageBelongsTo(SharedContentCategory category, const 
 }
 
 ChatSharedItem SharedContentRules::itemFromMessage(const ChatMessage& message) {
-    const std::optional<ChatFileAttachment>& attachment = message.fileAttachment();
+    const SharedOptional<ChatFileAttachment>& attachment = message.fileAttachment();
     QString type;
     QString url;
     if (nonEmpty(message.image())) {

@@ -131,7 +131,10 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
 
     if (search_->lineEdit()->text() != props.searchText) search_->lineEdit()->setText(props.searchText);
     if (first || before.isDark != props.isDark) applyLook();
-    filterBar_->setValues(props.filters, props.selectedFilterIndex, props.isDark);
+    // The chips' widths are measured again only when the chips change.
+    if (first || before.filters != props.filters || before.selectedFilterIndex != props.selectedFilterIndex ||
+        before.isDark != props.isDark)
+        filterBar_->setValues(props.filters, props.selectedFilterIndex, props.isDark);
     stories_->setValues({props.isDark, props.stories, props.viewerUserId, props.isLoadingStories, props.hasMyStory,
                          props.viewerName, props.viewerPictureUrl, props.storiesError});
     updateSections();

@@ -62,6 +62,8 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         s.readOnly = true;
+        s.focusable = true;
+        s.focused = view_ && view_->hasFocus() && view_->currentMessageId() == messageId_;
         if (rect().isNull()) s.offscreen = true;
         return s;
     }
@@ -123,6 +125,11 @@ int MessageListAccessible::indexOfChild(const QAccessibleInterface* child) const
     for (int i = 0, n = childCount(); i < n; ++i)
         if (this->child(i) == child) return i;
     return -1;
+}
+
+QAccessibleInterface* MessageListAccessible::focusChild() const {
+    const int row = view()->hasFocus() ? view()->model()->rowOfMessage(view()->currentMessageId()) : -1;
+    return row >= 0 ? child(row - (view()->model()->hasTopRow() ? 1 : 0)) : nullptr;
 }
 
 QAccessibleInterface* MessageListAccessible::childAt(int x, int y) const {

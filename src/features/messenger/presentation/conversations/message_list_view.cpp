@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
 #include "translations/app_translations.h"
+#include "core/theme/app_colors.h"
 
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
@@ -12,6 +13,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -285,6 +287,16 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         const ChatMessage* message = model_->messageAt(row.row);
         if (!message) continue;
         painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
+        if (hasFocus() && message->id() == current_) {
+            // The keyboard's message: a ring round its bubble.
+            const QRectF bubble = painter_.bubbleRect(*message, model_->isMine(*message), width).translated(0, row.top);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(AppColors::brandPrimary(), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(bubble.adjusted(-3, -3, 3, 3), 16, 16);
+            p.restore();
+        }
         // A player that found its size (or failed) changed the row's height: place again.
         const int known = painter_.knownHeight(message->id());
         if (known >= 0 && known != int(row.height)) relayout = true;
@@ -311,14 +323,108 @@ void MessageListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_PageUp: scrollByUser(page); break;
     case Qt::Key_PageDown: scrollByUser(-page); break;
-    case Qt::Key_Up: scrollByUser(40); break;
-    case Qt::Key_Down: scrollByUser(-40); break;
+    case Qt::Key_Up: moveCurrent(-1); break;
+    case Qt::Key_Down: moveCurrent(1); break;
     case Qt::Key_End:
         scrollToNewest();
+        if (const ChatMessage* newest = model_->messageAt(model_->rowCount() - 1)) setCurrent(newest->id());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Menu: openCurrentMenu(); break;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        openCurrentMenu();
         break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
+}
+
+void MessageListView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    normalize();
+    // The keyboard arrives on the newest message in sight, or stays on its own one if shown.
+    const Placed* kept = placedRow(model_->rowOfMessage(current_));
+    const qreal h = viewport()->height();
+    if (!kept || kept->top + kept->height <= 0 || kept->top >= h) {
+        QString pick;
+        for (const Placed& p : std::as_const(placed_)) {
+            const ChatMessage* message = model_->messageAt(p.row);
+            if (message && p.top < h && p.top + p.height > 0) pick = message->id();
+        }
+        current_ = pick;
+    }
+    setCurrent(current_);
+}
+
+void MessageListView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+const MessageListView::Placed* MessageListView::placedRow(int row) const {
+    if (row < 0) return nullptr;
+    for (const Placed& p : placed_)
+        if (p.row == row) return &p;
+    return nullptr;
+}
+
+void MessageListView::moveCurrent(int step) {
+    const int count = model_->rowCount();
+    int row = model_->rowOfMessage(current_);
+    if (row < 0) row = step < 0 ? count : -1;
+    for (row += step; row >= 0 && row < count; row += step)
+        if (model_->messageAt(row)) break;
+    if (row < 0 || row >= count) {
+        // Past the oldest loaded message: the list scrolls on, and loads older ones.
+        if (step < 0) scrollByUser(40);
+        return;
+    }
+    setCurrent(model_->messageAt(row)->id());
+}
+
+void MessageListView::setCurrent(const QString& messageId) {
+    current_ = messageId;
+    viewport()->update();
+    const int row = model_->rowOfMessage(messageId);
+    if (row < 0) return;
+    normalize();
+    // Into sight, with a little room around it.
+    constexpr qreal margin = 8;
+    if (const Placed* p = placedRow(row)) {
+        const qreal h = viewport()->height();
+        if (p->top < margin) scrollByUser(margin - p->top);
+        else if (p->top + p->height > h - margin) scrollByUser(std::max(margin - p->top, h - margin - (p->top + p->height)));
+    } else {
+        pinnedToNewest_ = false;
+        anchorKey_ = messageId;
+        anchorBottom_ = viewport()->height() - margin;
+        normalize();
+        syncScrollBar();
+    }
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row - (model_->hasTopRow() ? 1 : 0));
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void MessageListView::openCurrentMenu() {
+    const int row = model_->rowOfMessage(current_);
+    const ChatMessage* found = row >= 0 ? model_->messageAt(row) : nullptr;
+    if (!found) return;
+    const ChatMessage message = *found;
+    normalize();
+    const Placed* p = placedRow(row);
+    QRectF bubble = painter_.bubbleRect(message, model_->isMine(message), rowWidth());
+    bubble.translate(0, p ? p->top : 0);
+    const QRect anchor(viewport()->mapToGlobal(bubble.topLeft().toPoint()), bubble.size().toSize());
+    Q_EMIT messageMenuRequested(message, anchor);
 }
 
 const MessageListView::Placed* MessageListView::placedAt(qreal y) const {

@@ -45,6 +45,9 @@ public:
     QRect rowRect(int row) const;
     int rowAt(int y) const;
     QString accessibleTextOfRow(int row) const;
+    // The message the keyboard is on while the list has the focus: Up and Down move it, Enter
+    // or the menu key open its menu. Empty for none.
+    const QString& currentMessageId() const { return current_; }
 
     // Rows laid out and painted by the last paint, for benchmarks and tests.
     int lastPaintedRows() const { return lastPainted_; }
@@ -76,6 +79,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -96,7 +101,12 @@ private:
     void onRowsChanged(int first, int last);
     void repaintRowOf(const QString& messageId);
     const Placed* placedAt(qreal y) const;
+    const Placed* placedRow(int row) const;
     void seek(qreal x);
+    // The keyboard's message: moved by `step` rows, scrolled into sight and announced.
+    void setCurrent(const QString& messageId);
+    void moveCurrent(int step);
+    void openCurrentMenu();
 
     MessageListModel* model_;
     RemoteImageProvider* images_;
@@ -104,6 +114,7 @@ private:
     // The row whose bottom edge sits at anchorBottom_ in the viewport, by message id.
     QString anchorKey_;
     qreal anchorBottom_ = 0;
+    QString current_;
     bool pinnedToNewest_ = true;
     QList<Placed> placed_;
     QHash<QString, InlineVideo*> videos_;

@@ -22,6 +22,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextCursor>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -42,6 +46,47 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
+// The x of each gap between words of `text` as drawAuto lays it out in `box`.
+QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text) {
+    QList<qreal> gaps;
+    if (!text.contains(QLatin1Char(' '))) return gaps;
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) return gaps;
+    line.setLineWidth(1e5);
+    layout.endLayout();
+    const qreal natural = line.naturalTextWidth();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(direction, Qt::Alignment(flags)) & Qt::AlignHorizontal_Mask;
+    const qreal origin = horizontal & Qt::AlignRight ? box.right() - natural
+                         : horizontal & Qt::AlignHCenter ? box.center().x() - natural / 2 : box.left();
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(' ')) gaps << origin + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+    return gaps;
+}
+
+// The same for a laid-out document drawn at `origin`.
+QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin) {
+    QList<qreal> gaps;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        if (!layout) continue;
+        for (int i = 0; i < text.size(); ++i) {
+            if (!text.at(i).isSpace()) continue;
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (line.isValid())
+                gaps << origin.x() + layout->position().x() + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+        }
+    }
+    return gaps;
+}
+
 // A piece laid out left to right inside `box`, put at its mirrored place in a right-to-left row.
 QRectF within(const QRectF& box, QRectF piece, bool rtl) {
     if (rtl) piece.moveLeft(box.left() + box.right() - piece.right());
@@ -113,12 +158,12 @@ QImage MessageRowPainter::picture(const QString& url) const {
 
 void MessageRowPainter::forget(const QString& messageId) {
     layouts_.remove(messageId);
-    heights_.remove(messageId);
+    if (const auto row = rows_.find(messageId); row != rows_.end()) row->height = -1;
 }
 
 void MessageRowPainter::forgetAll() {
     layouts_.clear();
-    heights_.clear();
+    for (RowMemo& row : rows_) row.height = -1;
 }
 
 QColor MessageRowPainter::borderColor() const { return look_.isDark ? QColor(0xFF223047) : QColor(0xFFD7DFEC); }
@@ -131,19 +176,20 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
 QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
 
 BubbleInk MessageRowPainter::ownInk() const {
-    const QLinearGradient gradient = AppColors::messengerBubbleGradientFor(look_.isDark, 1);
-    QList<QColor> fills;
-    for (const QGradientStop& stop : gradient.stops()) fills << stop.second;
-    return BubbleInk::forFill(fills);
+    const QGradientStops stops = AppColors::messengerBubbleGradientFor(look_.isDark, 1).stops();
+    return BubbleInk::forGradient(stops.first().second, stops.last().second);
 }
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
     if (message.timeAgo().isEmpty()) return message.time();
-    SeenLabel& seen = seenLabels_[message.id()];
+    RowMemo& seen = rows_[message.id()];
     // A new copy of the message brings the server's label afresh.
-    if (seen.label != message.timeAgo()) seen = SeenLabel{message.timeAgo(), now_, {}};
-    seen.shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
-    return seen.shown;
+    if (seen.label != message.timeAgo()) {
+        seen.label = message.timeAgo();
+        seen.seenAt = now_;
+        seen.laidOutHash = 0;
+    }
+    return ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(seen.label, now_ - seen.seenAt));
 }
 
 QStringList MessageRowPainter::setNow(qint64 nowMs) {
@@ -151,13 +197,24 @@ QStringList MessageRowPainter::setNow(qint64 nowMs) {
     if (nowMs == now_) return changed;
     const bool first = now_ == 0;
     now_ = nowMs;
-    for (auto it = seenLabels_.begin(); it != seenLabels_.end(); ++it) {
-        if (first) it->seenAt = nowMs;
-        const QString shown = ConversationListTexts::localizedRelativeTimeLabel(RelativeTimeLabel::aged(it->label, now_ - it->seenAt));
-        if (shown == it->shown) continue;
-        it->shown = shown;
-        changed << it.key();
-        forget(it.key());
+    if (first)
+        for (RowMemo& seen : rows_) seen.seenAt = nowMs;
+    // Only rows laid out can show a stale label: the others read theirs when they are laid out
+    // again, so a conversation paged far back costs no more at each tick than a short one.
+    // Rows of one page share their label and the moment they were first seen: each pair is aged once.
+    QHash<std::pair<QString, qint64>, QString> agedLabels;
+    const QList<QString> laidOut = layouts_.keys();
+    for (const QString& id : laidOut) {
+        const auto seen = rows_.constFind(id);
+        if (seen == rows_.constEnd() || seen->label.isEmpty()) continue;
+        const std::pair<QString, qint64> key(seen->label, seen->seenAt);
+        auto aged = agedLabels.constFind(key);
+        if (aged == agedLabels.constEnd())
+            aged = agedLabels.insert(key, ConversationListTexts::localizedRelativeTimeLabel(
+                                              RelativeTimeLabel::aged(seen->label, now_ - seen->seenAt)));
+        if (qHash(*aged) == seen->laidOutHash) continue;
+        changed << id;
+        forget(id);
     }
     return changed;
 }
@@ -229,15 +286,19 @@ MessageRowPainter::Layout& MessageRowPainter::layoutOf(const ChatMessage& messag
     return *made;
 }
 
+QRectF MessageRowPainter::bubbleRect(const ChatMessage& message, bool isMine, int width) {
+    return layoutOf(message, isMine, width).geometry.bubble;
+}
+
 int MessageRowPainter::height(const ChatMessage& message, bool isMine, int width) {
     if (width != heightsWidth_) {
-        heights_.clear();
+        for (RowMemo& row : rows_) row.height = -1;
         heightsWidth_ = width;
     }
-    if (const auto found = heights_.constFind(message.id()); found != heights_.constEnd()) return *found;
+    if (const int known = knownHeight(message.id()); known >= 0) return known;
     Media none;
     const int h = int(std::ceil(hitTest(message, isMine, width, QPointF(-1, -1), none).rect.height()));
-    heights_.insert(message.id(), h);
+    rows_[message.id()].height = h;
     return h;
 }
 
@@ -295,10 +356,12 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
-        in.timeWidth = small.horizontalAdvance(timeText(message));
+        const QString time = timeText(message);
+        in.timeWidth = small.horizontalAdvance(time);
+        if (const auto seen = rows_.find(message.id()); seen != rows_.end()) seen->laidOutHash = qHash(time);
         if (message.reactionsTotalCount() > 0) in.chip = QSizeF(chipWidth(message), chipHeight);
         l.geometry = MessageRowGeometry::compute(in);
-        if (width == heightsWidth_) heights_.insert(message.id(), int(std::ceil(l.geometry.height)));
+        if (width == heightsWidth_) rows_[message.id()].height = int(std::ceil(l.geometry.height));
     }
     const MessageRowGeometry& g = l.geometry;
     Hit hit;
@@ -411,10 +474,34 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();
-    // Own bubbles take the ink that reads on the site's colours.
+    // Own bubbles take the ink that reads on the site's colours where each text lies.
     const BubbleInk ink = ownInk();
     const QColor textColor = isMine ? ink.text : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
     QColor secondary = isMine ? ink.secondary : muted;
+    const auto across = [&](const QRectF& r) {
+        const qreal w = std::max<qreal>(g.bubble.width(), 1);
+        return std::pair{(r.left() - g.bubble.left()) / w, (r.right() - g.bubble.left()) / w};
+    };
+    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+        if (!isMine) return QPen(textColor);
+        const auto [from, to] = across(r);
+        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+    };
+    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+        if (!isMine) return QPen(secondary);
+        const auto [from, to] = across(r);
+        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+    };
+    const auto markColor = [&](const QRectF& r) {
+        if (!isMine) return secondary;
+        const auto [from, to] = across(r);
+        return ink.secondaryColorOver(from, to);
+    };
+    // A reacted mark in the text's full ink where one reads, else its secondary shade.
+    const auto ownMark = [&](const QRectF& r) {
+        const QBrush full = textPen(r).brush();
+        return full.style() == Qt::SolidPattern ? full.color() : markColor(r);
+    };
 
     if (!g.senderName.isNull()) {
         p.setFont(nameFont_);
@@ -454,12 +541,12 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             QFont title = boldFont_;
             title.setWeight(QFont::ExtraBold);
             p.setFont(title);
-            p.setPen(textColor);
+            p.setPen(textPen(QRectF(left, r.top(), w, r.height())));
             const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
             drawAuto(p, QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
             p.setFont(smallFont_);
-            p.setPen(secondary);
+            p.setPen(secondaryPen(QRectF(left, r.top(), w, r.height())));
             drawAuto(p, QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(smallFont_).elidedText(story.author().displayName(), Qt::ElideRight, w));
             if (!Read::isBlank(story.text()))
@@ -577,7 +664,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
             const QRectF track = voiceTrack(r, note);
             p.setFont(boldFont_);
-            p.setPen(textColor);
+            p.setPen(textPen(track));
             // The title over the track, at the card's start edge.
             drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), BidiText::leading(look_.direction),
                      translated("voice_note"));
@@ -592,9 +679,11 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.setBrush(isMine ? ink.text : primary);
             p.drawEllipse(QPointF(rtl ? done.left() : done.right(), track.center().y()), 5, 5);
             p.setFont(timeFont);
-            p.setPen(secondary);
-            drawAuto(p, within(r, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), rtl), Qt::AlignCenter, time);
-            AppIcon::paint(p, within(r, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), rtl), AppIconGlyph::openExternal, secondary);
+            const QRectF timeBox = within(r, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), rtl);
+            p.setPen(secondaryPen(timeBox));
+            drawAuto(p, timeBox, Qt::AlignCenter, time);
+            const QRectF openBox = within(r, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), rtl);
+            AppIcon::paint(p, openBox, AppIconGlyph::openExternal, markColor(openBox));
             break;
         }
         case Block::fileCard:
@@ -606,6 +695,17 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette.setColor(QPalette::Text, textColor);
+                if (isMine) {
+                    // The ink follows the fill under the text, links included; the document
+                    // keeps its own formats.
+                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft())).brush();
+                    brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
+                    QAbstractTextDocumentLayout::Selection all;
+                    all.cursor = QTextCursor(l.text.get());
+                    all.cursor.select(QTextCursor::Document);
+                    all.format.setForeground(brush);
+                    context.selections.append(all);
+                }
                 l.text->documentLayout()->draw(&p, context);
                 p.restore();
             }
@@ -616,18 +716,21 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     // Footer: reaction button, "Edited", time and, on own messages, the check.
     const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
     const QColor reactedColor = isMine ? ink.text : AppColors::messengerAccentFor(look_.isDark);
-    AppIcon::paint(p, g.reactionButton, reacted ? AppIconGlyph::emoji : AppIconGlyph::more, reacted ? reactedColor : secondary);
+    AppIcon::paint(p, g.reactionButton, reacted ? AppIconGlyph::emoji : AppIconGlyph::more,
+                   reacted ? (isMine ? ownMark(g.reactionButton) : reactedColor) : markColor(g.reactionButton));
     p.setFont(smallFont_);
-    p.setPen(secondary);
     if (!g.edited.isNull()) {
         QFont edited = smallFont_;
         edited.setWeight(QFont::DemiBold);
         p.setFont(edited);
+        p.setPen(secondaryPen(g.edited));
         drawAuto(p, g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
         p.setFont(smallFont_);
     }
-    drawAuto(p, g.time, Qt::AlignCenter, timeText(message));
-    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, ink.secondary);
+    const QString time = timeText(message);
+    p.setPen(secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)));
+    drawAuto(p, g.time, Qt::AlignCenter, time);
+    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
 
     if (!g.chip.isNull()) paintChip(p, g.chip, message, isMine);
     p.restore();

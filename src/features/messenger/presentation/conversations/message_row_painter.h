@@ -66,6 +66,8 @@ public:
     int height(const ChatMessage& message, bool isMine, int width);
     void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
     Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
+    // The bubble within its row.
+    QRectF bubbleRect(const ChatMessage& message, bool isMine, int width);
     // The workspace's clock: relative times on screen go on with it. Answers the messages
     // whose time label now reads differently (they lay out again).
     QStringList setNow(qint64 nowMs);
@@ -75,7 +77,10 @@ public:
     void forget(const QString& messageId);
     void forgetAll();
     // The height last measured at the current width, or -1.
-    int knownHeight(const QString& messageId) const { return heights_.value(messageId, -1); }
+    int knownHeight(const QString& messageId) const {
+        const auto row = rows_.constFind(messageId);
+        return row == rows_.constEnd() ? -1 : row->height;
+    }
     // Rows whose layout is kept (for the benchmark's memory figures).
     int cachedLayouts() const { return layouts_.size(); }
 
@@ -131,13 +136,14 @@ private:
     QFont nameFont_;
     QFont boldFont_;
     QCache<QString, Layout> layouts_;
-    QHash<QString, int> heights_;
-    int heightsWidth_ = -1;
-    struct SeenLabel {
-        QString label;  // as the server wrote it
+    // What is kept of every row ever measured, however far from the viewport: one small entry.
+    struct RowMemo {
+        int height = -1;  // at heightsWidth_; -1 until measured
+        QString label;    // the relative time as the server wrote it
         qint64 seenAt = 0;
-        QString shown;
+        size_t laidOutHash = 0;  // of the time label as the row was last laid out with it
     };
-    mutable QHash<QString, SeenLabel> seenLabels_;
+    mutable QHash<QString, RowMemo> rows_;
+    int heightsWidth_ = -1;
     qint64 now_ = 0;
 };

@@ -47,6 +47,10 @@ StoryStrip::StoryStrip(QWidget* parent)
 }
 
 void StoryStrip::setValues(const Values& values) {
+    // A poll hands the same stories again: restyling and re-eliding them would cost every tick.
+    if (applied_ && values == values_) return;
+    const bool restyle = !applied_ || values.isDark != values_.isDark;
+    applied_ = true;
     values_ = values;
     const bool skeletons = values.isLoadingStories && values.stories.isEmpty();
     const int wanted = 1 + (skeletons ? 3 : int(values.stories.size()));
@@ -73,10 +77,19 @@ void StoryStrip::setValues(const Values& values) {
     }
     const bool showError = values.storiesError.has_value() && values.stories.isEmpty();
     error_->setVisible(showError);
-    const QString text = values.storiesError.value_or(QString());
+    elideError();
+    error_->setToolTip(PlainToolTip::of(values.storiesError.value_or(QString())));
+    if (restyle) applyLook();
+}
+
+void StoryStrip::elideError() {
+    const QString text = values_.storiesError.value_or(QString());
     error_->setText(error_->fontMetrics().elidedText(text, Qt::ElideRight, qMax(40, width())));
-    error_->setToolTip(PlainToolTip::of(text));
-    applyLook();
+}
+
+void StoryStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    elideError();
 }
 
 void StoryStrip::retranslate() {

@@ -41,6 +41,9 @@ public:
 
     static constexpr int stripHeight = 86;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 Q_SIGNALS:
     void addStoryRequested();
     void storyOpened(const StoryGroup& group);
@@ -48,8 +51,10 @@ Q_SIGNALS:
 
 private:
     void applyLook();
+    void elideError();
 
     Values values_;
+    bool applied_ = false;
     QLabel* title_;
     QPushButton* viewAll_;
     TransparentScrollArea* area_;

@@ -2,6 +2,7 @@
 
 #include "core/theme/plain_tool_tip.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "features/messenger/presentation/shared/focus_return.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
 
@@ -130,6 +133,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
     place();
     show();
     raise();
+    opener_ = QApplication::focusWidget();
     setFocus();
 }
 
@@ -147,6 +151,9 @@ void MessageMenuOverlay::choose(std::optional<MessageMenuResult> result)
     if (done_)
         return;
     done_ = true;
+    // The keyboard goes back where it was, before the choice may move it on (an edit takes it
+    // to the composer).
+    FocusReturn::to(opener_);
     Q_EMIT finished(std::move(result));
     close();
 }
@@ -168,6 +175,12 @@ void MessageMenuOverlay::keyPressEvent(QKeyEvent* event)
         choose(std::nullopt);
     else
         QWidget::keyPressEvent(event);
+}
+
+// Tab goes round the menu's own controls while it is open, as in any menu.
+bool MessageMenuOverlay::focusNextPrevChild(bool next)
+{
+    return ReadingOrderFocus::move(this, next);
 }
 
 bool MessageMenuOverlay::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -41,11 +42,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
 
     MessageMenuProps props_;
     QWidget* card_;
+    QPointer<QWidget> opener_;
     bool done_ = false;
 };

@@ -45,8 +45,8 @@ ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
       listLayout_(new QVBoxLayout(listColumn_)), inlineError_(wrappingLabel(QStringLiteral("accountsInlineError"))),
       emptyLine_(wrappingLabel(QStringLiteral("accountsEmpty"))), notice_(wrappingLabel(QStringLiteral("accountsNotice"))) {
     setObjectName(QStringLiteral("connectedAccountsDialog"));
-    setWindowTitle(QStringLiteral("Accounts"));
-    setAccessibleName(QStringLiteral("Accounts"));
+    setWindowTitle(AppTranslations::text(QStringLiteral("accounts")));
+    setAccessibleName(AppTranslations::text(QStringLiteral("accounts")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(14);
@@ -104,7 +104,7 @@ void ConnectedAccountsDialog::buildHeader(QVBoxLayout* layout) {
     header->addWidget(headerIcon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_->setText(QStringLiteral("Accounts"));
+    title_->setText(AppTranslations::text(QStringLiteral("accounts")));
     title_->setTextFormat(Qt::PlainText);
     texts->addWidget(title_);
     subtitle_->setFullText(QStringLiteral("Switch or connect another Velmor account."));
@@ -115,8 +115,8 @@ void ConnectedAccountsDialog::buildHeader(QVBoxLayout* layout) {
     close_->setCursor(Qt::PointingHandCursor);
     close_->setIconSize(QSize(20, 20));
     close_->setFixedSize(36, 36);
-    close_->setToolTip(QStringLiteral("Close"));
-    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(AppTranslations::text(QStringLiteral("close")));
+    close_->setAccessibleName(AppTranslations::text(QStringLiteral("close")));
     connect(close_, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close_, 0, Qt::AlignTop);
     layout->addLayout(header);
@@ -147,8 +147,8 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     layout->addWidget(userName_);
     password_ = new QLineEdit;
     password_->setObjectName(QStringLiteral("accountPassword"));
-    password_->setPlaceholderText(QStringLiteral("Password"));
-    password_->setAccessibleName(QStringLiteral("Password"));
+    password_->setPlaceholderText(AppTranslations::text(QStringLiteral("password")));
+    password_->setAccessibleName(AppTranslations::text(QStringLiteral("password")));
     password_->setEchoMode(QLineEdit::Password);
     eye_ = password_->addAction(QIcon(), QLineEdit::TrailingPosition);
     eye_->setObjectName(QStringLiteral("togglePassword"));
@@ -303,7 +303,7 @@ void ConnectedAccountsDialog::applyLook() {
         edit->setPalette(p);
     }
     const bool hidden = props_.passwordHidden;
-    const QString tip = hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password");
+    const QString tip = AppTranslations::text(hidden ? QStringLiteral("show_password") : QStringLiteral("hide_password"));
     eye_->setIcon(AppIcon::icon(hidden ? AppIconGlyph::eye : AppIconGlyph::eyeOff, 18, muted));
     eye_->setToolTip(tip);
     eye_->setText(tip);

@@ -67,5 +67,5 @@ void LanguageChip::paintEvent(QPaintEvent*) {
     p.setPen(strong);
     const QRect textBox = rtl ? QRect(padding, 0, markBox.left() - gap - padding, height())
                               : QRect(markBox.right() + 1 + gap, 0, width() - markBox.right() - gap - padding, height());
-    p.drawText(textBox, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name_);
+    p.drawText(textBox, (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)) | Qt::AlignVCenter, name_);
 }

@@ -110,7 +110,8 @@ void SettingsSectionTile::paintEvent(QPaintEvent*) {
     const QFontMetrics subtitleMetrics(font());
     const int total = titleMetrics.height() + 2 + subtitleMetrics.height();
     const int top = (height() - total) / 2;
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // Absolute: the painter of a mirrored widget would mirror a plain right back to the left.
+    const Qt::Alignment align = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setFont(titleFont);
     p.setPen(AppNeutralColors::strongText(dark_));
     p.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), align,

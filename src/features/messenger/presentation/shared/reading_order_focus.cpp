@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,6 +82,27 @@ void collect(QWidget* parent, const QWidget* root, QList<QWidget*>& out) {
     }
 }
 
+// Qt's own ensureWidgetVisible reads the horizontal offset as left to right, so in a
+// right-to-left strip it scrolls the wrong way and leaves the control out of sight.
+void scrollIntoView(QScrollArea* area, QWidget* target, int margin) {
+    QWidget* viewport = area->viewport();
+    if (!viewport->isAncestorOf(target)) return;
+    const QRect at(target->mapTo(viewport, QPoint(0, 0)), target->size());
+    const QRect room = viewport->rect().adjusted(margin, margin, -margin, -margin);
+    const bool rtl = area->isRightToLeft();
+    // How far the content has to move right and down.
+    int dx = 0;
+    if (at.width() > room.width()) dx = rtl ? room.right() - at.right() : room.left() - at.left();
+    else if (at.left() < room.left()) dx = room.left() - at.left();
+    else if (at.right() > room.right()) dx = room.right() - at.right();
+    int dy = 0;
+    if (at.height() > room.height() || at.top() < room.top()) dy = room.top() - at.top();
+    else if (at.bottom() > room.bottom()) dy = room.bottom() - at.bottom();
+    // A right-to-left area moves its content right as its bar's value grows.
+    if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + (rtl ? dx : -dx));
+    if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - dy);
+}
+
 }  // namespace
 
 QList<QWidget*> ReadingOrderFocus::stops(QWidget* root) {
@@ -110,6 +132,6 @@ bool ReadingOrderFocus::move(QWidget* root, bool forward) {
     QWidget* target = order.at(next);
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     for (QWidget* w = target->parentWidget(); w && w != root; w = w->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(target, 8, 8);
+        if (auto* area = qobject_cast<QScrollArea*>(w)) scrollIntoView(area, target, 8);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
@@ -117,6 +119,17 @@ MessengerWorkspacePage::~MessengerWorkspacePage() {
 }
 
 ConnectedAccountsDialog* MessengerWorkspacePage::accountsDialog() const { return accountsDialog_; }
+
+void MessengerWorkspacePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // After the sign-in the keyboard starts at the top of the page, not nowhere.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!isVisible() || (focused && focused->window() == window() && focused->isVisible())) return;
+        const QList<QWidget*> stops = ReadingOrderFocus::stops(shell_);
+        if (!stops.isEmpty()) stops.first()->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 void MessengerWorkspacePage::createShell() {
     AccessibleRole::install();
@@ -280,7 +293,7 @@ void MessengerWorkspacePage::connectStories() {
             props.isDark = isDark_;
             auto* viewer = new StoryViewerDialog(props, parent);
             connect(viewer, &StoryViewerDialog::replySent, viewer,
-                    [host] { host->showSnackBar(SnackBarRequest{QStringLiteral("Reply sent.")}); });
+                    [host] { host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("reply_sent"))}); });
             return viewer;
         },
         [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {

@@ -53,6 +53,9 @@ Q_SIGNALS:
     void themeModeChangeRequested(AppThemeMode mode);
     void localeChangeRequested(AppLocale locale);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createShell();
     void setUp(WorkspaceServices services);

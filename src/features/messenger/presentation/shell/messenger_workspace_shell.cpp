@@ -110,11 +110,22 @@ void MessengerWorkspaceShell::feedPanels() {
     SupportCenterPageProps support = props_.support;
     support.isDark = dark;
     support_->setProps(support);
-    ContactInfoPanelProps info = props_.contactInfo;
-    info.isDark = dark;
-    contactInfo_->setProps(info);
+    // Only while it is on view, in its column or its dialog: it has nothing to show otherwise,
+    // and laying out a contact's whole panel at every change would cost the start and each
+    // poll for nothing. It is fed as it comes into view.
+    if (contactInfoInUse()) feedContactInfo();
     for (PanelDivider* divider : dividers_) divider->setDark(dark);
     snackBars_->setDark(dark);
+}
+
+bool MessengerWorkspaceShell::contactInfoInUse() const {
+    return layout_.informationShown || (dialog_ && contactInfo_->parentWidget() == dialog_);
+}
+
+void MessengerWorkspaceShell::feedContactInfo() {
+    ContactInfoPanelProps info = props_.contactInfo;
+    info.isDark = props_.isDark;
+    contactInfo_->setProps(info);
 }
 
 void MessengerWorkspaceShell::placeColumns() {
@@ -172,6 +183,7 @@ void MessengerWorkspaceShell::openContactInfoDialog() {
         dialog_->raise();
         return;
     }
+    feedContactInfo();
     auto* dialog = new ContactInfoDialog(contactInfo_, props_.isDark, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
@@ -198,7 +210,7 @@ void MessengerWorkspaceShell::paintEvent(QPaintEvent*) {
     const bool dark = props_.isDark;
     painter.fillRect(rect(), dark ? QColor::fromRgba(0xFF07101D) : QColor::fromRgba(0xFFF0F4FA));
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16);
+    SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16, card);
     painter.setPen(QPen(AppNeutralColors::border(dark), 1));
     painter.setBrush(AppNeutralColors::panelCard(dark));
     painter.drawRoundedRect(card, cardRadius, cardRadius);

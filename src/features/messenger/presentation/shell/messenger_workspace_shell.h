@@ -65,6 +65,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    bool contactInfoInUse() const;
+    void feedContactInfo();
     void relayout();
     void placeColumns();
     void feedPanels();

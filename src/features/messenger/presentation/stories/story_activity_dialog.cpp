@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 
+#include "translations/app_translations.h"
+
 #include "core/app_exception.h"
 #include "core/theme/accessible_role.h"
 #include "core/theme/app_colors.h"
@@ -79,8 +81,8 @@ StoryActivityDialog::StoryActivityDialog(Values values, QWidget* parent)
     close->setIcon(AppIcon::icon(AppIconGlyph::close, 18, AppNeutralColors::strongText(dark)));
     close->setIconSize(QSize(18, 18));
     close->setAutoRaise(true);
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(AppTranslations::text(QStringLiteral("close")));
+    close->setAccessibleName(AppTranslations::text(QStringLiteral("close")));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     close_ = close;

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
 
+#include "translations/app_translations.h"
+
 #include "core/app_exception.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
@@ -57,8 +59,8 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     close_->setIcon(AppIcon::icon(AppIconGlyph::close, 18, strong));
     close_->setIconSize(QSize(18, 18));
     static_cast<QToolButton*>(close_)->setAutoRaise(true);
-    close_->setToolTip(QStringLiteral("Close"));
-    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(AppTranslations::text(QStringLiteral("close")));
+    close_->setAccessibleName(AppTranslations::text(QStringLiteral("close")));
     close_->setCursor(Qt::PointingHandCursor);
     connect(close_, &QAbstractButton::clicked, this, &StoryComposerDialog::reject);
     header->addWidget(close_, 0, Qt::AlignTop);
@@ -70,7 +72,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
 
     layout->addSpacing(16);
     caption_->setObjectName(QStringLiteral("storyCaptionField"));
-    caption_->setPlaceholderText(QStringLiteral("Add a caption..."));
+    caption_->setPlaceholderText(AppTranslations::text(QStringLiteral("add_caption")));
     caption_->setAccessibleName(QStringLiteral("Caption"));
     caption_->setTabChangesFocus(true);
     const int lineHeight = caption_->fontMetrics().lineSpacing();
@@ -94,9 +96,9 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     cancel_->setObjectName(QStringLiteral("cancelStoryComposer"));
-    cancel_->setLabel(QStringLiteral("Cancel"));
+    cancel_->setLabel(AppTranslations::text(QStringLiteral("cancel")));
     cancel_->setDark(dark);
-    cancel_->setAccessibleName(QStringLiteral("Cancel"));
+    cancel_->setAccessibleName(AppTranslations::text(QStringLiteral("cancel")));
     cancel_->setStyleSheet(QString());
     publish_->setObjectName(QStringLiteral("publishStory"));
     publish_->setIcon(AppIconGlyph::send);

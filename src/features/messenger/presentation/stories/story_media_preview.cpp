@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/stories/story_media_preview.h"
 
+#include "translations/app_translations.h"
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
@@ -59,7 +61,7 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
     buttons->addStretch(1);
     for (auto [button, label, glyph, type] :
          {std::tuple{photo_, QStringLiteral("Photo"), AppIconGlyph::photo, StoryComposerMediaType::image},
-          std::tuple{video_, QStringLiteral("Video"), AppIconGlyph::video, StoryComposerMediaType::video}}) {
+          std::tuple{video_, AppTranslations::text(QStringLiteral("video")), AppIconGlyph::video, StoryComposerMediaType::video}}) {
         button->setLabel(label);
         button->setIcon(glyph);
         button->setDark(isDark);

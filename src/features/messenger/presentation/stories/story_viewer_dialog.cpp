@@ -1,11 +1,14 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
+#include "translations/app_translations.h"
+
 #include "features/messenger/presentation/shared/bidi_text.h"
 #include "core/theme/plain_tool_tip.h"
 
 #include "core/app_exception.h"
 #include "core/theme/accessible_role.h"
 #include "core/theme/bare_field_style.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
@@ -154,19 +157,19 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
       next_(new StoryRoundButton(34, this)) {
     setObjectName(QStringLiteral("storyViewerDialog"));
     setWindowTitle(props_.group.displayName());
-    setAccessibleName(isOwn() ? QStringLiteral("My story") : props_.group.displayName());
+    setAccessibleName(isOwn() ? AppTranslations::text(QStringLiteral("my_story")) : props_.group.displayName());
     media_->setAttribute(Qt::WA_TransparentForMouseEvents);
     AccessibleRole::set(overlay_, QAccessible::StaticText);
 
-    const QString title = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
+    const QString title = isOwn() ? AppTranslations::text(QStringLiteral("my_story")) : props_.group.displayName();
     avatar_->setValues({title, 38, messengerAccentFromSeed(title), false, false, props_.group.avatarUrl()}, props_.isDark);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     close_->setObjectName(QStringLiteral("closeStoryViewer"));
     close_->setGlyph(AppIconGlyph::close, 18);
     close_->setColours(QColor(0, 0, 0, 87), QColor(255, 255, 255, 31));
-    close_->setToolTip(QStringLiteral("Close story"));
-    close_->setAccessibleName(QStringLiteral("Close story"));
+    close_->setToolTip(AppTranslations::text(QStringLiteral("close_story")));
+    close_->setAccessibleName(AppTranslations::text(QStringLiteral("close_story")));
     connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
 
     for (StoryRoundButton* arrow : {previous_, next_}) {
@@ -212,7 +215,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         pill->setSpacing(8);
         replyField_ = new QLineEdit(replyPill_);
         replyField_->setObjectName(QStringLiteral("storyReplyField"));
-        replyField_->setPlaceholderText(QStringLiteral("Reply to story..."));
+        replyField_->setPlaceholderText(AppTranslations::text(QStringLiteral("reply_to_story")));
         replyField_->setAccessibleName(QStringLiteral("Reply to story"));
         replyField_->setFrame(false);
         replyField_->setStyleSheet(BareFieldStyle{Qt::white, {}, QColor(255, 255, 255, 140), 14}.styleSheet());
@@ -223,8 +226,8 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         send_->setObjectName(QStringLiteral("sendStoryReply"));
         send_->setGlyph(AppIconGlyph::send, 18);
         send_->setColours(AppColors::messengerAccentFor(props_.isDark), Qt::transparent);
-        send_->setToolTip(QStringLiteral("Send reply"));
-        send_->setAccessibleName(QStringLiteral("Send reply"));
+        send_->setToolTip(AppTranslations::text(QStringLiteral("send_reply")));
+        send_->setAccessibleName(AppTranslations::text(QStringLiteral("send_reply")));
         pill->addWidget(replyField_, 1);
         pill->addWidget(send_);
         connect(replyField_, &QLineEdit::returnPressed, this, [this] { sendReply(); });
@@ -261,7 +264,8 @@ StoryItem StoryViewerDialog::shownItem() const {
 
 QStringList StoryViewerDialog::metaParts(const StoryItem& item) {
     QStringList parts;
-    if (!item.timeAgo().trimmed().isEmpty()) parts << item.timeAgo().trimmed();
+    // The server words the time in English; it shows in the member's language, as in the lists.
+    if (!item.timeAgo().trimmed().isEmpty()) parts << ConversationListTexts::localizedRelativeTimeLabel(item.timeAgo().trimmed());
     if (item.viewsCount() > 0) parts << QStringLiteral("%1 views").arg(item.viewsCount());
     return parts;
 }
@@ -377,7 +381,7 @@ void StoryViewerDialog::paintOverlay(QPainter& painter) {
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    const QString name = isOwn() ? QStringLiteral("My story") : props_.group.displayName();
+    const QString name = isOwn() ? AppTranslations::text(QStringLiteral("my_story")) : props_.group.displayName();
     const QString meta = metaLabel(item);
     const qreal titleTop = meta.isEmpty() ? headerTop + 9 : headerTop + 1;
     const bool rtl = isRightToLeft();

@@ -65,7 +65,7 @@ void SupportPill::paintEvent(QPaintEvent*) {
     const int gap = glyph_ && !text_.isEmpty() ? 5 : 0;
     const int textWidth = width() - padding * 2 - iconSide - gap;
     const QRect textBox = rtl ? QRect(padding, 0, textWidth, height()) : QRect(padding + iconSide + gap, 0, textWidth, height());
-    p.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p.drawText(textBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
                QFontMetrics(p.font()).elidedText(text_, Qt::ElideRight, textWidth));
 }
 

@@ -25,7 +25,7 @@ QFont sized(QFont font, int pixels, QFont::Weight weight) {
 void drawLines(QPainter* p, const QRect& box, const QString& text, bool rtl, int count) {
     const QFontMetrics metrics(p->font());
     QTextLayout layout(text, p->font());
-    QTextOption option(rtl ? Qt::AlignRight : Qt::AlignLeft);
+    QTextOption option(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     option.setTextDirection(Qt::LayoutDirectionAuto);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -42,7 +42,7 @@ void drawLines(QPainter* p, const QRect& box, const QString& text, bool rtl, int
     for (int i = 0; i < lines.size(); ++i) {
         const QString shown = metrics.elidedText(lines.at(i).trimmed(), Qt::ElideRight, box.width());
         p->drawText(QRect(box.left(), box.top() + i * lineHeight, box.width(), lineHeight),
-                    Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+                    Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)), shown);
     }
 }
 
@@ -151,14 +151,14 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
                                  : QRect(content.left(), content.top(), content.width() - (timeWidth ? timeWidth + 8 : 0), lineHeight);
     p->setFont(sized(option.font, 14, QFont::Bold));
     p->setPen(look.strongText);
-    p->drawText(subjectBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p->drawText(subjectBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
                 QFontMetrics(p->font()).elidedText(ticket.subject(), Qt::ElideRight, subjectBox.width()));
     if (timeWidth) {
         p->setFont(timeFont);
         p->setPen(look.mutedText);
         const QRect timeBox = rtl ? QRect(content.left(), content.top(), timeWidth, lineHeight)
                                   : QRect(content.right() - timeWidth + 1, content.top(), timeWidth, lineHeight);
-        p->drawText(timeBox, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
+        p->drawText(timeBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight)),
                     QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeWidth));
     }
 

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
 #include "dev_server_store.h"
 #include "support/call_screen_rig.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -74,6 +76,39 @@ private slots:
     void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
 
     // ---- What the screen shows ----
+
+    void textsTheTablesHaveSpeakTheLanguage_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("incoming audio") << int(ChatCallPhase::incomingRinging) << false << false << "incoming_audio_call";
+        QTest::newRow("incoming video") << int(ChatCallPhase::incomingRinging) << true << false << "incoming_video_call";
+        QTest::newRow("calling") << int(ChatCallPhase::outgoingRinging) << false << false << "calling";
+        QTest::newRow("waiting") << int(ChatCallPhase::connecting) << false << false << "waiting_for_answer";
+        QTest::newRow("connecting") << int(ChatCallPhase::connecting) << false << true << "connecting_media";
+        QTest::newRow("ended") << int(ChatCallPhase::ended) << false << false << "call_ended";
+        QTest::newRow("failed") << int(ChatCallPhase::failed) << false << false << "call_failed";
+    }
+    // In Arabic the phases and the call's kind read as the tables have them.
+    void textsTheTablesHaveSpeakTheLanguage()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, video);
+        QFETCH(bool, joined);
+        QFETCH(QString, key);
+        AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("ar")));
+        const auto english = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+        CallScreenProps props;
+        props.phase = ChatCallPhase(phase);
+        props.isVideoCall = video;
+        props.remoteJoined = joined;
+        QCOMPARE(CallScreenRules::phaseLabel(props), AppTranslations::text(key));
+        QVERIFY(CallScreenRules::phaseLabel(props).isRightToLeft());
+        QCOMPARE(CallScreenRules::kindLabel(props), AppTranslations::text(video ? QStringLiteral("video_call") : QStringLiteral("audio_call")));
+    }
+
 
     void formatDuration_data()
     {

@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/contact_info/shared_media_tile.h"
 #include "features/messenger/presentation/contact_info/shared_status_line.h"
 #include "features/messenger/presentation/contact_info/social_link_button.h"
+#include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "translations/app_translations.h"
 
 #include <QDialog>
@@ -65,6 +66,7 @@ private slots:
     void previewsFromMessagesWithoutAPage();
     void errorBoxRetries();
     void unchangedPropsRebuildNothing();
+    void presenceChangesInPlace();
     void longUnbrokenTextsLeaveTheActionsInReach();
     void openMenuSurvivesAnUnrelatedUpdate();
 };
@@ -251,6 +253,34 @@ void TestContactInfoPanel::unchangedPropsRebuildNothing() {
     props.isDark = true;
     panel.setProps(props);
     QCOMPARE(panel.buildCount(), builds + 1);
+}
+
+// The other member going away and coming back changes the dot, the avatar's mark and the line
+// in place; another name makes the block again.
+void TestContactInfoPanel::presenceChangesInPlace() {
+    ContactInfoPanel panel;
+    Json conversation = oneToOne();
+    panel.setProps(propsFor(conversation));
+    QWidget* block = panel.findChild<QWidget*>(QStringLiteral("identityBlock"));
+    QVERIFY(block);
+    const auto presenceText = [&] { return panel.findChild<QLabel*>(QStringLiteral("presenceLabel"))->text(); };
+    const auto avatarOnline = [&] { return panel.findChild<MessengerAvatar*>(QStringLiteral("contactAvatar"))->values().showOnline; };
+    QVERIFY(avatarOnline());
+    conversation["user_is_online"] = false;
+    conversation["user_last_seen_ago"] = "2 minutes ago";
+    panel.setProps(propsFor(conversation));
+    QCOMPARE(panel.findChild<QWidget*>(QStringLiteral("identityBlock")), block);
+    QCOMPARE(presenceText(), QStringLiteral("2 minutes ago"));
+    QVERIFY(!avatarOnline());
+    conversation["user_is_online"] = true;
+    panel.setProps(propsFor(conversation));
+    QCOMPARE(presenceText(), QStringLiteral("Online"));
+    QVERIFY(avatarOnline());
+    conversation["name"] = "Lena B.";
+    panel.setProps(propsFor(conversation));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(panel.findChild<QWidget*>(QStringLiteral("identityBlock")) != block);
+    QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("contactName"))->accessibleName(), QStringLiteral("Lena B."));
 }
 
 void TestContactInfoPanel::openMenuSurvivesAnUnrelatedUpdate() {

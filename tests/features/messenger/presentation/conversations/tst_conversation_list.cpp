@@ -396,6 +396,19 @@ void TestConversationList::storyStripTiles() {
     });
     QVERIFY(!strip->errorLabel()->isHidden());
     for (StoryTileButton* tile : strip->tiles()) QVERIFY(!tile->accessibleName().isEmpty());
+    // Polls hand the same values again; the error is still cut to the strip's width when it
+    // narrows, and a changed error still shows.
+    const QString longError = QStringLiteral("Stories are resting for a long while, come back later please");
+    rig.set([&](ConversationListPanelProps& p) { p.storiesError = longError; });
+    strip->resize(120, strip->height());
+    const QString narrow = strip->errorLabel()->text();
+    QVERIFY(narrow.endsWith(QChar(0x2026)));
+    rig.set([](ConversationListPanelProps& p) { p.isLoadingMore = false; });
+    QCOMPARE(strip->errorLabel()->text(), narrow);
+    strip->resize(2000, strip->height());
+    QCOMPARE(strip->errorLabel()->text(), longError);
+    rig.set([](ConversationListPanelProps& p) { p.storiesError = QStringLiteral("Back soon"); });
+    QCOMPARE(strip->errorLabel()->text(), QStringLiteral("Back soon"));
 }
 
 void TestConversationList::searchSubmitsOnlyOnEnter() {

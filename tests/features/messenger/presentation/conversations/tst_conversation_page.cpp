@@ -135,6 +135,7 @@ private Q_SLOTS:
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
     void bubbleTimesGoOnWithTheWorkspaceClock();
+    void timesOfRowsFarBackGoOnWithoutBeingVisited();
     void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
     void screenReadersReadTheRows();
@@ -493,6 +494,35 @@ void ConversationPageTest::bubbleTimesGoOnWithTheWorkspaceClock() {
     p.conversation = ChatConversationDetails(fields);
     page.setProps(p);
     QVERIFY(list->accessibleTextOfRow(row).endsWith(AppTranslations::text(QStringLiteral("time_hour_ago"))));
+}
+
+// Rows paged far back (their layouts long dropped) are not looked at on every tick, yet read
+// their aged time when they are laid out again, at the height they had.
+void ConversationPageTest::timesOfRowsFarBackGoOnWithoutBeingVisited() {
+    MessageRowPainter painter(nullptr);
+    const qint64 start = 1'700'000'000'000;
+    painter.setNow(start);
+    constexpr int rows = 1000;
+    QList<ChatMessage> messages;
+    for (int i = 1; i <= rows; ++i) {
+        ChatMessage::Fields fields = message(i).fields();
+        fields.timeAgo = QStringLiteral("Just now");
+        messages.append(ChatMessage(fields));
+        painter.height(messages.last(), false, 500);
+    }
+    QVERIFY(painter.cachedLayouts() < rows);
+    const int farHeight = painter.knownHeight(messages.first().id());
+    QVERIFY(farHeight > 0);
+    const int laidOut = painter.cachedLayouts();
+    const QStringList changed = painter.setNow(start + 2 * 60'000 + 5'000);
+    QCOMPARE(changed.size(), laidOut);
+    QVERIFY(changed.contains(messages.last().id()));
+    QVERIFY(!changed.contains(messages.first().id()));
+    const QString twoMinutes = AppTranslations::text(QStringLiteral("time_minutes_ago"), {{QStringLiteral("count"), QStringLiteral("2")}});
+    QCOMPARE(painter.timeLabel(messages.first()), twoMinutes);
+    QCOMPARE(painter.height(messages.first(), false, 500), farHeight);
+    // Nothing changed since: a tick reports nothing.
+    QVERIFY(painter.setNow(start + 2 * 60'000 + 6'000).isEmpty());
 }
 
 // The blocked hint fits the field of a 1440 px window's conversation column, in a smaller size.

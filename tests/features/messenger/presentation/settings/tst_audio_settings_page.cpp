@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "features/messenger/presentation/settings/settings_button.h"
 #include "features/messenger/presentation/settings/settings_notice.h"
 #include "features/messenger/presentation/settings/settings_section_tile.h"
+#include "core/theme/app_icon_glyph.h"
 #include "translations/app_translations.h"
 
 namespace {
@@ -58,6 +60,42 @@ class TstAudioSettingsPage : public QObject {
     Q_OBJECT
 
 private slots:
+    void tileTextsStartAtTheIcon_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    // The title and subtitle sit beside the icon, at the start edge, in either direction.
+    void tileTextsStartAtTheIcon()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        // As the application is laid out in that direction.
+        QApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        SettingsSectionTile tile(AppIconGlyph::settings);
+        tile.setTexts(QStringLiteral("\u0627\u0644\u0644\u063A\u0629"), QStringLiteral("\u0644\u063A\u0629"));
+        tile.resize(300, 76);
+        const QImage shot = tile.grab().toImage();
+        // The text's ink, the icon's square (42 px from the 14 px edge, and a 12 px gap) left out.
+        int first = shot.width();
+        int last = -1;
+        const int iconEnd = 14 + 42 + 12;
+        for (int x = 0; x < shot.width(); ++x) {
+            const bool inIcon = direction == Qt::LeftToRight ? x < iconEnd : x >= shot.width() - iconEnd;
+            for (int y = 0; y < shot.height() && !inIcon; ++y)
+                if (qGray(shot.pixel(x, y)) < 120) {
+                    first = qMin(first, x);
+                    last = qMax(last, x);
+                }
+        }
+        QVERIFY(last >= 0);
+        if (direction == Qt::LeftToRight)
+            QVERIFY2(first < iconEnd + 6, qPrintable(QString::number(first)));
+        else
+            QVERIFY2(last > shot.width() - iconEnd - 6, qPrintable(QString::number(last)));
+    }
+
     void initTestCase() { AppTranslations::setCurrentLocale(AppTranslations::english().locale); }
 
     // ---- Rules ----

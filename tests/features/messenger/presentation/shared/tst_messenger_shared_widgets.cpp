@@ -59,6 +59,9 @@ private Q_SLOTS:
     void snackBarWithActionStaysUntilTaken();
     void ownBubbleInkReads_data();
     void ownBubbleInkReads();
+    void ownBubbleInkFollowsTheFill_data();
+    void ownBubbleInkFollowsTheFill();
+    void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
@@ -414,6 +417,87 @@ void TestMessengerSharedWidgets::ownBubbleInkReads() {
     }
     // Still a secondary shade where the colours allow one.
     QVERIFY(ink.secondary.alpha() >= 183);
+}
+
+namespace {
+
+// A strip `width` pixels wide painted as an own bubble's fill runs.
+QImage gradientStrip(const QColor& from, const QColor& to, int width) {
+    QImage fill(width, 1, QImage::Format_RGB32);
+    QLinearGradient gradient(0, 0, width, 0);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    QPainter p(&fill);
+    p.fillRect(fill.rect(), gradient);
+    return fill;
+}
+
+}  // namespace
+
+void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill_data() {
+    QTest::addColumn<QColor>("from");
+    QTest::addColumn<QColor>("to");
+    QTest::addColumn<bool>("oneInk");
+    // The demo site's teal: white reads only at its dark end, a dark ink only past a fifth of it.
+    QTest::newRow("demo teal") << QColor(0xFF0B7D71) << QColor(0xFF0E9F8E) << false;
+    QTest::newRow("deep blue keeps white") << QColor(0xFF1E3A8A) << QColor(0xFF4338CA) << true;
+    QTest::newRow("pale yellow keeps dark") << QColor(0xFFFFE08A) << QColor(0xFFFFF3C4) << true;
+    QTest::newRow("black to white") << QColor(Qt::black) << QColor(Qt::white) << false;
+}
+
+// What is painted: the ink's brush laid over a 1000 px bubble keeps 4.5:1 against the painted
+// fill under every pixel, text and secondary texts alike.
+void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill() {
+    QFETCH(QColor, from);
+    QFETCH(QColor, to);
+    const BubbleInk ink = BubbleInk::forGradient(from, to);
+    QTEST(ink.bands().size() == 1, "oneInk");
+    constexpr int width = 1000;
+    const QImage fill = gradientStrip(from, to, width);
+    QList<int> seams;
+    for (const BubbleInk::Band& band : ink.bands()) seams << qRound(band.from * width);
+    for (bool secondary : {false, true}) {
+        QImage painted = fill;
+        {
+            QPainter p(&painted);
+            p.fillRect(painted.rect(), secondary ? ink.secondaryOver(0, 1, 0, width) : ink.textOver(0, 1, 0, width));
+        }
+        for (int x = 0; x < width; ++x) {
+            // The pixel where the ink changes is a blend of the two.
+            if (std::any_of(seams.begin(), seams.end(), [x](int seam) { return qAbs(x - seam) <= 1 && seam > 0; })) continue;
+            const double ratio = BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0));
+            QVERIFY2(ratio >= BubbleInk::minimumContrast - 0.05,
+                     qPrintable(QStringLiteral("%1 at %2 px: %3").arg(secondary ? "secondary" : "text").arg(x).arg(ratio)));
+        }
+    }
+    // A short text over one stretch takes one colour.
+    QCOMPARE(ink.textOver(0.6, 0.9, 0, width).style(), Qt::SolidPattern);
+}
+
+// Where a word gap lies where both inks read, the ink changes there rather than in a letter.
+void TestMessengerSharedWidgets::ownBubbleInkChangesBetweenWords() {
+    const QColor from(0xFF0B7D71);
+    const QColor to(0xFF0E9F8E);
+    const BubbleInk ink = BubbleInk::forGradient(from, to);
+    constexpr int width = 1000;
+    const auto change = std::find_if(ink.bands().begin(), ink.bands().end(),
+                                     [&](const BubbleInk::Band& band) { return band.text != ink.bands().first().text; });
+    QVERIFY(change != ink.bands().end());
+    const int seam = qRound(change->from * width);
+    const int gap = seam - 40;
+    const QImage fill = gradientStrip(from, to, width);
+    QImage painted = fill;
+    {
+        QPainter p(&painted);
+        // A gap where the dark ink no longer reads is passed over.
+        p.fillRect(painted.rect(), ink.textOver(0, 1, 0, width, {qreal(gap), 40.0}));
+    }
+    QCOMPARE(painted.pixelColor(gap - 2, 0), ink.bands().at(0).text);
+    QCOMPARE(painted.pixelColor(gap + 2, 0), change->text);
+    for (int x = 0; x < width; ++x)
+        if (qAbs(x - gap) > 1)
+            QVERIFY2(BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0)) >= BubbleInk::minimumContrast - 0.05,
+                     qPrintable(QString::number(x)));
 }
 
 // A dialog that dims the whole window gets the bar on itself, above its dimming.

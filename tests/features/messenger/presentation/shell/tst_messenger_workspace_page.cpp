@@ -279,6 +279,26 @@ private slots:
         QVERIFY(!narrow.shell().conversationPage()->isVisible());
     }
 
+    // A closed contact panel is not laid out at every change (the look, a poll); it shows the
+    // current state once it opens again.
+    void closedContactPanelWaitsUntilShown()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ContactInfoPanel* panel = rig.shell().contactInfoPanel();
+        QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
+        const int builds = panel->buildCount();
+        rig.page->setValues(AppThemeMode::dark, AppLocale{}, AppSettings{}, true);
+        QVERIFY(rig.poll());
+        QCOMPARE(panel->buildCount(), builds);
+        Q_EMIT rig.shell().conversationPage()->openContactInfoRequested();
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(panel->buildCount(), builds + 1);
+        QVERIFY(panel->props().isDark);
+        QCOMPARE(panel->props().conversation->conversationId(), rig.fields().activeConversationId);
+    }
+
     // A message that arrives while another window has the focus raises a notification; its
     // click opens that conversation and brings the window forward.
     void notificationClickOpensTheConversation()

@@ -5,6 +5,9 @@
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/message_list_model.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
@@ -27,6 +30,9 @@
 #include <QListView>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -130,6 +136,18 @@ private slots:
         QCOMPARE(rig.columnOf(QApplication::focusWidget()), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), lastOfSidebar);
+
+        // Every stop Tab reaches is in sight: one scrolled away (a story of the strip) is
+        // scrolled into view, whichever way the strip reads.
+        for (int i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            for (QWidget* up = focused->parentWidget(); up && up != &rig.shell(); up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    const QRect at(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+                    QVERIFY2(area->viewport()->rect().contains(at), qPrintable(rig.describe(focused)));
+                }
+        }
     }
 
     // Wherever the keyboard is, only that control (and the current row of a focused list) tells
@@ -235,6 +253,80 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+    }
+
+    // The messages from the keyboard: the list arrives on the newest one in sight, Up and Down
+    // move through them (a screen reader hears each), Enter opens the menu of the one the
+    // keyboard is on, Escape closes it and the keyboard is back on that message.
+    void messageMenuOpensFromTheKeyboard()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        MessageListView* list = rig.shell().conversationPage()->messageList();
+        MessageListModel* model = list->model();
+        list->setFocus(Qt::TabFocusReason);
+        const int newest = model->rowCount() - 1;
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest)->id());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(node->focusChild() && node->focusChild()->state().focused);
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+        const ChatMessage* chosen = model->messageAt(newest - 2);
+        QVERIFY(chosen);
+        QCOMPARE(list->currentMessageId(), chosen->id());
+        QCOMPARE(node->focusChild()->text(QAccessible::Name), list->accessibleTextOfRow(newest - 2));
+        QVERIFY(list->rowRect(newest - 2).intersects(list->viewport()->rect()));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+
+        QSignalSpy menu(list, &MessageListView::messageMenuRequested);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
+        MessageMenuOverlay* overlay = nullptr;
+        QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // Tab goes round the menu's reactions and actions, and stays in it.
+        const int stops = int(ReadingOrderFocus::stops(overlay).size());
+        QVERIFY(stops > 3);
+        for (int i = 0; i < stops + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentMessageId(), model->messageAt(newest - 1)->id());
+    }
+
+    // The page taking over from the sign-in, which held no focus by then: the keyboard starts on
+    // the page's first control, so the first key goes somewhere.
+    void keyboardStartsOnThePageAfterSignIn()
+    {
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        QWidget window;
+        window.resize(1440, 900);
+        auto* stack = new QStackedWidget(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(stack);
+        auto* signIn = new QLineEdit;
+        stack->addWidget(signIn);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        signIn->setFocus();
+        QVERIFY(signIn->hasFocus());
+        // The sign-in under way takes the field's focus away.
+        signIn->setEnabled(false);
+        signIn->clearFocus();
+        auto* page = new MessengerWorkspacePage(&rig.auth, rig.services());
+        page->setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        stack->addWidget(page);
+        stack->setCurrentWidget(page);
+        delete signIn;
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(page->shell()).first());
     }
 
     // The key cap names this platform's shortcut, and the shortcut goes to the search.

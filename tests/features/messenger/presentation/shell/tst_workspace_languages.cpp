@@ -4,6 +4,10 @@
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
 #include "features/messenger/presentation/conversations/filter_chip.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/story_strip.h"
+#include "features/messenger/presentation/conversations/story_tile_button.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
+#include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -117,12 +121,10 @@ QList<QRegularExpression> englishOnlyTexts(const QString& code)
     return patterns;
 }
 
-// The texts that their screens give in English in every language, even though a table
-// entry happens to read the same (the accounts dialog and the story dialogs are English
-// throughout, and these are their words).
+// The texts that their screens give in English in every language, though a table entry reads
+// the same but for its letter case (the sign-in's "Email or Username").
 const QStringList fixedEnglish{
-    QStringLiteral("Accounts"), QStringLiteral("Close"), QStringLiteral("Password"),
-    QStringLiteral("Email or username"), QStringLiteral("Show password"), QStringLiteral("Hide password"),
+    QStringLiteral("Email or username"),
 };
 
 // Line edits now shown whose hint does not fit the height left for their text line (the
@@ -256,6 +258,37 @@ private slots:
             settings->selectSection(section);
             QVERIFY(rig.settle());
             walk(QStringLiteral("settings %1").arg(int(section)));
+        }
+
+        // The accounts dialog and the story dialogs, over the chats.
+        rig.state().selectSection(0);
+        QVERIFY(rig.settle());
+        const auto closeDialogs = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                    dialog->reject();
+            QTest::qWait(50);
+        };
+        Q_EMIT rig.shell().sidebar()->accountsRequested();
+        QVERIFY(QTest::qWaitFor([&] {
+            return rig.page->accountsDialog() && rig.page->accountsDialog()->body() == ConnectedAccountsDialog::Body::list;
+        }));
+        walk(QStringLiteral("accounts"));
+        closeDialogs();
+        auto* stories = rig.window.findChild<StoryStrip*>();
+        QVERIFY(stories);
+        for (StoryTileButton* tile : stories->tiles()) {
+            if (tile->values().kind == StoryTileButton::Kind::skeleton || !tile->isVisible())
+                continue;
+            tile->click();
+            QVERIFY(QTest::qWaitFor([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QDialog*>(w) && w->isVisible())
+                        return true;
+                return false;
+            }));
+            walk(QStringLiteral("story ") + tile->accessibleName());
+            closeDialogs();
         }
         if (!leaks.isEmpty())
             qWarning().noquote() << leaks.join(QLatin1Char('\n'));
