@@ -2,6 +2,9 @@
 
 #include "features/messenger/presentation/calls/call_action_button.h"
 
+#include <QEvent>
+#include <QStyle>
+
 CallControls::CallControls(QWidget* parent)
     : QWidget(parent)
 {
@@ -71,6 +74,13 @@ void CallControls::resizeEvent(QResizeEvent*)
     relayout();
 }
 
+void CallControls::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        relayout();
+    QWidget::changeEvent(event);
+}
+
 void CallControls::relayout()
 {
     int y = 0;
@@ -84,7 +94,8 @@ void CallControls::relayout()
         int x = (width() - rowWidth) / 2;
         for (int i : row) {
             const QSize hint = buttons_.at(i)->sizeHint();
-            buttons_.at(i)->setGeometry(QRect(QPoint(x, y), hint));
+            // A right-to-left screen reads its buttons from the right, the hang-up last.
+            buttons_.at(i)->setGeometry(QStyle::visualRect(layoutDirection(), rect(), QRect(QPoint(x, y), hint)));
             x += hint.width() + spacing;
         }
         y += rowHeight + spacing;

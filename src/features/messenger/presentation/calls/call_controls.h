@@ -25,6 +25,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QList<QList<int>> rowsFor(int width) const;

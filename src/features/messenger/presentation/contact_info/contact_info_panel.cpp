@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
@@ -487,6 +488,7 @@ void ContactInfoPanel::openBrowser(SharedContentCategory category) {
     // The browser keeps the values of this moment; later props do not reach it.
     auto* dialog = new SharedContentDialog(category, props_, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FocusReturn::whenFinished(dialog);
     dialog->open();
     Q_EMIT sharedContentBrowserOpened(dialog);
 }

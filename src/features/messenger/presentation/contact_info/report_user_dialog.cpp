@@ -86,6 +86,8 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     detailsLabel->setBuddy(details_);
     layout->addWidget(detailsLabel);
     details_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
+    // Tab goes on to the buttons; a tab character has no use in a report.
+    details_->setTabChangesFocus(true);
     details_->setPlaceholderText(AppTranslations::text(QStringLiteral("optional_details")));
     const int line = QFontMetrics(details_->font()).lineSpacing();
     details_->setMinimumHeight(line * 3 + 12);

@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/contact_info/shared_item_actions.h"
 
 #include "features/messenger/presentation/contact_info/shared_audio_player_dialog.h"
@@ -18,6 +19,7 @@ void SharedItemActions::openMedia(QWidget* context, const ChatSharedItem& item) 
     if (!window || item.displayUrl().trimmed().isEmpty()) return;
     auto* viewer = new SharedMediaViewer(item, window);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
+    FocusReturn::whenFinished(viewer);
     viewer->open();
 }
 
@@ -26,6 +28,7 @@ void SharedItemActions::openAudio(QWidget* context, const ChatSharedItem& item, 
     if (!window || item.displayUrl().trimmed().isEmpty()) return;
     auto* dialog = new SharedAudioPlayerDialog(item, isDark, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FocusReturn::whenFinished(dialog);
     dialog->open();
 }
 

@@ -135,6 +135,7 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
     if (first || before.filters != props.filters || before.selectedFilterIndex != props.selectedFilterIndex ||
         before.isDark != props.isDark)
         filterBar_->setValues(props.filters, props.selectedFilterIndex, props.isDark);
+    if (first || before.filters.isEmpty() != props.filters.isEmpty()) nameList();
     stories_->setValues({props.isDark, props.stories, props.viewerUserId, props.isLoadingStories, props.hasMyStory,
                          props.viewerName, props.viewerPictureUrl, props.storiesError});
     updateSections();
@@ -250,13 +251,19 @@ void ConversationListPanel::applyLook() {
     update();
 }
 
+// Named after the section it lists: the contacts section shows no filters.
+void ConversationListPanel::nameList() {
+    const bool contacts = propsApplied_ && props_.filters.isEmpty();
+    list_->setAccessibleName(AppTranslations::text(contacts ? QStringLiteral("contacts") : QStringLiteral("chats")));
+}
+
 void ConversationListPanel::retranslate() {
     search_->retranslate();
     MessengerActionIcon::Values refresh = refresh_->values();
     refresh.tooltip = AppTranslations::text(QStringLiteral("refresh_conversations"));
     refresh_->setValues(refresh);
     stories_->retranslate();
-    list_->setAccessibleName(AppTranslations::text(QStringLiteral("chats")));
+    nameList();
     if (propsApplied_) {
         filterBar_->setValues(props_.filters, props_.selectedFilterIndex, props_.isDark);
         model_->retranslate();

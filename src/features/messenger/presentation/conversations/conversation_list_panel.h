@@ -67,6 +67,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void nameList();
     void applyLook();
     void retranslate();
     void updateSections();

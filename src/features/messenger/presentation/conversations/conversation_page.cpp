@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
@@ -117,11 +118,13 @@ ConversationPage::ConversationPage(QWidget* parent)
     connect(list_, &MessageListView::fullTextRequested, this, [this](const ChatMessage& message) {
         auto* viewer = new MessageTextViewer(message.displayMessage(), window());
         viewer->setAttribute(Qt::WA_DeleteOnClose);
+        FocusReturn::whenFinished(viewer);
         viewer->open();
     });
     connect(list_, &MessageListView::imageActivated, this, [this](const QString& url) {
         auto* viewer = new MessageImageViewer(url, window());
         viewer->setAttribute(Qt::WA_DeleteOnClose);
+        FocusReturn::whenFinished(viewer);
         viewer->open();
     });
     connect(list_, &MessageListView::videoFullScreenRequested, this,
@@ -129,6 +132,7 @@ ConversationPage::ConversationPage(QWidget* parent)
                 auto* viewer = new SharedMediaViewer(SharedContentRules::itemFromMessage(message), window());
                 viewer->setAttribute(Qt::WA_DeleteOnClose);
                 viewer->setVideoStart(position);
+                FocusReturn::whenFinished(viewer);
                 viewer->open();
             });
     connect(list_, &MessageListView::messageMenuRequested, this, &ConversationPage::messageMenuRequested);

@@ -15,6 +15,7 @@ MessageTextViewer::MessageTextViewer(const QString& text, QWidget* window)
     field_->setObjectName(QStringLiteral("messageFullText"));
     field_->setAccessibleName(QStringLiteral("Message text"));
     field_->setReadOnly(true);
+    field_->setTabChangesFocus(true);
     field_->setPlainText(MessengerViewHelpers::plainTextFromHtml(text));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(QStringLiteral("Close"));

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -507,8 +508,19 @@ bool EmojiPickerPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter or Space on a grid's current cell chooses it, as a click does.
     if ((watched == emojiGrid_ || watched == stickerGrid_) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         auto* grid = static_cast<QListView*>(watched);
+        // A right-to-left icon grid draws its cells mirrored but moves by the left-to-right
+        // order: the arrows swap so each goes to the cell drawn on its side.
+        static bool swapping = false;
+        if (grid->isRightToLeft() && !swapping && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            QKeyEvent swapped(QEvent::KeyPress, key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left, press->modifiers());
+            swapping = true;
+            QCoreApplication::sendEvent(grid, &swapped);
+            swapping = false;
+            return true;
+        }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && grid->currentIndex().isValid()) {
             if (grid == stickerGrid_) {
                 if (QListWidgetItem* item = stickerGrid_->currentItem()) Q_EMIT stickerGrid_->itemClicked(item);

@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shared/focus_return.h"
 
 #include <QApplication>
+#include <QDialog>
 
 bool FocusReturn::to(const QPointer<QWidget>& opener) {
     if (!opener || !opener->isVisible() || !opener->isEnabled()) return false;
@@ -9,4 +10,10 @@ bool FocusReturn::to(const QPointer<QWidget>& opener) {
     opener->activateWindow();
     opener->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void FocusReturn::whenFinished(QDialog* dialog) {
+    if (!dialog) return;
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    QObject::connect(dialog, &QDialog::finished, dialog, [opener] { to(opener); });
 }

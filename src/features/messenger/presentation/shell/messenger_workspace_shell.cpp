@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 
@@ -193,6 +194,7 @@ void MessengerWorkspaceShell::openContactInfoDialog() {
     });
     placeColumns();
     ModalScrim::coverWhileOpen(window(), dialog);
+    FocusReturn::whenFinished(dialog);
     dialog->open();
 }
 

@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 
 #include "translations/app_translations.h"
@@ -557,5 +558,6 @@ void StoryViewerDialog::showActivity() {
     // never reaching the viewer's own barrier, which would close the story.
     ModalScrim::coverWindowsWhileOpen(dialog);
     activity_ = dialog;
+    FocusReturn::whenFinished(dialog);
     dialog->open();
 }

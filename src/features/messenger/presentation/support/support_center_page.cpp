@@ -1,3 +1,4 @@
+#include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 
 #include "core/network/api_http_client.h"
@@ -205,6 +206,7 @@ void SupportCenterPage::openNewTicketDialog() {
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog_ = dialog;
     ModalScrim::coverWhileOpen(window(), dialog);
+    FocusReturn::whenFinished(dialog);
     // The dialog keeps the subject and the message until the ticket exists.
     connect(dialog, &SupportNewTicketDialog::createRequested, this,
             [this, dialog](const SupportTicketDraft& draft) { createFromDialog(dialog, draft); });

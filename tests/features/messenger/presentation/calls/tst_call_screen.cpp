@@ -257,6 +257,25 @@ private slots:
             QCOMPARE(controls.last().icon, video ? AppIconGlyph::videoCall : AppIconGlyph::call);
     }
 
+    // The buttons read from the start edge: from the right in a right-to-left screen, the
+    // hang-up last either way.
+    void controlsReadFromTheStartEdge()
+    {
+        CallControls row;
+        row.resize(600, 200);
+        row.setControls(CallScreenRules::controls(props(Phase::active, false)));
+        const auto order = [&row] {
+            QList<int> xs;
+            for (CallScreenRules::Button which : {CallScreenRules::Button::microphone, CallScreenRules::Button::end})
+                xs << row.button(which)->geometry().center().x();
+            return xs;
+        };
+        QVERIFY(order()[0] < order()[1]);
+        row.setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(order()[0] > order()[1]);
+        QVERIFY(qAbs(order()[0] + order()[1] - 600) <= 2);
+    }
+
     // ---- The page ----
 
     // It writes its line, starts the call, shows "Call ended" for 900 ms and then closes, once.

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -37,8 +38,8 @@
 namespace {
 
 struct KeyboardRig : WorkspacePageRig {
-    explicit KeyboardRig(const QString& language = QStringLiteral("en"))
-        : WorkspacePageRig({.locale = AppLocale::fromName(language)})
+    explicit KeyboardRig(const QString& language = QStringLiteral("en"), QSize size = QSize(1440, 900))
+        : WorkspacePageRig({.size = size, .locale = AppLocale::fromName(language)})
     {
         QApplication::setActiveWindow(&window);
     }
@@ -164,6 +165,7 @@ private slots:
         // The list takes the keyboard on the open conversation, and that row reports it.
         auto* list = rig.shell().conversationList()->findChild<ConversationListView*>();
         QVERIFY(list);
+        QCOMPARE(list->accessibleName(), AppTranslations::text(QStringLiteral("chats")));
         list->setFocus(Qt::TabFocusReason);
         QVERIFY(list->currentIndex().data(ConversationListModel::selectedRole).toBool());
         QAccessibleInterface* row = QAccessible::queryAccessibleInterface(list)->focusChild();
@@ -195,6 +197,9 @@ private slots:
             QVERIFY(rig.openSection(section));
             QTest::qWait(150);
             faults << rig.strayFocusAtEveryStop(QStringLiteral("section %1").arg(int(section)));
+            // The list is named after the section it lists.
+            if (section == WorkspaceSection::contacts)
+                QCOMPARE(list->accessibleName(), AppTranslations::text(QStringLiteral("contacts")));
         }
         QVERIFY(rig.openSection(WorkspaceSection::settings));
         AudioSettingsPage* settings = rig.shell().settingsPage();
@@ -205,6 +210,35 @@ private slots:
             faults << rig.strayFocusAtEveryStop(QStringLiteral("settings %1").arg(i));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The contact card of a narrow window and a photo opened from its message: closing either
+    // gives the keyboard back to what opened it.
+    void focusReturnsAfterTheContactCardAndAPhoto()
+    {
+        KeyboardRig rig(QStringLiteral("en"), QSize(900, 700));
+        QVERIFY(rig.settle());
+        auto* opener = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("openContactInfo"));
+        QVERIFY(opener && opener->isVisible());
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QTRY_VERIFY(rig.shell().contactInfoDialog() && rig.shell().contactInfoDialog()->isVisible());
+        rig.shell().contactInfoDialog()->activateWindow();
+        rig.shell().contactInfoDialog()->setFocus();
+        // Without a window manager to hand the window back its focus, the window keeps none.
+        opener->clearFocus();
+        rig.shell().contactInfoDialog()->reject();
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+
+        MessageListView* list = rig.shell().conversationPage()->messageList();
+        list->setFocus(Qt::TabFocusReason);
+        Q_EMIT list->imageActivated(QStringLiteral("https://example.com/photo.png"));
+        QDialog* viewer = nullptr;
+        QTRY_VERIFY((viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget())));
+        viewer->activateWindow();
+        list->clearFocus();
+        viewer->reject();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
     }
 
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
@@ -253,6 +287,35 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+    }
+
+    void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }
+    // In the emoji grid the arrow towards the reading's end goes to the next emoji, the one
+    // drawn on that side, in either direction of reading.
+    void gridArrowsFollowTheReadingDirection()
+    {
+        QFETCH(QString, language);
+        KeyboardRig rig(language);
+        QVERIFY(rig.settle());
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->click();
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        picker->showEmojiCategory(1);
+        QListView* grid = picker->emojiGrid();
+        QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 2);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const bool rtl = grid->isRightToLeft();
+        QCOMPARE(rtl, language == QStringLiteral("ar"));
+        const QRect first = grid->visualRect(grid->currentIndex());
+        QTest::keyClick(grid, rtl ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        const QRect second = grid->visualRect(grid->currentIndex());
+        QVERIFY(rtl ? second.center().x() < first.center().x() : second.center().x() > first.center().x());
+        QTest::keyClick(grid, rtl ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(grid->currentIndex().row(), 0);
     }
 
     // The messages from the keyboard: the list arrives on the newest one in sight, Up and Down
@@ -364,6 +427,13 @@ private slots:
         dialog->activateWindow();
         dialog->setFocus();
         QVERIFY(QApplication::focusWidget() != opener);
+        // Tab leaves the details field for the buttons, and types nothing into it.
+        auto* details = dialog->findChild<QPlainTextEdit*>();
+        QVERIFY(details);
+        details->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(details, Qt::Key_Tab);
+        QVERIFY(!details->hasFocus());
+        QVERIFY(details->toPlainText().isEmpty());
         dialog->reject();
         QTRY_COMPARE(QApplication::focusWidget(), opener);
     }
