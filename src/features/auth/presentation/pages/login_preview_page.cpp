@@ -130,8 +130,19 @@ void LoginPreviewPage::connectCard() {
         refresh();
     });
 
-    connect(card_->twoFactorForm(), &TwoFactorForm::submitRequested, this, [this] { submitTwoFactor(); });
+    // The two-factor form and the sign-up steps are made on first need.
+    connect(card_, &AuthCard::formCreated, this, &LoginPreviewPage::wireForm);
+}
 
+void LoginPreviewPage::wireForm(AuthCard::Form form) {
+    if (form == AuthCard::Form::twoFactor) {
+        TwoFactorForm* twoFactor = card_->twoFactorForm();
+        connect(twoFactor, &TwoFactorForm::submitRequested, this, [this] { submitTwoFactor(); });
+        twoFactor->retranslate();
+        syncTwoFactorForm();
+        return;
+    }
+    if (form != AuthCard::Form::signUp) return;
     SignUpForm* signUp = card_->signUpForm();
     connect(signUp, &SignUpForm::forwardRequested, this, &LoginPreviewPage::forwardFromSignUp);
     connect(signUp, &SignUpForm::backRequested, this, &LoginPreviewPage::backFromSignUp);
@@ -148,6 +159,8 @@ void LoginPreviewPage::connectCard() {
         gender_ = value;
         refresh();
     });
+    signUp->retranslate();
+    syncSignUpForm();
 }
 
 void LoginPreviewPage::setValues(AppThemeMode themeMode, const AppLocale& locale, const AppSettings& settings,
@@ -203,8 +216,8 @@ void LoginPreviewPage::retranslate() {
     header_->retranslate();
     showcase_->retranslate();
     card_->signInForm()->retranslate();
-    card_->twoFactorForm()->retranslate();
-    card_->signUpForm()->retranslate();
+    if (card_->hasForm(AuthCard::Form::twoFactor)) card_->twoFactorForm()->retranslate();
+    if (card_->hasForm(AuthCard::Form::signUp)) card_->signUpForm()->retranslate();
     featureStrip_->setAppName(appName());
     refresh();
 }
@@ -256,15 +269,20 @@ void LoginPreviewPage::refresh() {
     signInForm->passwordField()->setObscured(hideSignInPassword_);
     if (signInForm->options()->rememberMe()->isChecked() != rememberMe_)
         signInForm->options()->rememberMe()->setChecked(rememberMe_);
-    card_->twoFactorForm()->setBusy(busy);
+    if (card_->hasForm(AuthCard::Form::twoFactor)) syncTwoFactorForm();
+    if (card_->hasForm(AuthCard::Form::signUp)) syncSignUpForm();
+    focusFirstField(false);
+}
 
+void LoginPreviewPage::syncTwoFactorForm() { card_->twoFactorForm()->setBusy(isBusy()); }
+
+void LoginPreviewPage::syncSignUpForm() {
     SignUpForm* signUpForm = card_->signUpForm();
     signUpForm->setStep(signUpStep_);
-    signUpForm->setBusy(busy);
+    signUpForm->setBusy(isBusy());
     signUpForm->setPasswordsHidden(hideSignUpPasswords_);
     signUpForm->setAcceptTerms(acceptTerms_);
     signUpForm->setGender(gender_);
-    focusFirstField(false);
 }
 
 InputField* LoginPreviewPage::firstField() const {

@@ -75,6 +75,9 @@ protected:
 private:
     void buildLayout();
     void connectCard();
+    void wireForm(AuthCard::Form form);
+    void syncTwoFactorForm();
+    void syncSignUpForm();
     void refresh();
     void retranslate();
     void applyLook(const LoginLook& look);

@@ -19,9 +19,7 @@ AuthCard::AuthCard(QWidget* parent)
       subtitle_(new QLabel(this)),
       errorHolder_(new QWidget(this)),
       error_(new AuthMessageBanner(true, errorHolder_)),
-      signIn_(new SignInForm(this)),
-      twoFactor_(new TwoFactorForm(this)),
-      signUp_(new SignUpForm(this)) {
+      signIn_(new SignInForm(this)) {
     setObjectName(QStringLiteral("authCard"));
     brandMark_->setObjectName(QStringLiteral("brandMark"));
     title_->setObjectName(QStringLiteral("cardTitle"));
@@ -46,20 +44,47 @@ AuthCard::AuthCard(QWidget* parent)
     layout_->addSpacing(26);
     layout_->addWidget(errorHolder_);
     layout_->addWidget(signIn_);
-    layout_->addWidget(twoFactor_);
-    layout_->addWidget(signUp_);
-    twoFactor_->hide();
-    signUp_->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     applyMetrics();
+}
+
+TwoFactorForm* AuthCard::twoFactorForm() {
+    if (!twoFactor_) {
+        twoFactor_ = new TwoFactorForm(this);
+        twoFactor_->hide();
+        layout_->insertWidget(layout_->indexOf(signIn_) + 1, twoFactor_);
+        if (looked_) twoFactor_->applyLook(look_);
+        Q_EMIT formCreated(Form::twoFactor);
+    }
+    return twoFactor_;
+}
+
+SignUpForm* AuthCard::signUpForm() {
+    if (!signUp_) {
+        signUp_ = new SignUpForm(this);
+        signUp_->hide();
+        layout_->addWidget(signUp_);
+        if (looked_) signUp_->applyLook(look_);
+        Q_EMIT formCreated(Form::signUp);
+    }
+    return signUp_;
+}
+
+bool AuthCard::hasForm(Form form) const {
+    switch (form) {
+    case Form::signIn: return true;
+    case Form::twoFactor: return twoFactor_;
+    case Form::signUp: return signUp_;
+    }
+    return false;
 }
 
 void AuthCard::showForm(Form form) {
     if (form == form_ && (form_ != Form::signIn || signIn_->isVisibleTo(this))) return;
     form_ = form;
     signIn_->setVisible(form == Form::signIn);
-    twoFactor_->setVisible(form == Form::twoFactor);
-    signUp_->setVisible(form == Form::signUp);
+    if (twoFactor_ || form == Form::twoFactor) twoFactorForm()->setVisible(form == Form::twoFactor);
+    if (signUp_ || form == Form::signUp) signUpForm()->setVisible(form == Form::signUp);
     applyMetrics();
 }
 
@@ -109,9 +134,10 @@ void AuthCard::applyLook(const LoginLook& look) {
     title_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(look.strongText.name()));
     subtitle_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(look.mutedText.name()));
     error_->applyLook(look);
+    looked_ = true;
     signIn_->applyLook(look);
-    twoFactor_->applyLook(look);
-    signUp_->applyLook(look);
+    if (twoFactor_) twoFactor_->applyLook(look);
+    if (signUp_) signUp_->applyLook(look);
     update();
 }
 

@@ -25,8 +25,11 @@ public:
     explicit AuthCard(QWidget* parent = nullptr);
 
     SignInForm* signInForm() const { return signIn_; }
-    TwoFactorForm* twoFactorForm() const { return twoFactor_; }
-    SignUpForm* signUpForm() const { return signUp_; }
+    // The other two forms are made when first asked for (most visits only sign in); each is
+    // announced by formCreated before it is handed out.
+    TwoFactorForm* twoFactorForm();
+    SignUpForm* signUpForm();
+    bool hasForm(Form form) const;
     AuthMessageBanner* errorBanner() const { return error_; }
     QLabel* title() const { return title_; }
     QLabel* subtitle() const { return subtitle_; }
@@ -45,6 +48,11 @@ public:
     static constexpr int shadowSide = 4;
     static constexpr int shadowTop = 4;
     static constexpr int shadowBottom = 10;
+
+Q_SIGNALS:
+    void formCreated(AuthCard::Form form);
+
+public:
     // The face's width limit.
     int maximumFaceWidth() const { return form_ == Form::signUp ? 655 : 635; }
 
@@ -73,6 +81,7 @@ private:
     QWidget* errorHolder_;
     AuthMessageBanner* error_;
     SignInForm* signIn_;
-    TwoFactorForm* twoFactor_;
-    SignUpForm* signUp_;
+    TwoFactorForm* twoFactor_ = nullptr;
+    SignUpForm* signUp_ = nullptr;
+    bool looked_ = false;
 };

@@ -32,6 +32,8 @@
 #include <QTextLayout>
 #include <QTextDocument>
 
+#include <functional>
+
 namespace {
 
 // Every text a member can read or hear on the widgets now shown (and on the menus they keep
@@ -158,6 +160,46 @@ QStringList clippedPlaceholders()
 // As the application starts: in a language (English) before the workspace is built.
 using LanguageRig = WorkspacePageRig;
 
+// Opens, hands to `visit` and closes the accounts dialog and each story tile's dialog, over the
+// chats; false when one does not open.
+bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& visit)
+{
+    rig.state().selectSection(0);
+    if (!rig.settle())
+        return false;
+    const auto closeDialogs = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+        QTest::qWait(50);
+    };
+    Q_EMIT rig.shell().sidebar()->accountsRequested();
+    if (!QTest::qWaitFor([&] {
+            return rig.page->accountsDialog() && rig.page->accountsDialog()->body() == ConnectedAccountsDialog::Body::list;
+        }))
+        return false;
+    visit(QStringLiteral("accounts"));
+    closeDialogs();
+    auto* stories = rig.window.findChild<StoryStrip*>();
+    if (!stories)
+        return false;
+    for (StoryTileButton* tile : stories->tiles()) {
+        if (tile->values().kind == StoryTileButton::Kind::skeleton || !tile->isVisible())
+            continue;
+        tile->click();
+        if (!QTest::qWaitFor([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QDialog*>(w) && w->isVisible())
+                        return true;
+                return false;
+            }))
+            return false;
+        visit(QStringLiteral("story ") + tile->accessibleName());
+        closeDialogs();
+    }
+    return true;
+}
+
 } // namespace
 
 class TstWorkspaceLanguages : public QObject {
@@ -260,36 +302,7 @@ private slots:
             walk(QStringLiteral("settings %1").arg(int(section)));
         }
 
-        // The accounts dialog and the story dialogs, over the chats.
-        rig.state().selectSection(0);
-        QVERIFY(rig.settle());
-        const auto closeDialogs = [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-                    dialog->reject();
-            QTest::qWait(50);
-        };
-        Q_EMIT rig.shell().sidebar()->accountsRequested();
-        QVERIFY(QTest::qWaitFor([&] {
-            return rig.page->accountsDialog() && rig.page->accountsDialog()->body() == ConnectedAccountsDialog::Body::list;
-        }));
-        walk(QStringLiteral("accounts"));
-        closeDialogs();
-        auto* stories = rig.window.findChild<StoryStrip*>();
-        QVERIFY(stories);
-        for (StoryTileButton* tile : stories->tiles()) {
-            if (tile->values().kind == StoryTileButton::Kind::skeleton || !tile->isVisible())
-                continue;
-            tile->click();
-            QVERIFY(QTest::qWaitFor([] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (qobject_cast<QDialog*>(w) && w->isVisible())
-                        return true;
-                return false;
-            }));
-            walk(QStringLiteral("story ") + tile->accessibleName());
-            closeDialogs();
-        }
+        QVERIFY(visitDialogs(rig, walk));
         if (!leaks.isEmpty())
             qWarning().noquote() << leaks.join(QLatin1Char('\n'));
         QCOMPARE(leaks.size(), 0);
@@ -333,6 +346,7 @@ private slots:
             QVERIFY(rig.settle());
             check(QStringLiteral("section %1").arg(section));
         }
+        QVERIFY(visitDialogs(rig, check));
         if (!clipped.isEmpty())
             qWarning().noquote() << clipped.join(QLatin1Char('\n'));
         QCOMPARE(clipped.size(), 0);
