@@ -117,6 +117,22 @@ struct MessageRowPainter::Layout {
     qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
+    // The links' colour in `text`, as the ink was when it was laid out.
+    QColor linkColor;
+    // Where the ink changes along the bubble, the brushes of its text and time as last painted:
+    // working them out lays the words out again, so it is done once per place and fill.
+    struct SplitInk {
+        QColor start, end;
+        QRectF bubble, box;
+        QString label;
+        QBrush brush;
+        bool matches(const BubbleInk& ink, const QRectF& b, const QRectF& r, const QString& text = {}) const {
+            return brush.style() != Qt::NoBrush && start == ink.start() && end == ink.end() && bubble == b && box == r &&
+                   label == text;
+        }
+    };
+    SplitInk textInk;
+    SplitInk timeInk;
 };
 
 MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
@@ -175,9 +191,14 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
 
 QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
 
-BubbleInk MessageRowPainter::ownInk() const {
+const BubbleInk& MessageRowPainter::ownInk() const {
+    // Worked out once per palette: rows ask for it at every paint.
     const QGradientStops stops = AppColors::messengerBubbleGradientFor(look_.isDark, 1).stops();
-    return BubbleInk::forGradient(stops.first().second, stops.last().second);
+    const QColor start = stops.first().second;
+    const QColor end = stops.last().second;
+    if (!ownInk_ || ownInk_->start() != start || ownInk_->end() != end)
+        ownInk_ = std::make_unique<BubbleInk>(BubbleInk::forGradient(start, end));
+    return *ownInk_;
 }
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
@@ -347,12 +368,17 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setDefaultFont(textFont_);
             l.text->setDocumentMargin(0);
             l.text->setMaxImageWidth(int(maxContent));
-            const QString link = isMine ? ownInk().text.name() : AppColors::messengerAccentFor(look_.isDark).name();
-            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
+            l.linkColor = isMine ? ownInk().text : AppColors::messengerAccentFor(look_.isDark);
+            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(l.linkColor.name()));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
+            // Keep each paragraph's shaped glyphs once laid out: drawing would shape it again,
+            // decoding every colour emoji from its font once more.
+            for (QTextBlock block = l.text->begin(); block.isValid(); block = block.next())
+                if (QTextLayout* blockLayout = block.layout()) blockLayout->setCacheEnabled(true);
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
-            l.text->setTextWidth(std::max<qreal>(ideal, 1));
+            // A text that fills the widest bubble is already laid out at that width.
+            if (std::max<qreal>(ideal, 1) != maxContent) l.text->setTextWidth(std::max<qreal>(ideal, 1));
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
@@ -468,14 +494,16 @@ bool MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QStri
 
 void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media) {
     hitTest(message, isMine, int(row.width()), QPointF(-1, -1), media);
-    const Layout& l = layoutOf(message, isMine, int(row.width()));
+    Layout& l = layoutOf(message, isMine, int(row.width()));
     const MessageRowGeometry& g = l.geometry;
     p.save();
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();
     // Own bubbles take the ink that reads on the site's colours where each text lies.
-    const BubbleInk ink = ownInk();
+    const BubbleInk& ink = ownInk();
+    // Word gaps matter only where the ink changes along the bubble.
+    const bool split = isMine && !ink.single();
     const QColor textColor = isMine ? ink.text : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
     QColor secondary = isMine ? ink.secondary : muted;
     const auto across = [&](const QRectF& r) {
@@ -695,11 +723,16 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette.setColor(QPalette::Text, textColor);
-                if (isMine) {
-                    // The ink follows the fill under the text, links included; the document
-                    // keeps its own formats.
+                if (split && !l.textInk.matches(ink, g.bubble, r)) {
                     QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft())).brush();
                     brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
+                    l.textInk = {ink.start(), ink.end(), g.bubble, r, {}, brush};
+                }
+                // Where the links already take the one ink, the text needs no overlay.
+                const QBrush brush = split ? l.textInk.brush : QBrush(textColor);
+                if (isMine && !(brush.style() == Qt::SolidPattern && brush.color() == textColor && l.linkColor == textColor)) {
+                    // The ink follows the fill under the text, links included; the document
+                    // keeps its own formats.
                     QAbstractTextDocumentLayout::Selection all;
                     all.cursor = QTextCursor(l.text.get());
                     all.cursor.select(QTextCursor::Document);
@@ -728,7 +761,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         p.setFont(smallFont_);
     }
     const QString time = timeText(message);
-    p.setPen(secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)));
+    if (split && !l.timeInk.matches(ink, g.bubble, g.time, time))
+        l.timeInk = {ink.start(), ink.end(), g.bubble, g.time, time,
+                     secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)).brush()};
+    p.setPen(split ? QPen(l.timeInk.brush, 1) : secondaryPen(g.time));
     drawAuto(p, g.time, Qt::AlignCenter, time);
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
 

@@ -94,6 +94,11 @@ BubbleInk BubbleInk::forGradient(const QColor& start, const QColor& end) {
             out.bands_.append(Band{from, to, ink, ink});
         }
     }
+    // One stretch after all: its ink is the bubble's.
+    if (out.bands_.size() == 1) {
+        out.text = out.bands_.first().text;
+        out.secondary = out.bands_.first().secondary;
+    }
     return out;
 }
 
@@ -107,6 +112,8 @@ QColor BubbleInk::fillAt(qreal at) const {
 
 QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const {
     const auto inkOf = [secondaryInk](const Band& band) { return secondaryInk ? band.secondary : band.text; };
+    // One ink for the whole fill (the usual palettes): nothing to work out.
+    if (single()) return QBrush(bands_.isEmpty() ? (secondaryInk ? secondary : text) : inkOf(bands_.first()));
     from = std::clamp(std::min(from, to), 0.0, 1.0);
     to = std::clamp(std::max(from, to), 0.0, 1.0);
     // One colour where one reads over the whole stretch.
@@ -160,6 +167,7 @@ QBrush BubbleInk::secondaryOver(qreal from, qreal to, qreal left, qreal width, c
 }
 
 QColor BubbleInk::secondaryColorOver(qreal from, qreal to) const {
+    if (single()) return bands_.isEmpty() ? secondary : bands_.first().secondary;
     const QBrush brush = brushOver(from, to, 0, 1, true, {});
     if (brush.style() == Qt::SolidPattern) return brush.color();
     // Too wide a mark to take one colour everywhere: the ink under its middle.

@@ -47,6 +47,11 @@ public:
         QColor secondary;
     };
     const QList<Band>& bands() const { return bands_; }
+    // One ink serves the whole fill: every text takes `text` or `secondary` as it is.
+    bool single() const { return bands_.size() <= 1; }
+    // The fill this ink was worked out for.
+    QColor start() const { return start_; }
+    QColor end() const { return end_; }
 
 private:
     QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const;
