@@ -380,9 +380,14 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.linkColor = isMine ? ownInk().text : AppColors::messengerAccentFor(look_.isDark);
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(l.linkColor.name()));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
+            // Keep each paragraph's shaped glyphs once laid out: drawing would shape it again,
+            // decoding every colour emoji from its font once more.
+            for (QTextBlock block = l.text->begin(); block.isValid(); block = block.next())
+                if (QTextLayout* blockLayout = block.layout()) blockLayout->setCacheEnabled(true);
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
-            l.text->setTextWidth(std::max<qreal>(ideal, 1));
+            // A text that fills the widest bubble is already laid out at that width.
+            if (std::max<qreal>(ideal, 1) != maxContent) l.text->setTextWidth(std::max<qreal>(ideal, 1));
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
