@@ -46,10 +46,20 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
-// The x of each gap between words of `text` as drawAuto lays it out in `box`.
-QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text) {
+// Where a gap lies after `i` in `text`: between words at a space, else between two letters
+// (never inside a cluster).
+bool gapAt(const QString& text, int i, bool letters) {
+    return letters ? i > 0 && !text.at(i).isSpace() && !text.at(i - 1).isSpace() : text.at(i).isSpace();
+}
+
+qreal gapX(const QTextLine& line, int i, bool letters) {
+    return letters ? line.cursorToX(i) : (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+}
+
+// The x of each gap between words (or between letters) of `text` as drawAuto lays it out in `box`.
+QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text, bool letters = false) {
     QList<qreal> gaps;
-    if (!text.contains(QLatin1Char(' '))) return gaps;
+    if (!letters && !text.contains(QLatin1Char(' '))) return gaps;
     const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -66,22 +76,21 @@ QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QSt
     const qreal origin = horizontal & Qt::AlignRight ? box.right() - natural
                          : horizontal & Qt::AlignHCenter ? box.center().x() - natural / 2 : box.left();
     for (int i = 0; i < text.size(); ++i)
-        if (text.at(i) == QLatin1Char(' ')) gaps << origin + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+        if (gapAt(text, i, letters) && (!letters || layout.isValidCursorPosition(i))) gaps << origin + gapX(line, i, letters);
     return gaps;
 }
 
 // The same for a laid-out document drawn at `origin`.
-QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin) {
+QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin, bool letters = false) {
     QList<qreal> gaps;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         const QString text = block.text();
         if (!layout) continue;
         for (int i = 0; i < text.size(); ++i) {
-            if (!text.at(i).isSpace()) continue;
+            if (!gapAt(text, i, letters) || (letters && !layout->isValidCursorPosition(i))) continue;
             const QTextLine line = layout->lineForTextPosition(i);
-            if (line.isValid())
-                gaps << origin.x() + layout->position().x() + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+            if (line.isValid()) gaps << origin.x() + layout->position().x() + gapX(line, i, letters);
         }
     }
     return gaps;
@@ -510,15 +519,15 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         const qreal w = std::max<qreal>(g.bubble.width(), 1);
         return std::pair{(r.left() - g.bubble.left()) / w, (r.right() - g.bubble.left()) / w};
     };
-    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
         if (!isMine) return QPen(textColor);
         const auto [from, to] = across(r);
-        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
     };
-    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
         if (!isMine) return QPen(secondary);
         const auto [from, to] = across(r);
-        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
     };
     const auto markColor = [&](const QRectF& r) {
         if (!isMine) return secondary;
@@ -724,7 +733,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette.setColor(QPalette::Text, textColor);
                 if (split && !l.textInk.matches(ink, g.bubble, r)) {
-                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft())).brush();
+                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft()), wordGaps(*l.text, r.topLeft(), true)).brush();
                     brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
                     l.textInk = {ink.start(), ink.end(), g.bubble, r, {}, brush};
                 }
@@ -763,7 +772,8 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     const QString time = timeText(message);
     if (split && !l.timeInk.matches(ink, g.bubble, g.time, time))
         l.timeInk = {ink.start(), ink.end(), g.bubble, g.time, time,
-                     secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)).brush()};
+                     secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time),
+                                  wordGaps(smallFont_, g.time, Qt::AlignCenter, time, true)).brush()};
     p.setPen(split ? QPen(l.timeInk.brush, 1) : secondaryPen(g.time));
     drawAuto(p, g.time, Qt::AlignCenter, time);
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
