@@ -1,11 +1,14 @@
 #include "core/theme/on_screen_watch.h"
 
+#include "core/theme/x11_window_visibility.h"
+
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
 OnScreenWatch::OnScreenWatch(QWidget* widget) : QObject(widget), widget_(widget) {
     widget->installEventFilter(this);
+    connect(X11WindowVisibility::instance(), &X11WindowVisibility::coveredChanged, this, &OnScreenWatch::refresh);
     refresh();
 }
 
@@ -40,7 +43,9 @@ void OnScreenWatch::refresh() {
         handle_ = handle;
         if (handle) handle->installEventFilter(this);
     }
-    const bool onScreen = widget_->isVisible() && !top->isMinimized() && handle && handle->isExposed();
+    if (handle && handle->handle()) X11WindowVisibility::instance()->follow(handle);
+    const bool onScreen = widget_->isVisible() && !top->isMinimized() && handle && handle->isExposed() &&
+                          !X11WindowVisibility::instance()->isCovered(handle);
     if (onScreen == onScreen_) return;
     onScreen_ = onScreen;
     Q_EMIT changed(onScreen);

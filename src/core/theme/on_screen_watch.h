@@ -7,7 +7,7 @@ class QWidget;
 class QWindow;
 
 // Whether anyone can see a widget: it is shown and its window is neither minimised nor fully
-// covered (the window system then stops exposing it). A window out of sight paints nothing,
+// covered by other windows. A window out of sight paints nothing,
 // so animations follow this and stop ticking rather than wake the process for no one.
 class OnScreenWatch : public QObject {
     Q_OBJECT

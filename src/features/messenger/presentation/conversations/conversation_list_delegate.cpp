@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/text_run_cache.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "translations/app_translations.h"
@@ -114,7 +115,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     smallFont.setPixelSize(12);
     QFont previewFont = option.font;
     previewFont.setPixelSize(13);
-    const QFontMetricsF titleMetrics(titleFont), smallMetrics(smallFont), previewMetrics(previewFont);
+    const QFontMetricsF titleMetrics(titleFont), previewMetrics(previewFont);
     const qreal lineGap = 4;
     const qreal blockHeight = titleMetrics.height() + lineGap + qMax(previewMetrics.height(), 20.0);
     const qreal top = box.center().y() - blockHeight / 2;
@@ -122,7 +123,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QString time = index.data(ConversationListModel::timeRole).toString();
     // The time is shown whole where it fits in 60 % of the line; the title gives way first.
     const qreal timeWidth =
-        time.isEmpty() ? 0 : qMin(smallMetrics.horizontalAdvance(time) + 1, (textRight - textLeft) * 0.6);
+        time.isEmpty() ? 0 : qMin(TextRunCache::advance(smallFont, time) + 1, (textRight - textLeft) * 0.6);
     const QRectF timeRect(textRight - timeWidth, top, timeWidth, titleMetrics.height());
     const QRectF titleRect(textLeft, top, textRight - textLeft - (timeWidth > 0 ? timeWidth + 8 : 0),
                            titleMetrics.height());
@@ -132,17 +133,17 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         Qt::AlignVCenter | Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
     // Each text runs in its own direction (an English preview in an Arabic window keeps its
     // punctuation at the end), placed by the window's.
+    // Laid out once per text and width: every hover, fade and poll repaints these rows.
     const auto drawRun = [painter](const QRectF& rect, Qt::Alignment alignment, const QString& text) {
-        painter->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        painter->drawText(rect, int(alignment), text);
+        TextRunCache::drawElided(*painter, rect, alignment, text);
     };
     painter->setFont(titleFont);
     painter->setPen(strong);
-    drawRun(visual(titleRect), start, titleMetrics.elidedText(item->title, Qt::ElideRight, titleRect.width()));
+    drawRun(visual(titleRect), start, item->title);
     if (timeWidth > 0) {
         painter->setFont(smallFont);
         painter->setPen(muted);
-        drawRun(visual(timeRect), end, smallMetrics.elidedText(time, Qt::ElideRight, timeRect.width()));
+        drawRun(visual(timeRect), end, time);
     }
 
     const qreal secondTop = top + titleMetrics.height() + lineGap;
@@ -172,7 +173,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     // One line: a multi-line message shows its first lines run together.
     QString oneLine = preview;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    drawRun(visual(previewRect), start, previewMetrics.elidedText(oneLine, Qt::ElideRight, previewRect.width()));
+    drawRun(visual(previewRect), start, oneLine);
     painter->restore();
 }
 

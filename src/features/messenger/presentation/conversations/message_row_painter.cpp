@@ -46,10 +46,20 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
-// The x of each gap between words of `text` as drawAuto lays it out in `box`.
-QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text) {
+// Where a gap lies after `i` in `text`: between words at a space, else between two letters
+// (never inside a cluster).
+bool gapAt(const QString& text, int i, bool letters) {
+    return letters ? i > 0 && !text.at(i).isSpace() && !text.at(i - 1).isSpace() : text.at(i).isSpace();
+}
+
+qreal gapX(const QTextLine& line, int i, bool letters) {
+    return letters ? line.cursorToX(i) : (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+}
+
+// The x of each gap between words (or between letters) of `text` as drawAuto lays it out in `box`.
+QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text, bool letters = false) {
     QList<qreal> gaps;
-    if (!text.contains(QLatin1Char(' '))) return gaps;
+    if (!letters && !text.contains(QLatin1Char(' '))) return gaps;
     const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -66,22 +76,21 @@ QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QSt
     const qreal origin = horizontal & Qt::AlignRight ? box.right() - natural
                          : horizontal & Qt::AlignHCenter ? box.center().x() - natural / 2 : box.left();
     for (int i = 0; i < text.size(); ++i)
-        if (text.at(i) == QLatin1Char(' ')) gaps << origin + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+        if (gapAt(text, i, letters) && (!letters || layout.isValidCursorPosition(i))) gaps << origin + gapX(line, i, letters);
     return gaps;
 }
 
 // The same for a laid-out document drawn at `origin`.
-QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin) {
+QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin, bool letters = false) {
     QList<qreal> gaps;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         const QString text = block.text();
         if (!layout) continue;
         for (int i = 0; i < text.size(); ++i) {
-            if (!text.at(i).isSpace()) continue;
+            if (!gapAt(text, i, letters) || (letters && !layout->isValidCursorPosition(i))) continue;
             const QTextLine line = layout->lineForTextPosition(i);
-            if (line.isValid())
-                gaps << origin.x() + layout->position().x() + (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
+            if (line.isValid()) gaps << origin.x() + layout->position().x() + gapX(line, i, letters);
         }
     }
     return gaps;
@@ -117,6 +126,22 @@ struct MessageRowPainter::Layout {
     qreal videoAspect = 16.0 / 9.0;
     MessageRowGeometry geometry;
     std::unique_ptr<RemoteHtmlDocument> text;
+    // The links' colour in `text`, as the ink was when it was laid out.
+    QColor linkColor;
+    // Where the ink changes along the bubble, the brushes of its text and time as last painted:
+    // working them out lays the words out again, so it is done once per place and fill.
+    struct SplitInk {
+        QColor start, end;
+        QRectF bubble, box;
+        QString label;
+        QBrush brush;
+        bool matches(const BubbleInk& ink, const QRectF& b, const QRectF& r, const QString& text = {}) const {
+            return brush.style() != Qt::NoBrush && start == ink.start() && end == ink.end() && bubble == b && box == r &&
+                   label == text;
+        }
+    };
+    SplitInk textInk;
+    SplitInk timeInk;
 };
 
 MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
@@ -175,9 +200,14 @@ QString MessageRowPainter::senderName(const ChatMessage& message) const {
 
 QString MessageRowPainter::timeText(const ChatMessage& message) const { return timeLabel(message); }
 
-BubbleInk MessageRowPainter::ownInk() const {
+const BubbleInk& MessageRowPainter::ownInk() const {
+    // Worked out once per palette: rows ask for it at every paint.
     const QGradientStops stops = AppColors::messengerBubbleGradientFor(look_.isDark, 1).stops();
-    return BubbleInk::forGradient(stops.first().second, stops.last().second);
+    const QColor start = stops.first().second;
+    const QColor end = stops.last().second;
+    if (!ownInk_ || ownInk_->start() != start || ownInk_->end() != end)
+        ownInk_ = std::make_unique<BubbleInk>(BubbleInk::forGradient(start, end));
+    return *ownInk_;
 }
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
@@ -347,12 +377,17 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setDefaultFont(textFont_);
             l.text->setDocumentMargin(0);
             l.text->setMaxImageWidth(int(maxContent));
-            const QString link = isMine ? ownInk().text.name() : AppColors::messengerAccentFor(look_.isDark).name();
-            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(link));
+            l.linkColor = isMine ? ownInk().text : AppColors::messengerAccentFor(look_.isDark);
+            l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(l.linkColor.name()));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));
+            // Keep each paragraph's shaped glyphs once laid out: drawing would shape it again,
+            // decoding every colour emoji from its font once more.
+            for (QTextBlock block = l.text->begin(); block.isValid(); block = block.next())
+                if (QTextLayout* blockLayout = block.layout()) blockLayout->setCacheEnabled(true);
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
-            l.text->setTextWidth(std::max<qreal>(ideal, 1));
+            // A text that fills the widest bubble is already laid out at that width.
+            if (std::max<qreal>(ideal, 1) != maxContent) l.text->setTextWidth(std::max<qreal>(ideal, 1));
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
@@ -468,29 +503,31 @@ bool MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QStri
 
 void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media) {
     hitTest(message, isMine, int(row.width()), QPointF(-1, -1), media);
-    const Layout& l = layoutOf(message, isMine, int(row.width()));
+    Layout& l = layoutOf(message, isMine, int(row.width()));
     const MessageRowGeometry& g = l.geometry;
     p.save();
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();
     // Own bubbles take the ink that reads on the site's colours where each text lies.
-    const BubbleInk ink = ownInk();
+    const BubbleInk& ink = ownInk();
+    // Word gaps matter only where the ink changes along the bubble.
+    const bool split = isMine && !ink.single();
     const QColor textColor = isMine ? ink.text : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
     QColor secondary = isMine ? ink.secondary : muted;
     const auto across = [&](const QRectF& r) {
         const qreal w = std::max<qreal>(g.bubble.width(), 1);
         return std::pair{(r.left() - g.bubble.left()) / w, (r.right() - g.bubble.left()) / w};
     };
-    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
         if (!isMine) return QPen(textColor);
         const auto [from, to] = across(r);
-        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
     };
-    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}) {
+    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
         if (!isMine) return QPen(secondary);
         const auto [from, to] = across(r);
-        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps), 1);
+        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
     };
     const auto markColor = [&](const QRectF& r) {
         if (!isMine) return secondary;
@@ -695,11 +732,16 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette.setColor(QPalette::Text, textColor);
-                if (isMine) {
+                if (split && !l.textInk.matches(ink, g.bubble, r)) {
+                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft()), wordGaps(*l.text, r.topLeft(), true)).brush();
+                    brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
+                    l.textInk = {ink.start(), ink.end(), g.bubble, r, {}, brush};
+                }
+                // Where the links already take the one ink, the text needs no overlay.
+                const QBrush brush = split ? l.textInk.brush : QBrush(textColor);
+                if (isMine && !(brush.style() == Qt::SolidPattern && brush.color() == textColor && l.linkColor == textColor)) {
                     // The ink follows the fill under the text, links included; the document
                     // keeps its own formats.
-                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft())).brush();
-                    brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
                     QAbstractTextDocumentLayout::Selection all;
                     all.cursor = QTextCursor(l.text.get());
                     all.cursor.select(QTextCursor::Document);
@@ -728,7 +770,11 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         p.setFont(smallFont_);
     }
     const QString time = timeText(message);
-    p.setPen(secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time)));
+    if (split && !l.timeInk.matches(ink, g.bubble, g.time, time))
+        l.timeInk = {ink.start(), ink.end(), g.bubble, g.time, time,
+                     secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time),
+                                  wordGaps(smallFont_, g.time, Qt::AlignCenter, time, true)).brush()};
+    p.setPen(split ? QPen(l.timeInk.brush, 1) : secondaryPen(g.time));
     drawAuto(p, g.time, Qt::AlignCenter, time);
     if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
 

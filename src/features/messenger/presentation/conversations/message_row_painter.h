@@ -107,7 +107,7 @@ private:
     Layout& layoutOf(const ChatMessage& message, bool isMine, int width);
     QString senderName(const ChatMessage& message) const;
     QString timeText(const ChatMessage& message) const;
-    BubbleInk ownInk() const;
+    const BubbleInk& ownInk() const;
     QString fileTitle(const ChatMessage& message) const;
     QString fileSubtitle(const ChatMessage& message) const;
     QString fileUrl(const ChatMessage& message) const;
@@ -136,6 +136,7 @@ private:
     QFont nameFont_;
     QFont boldFont_;
     QCache<QString, Layout> layouts_;
+    mutable std::unique_ptr<BubbleInk> ownInk_;
     // What is kept of every row ever measured, however far from the viewport: one small entry.
     struct RowMemo {
         int height = -1;  // at heightsWidth_; -1 until measured

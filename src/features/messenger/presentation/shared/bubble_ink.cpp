@@ -94,6 +94,11 @@ BubbleInk BubbleInk::forGradient(const QColor& start, const QColor& end) {
             out.bands_.append(Band{from, to, ink, ink});
         }
     }
+    // One stretch after all: its ink is the bubble's.
+    if (out.bands_.size() == 1) {
+        out.text = out.bands_.first().text;
+        out.secondary = out.bands_.first().secondary;
+    }
     return out;
 }
 
@@ -105,8 +110,11 @@ QColor BubbleInk::fillAt(qreal at) const {
                             float(start_.blueF() + (end_.blueF() - start_.blueF()) * t));
 }
 
-QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const {
+QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps,
+                            const QList<qreal>& letterGaps) const {
     const auto inkOf = [secondaryInk](const Band& band) { return secondaryInk ? band.secondary : band.text; };
+    // One ink for the whole fill (the usual palettes): nothing to work out.
+    if (single()) return QBrush(bands_.isEmpty() ? (secondaryInk ? secondary : text) : inkOf(bands_.first()));
     from = std::clamp(std::min(from, to), 0.0, 1.0);
     to = std::clamp(std::max(from, to), 0.0, 1.0);
     // One colour where one reads over the whole stretch.
@@ -121,7 +129,7 @@ QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool 
         return worst(ink, stretch) >= minimumContrast;
     };
     // The stretches of one ink of this kind, each change of it moved to the nearest word gap
-    // where the inks on both sides still read.
+    // where the inks on both sides still read, else to the nearest gap between two letters.
     QList<Band> shown;
     for (const Band& band : bands_) {
         if (!shown.isEmpty() && inkOf(shown.last()) == inkOf(band)) shown.last().to = band.to;
@@ -131,13 +139,16 @@ QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool 
         const qreal seam = shown[i].from;
         qreal best = seam;
         qreal nearest = 2;
-        for (qreal x : gaps) {
-            const qreal at = (x - left) / w;
-            if (at <= shown[i - 1].from || at >= shown[i].to || qAbs(at - seam) >= nearest) continue;
-            if (at < seam ? reads(inkOf(shown[i]), at, seam) : reads(inkOf(shown[i - 1]), seam, at)) {
-                best = at;
-                nearest = qAbs(at - seam);
+        for (const QList<qreal>* candidates : {&gaps, &letterGaps}) {
+            for (qreal x : *candidates) {
+                const qreal at = (x - left) / w;
+                if (at <= shown[i - 1].from || at >= shown[i].to || qAbs(at - seam) >= nearest) continue;
+                if (at < seam ? reads(inkOf(shown[i]), at, seam) : reads(inkOf(shown[i - 1]), seam, at)) {
+                    best = at;
+                    nearest = qAbs(at - seam);
+                }
             }
+            if (nearest < 2) break;
         }
         shown[i - 1].to = best;
         shown[i].from = best;
@@ -151,16 +162,19 @@ QBrush BubbleInk::brushOver(qreal from, qreal to, qreal left, qreal width, bool 
     return QBrush(gradient);
 }
 
-QBrush BubbleInk::textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps) const {
-    return brushOver(from, to, left, width, false, gaps);
+QBrush BubbleInk::textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps,
+                           const QList<qreal>& letterGaps) const {
+    return brushOver(from, to, left, width, false, gaps, letterGaps);
 }
 
-QBrush BubbleInk::secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps) const {
-    return brushOver(from, to, left, width, true, gaps);
+QBrush BubbleInk::secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps,
+                                const QList<qreal>& letterGaps) const {
+    return brushOver(from, to, left, width, true, gaps, letterGaps);
 }
 
 QColor BubbleInk::secondaryColorOver(qreal from, qreal to) const {
-    const QBrush brush = brushOver(from, to, 0, 1, true, {});
+    if (single()) return bands_.isEmpty() ? secondary : bands_.first().secondary;
+    const QBrush brush = brushOver(from, to, 0, 1, true, {}, {});
     if (brush.style() == Qt::SolidPattern) return brush.color();
     // Too wide a mark to take one colour everywhere: the ink under its middle.
     const qreal middle = (from + to) / 2;

@@ -27,10 +27,13 @@ public:
     QColor fillAt(qreal at) const;
     // The ink of a text lying from `from` to `to` of the bubble's width: one colour where one
     // reads over that stretch, else one that changes where the fill calls for it, at one of the
-    // text's word gaps (`gaps`, painter x) where both inks read there, so no letter is split.
+    // text's word gaps (`gaps`, painter x) where both inks read there, else at one of the gaps
+    // between its letters (`letterGaps`), so no letter is split.
     // `left` and `width` place the bubble in the painter's coordinates.
-    QBrush textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {}) const;
-    QBrush secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {}) const;
+    QBrush textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {},
+                    const QList<qreal>& letterGaps = {}) const;
+    QBrush secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {},
+                         const QList<qreal>& letterGaps = {}) const;
     // One colour for a small mark (an icon) from `from` to `to`.
     QColor secondaryColorOver(qreal from, qreal to) const;
 
@@ -47,9 +50,15 @@ public:
         QColor secondary;
     };
     const QList<Band>& bands() const { return bands_; }
+    // One ink serves the whole fill: every text takes `text` or `secondary` as it is.
+    bool single() const { return bands_.size() <= 1; }
+    // The fill this ink was worked out for.
+    QColor start() const { return start_; }
+    QColor end() const { return end_; }
 
 private:
-    QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps) const;
+    QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps,
+                     const QList<qreal>& letterGaps) const;
 
     QColor start_;
     QColor end_;

@@ -22,14 +22,19 @@
 #include <QPainter>
 
 MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
-    : QWidget(parent), sidebar_(new MessengerNavigationSidebar), list_(new ConversationListPanel),
-      recentCalls_(new RecentCallsColumn), conversation_(new ConversationPage), callsPage_(new CallsPage),
-      settings_(new AudioSettingsPage), support_(new SupportCenterPage), contactInfo_(new ContactInfoPanel),
-      columns_(new QWidget(this)) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("messengerWorkspaceShell"));
-    for (QWidget* column : std::initializer_list<QWidget*>{sidebar_, list_, recentCalls_, conversation_, callsPage_,
-                                                           settings_, support_, contactInfo_})
-        column->setParent(columns_);
+    // Each panel is made inside its column: moved there afterwards, its whole tree would be
+    // styled a second time.
+    columns_ = new QWidget(this);
+    sidebar_ = new MessengerNavigationSidebar(columns_);
+    list_ = new ConversationListPanel(columns_);
+    recentCalls_ = new RecentCallsColumn(columns_);
+    conversation_ = new ConversationPage(columns_);
+    callsPage_ = new CallsPage(columns_);
+    settings_ = new AudioSettingsPage(columns_);
+    support_ = new SupportCenterPage(columns_);
+    contactInfo_ = new ContactInfoPanel(columns_);
     for (PanelDivider*& divider : dividers_) divider = new PanelDivider(false, columns_);
     snackBars_ = new SnackBarHost(this);
     snackBars_->setMessageLocator([this](const QString& messageId) {

@@ -14,12 +14,14 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "core/theme/text_run_cache.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -93,6 +95,9 @@ private Q_SLOTS:
     void modelUpdatesByKey();
     void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
     void rowsSpeakToScreenReaders();
+    void rowTextsAreLaidOutOncePerText();
+    void cachedRunsElideAndAlign_data();
+    void cachedRunsElideAndAlign();
     void listAreaStates();
     void storiesNeedFiltersAndHeight();
     void storyStripTiles();
@@ -314,6 +319,76 @@ void TestConversationList::rowsSpeakToScreenReaders() {
                                 text("unread"), text("pinned")})
                        .join(QStringLiteral(", ")));
     QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), text("replied_to_story_preview"));
+}
+
+void TestConversationList::rowTextsAreLaidOutOncePerText() {
+    PanelRig rig(600);
+    QList<ConversationListItem> items = rows(12);
+    items[2].previewText = QStringLiteral("on my way \U0001F600\U0001F44D");
+    rig.set([&items](ConversationListPanelProps& p) {
+        p.items = items;
+        p.hasMore = false;
+    });
+    ConversationListView* view = rig.panel.listView();
+    (void)view->viewport()->grab();
+    TextRunCache::resetLayoutCount();
+    ConversationListDelegate::resetCounters();
+    // Hover, fades and polls repaint rows whose texts did not change: nothing is shaped again.
+    (void)view->viewport()->grab();
+    QVERIFY(ConversationListDelegate::paintCalls() > 5);
+    QCOMPARE(TextRunCache::layoutCount(), 0);
+    // A new preview is laid out once, the rest are reused.
+    items[2].previewText = QStringLiteral("changed \U0001F602");
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    (void)view->viewport()->grab();
+    QCOMPARE(TextRunCache::layoutCount(), 1);
+}
+
+void TestConversationList::cachedRunsElideAndAlign_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("inkAtLeft");
+    const QString longLatin = QStringLiteral("A very long conversation title that cannot fit in the row at all");
+    const QString longArabic = QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643 \u0641\u064a "
+                                                 "\u0627\u0644\u0645\u062d\u0627\u062f\u062b\u0629 "
+                                                 "\u0627\u0644\u0637\u0648\u064a\u0644\u0629 \u062c\u062f\u0627 "
+                                                 "\u0627\u0644\u062a\u064a \u0644\u0627 \u062a\u062a\u0633\u0639");
+    QTest::newRow("short, left") << QStringLiteral("Hi") << int(Qt::AlignLeft) << true;
+    QTest::newRow("short, right") << QStringLiteral("Hi") << int(Qt::AlignRight) << false;
+    QTest::newRow("long, left") << longLatin << int(Qt::AlignLeft) << true;
+    QTest::newRow("right-to-left, short, left") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627") << int(Qt::AlignLeft) << true;
+    QTest::newRow("right-to-left, short, right") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627") << int(Qt::AlignRight) << false;
+    QTest::newRow("right-to-left, long, right") << longArabic << int(Qt::AlignRight) << false;
+}
+
+void TestConversationList::cachedRunsElideAndAlign() {
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(bool, inkAtLeft);
+    QImage image(400, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QRect box(100, 10, 200, 20);
+    {
+        QPainter painter(&image);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        TextRunCache::drawElided(painter, box, Qt::Alignment(alignment) | Qt::AlignVCenter | Qt::AlignAbsolute, text);
+    }
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    QVERIFY2(right >= 0, "nothing drawn");
+    // Elided inside the box, never past it, and placed at the side asked for.
+    QVERIFY2(left >= box.left() - 1 && right <= box.right() + 1, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+    QVERIFY(top >= box.top() - 2 && bottom <= box.bottom() + 2);
+    if (inkAtLeft) QVERIFY2(left <= box.left() + 4, qPrintable(QString::number(left)));
+    else QVERIFY2(right >= box.right() - 4, qPrintable(QString::number(right)));
 }
 
 void TestConversationList::listAreaStates() {

@@ -1,6 +1,7 @@
 #include "core/chat/chat_conversation_details.h"
 #include "features/messenger/presentation/conversations/conversation_more_menu.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
@@ -133,6 +135,7 @@ private Q_SLOTS:
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
+    void ownRowInkFollowsAPaletteChange();
     void playingVoiceNoteRepaintsItsPosition();
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
@@ -433,6 +436,59 @@ void ConversationPageTest::videoRowsHavePlayersOnlyWhileShown() {
         QCOMPARE(players.made.size(), 2);
     }
     QCOMPARE(players.alive(), 0);
+}
+
+// A row painted again keeps the ink it had, and takes the new one when the site's colours change
+// under it, as a row painted for the first time would.
+void ConversationPageTest::ownRowInkFollowsAPaletteChange() {
+    const AppColorSettings before = AppColors::current();
+    const auto restore = qScopeGuard([&] { AppColors::setCurrent(before); });
+    const auto palette = [](QRgb from, QRgb to) {
+        AppColorSettings colors;
+        colors.secondary = QColor::fromRgb(from);
+        colors.primary = QColor::fromRgb(to);
+        AppColors::setCurrent(colors);
+    };
+    ChatMessage::Fields fields = message(1).fields();
+    fields.message = QStringLiteral("Can you send me the budget file before the meeting tomorrow, please? https://example.com/budget");
+    const ChatMessage mine(fields);
+    constexpr int width = 700;
+    const auto shot = [&](MessageRowPainter& painter) {
+        QImage image(width, painter.height(mine, true, width), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        painter.paint(p, QRectF(0, 0, width, image.height()), mine, true, {});
+        return image;
+    };
+    const auto fresh = [&] {
+        MessageRowPainter painter(nullptr);
+        return shot(painter);
+    };
+    // Alike but for a glyph's edge: a stale ink differs by far more.
+    const auto sameInk = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                if (std::max({qAbs(p.red() - q.red()), qAbs(p.green() - q.green()), qAbs(p.blue() - q.blue())}) > 24) return false;
+            }
+        return true;
+    };
+    MessageRowPainter kept(nullptr);
+    // The demo teal, where the ink changes along the bubble; then a blue that keeps white.
+    palette(0xFF0B7D71, 0xFF0E9F8E);
+    const QImage teal = shot(kept);
+    QVERIFY(sameInk(shot(kept), teal));
+    palette(0xFF1E3A8A, 0xFF4338CA);
+    const QImage blue = shot(kept);
+    QVERIFY(!sameInk(blue, teal));
+    QVERIFY(sameInk(blue, fresh()));
+    // A pale one that keeps a dark ink, links included.
+    palette(0xFFFFE08A, 0xFFFFF3C4);
+    QVERIFY(sameInk(shot(kept), fresh()));
+    palette(0xFF0B7D71, 0xFF0E9F8E);
+    QVERIFY(sameInk(shot(kept), teal));
+    QVERIFY(sameInk(fresh(), teal));
 }
 
 void ConversationPageTest::reactionChipSizesItsBadgesAsTheMenuDoes() {

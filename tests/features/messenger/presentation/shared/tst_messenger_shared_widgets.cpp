@@ -541,6 +541,17 @@ void TestMessengerSharedWidgets::ownBubbleInkChangesBetweenWords() {
         if (qAbs(x - gap) > 1)
             QVERIFY2(BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0)) >= BubbleInk::minimumContrast - 0.05,
                      qPrintable(QString::number(x)));
+    // A word gap wins over a nearer gap between letters; with no word gap that reads, the ink
+    // changes between two letters rather than in one.
+    const auto changesAt = [&](const QList<qreal>& gaps, qreal letter, int at) {
+        QImage strip = fill;
+        QPainter p(&strip);
+        p.fillRect(strip.rect(), ink.textOver(0, 1, 0, width, gaps, {letter}));
+        p.end();
+        return strip.pixelColor(at - 2, 0) == ink.bands().at(0).text && strip.pixelColor(at + 2, 0) == change->text;
+    };
+    QVERIFY(changesAt({qreal(gap)}, seam - 4, gap));
+    QVERIFY(changesAt({40.0}, seam - 4, seam - 4));
 }
 
 // A dialog that dims the whole window gets the bar on itself, above its dimming.

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/conversation_search_field.h"
+#include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
@@ -83,6 +84,19 @@ struct KeyboardRig : WorkspacePageRig {
         return faults;
     }
 };
+
+// The picker opened again from its button by the keyboard, on the tab named `tab`.
+bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& tab)
+{
+    emoji->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(emoji, Qt::Key_Space);
+    if (!QTest::qWaitFor([picker] { return picker->isVisible(); }))
+        return false;
+    for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
+        if (button->isCheckable() && button->text().contains(tab))
+            button->click();
+    return true;
+}
 
 } // namespace
 
@@ -270,12 +284,7 @@ private slots:
         QTRY_VERIFY(!picker->isVisible());
         QVERIFY(field->hasFocus());
 
-        emoji->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(emoji, Qt::Key_Space);
-        QTRY_VERIFY(picker->isVisible());
-        for (QAbstractButton* tab : picker->findChildren<QAbstractButton*>())
-            if (tab->isCheckable() && tab->text().contains(QStringLiteral("Stickers")))
-                tab->click();
+        QVERIFY(reopenOn(emoji, picker, QStringLiteral("Stickers")));
         QListWidget* stickers = picker->stickerGrid();
         QTRY_VERIFY(stickers->isVisible() && stickers->count() > 0);
         const qsizetype before = rig.state().fields().activeConversation->messages().size();
@@ -287,6 +296,19 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
+
+        // A GIF sent by its address, with Enter in the address field, once the sticker's send
+        // is over: the same.
+        QTRY_VERIFY(rig.shell().conversationPage()->composer()->rules().sendActive);
+        QVERIFY(reopenOn(emoji, picker, QStringLiteral("GIFs")));
+        QLineEdit* gif = picker->gifUrlField();
+        QTRY_VERIFY(gif->isVisible());
+        gif->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(gif, QStringLiteral("https://example.com/wave.gif"));
+        QTest::keyClick(gif, Qt::Key_Return);
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(field->text(), typed);
+        QVERIFY(field->hasFocus());
     }
 
     void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }

@@ -123,3 +123,57 @@ void ComposerDrafts::forgetOwner()
     beforeEdit_.reset();
     owner_ = Owner{};
 }
+
+quint64 ComposerDrafts::holdFile(const QString& account, const Owner& owner, PickedFile file)
+{
+    files_.insert(++lastFileNumber_, HeldFile{account, owner, std::move(file), FileState::uploading});
+    return lastFileNumber_;
+}
+
+void ComposerDrafts::markSending(quint64 number)
+{
+    const auto found = files_.find(number);
+    if (found != files_.end())
+        found->state = FileState::sending;
+}
+
+void ComposerDrafts::releaseFile(quint64 number)
+{
+    files_.remove(number);
+}
+
+void ComposerDrafts::keepFile(quint64 number)
+{
+    const auto found = files_.find(number);
+    if (found != files_.end())
+        found->state = FileState::kept;
+}
+
+bool ComposerDrafts::resumeFile(quint64 number)
+{
+    const auto found = files_.find(number);
+    if (found == files_.end() || found->state != FileState::kept)
+        return false;
+    found->state = FileState::uploading;
+    return true;
+}
+
+void ComposerDrafts::adoptUnfinished()
+{
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (it->state == FileState::sending) {
+            it = files_.erase(it);
+            continue;
+        }
+        it->state = FileState::kept;
+        ++it;
+    }
+}
+
+std::optional<std::pair<quint64, ComposerDrafts::PickedFile>> ComposerDrafts::keptFileOf(const Owner& owner) const
+{
+    for (auto it = files_.cbegin(); it != files_.cend(); ++it)
+        if (it->state == FileState::kept && it->account == account_ && isSame(it->owner, owner))
+            return std::pair{it.key(), it->file};
+    return std::nullopt;
+}

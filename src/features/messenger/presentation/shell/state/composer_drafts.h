@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // What the member has written and not sent, kept per account and conversation for as long as
 // the program runs. The composer's text always belongs to one conversation (its owner) of one
@@ -17,6 +19,13 @@ public:
     struct Owner {
         QString conversationId;
         QString userId;
+    };
+
+    // A file the member picked whose message has not gone out yet.
+    struct PickedFile {
+        enum class Kind { photo, video, file };
+        Kind kind = Kind::file;
+        QString path;
     };
 
     static Owner ownerOf(const std::optional<QString>& conversationId, const std::optional<QString>& userId);
@@ -52,6 +61,24 @@ public:
     // The owner's conversation is gone: nothing of it is kept, and the composer writes nowhere.
     void forgetOwner();
 
+    // Picked files travel with the drafts, so one whose workspace went away while it uploaded
+    // (a sign-out) is offered again when its account comes back to its conversation.
+    // `file`, picked in `owner` under `account`, starts uploading; returns its number.
+    quint64 holdFile(const QString& account, const Owner& owner, PickedFile file);
+    // Its message is being sent: from now on it is never offered again, so it never goes twice.
+    void markSending(quint64 number);
+    // Sent, or its failure was shown where it was picked: nothing of it is kept.
+    void releaseFile(quint64 number);
+    // It failed where the member no longer looks: kept, to be offered again.
+    void keepFile(quint64 number);
+    // A kept file is sent again: true when it was kept (and now uploads once more).
+    bool resumeFile(quint64 number);
+    // A new workspace starts from these drafts: the files whose upload its predecessor left
+    // unfinished are kept; the ones whose message was on its way may have arrived, and go.
+    void adoptUnfinished();
+    // The first file kept for `owner` under the current account.
+    std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
+
 private:
     static QString keyOf(const Owner& owner);
     static QString slotOf(const QString& account, const QString& key);
@@ -62,4 +89,14 @@ private:
     Owner owner_;
     QHash<QString, QString> drafts_;
     std::optional<QString> beforeEdit_;
+
+    enum class FileState { uploading, sending, kept };
+    struct HeldFile {
+        QString account;
+        Owner owner;
+        PickedFile file;
+        FileState state = FileState::uploading;
+    };
+    QMap<quint64, HeldFile> files_;
+    quint64 lastFileNumber_ = 0;
 };

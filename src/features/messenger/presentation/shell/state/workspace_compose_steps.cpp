@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
+#include <QFileInfo>
+
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
 #include "core/network/transport_exception.h"
@@ -42,6 +44,8 @@ qint64 newestMessageId(const WorkspaceFields& f) {
         for (const ChatMessage& m : f.activeConversation->messages()) newest = std::max(newest, m.id().toLongLong());
     return newest;
 }
+
+using PickedFile = ComposerDrafts::PickedFile;
 
 bool isUnknownOutcome(const std::exception_ptr& failure) {
     try {
@@ -248,6 +252,59 @@ QCoro::Task<void> WorkspaceComposeSteps::sendPickedFile(Upload upload, QString p
     co_await runSend(std::move(send));
 }
 
+void WorkspaceComposeSteps::offerKeptFile() {
+    WorkspaceState& ws = state();
+    const WorkspaceFields& f = ws.fields();
+    const Target target = targetOf(f);
+    const auto kept = f.composerDrafts.keptFileOf(target);
+    if (!kept) return;
+    const quint64 number = kept->first;
+    const char* label = kept->second.kind == PickedFile::Kind::photo   ? "send_image"
+                        : kept->second.kind == PickedFile::Kind::video ? "send_video"
+                                                                       : "send_file";
+    // Pressed later: only for this conversation of this session.
+    const WorkspaceStepGuard guard = ws.beginStep().forThread(target);
+    ws.showSnackBar(QStringLiteral("“%1” was not sent.").arg(QFileInfo(kept->second.path).fileName()),
+                    SnackBarAction{AppTranslations::text(QString::fromLatin1(label)), [this, guard, number] {
+                                       if (guard.isCurrent()) sendKeptFile(number);
+                                   }});
+}
+
+QCoro::Task<void> WorkspaceComposeSteps::sendKeptFile(quint64 number) {
+    WorkspaceState& ws = state();
+    const WorkspaceFields& f = ws.fields();
+    if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
+    const auto kept = f.composerDrafts.keptFileOf(targetOf(f));
+    if (!kept || kept->first != number || !ws.quietFields().composerDrafts.resumeFile(number)) co_return;
+    Send send;
+    send.busy = Busy::uploading;
+    send.upload = uploadOf(kept->second.kind);
+    send.path = kept->second.path;
+    send.captionFromComposer = true;
+    send.clearsComposer = true;
+    send.keptNumber = number;
+    co_await runSend(std::move(send));
+}
+
+ComposerDrafts::PickedFile::Kind WorkspaceComposeSteps::kindOf(Upload upload) {
+    switch (upload) {
+    case Upload::photo: return PickedFile::Kind::photo;
+    case Upload::video: return PickedFile::Kind::video;
+    case Upload::file:
+    case Upload::none: break;
+    }
+    return PickedFile::Kind::file;
+}
+
+WorkspaceComposeSteps::Upload WorkspaceComposeSteps::uploadOf(ComposerDrafts::PickedFile::Kind kind) {
+    switch (kind) {
+    case PickedFile::Kind::photo: return Upload::photo;
+    case PickedFile::Kind::video: return Upload::video;
+    case PickedFile::Kind::file: break;
+    }
+    return Upload::file;
+}
+
 // ---- The send sequence ----
 
 QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
@@ -279,6 +336,11 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     const QString token = guard.token();
     const qint64 newestBefore = newestMessageId(f);
     unconfirmed_.reset();
+    // The picked file travels with the drafts until its message is on its way: when this
+    // workspace goes first (a sign-out), the next one of the account offers it again.
+    std::optional<quint64> held = send.keptNumber;
+    if (send.upload != Upload::none && !held)
+        held = ws.quietFields().composerDrafts.holdFile(account, target, PickedFile{kindOf(send.upload), send.path});
     try {
         ChatApiClient::MessageContent content = send.content;
         if (send.upload != Upload::none) {
@@ -289,14 +351,18 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             case Upload::file: uploaded = co_await chat->uploadFile(send.path, token); break;
             case Upload::none: break;
             }
-            // Sent on to the conversation it was picked in, also when another one is open now.
-            if (!guard.isCurrent()) co_return;
+            if (!guard.isShown()) co_return;
+            // Sent on to the conversation it was picked in, also when another one is open now,
+            // and after a switch of account with the session it was picked under: the account
+            // shown now sees nothing of it.
             if (send.upload == Upload::photo) content.photoSource = uploaded.source();
             else if (send.upload == Upload::video) content.videoSource = uploaded.source();
             else content.fileAttachment = uploaded.file();
+            ws.quietFields().composerDrafts.markSending(*held);
         }
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
+        if (held && guard.isShown()) ws.quietFields().composerDrafts.releaseFile(*held);
         // What was sent leaves the composer it was written in, also after a switch to another
         // account (its words would come back as a draft, to be sent twice); after a switch the
         // message is not merged into the conversation now open.
@@ -322,6 +388,15 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (!stillHere) co_return;
         co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
+        if (held && guard.isShown()) {
+            // A failure after a switch of account is seen by no one: the file waits for its
+            // conversation, unless the message may have arrived. One shown where it was picked
+            // is the member's to answer.
+            if (guard.isCurrent() || isUnknownOutcome(std::current_exception()))
+                ws.quietFields().composerDrafts.releaseFile(*held);
+            else
+                ws.quietFields().composerDrafts.keepFile(*held);
+        }
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
         const bool here = isStillOpen(guard, target);

@@ -9,6 +9,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_message.h"
 #include "core/chat/chat_sticker_item.h"
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
 #include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
@@ -40,6 +41,11 @@ public:
     QCoro::Task<void> sendPickedGif(QString path);
     QCoro::Task<void> pickAndSendAttachment(AttachmentKind kind);
     QCoro::Task<void> loadOlderMessages();
+    // The open conversation has just come on screen: a file picked there that was never sent
+    // (its workspace went while it uploaded, or its send failed after a switch of account) is
+    // offered again.
+    void offerKeptFile();
+    QCoro::Task<void> sendKeptFile(quint64 number);
     void replaceMessageLocally(const ChatMessage& message);
 
     static FileFilter filterFor(AttachmentKind kind);
@@ -55,7 +61,11 @@ private:
         bool clearsComposer = false;
         Upload upload = Upload::none;
         QString path;
+        // A kept file sent again: its number among the drafts' picked files.
+        std::optional<quint64> keptNumber;
     };
+    static ComposerDrafts::PickedFile::Kind kindOf(Upload upload);
+    static Upload uploadOf(ComposerDrafts::PickedFile::Kind kind);
     QCoro::Task<void> runSend(Send send);
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
     // A text whose send ended without an answer may have arrived all the same: once the

@@ -11,6 +11,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
@@ -190,9 +191,11 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
             co_await ws.dataController().loadConversation(ws.fields().contacts, conversationId, token, recipientUserId);
         if (!guard.isCurrent())
             co_return;
-        ws.update([&result](WorkspaceFields& f) {
+        bool cameOnScreen = false;
+        ws.update([&result, &cameOnScreen](WorkspaceFields& f) {
             const auto shown = ComposerDrafts::ownerOf(result.conversationId, result.recipientUserId);
-            if (f.composerDrafts.moveTo(shown, f.composerText, f.editingMessage.has_value()))
+            cameOnScreen = f.composerDrafts.moveTo(shown, f.composerText, f.editingMessage.has_value());
+            if (cameOnScreen)
                 f.editingMessage.reset();
             f.activeConversation = std::move(result.conversation);
             f.activeConversationId = result.conversationId;
@@ -204,6 +207,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadConversation(std::optional<QString>
             f.isLoadingSharedCategory = false;
             f.isLoadingConversation = false;
         });
+        if (cameOnScreen)
+            ws.steps<WorkspaceComposeSteps>().offerKeptFile();
         loadSharedContent(result.conversationId);
         co_await primeActiveConversationChanges();
     } catch (...) {

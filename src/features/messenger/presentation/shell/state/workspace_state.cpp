@@ -59,8 +59,10 @@ void WorkspaceState::start()
     }
     fields_.activeSessionToken = token();
     // What the member wrote in an earlier workspace of this program comes back.
-    if (services_.drafts)
+    if (services_.drafts) {
         fields_.composerDrafts = *services_.drafts;
+        fields_.composerDrafts.adoptUnfinished();
+    }
     fields_.composerDrafts.switchAccount(viewerUserId(), fields_.composerText, false);
     loading().loadWorkspaceData(false);
     stories().loadStories(false);

@@ -225,11 +225,16 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         file_ = *path;
         ChatApiClient* chat = ws.services().chatClient;
         const ChatUploadResult upload = co_await chat->uploadVoiceNote(*path, guard.token());
-        if (!guard.isCurrent())
+        if (!guard.isShown())
             co_return;
+        // After a switch of account the note still goes, with the session it was recorded under,
+        // to where it was recorded. The composer is the other account's by then: the note goes
+        // without a caption, and the reset has already removed its file and owns the recorder.
+        const bool sameSession = guard.isCurrent();
         // Uploaded: the server has the note, the file has done its work.
-        discardRecording();
-        const QString composed = ws.fields().composerText;
+        if (sameSession)
+            discardRecording();
+        const QString composed = sameSession ? ws.fields().composerText : QString();
         const QString account = ws.fields().composerDrafts.account();
         const QString caption = composed.trimmed();
         // Built before the co_await: GCC 12 loses temporaries made inside one.
@@ -259,14 +264,14 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (sameTarget && !sentTo.isEmpty())
             co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        if (!guard.isShown())
+        // After a reset the recorder and its file are the new session's, and the reset has
+        // already removed this note's.
+        if (!guard.isCurrent())
             co_return;
         recorderRunning_ = false;
         // Nothing offers the failed note again, so its recording does not stay on the disk.
         discardRecording();
         const QString text = failureText(std::current_exception());
-        if (!guard.isCurrent())
-            co_return;
         reset(QStringLiteral("Unable to send voice note: ") + text);
     }
 }

@@ -50,14 +50,33 @@ struct ComposeRig {
     // `shelf`: where the program keeps the drafts between workspaces.
     explicit ComposeRig(ComposerDrafts* shelf = nullptr, const QString& member = QStringLiteral("maya"))
         : rig(member, AppSettings{}, false) {
-        WorkspaceServices services = rig.services();
+        services = rig.services();
         services.chatClient = &chat;
         services.drafts = shelf;
+        restart();
+    }
+    ~ComposeRig() { state.reset(); }
+
+    WorkspaceServices services;
+    // The workspace goes (as on a sign-out) and a new one starts for the same account.
+    void restart() {
+        state.reset();
         state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
         state->start();
         WorkspaceRig::settle(*state);
     }
-    ~ComposeRig() { state.reset(); }
+    size_t sends() { return rig.dev().requestsFor(QStringLiteral("chatMessage")).size(); }
+    // A small picture in `dir`, picked with the composer's text as its caption; its upload waits
+    // at `gate`.
+    bool holdUpload(Gate& gate, const QTemporaryDir& dir, const QString& name, const QString& caption) {
+        const QString picture = dir.filePath(name);
+        QImage(8, 8, QImage::Format_RGB32).save(picture);
+        chat.sendGate = &gate;
+        state->setComposerText(caption);
+        compose().sendPickedGif(picture);
+        chat.sendGate = nullptr;
+        return f().isUploadingAttachment;
+    }
 
     const WorkspaceFields& f() const { return state->fields(); }
     WorkspaceComposeSteps& compose() { return state->steps<WorkspaceComposeSteps>(); }
@@ -372,15 +391,9 @@ private Q_SLOTS:
     void uploadFinishingAfterASwitchArrivesInItsConversation() {
         ComposeRig r;
         QTemporaryDir dir;
-        const QString picture = dir.filePath(QStringLiteral("held.png"));
-        QImage(8, 8, QImage::Format_RGB32).save(picture);
         QVERIFY(r.open(QStringLiteral("105")));
         Gate gate;
-        r.chat.sendGate = &gate;
-        r.state->setComposerText(QStringLiteral("caption for 105"));
-        r.compose().sendPickedGif(picture);
-        QVERIFY(r.f().isUploadingAttachment);
-        r.chat.sendGate = nullptr;
+        QVERIFY(r.holdUpload(gate, dir, QStringLiteral("held.png"), QStringLiteral("caption for 105")));
         QVERIFY(r.open(QStringLiteral("106")));
         r.state->setComposerText(QStringLiteral("draft for 106"));
         const int shownIn106 = int(r.texts().size());
@@ -491,11 +504,82 @@ private Q_SLOTS:
         QCOMPARE(int(r.f().conversations.size()), samsRows);
         QVERIFY(r.f().composerText.isEmpty());
 
-        // Back in the first account, what went out meanwhile is not offered again as a draft;
-        // the caption of the upload that was dropped is.
+        // Back in the first account, what went out meanwhile is not offered again as a draft.
         QVERIFY(r.switchTo(QStringLiteral("maya")));
         QVERIFY(r.open(step == HeldStep::olderPage ? big : QStringLiteral("105")));
-        QCOMPARE(r.f().composerText, step == HeldStep::upload ? QStringLiteral("held words") : QString());
+        QVERIFY(r.f().composerText.isEmpty());
+        if (step == HeldStep::upload) {
+            // The picture went with the session it was picked under, to where it was picked.
+            const ChatMessage last = r.f().activeConversation->messages().last();
+            QCOMPARE(last.message(), QStringLiteral("held words"));
+            QVERIFY(last.image() && !last.image()->isEmpty());
+            QCOMPARE(last.userId(), r.state->viewerUserId());
+            QVERIFY(r.rig.ui.snackBars.empty());
+        }
+    }
+
+    // A picked file whose message never went out is offered again in its conversation once its
+    // account is back, and goes once: after a sign-out cut its upload off, or after its send
+    // failed in an account the member had switched away from.
+    void unsentFileIsOfferedAgain_data() {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("signed out while it uploaded") << true;
+        QTest::newRow("send failed after a switch") << false;
+    }
+    void unsentFileIsOfferedAgain() {
+        QFETCH(bool, signOut);
+        ComposerDrafts shelf;
+        ComposeRig r(&shelf);
+        QTemporaryDir dir;
+        QVERIFY(r.open(QStringLiteral("105")));
+        const size_t sendsBefore = r.sends();
+        Gate gate;
+        QVERIFY(r.holdUpload(gate, dir, QStringLiteral("beach.png"), QStringLiteral("the beach")));
+        if (signOut) {
+            r.state.reset();
+            gate.open();
+            QTest::qWait(200);
+            QCOMPARE(r.sends(), sendsBefore);
+            r.restart();
+        } else {
+            QVERIFY(r.switchTo(QStringLiteral("sam")));
+            r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+            gate.open();
+            QTest::qWait(300);
+            QVERIFY(r.idle());
+            QVERIFY(!r.f().errorMessage);
+            QVERIFY(r.rig.ui.snackBars.empty());
+            r.rig.dev().clearFault(QStringLiteral("chatMessage"));
+            QVERIFY(r.open(r.f().conversations.first().conversationId()));
+            QVERIFY(r.rig.ui.snackBars.empty());  // not sam's to send
+            QVERIFY(r.switchTo(QStringLiteral("maya")));
+        }
+        const size_t sendsAfter = r.sends();
+
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.rig.ui.snackBars.empty());  // only where it was picked
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(r.f().composerText, QStringLiteral("the beach"));
+        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        const SnackBarRequest offer = r.rig.ui.snackBars.back();
+        QVERIFY(offer.message.contains(QStringLiteral("beach.png")));
+        QVERIFY(offer.action && offer.persistent);
+        offer.action->onPressed();
+        offer.action->onPressed();  // a second press while it goes sends nothing more
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        const ChatMessage last = r.f().activeConversation->messages().last();
+        QCOMPARE(last.message(), QStringLiteral("the beach"));
+        QVERIFY(last.image() && !last.image()->isEmpty());
+        QVERIFY(r.f().composerText.isEmpty());
+        QCOMPARE(r.sends(), sendsAfter + 1);
+
+        // Sent: neither the button nor the conversation offers it again.
+        offer.action->onPressed();
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        QCOMPARE(r.sends(), sendsAfter + 1);
     }
 };
 

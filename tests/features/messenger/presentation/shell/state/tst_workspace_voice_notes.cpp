@@ -170,6 +170,51 @@ private slots:
         QCOMPARE(v.fields().activeConversation->conversationId(), QStringLiteral("104"));
     }
 
+    // A note still uploading when the member switches accounts goes, with the session it was
+    // recorded under, to where it was recorded; the account shown then sees nothing of it, and
+    // the words typed under the note stay the first account's draft.
+    void noteUploadedAfterASwitchGoesWithItsAccount()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        const QString mayasToken = v.rig.auth.token();
+        QVERIFY(v.toggle());
+        v.rig.state->setComposerText(QStringLiteral("typed under the note"));
+        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
+        v.steps().toggleVoiceRecording();
+        QVERIFY(QTest::qWaitFor([&] { return !v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty(); }));
+        const size_t sendsBefore = v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size();
+
+        const QString sam = QString::number(v.rig.dev().memberId(QStringLiteral("sam")));
+        QVERIFY(*awaitTask(v.rig.auth.switchConnectedAccount(sam)).value);
+        v.rig.state->updateInputs(v.rig.state->inputs());
+        QVERIFY(v.rig.settle());
+        v.rig.state->setComposerText(QStringLiteral("sam writes"));
+        const auto samsConversation = v.fields().activeConversation;
+        QVERIFY(QTest::qWaitFor([&] { return v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size() > sendsBefore; }));
+        QVERIFY(v.rig.settle());
+
+        const auto sends = v.rig.dev().requestsFor(QStringLiteral("chatMessage"));
+        QCOMPARE(sends.size(), sendsBefore + 1);
+        QCOMPARE(QString::fromUtf8(sends.back().header("x-auth-token")), mayasToken);
+        QVERIFY(sends.back().body.contains("102"));
+        QVERIFY(!sends.back().body.contains("typed under the note"));
+        QCOMPARE(v.fields().composerText, QStringLiteral("sam writes"));
+        QVERIFY(!v.fields().errorMessage && !v.fields().isUploadingAttachment);
+        QCOMPARE(v.fields().activeConversation.has_value(), samsConversation.has_value());
+        if (samsConversation)
+            QCOMPARE(v.fields().activeConversation->messages().size(), samsConversation->messages().size());
+
+        const QString maya = QString::number(v.rig.dev().memberId(QStringLiteral("maya")));
+        QVERIFY(*awaitTask(v.rig.auth.switchConnectedAccount(maya)).value);
+        v.rig.state->updateInputs(v.rig.state->inputs());
+        QVERIFY(v.rig.settle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        QCOMPARE(v.fields().composerText, QStringLiteral("typed under the note"));
+        QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
+    }
+
     // A note that could not be sent is not left behind on the disk.
     void failedNoteLeavesNoFile()
     {
