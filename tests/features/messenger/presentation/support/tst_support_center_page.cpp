@@ -193,10 +193,11 @@ private Q_SLOTS:
         // Stacked, the list shows two whole tickets and the ticket keeps its room.
         const auto* tiles = qobject_cast<SupportTicketDelegate*>(rig.page.listPane()->listView()->itemDelegate());
         QVERIFY(tiles);
-        QVERIFY2(rig.page.listPane()->listView()->viewport()->height() >= 2 * tiles->rowHeight(),
-                 qPrintable(QString::number(rig.page.listPane()->listView()->viewport()->height())));
+        // The list's own rows settle a layout pass after the panes do.
+        QTRY_VERIFY2(rig.page.listPane()->listView()->viewport()->height() >= 2 * tiles->rowHeight(),
+                     qPrintable(QString::number(rig.page.listPane()->listView()->viewport()->height())));
         QVERIFY(rig.page.ticketPane()->height() >= SupportCenterLayout::stackedTicketFloor);
-        QVERIFY(rig.page.listPane()->searchBesideChips());
+        QTRY_VERIFY(rig.page.listPane()->searchBesideChips());
     }
 
     void withoutATokenItAsksToSignInAgain() {
