@@ -52,6 +52,8 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     auto* end = new DialogEnd(dialog);
     const std::unique_ptr<DialogEnd, void (*)(DialogEnd*)> owned(end, [](DialogEnd* e) { e->deleteLater(); });
     dialog->open();
+    // Without a window manager nothing gives a new window the keyboard; Escape must reach it.
+    dialog->activateWindow();
     if (!end->hasEnded()) co_await qCoro(end, &DialogEnd::ended);
     const int code = end->code();
     FocusReturn::to(opener);
