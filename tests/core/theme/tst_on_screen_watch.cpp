@@ -1,13 +1,12 @@
 #include "core/theme/on_screen_watch.h"
+#include "support/private_x_display.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-// Covering a window is an X11 matter, so this test runs on a display server of its own.
+// Covering a window is an X11 matter.
 class OnScreenWatchTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -45,32 +44,10 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    // A display of our own: the suite runs offscreen, and must not depend on the member's desktop.
-    QProcess server;
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (!xvfb.isEmpty()) {
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        QByteArray display;
-        while (server.waitForReadyRead(10000)) {
-            display += server.readAllStandardOutput();
-            if (display.contains('\n')) break;
-        }
-        if (!display.trimmed().isEmpty()) {
-            qputenv("DISPLAY", ":" + display.trimmed());
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        }
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        OnScreenWatchTest test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    server.terminate();
-    server.waitForFinished(3000);
-    return status;
+    const PrivateXDisplay display;
+    QApplication app(argc, argv);
+    OnScreenWatchTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_on_screen_watch.moc"
