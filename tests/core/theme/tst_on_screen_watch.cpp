@@ -44,7 +44,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    const PrivateXDisplay display;
+    const PrivateXDisplay display(argv);
     QApplication app(argc, argv);
     OnScreenWatchTest test;
     return QTest::qExec(&test, argc, argv);

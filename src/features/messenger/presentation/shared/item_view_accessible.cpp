@@ -126,7 +126,9 @@ private:
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!object || !optionsOfViews().contains(object)) return nullptr;
-    return new ItemViewAccessible(static_cast<QAbstractItemView*>(object));
+    // A view losing its focus while it is destroyed is asked for here once it is only a QWidget.
+    auto* view = qobject_cast<QAbstractItemView*>(object);
+    return view ? new ItemViewAccessible(view) : nullptr;
 }
 
 }  // namespace
