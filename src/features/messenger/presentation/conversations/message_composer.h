@@ -54,6 +54,9 @@ public:
     // Puts `emoji` where the member writes: at the caret, over a selection, or after the last
     // emoji picked while the panel stayed open.
     void insertEmoji(const QString& emoji);
+    // The field takes the keyboard now, or as soon as it may be written in (a conversation
+    // still loading), unless the member has taken the keyboard elsewhere by then.
+    void takeKeyboard();
 
     static constexpr int barHeight = 54;
     static constexpr int fieldPixelSize = 15;
@@ -111,4 +114,8 @@ private:
     // The field's selection as the member last left it (the field drops it when it loses focus).
     int selectionStart_ = -1;
     int selectionEnd_ = -1;
+    // The field is owed the keyboard it had, or was handed, while it could not be written in;
+    // it takes it back only from the control that held it meanwhile.
+    bool keyboardOwed_ = false;
+    QPointer<QWidget> keyboardHeldBy_;
 };
