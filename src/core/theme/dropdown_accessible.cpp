@@ -48,12 +48,17 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& name) override {
-        if ((name == showMenuAction() || name == pressAction()) && box()->isEnabled()) {
-            if (box()->view()->isVisible()) box()->hidePopup();
-            else box()->showPopup();
+        if (name != showMenuAction() && name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
         }
+        if (!box()->isEnabled()) return;
+        if (box()->view()->isVisible()) box()->hidePopup();
+        else box()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

@@ -298,15 +298,7 @@ void MessageComposer::moveEvent(QMoveEvent* event) {
     placePicker();
 }
 
-void MessageComposer::takeKeyboard() {
-    if (field_->isEnabled() && isVisible()) {
-        keyboardOwed_ = false;
-        field_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    keyboardOwed_ = true;
-    keyboardHeldBy_ = QApplication::focusWidget();
-}
+void MessageComposer::takeKeyboard() { keyboard_.hand(field_); }
 
 void MessageComposer::setValues(const Values& values) {
     values_ = values;
@@ -323,18 +315,12 @@ void MessageComposer::setValues(const Values& values) {
     // Only a real difference replaces the field, so the caret and the typed text stay.
     if (field_->text() != values.text) field_->setText(values.text);
     field_->setPlaceholderText(rules_.hint);
-    // A reload (after a call, say) closes the conversation for a moment; Qt then hands the
-    // field's keyboard to the next control, and the member's next words would go there.
-    const bool hadKeyboard = field_->hasFocus();
-    field_->setEnabled(rules_.fieldEnabled);
-    emoji_->setEnabled(rules_.fieldEnabled);
-    if (hadKeyboard && !rules_.fieldEnabled) {
-        keyboardOwed_ = true;
-        keyboardHeldBy_ = QApplication::focusWidget();
-    } else if (rules_.fieldEnabled && keyboardOwed_) {
-        keyboardOwed_ = false;
-        if (QApplication::focusWidget() == keyboardHeldBy_.data() && isVisible()) field_->setFocus(Qt::OtherFocusReason);
-    }
+    // A reload (after a call, say) closes the conversation for a moment.
+    keyboard_.across(field_, [this] {
+        field_->setEnabled(rules_.fieldEnabled);
+        emoji_->setEnabled(rules_.fieldEnabled);
+    });
+    if (rules_.fieldEnabled) keyboard_.giveBack();
     elapsed_->setVisible(values.inputs.isRecording);
     const QString elapsed = MessengerViewHelpers::formatAudioDuration(values.recordingDuration);
     if (elapsed_->text() != elapsed) elapsed_->setText(elapsed);

@@ -3,6 +3,7 @@
 #include "core/chat/chat_sticker_catalog.h"
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
+#include "features/messenger/presentation/shared/keyboard_return.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -114,8 +115,6 @@ private:
     // The field's selection as the member last left it (the field drops it when it loses focus).
     int selectionStart_ = -1;
     int selectionEnd_ = -1;
-    // The field is owed the keyboard it had, or was handed, while it could not be written in;
-    // it takes it back only from the control that held it meanwhile.
-    bool keyboardOwed_ = false;
-    QPointer<QWidget> keyboardHeldBy_;
+    // The keyboard the field had, or was handed, while it could not be written in.
+    KeyboardReturn keyboard_;
 };
