@@ -257,7 +257,8 @@ private slots:
 
     // A narrow window shows the list or the conversation: going back from the conversation
     // puts the keyboard on the list, at the open conversation; choosing another from the list
-    // puts it in that conversation's composer once it may be written in, not at the sidebar's top.
+    // puts it in that conversation's composer once it may be written in, not at the sidebar's
+    // top; the search's shortcut works from the conversation too.
     void keyboardFollowsTheNarrowWindowsColumns()
     {
         KeyboardRig rig(QStringLiteral("ar"), QSize(900, 700));
@@ -278,6 +279,12 @@ private slots:
         QTRY_VERIFY(rig.state().fields().activeConversation
                     && rig.state().fields().activeConversation->conversationId() != before);
         QTRY_COMPARE(QApplication::focusWidget(), rig.composer());
+
+        // The search's shortcut brings the list, hidden behind the conversation, back to search it.
+        QTest::keyClick(rig.composer(), Qt::Key_K, Qt::ControlModifier);
+        auto* search = rig.shell().conversationList()->findChild<ConversationSearchField*>();
+        QTRY_VERIFY(search->isVisible());
+        QVERIFY(search->lineEdit()->hasFocus());
     }
 
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
