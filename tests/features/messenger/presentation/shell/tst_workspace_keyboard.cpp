@@ -402,7 +402,10 @@ private slots:
         QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
         MessageMenuOverlay* overlay = nullptr;
         QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
-        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // The keyboard starts on its first control, inside what a screen reader hears as a dialog.
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(overlay).first());
+        QCOMPARE(QAccessible::queryAccessibleInterface(overlay)->role(), QAccessible::Dialog);
         // Tab goes round the menu's reactions and actions, and stays in it.
         const int stops = int(ReadingOrderFocus::stops(overlay).size());
         QVERIFY(stops > 3);
