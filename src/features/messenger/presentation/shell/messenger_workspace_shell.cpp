@@ -77,10 +77,9 @@ void MessengerWorkspaceShell::relayout() {
     layoutKnown_ = true;
     feedPanels();
     placeColumns();
-    if (changed) {
-        update();
-        Q_EMIT layoutChanged(layout_);
-    }
+    // Moved, shown and hidden columns repaint their own areas; the frame behind them does not
+    // depend on the layout, and repainting it here would repaint the whole window.
+    if (changed) Q_EMIT layoutChanged(layout_);
 }
 
 void MessengerWorkspaceShell::feedPanels() {

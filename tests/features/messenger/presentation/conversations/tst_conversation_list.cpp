@@ -21,6 +21,7 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
     void rowsSpeakToScreenReaders();
     void rowTextsAreLaidOutOncePerText();
+    void selectionFadeRepaintsOnlyTheSelectedRow();
     void cachedRunsElideAndAlign_data();
     void cachedRunsElideAndAlign();
     void listAreaStates();
@@ -319,6 +321,45 @@ void TestConversationList::rowsSpeakToScreenReaders() {
                                 text("unread"), text("pinned")})
                        .join(QStringLiteral(", ")));
     QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), text("replied_to_story_preview"));
+}
+
+namespace {
+// The rectangles the widget was asked to paint while installed.
+struct PaintRects : QObject {
+    QList<QRect> rects;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects << static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+}  // namespace
+
+void TestConversationList::selectionFadeRepaintsOnlyTheSelectedRow() {
+    PanelRig rig(600);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(12);
+        p.hasMore = false;
+        p.selectedItemKey = QStringLiteral("c:1");
+    });
+    ConversationListView* view = rig.panel.listView();
+    QWidget* viewport = view->viewport();
+    QTest::qWait(50);
+    PaintRects paints;
+    viewport->installEventFilter(&paints);
+    rig.set([](ConversationListPanelProps& p) { p.selectedItemKey = QStringLiteral("c:4"); });
+    // The selection itself repaints the rows that changed; then the fade steps in.
+    QTest::qWait(40);
+    paints.rects.clear();
+    QTest::qWait(250);
+    viewport->removeEventFilter(&paints);
+    const QRect selected = view->visualRect(rig.panel.model()->index(3)).intersected(viewport->rect());
+    QVERIFY(paints.rects.size() >= 3);
+    for (const QRect& painted : std::as_const(paints.rects)) QVERIFY(selected.contains(painted));
+    // It ends fully drawn: a paint now shows the selected row highlighted.
+    const QImage shot = viewport->grab().toImage();
+    const QRect unselected = view->visualRect(rig.panel.model()->index(6));
+    const auto side = [](const QRect& r) { return QPoint(r.right() - 10, r.center().y()); };
+    QVERIFY(shot.pixelColor(side(selected)) != shot.pixelColor(side(unselected)));
 }
 
 void TestConversationList::rowTextsAreLaidOutOncePerText() {

@@ -281,6 +281,37 @@ private slots:
         QVERIFY(!narrow.shell().conversationPage()->isVisible());
     }
 
+    // Closing and opening the contact column repaints the columns that move, not the sidebar
+    // and the list beside them.
+    void layoutChangeRepaintsOnlyWhatMoves()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ContactInfoPanel* panel = rig.shell().contactInfoPanel();
+        QVERIFY(panel->isVisible());
+        QTest::qWait(300);
+        const auto repaintsOf = [&rig](const std::function<void()>& change) {
+            PaintCounter paints;
+            qApp->installEventFilter(&paints);
+            change();
+            (void)rig.settle();
+            QTest::qWait(100);
+            qApp->removeEventFilter(&paints);
+            return paints.painted;
+        };
+        const QString sidebar = QStringLiteral("MessengerNavigationSidebar/navigationSidebar");
+        const QString list = QStringLiteral("ConversationListPanel/conversationListPanel");
+        const QString conversation = QStringLiteral("ConversationPage/conversationPage");
+        QStringList painted = repaintsOf([&] { QTest::mouseClick(panel->closeButton(), Qt::LeftButton); });
+        QVERIFY(!panel->isVisible());
+        QVERIFY(painted.contains(conversation));
+        QVERIFY2(!painted.contains(sidebar) && !painted.contains(list), qPrintable(painted.join(QStringLiteral(", "))));
+        painted = repaintsOf([&] { Q_EMIT rig.shell().conversationPage()->openContactInfoRequested(); });
+        QVERIFY(panel->isVisible());
+        QVERIFY(painted.contains(QStringLiteral("ContactInfoPanel/contactInfoPanel")));
+        QVERIFY2(!painted.contains(sidebar) && !painted.contains(list), qPrintable(painted.join(QStringLiteral(", "))));
+    }
+
     // A closed contact panel is not laid out at every change (the look, a poll); it shows the
     // current state once it opens again.
     void closedContactPanelWaitsUntilShown()
