@@ -94,6 +94,8 @@ private Q_SLOTS:
     void filterLabelsAndEmptyStates();
     void modelUpdatesByKey();
     void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
+    void presenceRepaintsTheDotAlone_data();
+    void presenceRepaintsTheDotAlone();
     void rowsSpeakToScreenReaders();
     void rowTextsAreLaidOutOncePerText();
     void cachedRunsElideAndAlign_data();
@@ -301,6 +303,68 @@ void TestConversationList::modelKeepsScrollCurrentRowAndRepaintsOnlyChanges() {
     next.move(199, 0);
     rig.set([&next](ConversationListPanelProps& p) { p.items = next; });
     QCOMPARE(rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString(), currentKey);
+}
+
+void TestConversationList::presenceRepaintsTheDotAlone_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void TestConversationList::presenceRepaintsTheDotAlone() {
+    QFETCH(Qt::LayoutDirection, direction);
+    struct PaintRegions : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    PanelRig rig(600);
+    rig.panel.setLayoutDirection(direction);
+    QList<ConversationListItem> items = rows(5);
+    items[1].isOnline = true;
+    rig.set([&items](ConversationListPanelProps& p) {
+        p.items = items;
+        p.hasMore = false;
+    });
+    ConversationListView* view = rig.panel.listView();
+    ConversationListModel* model = rig.panel.model();
+    PaintRegions paints;
+    view->viewport()->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    const QRect rowRect = view->visualRect(model->index(1));
+    const QRect dot = ConversationListDelegate::onlineDotRect(rowRect, direction);
+    QVERIFY(rowRect.contains(dot));
+    const QColor green = QColor::fromRgba(0xFF22C55E);
+    const auto dotColour = [&] { return view->viewport()->grab().toImage().pixelColor(dot.center()).rgb(); };
+    QCOMPARE(dotColour(), green.rgb());
+
+    paints.region = {};
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    items[1].isOnline = false;
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QTRY_VERIFY(!paints.region.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model->lastChangedRowCount(), 0);
+    QCOMPARE(model->items(), items);
+    QVERIFY(!model->itemAt(1)->isOnline);
+    QVERIFY(paints.region.contains(dot));
+    QVERIFY(!paints.region.contains(rowRect.center()));
+    QVERIFY(dotColour() != green.rgb());
+    items[1].isOnline = true;
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QCOMPARE(dotColour(), green.rgb());
+
+    // Anything else about the row repaints all of it.
+    QCoreApplication::processEvents();
+    paints.region = {};
+    items[1].isOnline = false;
+    items[1].title = QStringLiteral("Renamed");
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QTRY_VERIFY(paints.region.contains(rowRect.center()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model->lastChangedRowCount(), 1);
 }
 
 void TestConversationList::rowsSpeakToScreenReaders() {
