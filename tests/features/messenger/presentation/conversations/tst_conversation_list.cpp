@@ -17,6 +17,7 @@
 #include "core/theme/text_run_cache.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
+#include "support/paint_regions.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -313,13 +314,6 @@ void TestConversationList::presenceRepaintsTheDotAlone_data() {
 
 void TestConversationList::presenceRepaintsTheDotAlone() {
     QFETCH(Qt::LayoutDirection, direction);
-    struct PaintRegions : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     PanelRig rig(600);
     rig.panel.setLayoutDirection(direction);
     QList<ConversationListItem> items = rows(5);
