@@ -17,10 +17,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,7 +63,12 @@ class TestVelmorChatApp : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
+        // The program's files live in this run's own folder: runs side by side (ctest -j, other
+        // checkouts) must not share one preferences file, nor touch the member's own.
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, dir.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+        QCOMPARE(QFileInfo(SettingsPreferencesStore::defaultPath()).absolutePath(),
+                 dir.filePath(QStringLiteral("XDG_CONFIG_HOME/velmor")));
         ApiLogger::setSink([this](const QString& block) { logBlocks << block; });
     }
     void init() {
