@@ -23,12 +23,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Where a row of this rectangle paints its avatar's online mark, ring included.
+    static QRect onlineDotRect(const QRect& rowRect, Qt::LayoutDirection direction);
+
     // Calls of sizeHint and paint, so a benchmark can check that only visible rows are laid out.
     static void resetCounters();
     static int sizeHintCalls();
     static int paintCalls();
 
 private:
+    static constexpr qreal padding = 10;
+    // The avatar's place in a row, before it is mirrored for right-to-left.
+    static QRectF logicalAvatarRect(const QRect& rowRect);
     void paintFooter(QPainter* painter, const QRectF& box, const QModelIndex& index) const;
 
     bool dark_ = false;

@@ -91,6 +91,11 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
         const QModelIndex footer = model_->index(model_->rowCount() - 1);
         list_->viewport()->update(list_->visualRect(footer));
     });
+    connect(model_, &ConversationListModel::presenceChanged, this, [this](int row) {
+        const QRect rowRect = list_->visualRect(model_->index(row));
+        if (rowRect.isValid())
+            list_->viewport()->update(ConversationListDelegate::onlineDotRect(rowRect, list_->layoutDirection()));
+    });
     retry_->setSingleShot(true);
     retry_->setTimerType(Qt::PreciseTimer);
     connect(retry_, &QTimer::timeout, this, [this] { triggerLoadMore(LoadMoreGate::Trigger::retry); });

@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -19,6 +20,7 @@
 #include "features/messenger/presentation/shell/recent_calls_column.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 
+#include <QApplication>
 #include <QPainter>
 
 MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
@@ -75,8 +77,11 @@ void MessengerWorkspaceShell::relayout() {
     const bool changed = !layoutKnown_ || !(layout == layout_);
     layout_ = layout;
     layoutKnown_ = true;
+    // Fed, a panel may hide the control that had the keyboard (the back button), and Qt moves
+    // the keyboard on before the columns change.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     feedPanels();
-    placeColumns();
+    placeColumns(focused);
     // Moved, shown and hidden columns repaint their own areas; the frame behind them does not
     // depend on the layout, and repainting it here would repaint the whole window.
     if (changed) Q_EMIT layoutChanged(layout_);
@@ -153,7 +158,7 @@ void MessengerWorkspaceShell::feedContactInfo() {
     contactInfo_->setProps(info);
 }
 
-void MessengerWorkspaceShell::placeColumns() {
+void MessengerWorkspaceShell::placeColumns(QWidget* focused) {
     const QRect card = cardRect();
     const QRect content = card.adjusted(cardInset, cardInset, -cardInset, -cardInset);
     columns_->setGeometry(content);
@@ -179,10 +184,19 @@ void MessengerWorkspaceShell::placeColumns() {
         }
     }
     const bool columnInfo = layout_.informationShown && !(dialog_ && contactInfo_->parentWidget() == dialog_);
-    // Only what leaves is hidden: hiding and showing again what stays would repaint the card.
-    for (QWidget* widget : std::initializer_list<QWidget*>{list_, recentCalls_, conversation_, callsPage_, settings_,
-                                                           support_})
-        if (widget && widget != middle && widget != right) widget->hide();
+    // The settings and support pages are null until first shown.
+    const std::initializer_list<QWidget*> panels{list_, recentCalls_, conversation_, callsPage_, settings_, support_};
+    // A narrow window shows the chosen conversation in place of the list (and the list again
+    // on the way back): the keyboard goes on in the column that comes, not to the sidebar's top.
+    if (!focused) focused = QApplication::focusWidget();
+    bool keyboardLeaves = false;
+    for (QWidget* widget : panels)
+        if (widget && widget != middle && widget != right && widget->isVisible() && focused
+            && (widget == focused || widget->isAncestorOf(focused)))
+            keyboardLeaves = true;
+    QWidget* coming = nullptr;
+    for (QWidget* widget : {middle, right})
+        if (keyboardLeaves && widget && !widget->isVisible()) coming = widget;
     if (!(middle && right)) dividers_[1]->hide();
     if (!columnInfo) dividers_[2]->hide();
     const int total = content.width();
@@ -201,6 +215,24 @@ void MessengerWorkspaceShell::placeColumns() {
     } else if (contactInfo_->parentWidget() == columns_) {
         contactInfo_->hide();
     }
+    if (coming) handKeyboardTo(coming);
+    // Only what leaves is hidden, and after the keyboard has moved on: hiding and showing again
+    // what stays would repaint the card.
+    for (QWidget* widget : panels)
+        if (widget && widget != middle && widget != right) widget->hide();
+}
+
+void MessengerWorkspaceShell::handKeyboardTo(QWidget* column) {
+    if (column == conversation_) {
+        conversation_->takeKeyboard();
+        return;
+    }
+    // Back at the list, the keyboard is on the open conversation's row.
+    if (auto* rows = column == list_ ? list_->findChild<ConversationListView*>() : nullptr; rows && rows->isVisible()) {
+        rows->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* first = ReadingOrderFocus::stops(column).value(0)) first->setFocus(Qt::OtherFocusReason);
 }
 
 void MessengerWorkspaceShell::openContactInfoDialog() {

@@ -73,7 +73,11 @@ private:
     bool contactInfoInUse() const;
     void feedContactInfo();
     void relayout();
-    void placeColumns();
+    // `focused`: the control that had the keyboard before the panels were fed (else the
+    // focused one now).
+    void placeColumns(QWidget* focused = nullptr);
+    // The keyboard into a column that takes the place of the one that had it.
+    void handKeyboardTo(QWidget* column);
     void feedPanels();
     void feedSettings();
     void feedSupport();
