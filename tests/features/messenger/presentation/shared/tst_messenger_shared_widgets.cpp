@@ -13,6 +13,7 @@
 #include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "support/paint_regions.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -144,13 +145,6 @@ void TestMessengerSharedWidgets::avatarFillAndDot() {
 }
 
 void TestMessengerSharedWidgets::avatarPresenceRepaintsTheDotAlone() {
-    struct PaintRegions : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     MessengerAvatarValues values{QStringLiteral("Lena"), 42, QColor(Qt::blue), true, false, QString()};
     QWidget window;
     window.resize(80, 80);
