@@ -90,7 +90,9 @@ void SidebarProfileTile::applyLook() {
     status_->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppNeutralColors::mutedText(dark).name()));
     menuButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 8px; }"
-                                              "QToolButton:hover { background: rgba(128, 128, 128, 30); }"));
+                                              "QToolButton:hover { background: rgba(128, 128, 128, 30); }"
+                                              "QToolButton:focus { border: 2px solid %1; }")
+                                   .arg(AppColors::messengerAccentFor(dark).name()));
     if (!values_.isCompact)
         menuButton_->setIcon(AppIcon::icon(AppIconGlyph::more, 20, AppNeutralColors::mutedText(dark)));
     update();
