@@ -36,7 +36,7 @@ const QStringList expectedKeys{
     "sound_settings", "notification_access_enabled", "notification_settings_opened", "open_settings",
     "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
     "camera_settings_opened", "close", "cancel", "clear", "retry", "refresh", "load_more", "continue_action",
-    "download", "open", "see_all", "more", "delete", "search", "profile", "call", "video", "report", "details",
+    "download", "open", "see_all", "more", "delete", "discard", "search", "profile", "call", "video", "report", "details",
     "optional_details", "submit_report", "block", "unblock", "all", "unread", "pinned", "archive", "view_all",
     "search_anything", "refresh_conversations", "unable_to_load_conversations", "loading_more_items",
     "welcome_back", "sign_in_subtitle", "create_account_subtitle", "light_mode", "system_mode", "dark_mode",
@@ -216,9 +216,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 297);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 297);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 297);
+    QCOMPARE(expectedKeys.size(), 298);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 298);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 298);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -241,7 +241,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 174 : 297);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 175 : 298);
     }
 }
 

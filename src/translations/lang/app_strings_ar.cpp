@@ -63,6 +63,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "عرض الكل"},
     {"more", "المزيد"},
     {"delete", "حذف"},
+    {"discard", "تجاهل"},
     {"search", "بحث"},
     {"profile", "الملف الشخصي"},
     {"call", "اتصال"},

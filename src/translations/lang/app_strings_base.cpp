@@ -60,6 +60,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"see_all", "See all"},
     {"more", "More"},
     {"delete", "Delete"},
+    {"discard", "Discard"},
     {"search", "Search"},
     {"profile", "Profile"},
     {"call", "Call"},

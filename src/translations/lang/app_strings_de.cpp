@@ -63,6 +63,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Alle anzeigen"},
     {"more", "Mehr"},
     {"delete", "Löschen"},
+    {"discard", "Verwerfen"},
     {"search", "Suchen"},
     {"profile", "Profil"},
     {"call", "Anrufen"},

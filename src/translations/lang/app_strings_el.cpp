@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Προβολή όλων"},
     {"more", "Περισσότερα"},
     {"delete", "Διαγραφή"},
+    {"discard", "Απόρριψη"},
     {"search", "Αναζήτηση"},
     {"profile", "Προφίλ"},
     {"call", "Κλήση"},

@@ -63,6 +63,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Ver todo"},
     {"more", "Más"},
     {"delete", "Eliminar"},
+    {"discard", "Descartar"},
     {"search", "Buscar"},
     {"profile", "Perfil"},
     {"call", "Llamar"},

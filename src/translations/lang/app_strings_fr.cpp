@@ -63,6 +63,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Tout voir"},
     {"more", "Plus"},
     {"delete", "Supprimer"},
+    {"discard", "Ignorer"},
     {"search", "Rechercher"},
     {"profile", "Profil"},
     {"call", "Appeler"},

@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Vedi tutto"},
     {"more", "Altro"},
     {"delete", "Elimina"},
+    {"discard", "Scarta"},
     {"search", "Cerca"},
     {"profile", "Profilo"},
     {"call", "Chiama"},

@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Alles bekijken"},
     {"more", "Meer"},
     {"delete", "Verwijderen"},
+    {"discard", "Negeren"},
     {"search", "Zoeken"},
     {"profile", "Profiel"},
     {"call", "Bellen"},

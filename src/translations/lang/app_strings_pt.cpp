@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Ver tudo"},
     {"more", "Mais"},
     {"delete", "Eliminar"},
+    {"discard", "Descartar"},
     {"search", "Pesquisar"},
     {"profile", "Perfil"},
     {"call", "Ligar"},

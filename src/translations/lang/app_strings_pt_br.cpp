@@ -58,6 +58,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Ver tudo"},
     {"more", "Mais"},
     {"delete", "Excluir"},
+    {"discard", "Descartar"},
     {"search", "Pesquisar"},
     {"profile", "Perfil"},
     {"call", "Ligar"},

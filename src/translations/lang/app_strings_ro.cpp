@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Vedeți tot"},
     {"more", "Mai multe"},
     {"delete", "Ștergeți"},
+    {"discard", "Renunțați"},
     {"search", "Căutați"},
     {"profile", "Profil"},
     {"call", "Apelați"},

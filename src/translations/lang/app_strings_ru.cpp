@@ -65,6 +65,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Показать все"},
     {"more", "Ещё"},
     {"delete", "Удалить"},
+    {"discard", "Удалить"},
     {"search", "Поиск"},
     {"profile", "Профиль"},
     {"call", "Позвонить"},

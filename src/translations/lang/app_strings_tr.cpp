@@ -63,6 +63,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"see_all", "Tümünü gör"},
     {"more", "Diğer"},
     {"delete", "Sil"},
+    {"discard", "Sil"},
     {"search", "Ara"},
     {"profile", "Profil"},
     {"call", "Sesli ara"},
