@@ -174,6 +174,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "إرسال صورة"},
     {"send_video", "إرسال فيديو"},
     {"send_file", "إرسال ملف"},
+    {"voice_note_not_sent", "لم تُرسَل الملاحظة الصوتية."},
+    {"file_not_sent", "لم يُرسَل «@name»."},
     {"select_conversation_first", "اختر محادثة أولًا"},
     {"write_message", "اكتب رسالة..."},
     {"message_copied", "تم نسخ الرسالة"},

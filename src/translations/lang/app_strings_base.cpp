@@ -171,6 +171,8 @@ constexpr TranslationEntry baseEntries[] = {
     {"send_image", "Send image"},
     {"send_video", "Send video"},
     {"send_file", "Send file"},
+    {"voice_note_not_sent", "Voice note was not sent."},
+    {"file_not_sent", "“@name” was not sent."},
     {"select_conversation_first", "Select a conversation first"},
     {"write_message", "Write a message..."},
     {"message_copied", "Message copied"},

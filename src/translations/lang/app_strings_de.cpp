@@ -174,6 +174,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Bild senden"},
     {"send_video", "Video senden"},
     {"send_file", "Datei senden"},
+    {"voice_note_not_sent", "Die Sprachnachricht wurde nicht gesendet."},
+    {"file_not_sent", "„@name“ wurde nicht gesendet."},
     {"select_conversation_first", "Wählen Sie zuerst eine Unterhaltung"},
     {"write_message", "Nachricht schreiben..."},
     {"message_copied", "Nachricht kopiert"},

@@ -176,6 +176,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Αποστολή εικόνας"},
     {"send_video", "Αποστολή βίντεο"},
     {"send_file", "Αποστολή αρχείου"},
+    {"voice_note_not_sent", "Το φωνητικό μήνυμα δεν στάλθηκε."},
+    {"file_not_sent", "Το «@name» δεν στάλθηκε."},
     {"select_conversation_first", "Επιλέξτε πρώτα μια συνομιλία"},
     {"write_message", "Γράψτε ένα μήνυμα..."},
     {"message_copied", "Το μήνυμα αντιγράφηκε"},

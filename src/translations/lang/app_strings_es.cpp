@@ -174,6 +174,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Enviar imagen"},
     {"send_video", "Enviar video"},
     {"send_file", "Enviar archivo"},
+    {"voice_note_not_sent", "La nota de voz no se envió."},
+    {"file_not_sent", "«@name» no se envió."},
     {"select_conversation_first", "Selecciona primero una conversación"},
     {"write_message", "Escribe un mensaje..."},
     {"message_copied", "Mensaje copiado"},

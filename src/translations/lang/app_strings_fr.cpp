@@ -174,6 +174,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Envoyer une image"},
     {"send_video", "Envoyer une vidéo"},
     {"send_file", "Envoyer un fichier"},
+    {"voice_note_not_sent", "Le message vocal n'a pas été envoyé."},
+    {"file_not_sent", "« @name » n'a pas été envoyé."},
     {"select_conversation_first", "Sélectionnez d'abord une conversation"},
     {"write_message", "Écrire un message..."},
     {"message_copied", "Message copié"},

@@ -176,6 +176,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Invia immagine"},
     {"send_video", "Invia video"},
     {"send_file", "Invia file"},
+    {"voice_note_not_sent", "Il messaggio vocale non è stato inviato."},
+    {"file_not_sent", "«@name» non è stato inviato."},
     {"select_conversation_first", "Seleziona prima una conversazione"},
     {"write_message", "Scrivi un messaggio..."},
     {"message_copied", "Messaggio copiato"},

@@ -176,6 +176,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Afbeelding versturen"},
     {"send_video", "Video versturen"},
     {"send_file", "Bestand versturen"},
+    {"voice_note_not_sent", "Het spraakbericht is niet verzonden."},
+    {"file_not_sent", "‘@name’ is niet verzonden."},
     {"select_conversation_first", "Selecteer eerst een gesprek"},
     {"write_message", "Schrijf een bericht..."},
     {"message_copied", "Bericht gekopieerd"},

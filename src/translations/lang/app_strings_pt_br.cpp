@@ -139,6 +139,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Enviar imagem"},
     {"send_video", "Enviar vídeo"},
     {"send_file", "Enviar arquivo"},
+    {"voice_note_not_sent", "A mensagem de voz não foi enviada."},
+    {"file_not_sent", "“@name” não foi enviado."},
     {"select_conversation_first", "Selecione uma conversa primeiro"},
     {"write_message", "Digite uma mensagem..."},
     {"message_copied", "Mensagem copiada"},

@@ -176,6 +176,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Trimiteți o imagine"},
     {"send_video", "Trimiteți un videoclip"},
     {"send_file", "Trimiteți un fișier"},
+    {"voice_note_not_sent", "Mesajul vocal nu a fost trimis."},
+    {"file_not_sent", "„@name” nu a fost trimis."},
     {"select_conversation_first", "Selectați mai întâi o conversație"},
     {"write_message", "Scrieți un mesaj..."},
     {"message_copied", "Mesaj copiat"},

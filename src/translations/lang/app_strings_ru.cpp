@@ -176,6 +176,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Отправить изображение"},
     {"send_video", "Отправить видео"},
     {"send_file", "Отправить файл"},
+    {"voice_note_not_sent", "Голосовое сообщение не отправлено."},
+    {"file_not_sent", "«@name» не отправлен."},
     {"select_conversation_first", "Сначала выберите беседу"},
     {"write_message", "Напишите сообщение..."},
     {"message_copied", "Сообщение скопировано"},

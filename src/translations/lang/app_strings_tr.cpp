@@ -174,6 +174,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_image", "Görsel gönder"},
     {"send_video", "Video gönder"},
     {"send_file", "Dosya gönder"},
+    {"voice_note_not_sent", "Sesli not gönderilmedi."},
+    {"file_not_sent", "“@name” gönderilmedi."},
     {"select_conversation_first", "Önce bir sohbet seçin"},
     {"write_message", "Bir mesaj yazın..."},
     {"message_copied", "Mesaj kopyalandı"},

@@ -261,8 +261,9 @@ void WorkspaceComposeSteps::offerKeptFile() {
                         : file.kind == PickedFile::Kind::video ? "send_video"
                         : voiceNote                            ? "retry"
                                                                : "send_file";
-    const QString message = voiceNote ? QStringLiteral("%1 was not sent.").arg(AppTranslations::text(QStringLiteral("voice_note")))
-                                      : QStringLiteral("“%1” was not sent.").arg(QFileInfo(file.path).fileName());
+    const QString message =
+        voiceNote ? AppTranslations::text(QStringLiteral("voice_note_not_sent"))
+                  : AppTranslations::text(QStringLiteral("file_not_sent"), {{QStringLiteral("name"), QFileInfo(file.path).fileName()}});
     // Sent again only in this conversation of this session; discarded from wherever the member
     // is, as long as the session lasts.
     const WorkspaceStepGuard session = ws.beginStep();

@@ -32,11 +32,22 @@ public:
         running = true;
         co_return;
     }
+    ~FakeRecorder() override
+    {
+        if (alive)
+            *alive = false;
+    }
     QCoro::Task<std::optional<QString>> stop() override
     {
+        if (Gate* gate = stopGate)
+            co_await gate->pass();
         running = false;
         if (stops)
             ++*stops;
+        // As a real recorder closes its file on the stop.
+        QFile file(startedPath);
+        if (file.open(QIODevice::Append))
+            file.write("finished");
         co_return answer ? *answer : std::optional<QString>(startedPath);
     }
     void cancel() override
@@ -52,8 +63,10 @@ public:
     QString startedPath;
     bool running = false;
     int cancels = 0;
-    // Counted outside: a recorder finishing after its session is gone outlives nobody's view.
+    // Kept outside: a recorder finishing after its session is gone is out of the test's reach.
     int* stops = nullptr;
+    bool* alive = nullptr;
+    Gate* stopGate = nullptr;
 };
 
 class HeldPermissions : public GrantingPermissions {
@@ -399,6 +412,30 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A sign-out during a recording lets the recorder finish its file after the workspace has
+    // gone, so the note kept is a complete file, not a cut-off one.
+    void signOutLetsTheRecordingFinish()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        Gate gate;
+        bool alive = true;
+        v.recorder->stopGate = &gate;
+        v.recorder->alive = &alive;
+        QVERIFY(v.toggle());
+        const QString path = v.recorder->startedPath;
+        const ComposerDrafts::Owner owner = v.fields().addressee();
+        v.rig.state.reset();
+        const auto kept = v.shelf.keptFileOf(owner);
+        QVERIFY(kept);
+        QCOMPARE(kept->second.path, path);
+        QVERIFY(alive);
+        gate.open();
+        QTRY_VERIFY(!alive);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.readAll().endsWith("finished"));
+    }
+
     void secondPressWhileAskingDoesNothing()
     {
         VoiceRig v;
@@ -436,18 +473,9 @@ private slots:
         QCOMPARE(v.fields().errorMessage, std::optional<QString>(QStringLiteral("Select a conversation first.")));
     }
 
-    // The fake microphone of the test session: a real file goes to the loopback server; and
-    // signing out during a recording finishes its file after the workspace is gone, so what is
-    // kept is a complete MPEG-4 file, not a cut-off one.
-    void realRecording_data()
+    // The fake microphone of the test session: a real file goes to the loopback server.
+    void realRecordingIsUploaded()
     {
-        QTest::addColumn<bool>("signOut");
-        QTest::newRow("stopped and uploaded") << false;
-        QTest::newRow("signed out while recording") << true;
-    }
-    void realRecording()
-    {
-        QFETCH(bool, signOut);
         if (QMediaDevices::audioInputs().isEmpty())
             QSKIP("no audio input in this session");
         VoiceRig v;
@@ -459,20 +487,6 @@ private slots:
         QVERIFY2(v.fields().isRecordingVoiceNote, qPrintable(v.fields().errorMessage.value_or(QString())));
         // A loaded machine may take a while before the first samples are encoded.
         QTRY_VERIFY_WITH_TIMEOUT(recorder->recordedMs() > 1000, 20000);
-        if (signOut) {
-            const QString path = v.steps().currentFile();
-            const ComposerDrafts::Owner owner = v.fields().addressee();
-            v.rig.state.reset();
-            const auto kept = v.shelf.keptFileOf(owner);
-            QVERIFY(kept);
-            QCOMPARE(kept->second.path, path);
-            const auto complete = [&path] {
-                QFile file(path);
-                return file.open(QIODevice::ReadOnly) && file.readAll().contains("moov");
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(complete(), 10000);
-            return;
-        }
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, 10000));
         QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
