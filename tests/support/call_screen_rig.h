@@ -7,12 +7,14 @@
 #include <QWindow>
 
 #include <chrono>
+#include <memory>
 
 #include "features/messenger/presentation/calls/call_action_button.h"
 #include "features/messenger/presentation/calls/call_controls.h"
 #include "features/messenger/presentation/calls/call_screen_rules.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
+#include "features/messenger/presentation/calls/call_session_screen_host.h"
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "support/call_loopback_rig.h"
 
@@ -20,6 +22,8 @@
 // in a window of its own.
 struct CallScreenRig : CallLoopbackRig {
     QWidget window;
+    // Shows calls over the window as the workspace does.
+    CallSessionScreenHost host{&window};
     QPointer<CallSessionPage> page;
     std::chrono::milliseconds responsePoll;
     std::chrono::milliseconds durationTick;
@@ -54,6 +58,21 @@ struct CallScreenRig : CallLoopbackRig {
         page->show();
         page->start();
         return *page;
+    }
+    // Shows the call through `through` (this rig's host unless said) without waiting for it;
+    // the page shown over this rig's window becomes the rig's. The flag goes up once the host
+    // is done.
+    std::shared_ptr<bool> present(std::unique_ptr<ChatCallController> controller,
+                                  CallSessionScreenHost* through = nullptr)
+    {
+        auto done = std::make_shared<bool>(false);
+        [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> d) -> QCoro::Task<void> {
+            co_await h.presentCallScreen(std::move(c));
+            *d = true;
+        }(through ? *through : host, std::move(controller), done);
+        if (auto* shown = window.findChild<CallSessionPage*>())
+            page = shown;
+        return done;
     }
     ChatCallController& call() { return *page->controller(); }
     CallScreenView& view() { return *page->view(); }

@@ -131,10 +131,16 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxReplyBytes) refuse();
     });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, download, maxReplyBytes, refuse] {
-        // Read at most one byte past the cap: enough to know, never the whole flood.
-        download->body += r->read(maxReplyBytes + 1 - download->body.size());
-        if (download->body.size() > maxReplyBytes) refuse();
+    // Takes what has arrived, up to one byte past the cap: enough to know, never the whole
+    // flood. Each read is sized to what is there (a read of the cap would allocate the cap).
+    const auto take = [r, download, maxReplyBytes] {
+        const qint64 room = maxReplyBytes + 1 - download->body.size();
+        const qint64 arrived = std::min(r->bytesAvailable(), room);
+        if (arrived > 0) download->body += r->read(arrived);
+        return download->body.size() <= maxReplyBytes;
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, [take, refuse] {
+        if (!take()) refuse();
     });
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -172,10 +178,8 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
     }
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.body = download->body + r->readAll();
-    if (response.body.size() > maxReplyBytes) {
-        throw TransportException(tooLargeMessage(maxReplyBytes));
-    }
+    if (!take()) throw TransportException(tooLargeMessage(maxReplyBytes));
+    response.body = std::move(download->body);
     response.contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return response;
 }

@@ -1,4 +1,5 @@
 #include "core/auth/auth_exception.h"
+#include "core/config/api_endpoints.h"
 #include "core/network/api_http_client.h"
 #include "core/network/http_response.h"
 #include "core/network/transport_exception.h"
@@ -130,6 +131,46 @@ private Q_SLOTS:
         auto outcome = run(chat->client->fetchStickers(chat->token));
         QVERIFY(outcome.finished);
         QCOMPARE(transportFailure(outcome.error), QStringLiteral("The server's reply is larger than 64 KB."));
+    }
+
+    // A reply up to the cap arrives whole and in order, with or without a length; one byte
+    // more is refused.
+    void replyUpToTheCapArrivesWhole_data()
+    {
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("declared");
+        const qint64 kb64 = 64 * 1024;
+        QTest::newRow("8 MB under the default cap") << ApiHttpLimits().maxReplyBytes << qint64(8 * 1024 * 1024) << true;
+        QTest::newRow("the cap to the byte, with a length") << kb64 << kb64 << true;
+        QTest::newRow("the cap to the byte, without a length") << kb64 << kb64 << false;
+        QTest::newRow("a byte past the cap, with a length") << kb64 << kb64 + 1 << true;
+        QTest::newRow("a byte past the cap, without a length") << kb64 << kb64 + 1 << false;
+    }
+    void replyUpToTheCapArrivesWhole()
+    {
+        QFETCH(qint64, cap);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, declared);
+        ApiHttpLimits limits;
+        limits.maxReplyBytes = cap;
+        chat->http->setLimits(limits);
+        QByteArray body(bytes, ' ');
+        if (declared)
+            for (qint64 i = 0; i < bytes; ++i)
+                body[i] = char('a' + (i * 7 + i / 4099) % 26);
+        server().setFault(QStringLiteral("chatStickers"),
+                          declared ? DevServerFault::httpStatus(200, body) : DevServerFault::flood(bytes));
+        auto outcome = run(chat->http->send("GET", QUrl(ApiEndpoints::chatStickers()), {}));
+        QVERIFY(outcome.finished);
+        if (bytes > cap) {
+            QCOMPARE(transportFailure(outcome.error), QStringLiteral("The server's reply is larger than 64 KB."));
+            return;
+        }
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->statusCode, 200);
+        QCOMPARE(outcome.value->body.size(), bytes);
+        QVERIFY(outcome.value->body == body);
     }
 
     void defaultCapIsSixteenMegabytes()

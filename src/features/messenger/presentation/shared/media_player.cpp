@@ -15,7 +15,8 @@ void MediaPlayer::togglePlayback() {
 
 bool MediaPlayer::isPlayableSource(const QUrl& source) {
     if (!source.isValid()) return false;
+    // Sources come from the server and from other members: a local path (a device, a pipe, a
+    // private file) is never theirs to open.
     const QString scheme = source.scheme().toLower();
-    if (scheme == QLatin1String("file")) return !source.toLocalFile().isEmpty();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !source.host().isEmpty();
 }

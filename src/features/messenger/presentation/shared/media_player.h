@@ -16,7 +16,7 @@ class QVideoSink;
 //
 // Life of a player:
 //   open(url)      status() becomes loading; then ready (opened) or failed (failed). A source
-//                  that is not http, https or a local file fails without being fetched. A
+//                  that is not http or https fails without being fetched. A
 //                  player that fails later (a broken stream) also says failed().
 //   play(), pause(), seek(ms)
 //                  only after ready; playing() and status() change through stateChanged().
@@ -56,7 +56,7 @@ public:
     // A play/pause button: pauses while playing, else plays, from the start once it ended.
     void togglePlayback();
 
-    // The sources a player may open: web addresses and local files, nothing else.
+    // The sources a player may open: web addresses, nothing else.
     static bool isPlayableSource(const QUrl& source);
 
 Q_SIGNALS:

@@ -56,17 +56,6 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
 };
 
-// Shows the call through the host without waiting; the flag goes up once the host is done.
-std::shared_ptr<bool> present(CallSessionScreenHost& host, std::unique_ptr<ChatCallController> controller)
-{
-    auto done = std::make_shared<bool>(false);
-    [](CallSessionScreenHost& h, std::unique_ptr<ChatCallController> c, std::shared_ptr<bool> d) -> QCoro::Task<void> {
-        co_await h.presentCallScreen(std::move(c));
-        *d = true;
-    }(host, std::move(controller), done);
-    return done;
-}
-
 } // namespace
 
 class TstCallScreen : public QObject {
@@ -77,35 +66,24 @@ private slots:
 
     // ---- What the screen shows ----
 
-    void textsTheTablesHaveSpeakTheLanguage_data()
-    {
-        QTest::addColumn<int>("phase");
-        QTest::addColumn<bool>("video");
-        QTest::addColumn<bool>("joined");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("incoming audio") << int(ChatCallPhase::incomingRinging) << false << false << "incoming_audio_call";
-        QTest::newRow("incoming video") << int(ChatCallPhase::incomingRinging) << true << false << "incoming_video_call";
-        QTest::newRow("calling") << int(ChatCallPhase::outgoingRinging) << false << false << "calling";
-        QTest::newRow("waiting") << int(ChatCallPhase::connecting) << false << false << "waiting_for_answer";
-        QTest::newRow("connecting") << int(ChatCallPhase::connecting) << false << true << "connecting_media";
-        QTest::newRow("ended") << int(ChatCallPhase::ended) << false << false << "call_ended";
-        QTest::newRow("failed") << int(ChatCallPhase::failed) << false << false << "call_failed";
-    }
-    // In Arabic the phases and the call's kind read as the tables have them.
+    void textsTheTablesHaveSpeakTheLanguage_data() { phaseLabel_data(); }
+    // In Arabic the phases the tables have and the call's kind read as the tables have them.
     void textsTheTablesHaveSpeakTheLanguage()
     {
         QFETCH(int, phase);
         QFETCH(bool, video);
-        QFETCH(bool, joined);
+        QFETCH(bool, remoteJoined);
         QFETCH(QString, key);
         AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("ar")));
         const auto english = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
         CallScreenProps props;
         props.phase = ChatCallPhase(phase);
         props.isVideoCall = video;
-        props.remoteJoined = joined;
-        QCOMPARE(CallScreenRules::phaseLabel(props), AppTranslations::text(key));
-        QVERIFY(CallScreenRules::phaseLabel(props).isRightToLeft());
+        props.remoteJoined = remoteJoined;
+        if (!key.isEmpty()) {
+            QCOMPARE(CallScreenRules::phaseLabel(props), AppTranslations::text(key));
+            QVERIFY(CallScreenRules::phaseLabel(props).isRightToLeft());
+        }
         QCOMPARE(CallScreenRules::kindLabel(props), AppTranslations::text(video ? QStringLiteral("video_call") : QStringLiteral("audio_call")));
     }
 
@@ -133,16 +111,19 @@ private slots:
         QTest::addColumn<int>("phase");
         QTest::addColumn<bool>("video");
         QTest::addColumn<bool>("remoteJoined");
+        QTest::addColumn<QString>("key");  // none where the text is English only
         QTest::addColumn<QString>("text");
-        QTest::newRow("incoming video") << int(Phase::incomingRinging) << true << false << "Incoming video call";
-        QTest::newRow("incoming audio") << int(Phase::incomingRinging) << false << false << "Incoming audio call";
-        QTest::newRow("calling") << int(Phase::outgoingRinging) << true << false << "Calling\u2026";
-        QTest::newRow("waiting") << int(Phase::connecting) << true << false << "Waiting for answer\u2026";
-        QTest::newRow("media") << int(Phase::connecting) << false << true << "Connecting media\u2026";
-        QTest::newRow("live") << int(Phase::active) << true << true << "Live now \u2022 01:05";
-        QTest::newRow("in call") << int(Phase::active) << false << true << "In call \u2022 01:05";
-        QTest::newRow("ended") << int(Phase::ended) << true << true << "Call ended";
-        QTest::newRow("failed") << int(Phase::failed) << false << false << "Call failed";
+        QTest::newRow("incoming video") << int(Phase::incomingRinging) << true << false << "incoming_video_call" << "Incoming video call";
+        QTest::newRow("incoming audio") << int(Phase::incomingRinging) << false << false << "incoming_audio_call" << "Incoming audio call";
+        QTest::newRow("calling") << int(Phase::outgoingRinging) << true << false << "calling" << "Calling\u2026";
+        QTest::newRow("calling, audio") << int(Phase::outgoingRinging) << false << false << "calling" << "Calling\u2026";
+        QTest::newRow("waiting") << int(Phase::connecting) << true << false << "waiting_for_answer" << "Waiting for answer\u2026";
+        QTest::newRow("media") << int(Phase::connecting) << false << true << "connecting_media" << "Connecting media\u2026";
+        QTest::newRow("live") << int(Phase::active) << true << true << "" << "Live now \u2022 01:05";
+        QTest::newRow("in call") << int(Phase::active) << false << true << "" << "In call \u2022 01:05";
+        QTest::newRow("ended") << int(Phase::ended) << true << true << "call_ended" << "Call ended";
+        QTest::newRow("ended, audio") << int(Phase::ended) << false << false << "call_ended" << "Call ended";
+        QTest::newRow("failed") << int(Phase::failed) << false << false << "call_failed" << "Call failed";
     }
     void phaseLabel()
     {
@@ -289,7 +270,7 @@ private slots:
                  QStringList{QStringLiteral("[CALL][UI] CallSessionPage init: callId=%1, direction=outgoing, "
                                             "displayName=\"%2\", remotePicture=\"%3\"")
                                  .arg(seed.callId(), seed.displayName(), seed.remotePicture())});
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QVERIFY(rig.waitForEngine());
         QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Calling\u2026"));
         QCOMPARE(rig.view().controls()->controls().size(), 2);
         QElapsedTimer clock;
@@ -325,7 +306,7 @@ private slots:
         CallScreenRig rig;
         CallSessionPage& page = rig.open(rig.startOutgoing(true));
         QSignalSpy closed(&page, &CallSessionPage::finished);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QVERIFY(rig.waitForEngine());
         if (closeWindow)
             QVERIFY(!page.close());
         else
@@ -346,7 +327,7 @@ private slots:
         QCOMPARE(labels(rig.view().controls()->controls()), (QStringList{"Decline", "Answer"}));
         QVERIFY(rig.view().audioView()->isVisible());
         rig.press(B::answer);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QVERIFY(rig.waitForEngine());
         QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Waiting for answer\u2026"));
         rig.engines->last()->fireJoinChannelSuccess();
         QVERIFY(rig.view().videoStage()->isVisible());
@@ -438,7 +419,7 @@ private slots:
         QTest::keyClick(rig.page->picker(), Qt::Key_Escape);
         QVERIFY(!rig.page->picker()->isVisible());
         join.open();
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().engine() != nullptr; }));
+        QVERIFY(rig.waitForEngine());
         rig.engines->fail(QStringLiteral("getScreenCaptureSources"));
         rig.press(B::share);
         QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
@@ -483,10 +464,7 @@ private slots:
         typed->setText(QStringLiteral("A caption I was writing"));
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        CallSessionScreenHost host(&rig.window);
-        auto controller = rig.newController(rig.ringIncoming(false));
-        const std::shared_ptr<bool> done = present(host, std::move(controller));
-        rig.page = rig.window.findChild<CallSessionPage*>();
+        const std::shared_ptr<bool> done = rig.present(rig.newController(rig.ringIncoming(false)));
         QVERIFY(rig.page);
         QVERIFY(QTest::qWaitForWindowExposed(rig.page));
         const QString callId = rig.call().seed().callId();
@@ -512,24 +490,20 @@ private slots:
     void hostCompletes()
     {
         CallScreenRig rig;
-        CallSessionScreenHost host(&rig.window);
-        auto controller = rig.newController(rig.startOutgoing(false));
-        const std::shared_ptr<bool> presented = present(host, std::move(controller));
-        auto* page = rig.window.findChild<CallSessionPage*>();
-        QVERIFY(page);
+        const std::shared_ptr<bool> presented = rig.present(rig.newController(rig.startOutgoing(false)));
+        QVERIFY(rig.page);
         const auto over = [&rig] { return QRect(rig.window.mapToGlobal(QPoint(0, 0)), rig.window.size()); };
-        QCOMPARE(page->geometry(), over());
+        QCOMPARE(rig.page->geometry(), over());
         rig.window.resize(900, 640);
-        QCOMPARE(page->geometry(), over());
-        QCOMPARE(page->view()->geometry(), page->rect());
-        awaitTask(page->controller()->end());
+        QCOMPARE(rig.page->geometry(), over());
+        QCOMPARE(rig.view().geometry(), rig.page->rect());
+        awaitTask(rig.call().end());
         QVERIFY(QTest::qWaitFor([&] { return *presented; }, 3000));
         QVERIFY(QTest::qWaitFor([&] { return rig.window.findChild<CallSessionPage*>() == nullptr; }));
 
         auto gone = std::make_unique<QWidget>();
         CallSessionScreenHost second(gone.get());
-        const std::shared_ptr<bool> again =
-            present(second, rig.newController(rig.startOutgoing(false)));
+        const std::shared_ptr<bool> again = rig.present(rig.newController(rig.startOutgoing(false)), &second);
         QVERIFY(!*again);
         gone.reset();
         QVERIFY(QTest::qWaitFor([&] { return *again; }));
@@ -557,10 +531,8 @@ private slots:
         QFETCH(QString, endpoint);
         QFETCH(QString, status);
         CallScreenRig rig;
-        CallSessionScreenHost host(&rig.window);
         const ChatCallSessionSeed seed = incoming ? rig.ringIncoming(true) : rig.startOutgoing(true);
-        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
-        rig.page = rig.window.findChild<CallSessionPage*>();
+        const std::shared_ptr<bool> done = rig.present(rig.quickController(seed));
         QVERIFY(rig.page);
         if (incoming && answered)
             rig.press(B::answer);
@@ -580,15 +552,15 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        host.hangUpOpenCallsAndWait();
+        rig.host.hangUpOpenCallsAndWait();
         QVERIFY(clock.elapsed() < CallSessionScreenHost::exitHangUpLimit.count());
         QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
         const DevCall* record = rig.dev().store().call(seed.callId().toLongLong());
         QVERIFY(record);
         QCOMPARE(record->status, status);
         // Never twice: not when asked again, not when the screen goes with its window.
-        QCOMPARE(host.hangUpOpenCalls(), 0);
-        host.hangUpOpenCallsAndWait();
+        QCOMPARE(rig.host.hangUpOpenCalls(), 0);
+        rig.host.hangUpOpenCallsAndWait();
         delete rig.page;
         QVERIFY(QTest::qWaitFor([&] { return *done; }));
         QCOMPARE(rig.client.hangUps.size(), 1);
@@ -610,10 +582,8 @@ private slots:
         QuitStopper stopper;
         QCoreApplication::instance()->installEventFilter(&stopper);
         CallScreenRig rig;
-        CallSessionScreenHost host(&rig.window);
         const ChatCallSessionSeed seed = rig.startOutgoing(false);
-        const std::shared_ptr<bool> done = present(host, rig.quickController(seed));
-        rig.page = rig.window.findChild<CallSessionPage*>();
+        const std::shared_ptr<bool> done = rig.present(rig.quickController(seed));
         QVERIFY(rig.page);
         QVERIFY(rig.waitForEngine());
         QEvent quit(QEvent::Quit);
@@ -622,7 +592,7 @@ private slots:
         QVERIFY(rig.page->close());
         QVERIFY(!rig.page->isVisible());
         if (goesAhead)
-            host.hangUpOpenCallsAndWait();
+            rig.host.hangUpOpenCallsAndWait();
         QTRY_COMPARE(rig.call().phase(), Phase::ended);
         QTRY_COMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + seed.callId()});
         QTest::qWait(100);
@@ -636,14 +606,12 @@ private slots:
     void exitHangUpIsBounded()
     {
         CallScreenRig rig;
-        CallSessionScreenHost host(&rig.window);
-        const std::shared_ptr<bool> done = present(host, rig.quickController(rig.startOutgoing(false)));
-        rig.page = rig.window.findChild<CallSessionPage*>();
+        const std::shared_ptr<bool> done = rig.present(rig.quickController(rig.startOutgoing(false)));
         QVERIFY(rig.page);
         rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::delay(2000));
         QElapsedTimer clock;
         clock.start();
-        host.hangUpOpenCallsAndWait(std::chrono::milliseconds(300));
+        rig.host.hangUpOpenCallsAndWait(std::chrono::milliseconds(300));
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(clock.elapsed() < 1500);
         QCOMPARE(int(rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size()), 1);
@@ -651,13 +619,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return *done; }));
 
         CallScreenRig ended;
-        CallSessionScreenHost second(&ended.window);
-        const std::shared_ptr<bool> shown = present(second, ended.quickController(ended.startOutgoing(false)));
-        ended.page = ended.window.findChild<CallSessionPage*>();
+        const std::shared_ptr<bool> shown = ended.present(ended.quickController(ended.startOutgoing(false)));
         QVERIFY(ended.page);
         ended.server->setCallStatus(ended.call().seed().callId(), QStringLiteral("declined"));
         QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }));
-        QCOMPARE(second.hangUpOpenCalls(), 0);
+        QCOMPARE(ended.host.hangUpOpenCalls(), 0);
         QVERIFY(ended.client.hangUps.isEmpty());
         delete ended.page;
         QVERIFY(QTest::qWaitFor([&] { return *shown; }));
