@@ -52,6 +52,8 @@ protected:
 
 private:
     void place();
+    // Where on the screen the bar stands at the window's bottom.
+    QRect barArea() const;
     void applyLook();
 
     QPointer<QWidget> window_;
