@@ -305,6 +305,49 @@ private Q_SLOTS:
         QCOMPARE(snackTexts().last(), QStringLiteral("Reply sent."));
     }
 
+    // A reply being written stays with its ticket: another ticket starts empty, and going back
+    // finds the text again.
+    void aReplyBeingWrittenStaysWithItsTicket() {
+        startSignedIn();
+        const qint64 first = state->details()->ticket().id();
+        const qint64 other = state->tickets().at(1).id();
+        state->setReplyText(QStringLiteral("Meant for the first ticket"));
+        state->selectTicket(other);
+        QCOMPARE(state->replyText(), QString());
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), other);
+        state->setReplyText(QStringLiteral("x"));
+        state->sendReply();
+        QCOMPARE(requests("supportTicketReply"), size_t(0));
+        state->selectTicket(first);
+        QCOMPARE(state->replyText(), QStringLiteral("Meant for the first ticket"));
+        QVERIFY(waitSettled());
+        state->sendReply();
+        QVERIFY(waitSettled());
+        QCOMPARE(loopback->lastRequest(QStringLiteral("supportTicketReply")).routeId, QString::number(first));
+        QCOMPARE(state->replyText(), QString());
+        state->selectTicket(other);
+        QCOMPARE(state->replyText(), QStringLiteral("x"));
+        QVERIFY(waitSettled());
+    }
+
+    // A reply sent before another ticket was chosen is not offered again on its ticket.
+    void aSentReplyIsNotKeptAsADraft() {
+        startSignedIn();
+        const qint64 replied = state->details()->ticket().id();
+        const qint64 other = state->tickets().at(1).id();
+        server().setFault(QStringLiteral("supportTicketReply"), delayed(300));
+        state->setReplyText(QStringLiteral("Any news?"));
+        state->sendReply();
+        QTest::qWait(30);
+        state->selectTicket(other);
+        QVERIFY(waitSettled());
+        QTest::qWait(50);
+        state->selectTicket(replied);
+        QCOMPARE(state->replyText(), QString());
+        QVERIFY(waitSettled());
+    }
+
     void aStatusChangeIsSavedAndAFailureRestoresTheStatus() {
         startSignedIn();
         const qint64 id = idOf(QStringLiteral("Notifications arrive twice"));
