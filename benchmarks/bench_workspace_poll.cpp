@@ -7,8 +7,9 @@
 // The open conversation holds 26, 10,000 and 100,000 loaded messages in turn: the tick must
 // cost by what changed, not by what is loaded. The tick is timed again when the sync also
 // reports the other member's presence changed (the contact panel's header changes with it).
-// Each panel's share is timed on its own. The replies are answered from memory, decoded and
-// read as the client reads them, so no network time is counted. Prints medians.
+// The tick is timed once more with a conversations page whose bytes differ from the last one's,
+// so that it is read again. Each panel's share is timed on its own. The chat replies are
+// answered from memory at the HTTP layer, so no network time is counted. Prints medians.
 
 #include "bench_support.h"
 #include "core/auth/auth_api_client.h"
@@ -46,6 +47,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QTest>
 #include <QUrl>
@@ -91,46 +93,32 @@ public:
     QMap<QString, QString> values;
 };
 
-// The chat client, answering the poll's three requests from recorded replies once `replay` is on.
-class ReplayingChatClient : public ChatApiClient {
+// The HTTP client, answering the poll's three chat requests from recorded replies once `replay`
+// is on; everything the client does with a request above the network (the URL, the signed
+// headers, the log, decoding and reading the reply) runs as in the program. Other requests (the
+// incoming-call check) go to the loopback server.
+class ReplayingHttpClient : public ApiHttpClient {
 public:
-    using ChatApiClient::ChatApiClient;
-
     bool replay = false;
-    HttpResponse conversations;
-    HttpResponse changes;
-    HttpResponse messages;
+    QHash<QString, HttpResponse> replies;  // by the URL's path
 
-    QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString search, QString token,
-                                                              std::optional<qint64> offset) override
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body,
+                                   std::optional<qint64> maxReplyBytes) override
     {
         if (replay) {
-            const Json envelope = transport.decodeResponse(conversations);
-            co_return ChatConversationsPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
+            const auto recorded = replies.constFind(url.path());
+            if (recorded != replies.cend())
+                co_return *recorded;
         }
-        co_return co_await ChatApiClient::fetchConversationsPage(search, token, offset);
+        co_return co_await ApiHttpClient::send(std::move(method), std::move(url), std::move(headers), std::move(body),
+                                               maxReplyBytes);
     }
-    QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> cursor, QString conversationId,
-                                                            QString token) override
-    {
-        if (replay)
-            co_return ChatMessageChangesPage::fromJson(transport.decodeResponse(changes));
-        co_return co_await ChatApiClient::fetchMessageChanges(cursor, conversationId, token);
-    }
-    QCoro::Task<ChatMessagesPage> fetchMessages(QString conversationId, QString token, std::optional<QString> last,
-                                                std::optional<qint64> offset) override
-    {
-        if (replay) {
-            const Json envelope = transport.decodeResponse(messages);
-            co_return ChatMessagesPage::fromJson(ApiEnvelopeTransport::dataView(envelope));
-        }
-        co_return co_await ChatApiClient::fetchMessages(conversationId, token, last, offset);
-    }
-
-private:
-    // Read as the client reads them: decoded, then the records taken from the envelope.
-    ApiEnvelopeTransport transport{nullptr, {QStringLiteral("invalid"), QStringLiteral("failed")}};
 };
+
+QString pathOf(const QString& url)
+{
+    return QUrl(url).path();
+}
 
 HttpResponse replyWith(const Json& envelope)
 {
@@ -190,8 +178,8 @@ int main(int argc, char** argv)
 
     // The real page over the replaying client: its rebuild after a change is what a tick costs
     // the views.
-    ApiHttpClient chatHttp;
-    ReplayingChatClient chat(&chatHttp);
+    ReplayingHttpClient chatHttp;
+    ChatApiClient chat(&chatHttp);
     ApiHttpClient storyHttp;
     StoryApiClient stories(&storyHttp);
     QtWorkspaceClock clock;
@@ -222,7 +210,16 @@ int main(int argc, char** argv)
     QList<ChatMessage> real;
     for (const ChatMessage& message : opened.messages())
         real.append(message);
-    chat.conversations = fetch(chatHttp, ApiEndpoints::chatConversations(), token);
+    const QString conversationsPath = pathOf(ApiEndpoints::chatConversations());
+    const QString changesPath = pathOf(ApiEndpoints::chatMessagesChanges());
+    const QString messagesPath = pathOf(ApiEndpoints::chatMessages());
+    const HttpResponse steadyPage = fetch(chatHttp, ApiEndpoints::chatConversations(), token);
+    chatHttp.replies.insert(conversationsPath, steadyPage);
+    // The same page a moment later: the first row's time has moved on.
+    Json laterPage = envelopeOf(steadyPage);
+    if (!laterPage["data"]["items"].empty())
+        laterPage["data"]["items"][0]["time_ago"] = "1 minute ago";
+    const HttpResponse movedPage = replyWith(laterPage);
     const Json changesTemplate = envelopeOf(fetch(chatHttp,
                                                   ApiEndpoints::chatMessagesChanges() + QStringLiteral("?conversation_id=")
                                                       + open + QStringLiteral("&after_event_id=1"),
@@ -235,8 +232,8 @@ int main(int argc, char** argv)
     // Nothing newer than the change feed brought, with the other member's presence as the
     // server reports it with every sync.
     sync["data"]["messages"] = Json::array();
-    chat.messages = replyWith(sync);
-    const HttpResponse steadyPresence = chat.messages;
+    const HttpResponse steadyPresence = replyWith(sync);
+    chatHttp.replies.insert(messagesPath, steadyPresence);
     // The same sync when the other member has just come online or gone away.
     sync["data"]["user_is_online"] = !sync["data"].value("user_is_online", false);
     sync["data"]["user_last_seen_ago"] = sync["data"]["user_is_online"].get<bool>() ? "" : "2 minutes ago";
@@ -291,10 +288,10 @@ int main(int argc, char** argv)
 
     std::printf("bench_workspace_poll: one poll tick of the workspace page\n");
     std::printf("conversations page: %lld bytes; change feed: 3 new and 2 edited messages; 60 loaded rows\n\n",
-                qint64(chat.conversations.body.size()));
+                qint64(steadyPage.body.size()));
     bool allOk = true;
     bool complete = true;
-    chat.replay = true;
+    chatHttp.replay = true;
     for (const qsizetype loadedCount : {qsizetype(real.size()), qsizetype(10'000), qsizetype(100'000)}) {
         const int runs = loadedCount >= 100'000 ? 31 : loadedCount >= 10'000 ? 101 : 301;
         // The open conversation with this many loaded messages, ids 1 to N.
@@ -328,7 +325,7 @@ int main(int argc, char** argv)
         changes["data"]["new_messages"] = fresh;
         changes["data"]["updated_messages"] = edited;
         changes["data"]["has_more"] = false;
-        chat.changes = replyWith(changes);
+        chatHttp.replies.insert(changesPath, replyWith(changes));
 
         // Each tick starts from a settled event loop, as in the program: what the last one
         // posted (repaints, the queued rebuild) is handled outside the clock.
@@ -361,7 +358,7 @@ int main(int argc, char** argv)
                 feedViews();
             },
             prepareWithViews);
-        chat.messages = changedPresence;
+        chatHttp.replies.insert(messagesPath, changedPresence);
         const double presenceMs = bench::medianMs(
             runs,
             [&] {
@@ -369,10 +366,25 @@ int main(int argc, char** argv)
                 feedViews();
             },
             prepareWithViews);
-        chat.messages = steadyPresence;
+        chatHttp.replies.insert(messagesPath, steadyPresence);
         const int movedRows = shell.conversationList()->model()->lastChangedRowCount();
         complete = complete && settle() && movedRows > 0 && state.fields().conversations.size() == 60
             && state.fields().activeConversation->messages().size() == loadedCount + 3;
+
+        // Each tick's page differs from the one before it, so each is read.
+        bool moved = false;
+        const double pageMs = bench::medianMs(
+            runs,
+            [&] {
+                tick();
+                feedViews();
+            },
+            [&] {
+                moved = !moved;
+                chatHttp.replies.insert(conversationsPath, moved ? movedPage : steadyPage);
+                prepareWithViews();
+            });
+        chatHttp.replies.insert(conversationsPath, steadyPage);
 
         // Each panel's share: after a tick, the props and then every panel fed in turn with
         // what the frame hands it, each on the clock alone.
@@ -417,10 +429,11 @@ int main(int argc, char** argv)
                                        .arg(runs)
                                        .toUtf8();
         std::printf("%s\n", heading.constData());
-        bench::report("  poll tick: page, merge into 60 rows, sort, notes, changes", stateMs);
+        bench::report("  poll tick: same page, merge into 60 rows, sort, changes", stateMs);
         bench::report("  the same tick with every panel fed", viewsMs, 2);
         bench::report("  the same, as the other member's presence changes", presenceMs, 2);
-        allOk = allOk && viewsMs < 2 && presenceMs < 2;
+        bench::report("  the same, as the conversations page changes", pageMs, 2);
+        allOk = allOk && viewsMs < 2 && presenceMs < 2 && pageMs < 2;
         const char* names[count] = {"props", "sidebar", "conversation list", "conversation page", "contact panel",
                                     picker ? "picker" : "picker (not built)", "calls column", "settings",
                                     "support"};

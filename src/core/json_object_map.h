@@ -50,6 +50,8 @@ public:
     }
 
     std::pair<iterator, bool> emplace(const key_type& key, T&& value) { return emplaceKey(key, std::move(value)); }
+    // Takes the key's storage; the value is left alone when the key is already there.
+    std::pair<iterator, bool> emplace(key_type&& key, T&& value) { return emplaceKey(std::move(key), std::move(value)); }
     template <class KeyType, EnableForKey<KeyType> = 0>
     std::pair<iterator, bool> emplace(KeyType&& key, T&& value)
     {

@@ -1,31 +1,106 @@
 #include "core/json_parser.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
-// The DOM builder of the library, stopped at the first container below the depth limit.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
+// Builds the value from the parser's events, stopping at the first container below the depth
+// limit. A container's members wait in shared stacks until it closes and then move into storage
+// of their exact size: the object map is a vector of pairs with const keys, so letting it grow
+// member by member would copy every key at each reallocation.
+class ExactSizeBuilder {
 public:
-    explicit DepthLimitedBuilder(Json& result) : Base(result, false) {}
+    explicit ExactSizeBuilder(Json& result) : result_(result) {}
 
-    bool start_object(std::size_t length) { return enter() && Base::start_object(length); }
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
+    bool string(Json::string_t& value) { return add(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(); }
+    bool key(Json::string_t& name)
+    {
+        keys_.push_back(std::move(name));
+        return true;
+    }
     bool end_object()
     {
-        --depth_;
-        return Base::end_object();
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        const std::size_t count = values_.size() - frame.firstValue;
+        members.reserve(count);
+        // A repeated key keeps its first place and takes the last value, as the library's own
+        // builder does.
+        for (std::size_t i = 0; i < count; ++i) {
+            Json& value = values_[frame.firstValue + i];
+            const auto [at, added] = members.emplace(std::move(keys_[frame.firstKey + i]), std::move(value));
+            if (!added)
+                at->second = std::move(value);
+        }
+        keys_.resize(frame.firstKey);
+        values_.resize(frame.firstValue);
+        return add(std::move(object));
     }
-    bool start_array(std::size_t length) { return enter() && Base::start_array(length); }
+
+    bool start_array(std::size_t) { return open(); }
     bool end_array()
     {
-        --depth_;
-        return Base::end_array();
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        Json array(Json::value_t::array);
+        auto& elements = array.get_ref<Json::array_t&>();
+        elements.reserve(values_.size() - frame.firstValue);
+        for (std::size_t i = frame.firstValue; i < values_.size(); ++i)
+            elements.push_back(std::move(values_[i]));
+        values_.resize(frame.firstValue);
+        return add(std::move(array));
     }
 
-private:
-    bool enter() { return ++depth_ <= JsonParser::maxDepth; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&)
+    {
+        errored_ = true;
+        return false;
+    }
 
-    std::size_t depth_ = 0;
+    bool isErrored() const { return errored_; }
+
+private:
+    struct Frame {
+        std::size_t firstValue;
+        std::size_t firstKey;
+    };
+
+    bool open()
+    {
+        if (frames_.size() >= JsonParser::maxDepth) {
+            errored_ = true;
+            return false;
+        }
+        frames_.push_back({values_.size(), keys_.size()});
+        return true;
+    }
+
+    bool add(Json value)
+    {
+        if (frames_.empty())
+            result_ = std::move(value);
+        else
+            values_.push_back(std::move(value));
+        return true;
+    }
+
+    Json& result_;
+    std::vector<Frame> frames_;
+    std::vector<Json> values_;
+    std::vector<Json::string_t> keys_;
+    bool errored_ = false;
 };
 
 }  // namespace
@@ -33,10 +108,10 @@ private:
 std::optional<Json> JsonParser::parse(std::string_view text)
 {
     Json result;
-    DepthLimitedBuilder builder(result);
+    ExactSizeBuilder builder(result);
     const char* begin = text.data();
     const bool complete = Json::sax_parse(begin, begin + text.size(), &builder, nlohmann::detail::input_format_t::json, true);
-    if (!complete || builder.is_errored() || result.is_discarded())
+    if (!complete || builder.isErrored())
         return std::nullopt;
     return result;
 }

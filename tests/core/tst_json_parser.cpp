@@ -47,6 +47,11 @@ private Q_SLOTS:
         QTest::newRow("objects past the limit") << QByteArray::fromStdString("[" + objects + "]") << false;
         QTest::newRow("deep inside an envelope")
             << QByteArray::fromStdString("{\"status\":\"success\",\"data\":{\"items\":" + nested(limit) + "}}") << false;
+        // Containers closing inside one another keep their own members, in order.
+        QTest::newRow("mixed nesting")
+            << QByteArray(R"({"a":[1,{"b":null,"c":[true,false,"x"]},-2.5],"d":{},"e":[],"f":{"g":{"h":[[],{}]}},"i":"j"})")
+            << true;
+        QTest::newRow("a bare value") << QByteArray("18446744073709551615") << true;
         QTest::newRow("not JSON") << QByteArray("{\"a\":") << false;
         QTest::newRow("trailing text") << QByteArray("{} x") << false;
     }

@@ -54,6 +54,12 @@ AuthException unusableReply(const QString& message)
     return AuthException(message, AuthException::Cause::unusableReply);
 }
 
+// Whether two replies read alike: the same status, charset and bytes.
+bool sameReply(const HttpResponse& a, const HttpResponse& b)
+{
+    return a.statusCode == b.statusCode && a.contentType == b.contentType && a.body == b.body;
+}
+
 template <typename Record, typename Order>
 void sortByOrder(QList<Record>& records, Order order)
 {
@@ -116,9 +122,25 @@ QCoro::Task<ChatConversationsPage> ChatApiClient::fetchConversationsPage(QString
         query.add(QStringLiteral("query"), search);
     if (offset)
         query.add(QStringLiteral("offset"), decimal(*offset));
-    const QString url = search.isEmpty() ? ApiEndpoints::chatConversations() : ApiEndpoints::chatConversationsSearch();
-    const Json envelope = co_await getPage(query.applyTo(url), std::move(token));
-    co_return ChatConversationsPage::fromJson(payload(envelope));
+    const QString url =
+        query.applyTo(search.isEmpty() ? ApiEndpoints::chatConversations() : ApiEndpoints::chatConversationsSearch());
+    const QPointer<ChatApiClient> self(this);
+    const ApiEnvelopeTexts texts = transport_.texts();
+    const HttpResponse reply = co_await transport_.getReply(url, std::move(token), maxPageBytes);
+    if (self) {
+        const auto read = self->readConversationsPages_.constFind(url);
+        if (read != self->readConversationsPages_.cend() && sameReply(read->reply, reply))
+            co_return read->page;
+    }
+    const Json envelope = co_await ApiEnvelopeTransport::decodeReply(reply, texts, QStringLiteral("GET"), url);
+    ChatConversationsPage page = ChatConversationsPage::fromJson(payload(envelope));
+    // Only an accepted reply is remembered: a refusal is decoded, and reported, every time.
+    if (self) {
+        if (self->readConversationsPages_.size() >= maxReadConversationsPages && !self->readConversationsPages_.contains(url))
+            self->readConversationsPages_.clear();
+        self->readConversationsPages_.insert(url, {reply, page});
+    }
+    co_return page;
 }
 
 QCoro::Task<ChatContactsPage> ChatApiClient::fetchContacts(QString searchText, QString token,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -137,6 +138,15 @@ private:
     QCoro::Task<void> postCallId(QString url, QString callId, QString token);
     QCoro::Task<QString> changeBlock(QString url, QString userId, QString token, QString fallback);
 
+    // A conversations page as read from its reply. The poll asks for the same page every few
+    // seconds and mostly gets the same bytes back: those are not read again.
+    struct ReadConversationsPage {
+        HttpResponse reply;
+        ChatConversationsPage page;
+    };
+    static constexpr qsizetype maxReadConversationsPages = 4;
+
     QPointer<ApiHttpClient> httpClient_;
     ApiEnvelopeTransport transport_;
+    QHash<QString, ReadConversationsPage> readConversationsPages_;  // by URL
 };

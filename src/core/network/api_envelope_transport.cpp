@@ -71,20 +71,43 @@ QCoro::Task<Json> ApiEnvelopeTransport::deleteResource(QString url, std::optiona
 QCoro::Task<Json> ApiEnvelopeTransport::send(QByteArray method, QString url, std::optional<Json> body,
                                              std::optional<QString> token, bool jsonContentType,
                                              std::optional<qint64> maxReplyBytes) {
+    const ApiEnvelopeTexts texts = texts_;
+    HttpResponse response =
+        co_await exchange(method, url, std::move(body), std::move(token), jsonContentType, maxReplyBytes);
+    co_return co_await decodeReply(std::move(response), texts, QString::fromLatin1(method), std::move(url));
+}
+
+QCoro::Task<HttpResponse> ApiEnvelopeTransport::getReply(QString url, std::optional<QString> token,
+                                                         std::optional<qint64> maxReplyBytes) {
+    return exchange("GET", std::move(url), std::nullopt, std::move(token), false, maxReplyBytes);
+}
+
+QCoro::Task<HttpResponse> ApiEnvelopeTransport::exchange(QByteArray method, QString url, std::optional<Json> body,
+                                                         std::optional<QString> token, bool jsonContentType,
+                                                         std::optional<qint64> maxReplyBytes) {
     const QUrl parsed(url);
     if (!parsed.isValid() || parsed.scheme().isEmpty()) throw TransportException(QStringLiteral("Invalid request URL: ") + url);
     const ApiHeaders headers = ApiSecurityHeaders::build(token, jsonContentType);
     const QString methodText = QString::fromLatin1(method);
     ApiLogger::logRequest(methodText, url, headers, body);
     if (!http_) throw TransportException(QStringLiteral("The HTTP client is gone."));
-    const ApiEnvelopeTexts texts = texts_;
     try {
         const QByteArray payload = body ? QByteArray::fromStdString(JsonText::dump(*body)) : QByteArray();
         HttpResponse response = co_await http_->send(method, parsed, headers, payload, maxReplyBytes);
         logResponse(response, methodText, url);
-        co_return co_await decodeAside(std::move(response), texts);
+        co_return response;
     } catch (...) {
         ApiLogger::logError(failureText(std::current_exception()), methodText, QString(), url);
+        throw;
+    }
+}
+
+QCoro::Task<Json> ApiEnvelopeTransport::decodeReply(HttpResponse response, ApiEnvelopeTexts texts, QString method,
+                                                    QString url) {
+    try {
+        co_return co_await decodeAside(std::move(response), std::move(texts));
+    } catch (...) {
+        ApiLogger::logError(failureText(std::current_exception()), method, QString(), url);
         throw;
     }
 }

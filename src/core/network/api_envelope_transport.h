@@ -35,6 +35,14 @@ public:
     // One multipart part "file" streamed from the file, on a connection of its own.
     QCoro::Task<Json> uploadFile(QString url, QString filePath, std::optional<QString> token);
 
+    // A signed, logged GET whose reply is handed back undecoded, for a caller that may have read
+    // the same bytes before; `decodeReply` reads it as `get` would have.
+    QCoro::Task<HttpResponse> getReply(QString url, std::optional<QString> token,
+                                       std::optional<qint64> maxReplyBytes = std::nullopt);
+    // Static, with the texts copied, so that it may run after this transport is gone.
+    static QCoro::Task<Json> decodeReply(HttpResponse response, ApiEnvelopeTexts texts, QString method, QString url);
+    const ApiEnvelopeTexts& texts() const { return texts_; }
+
     Json decodeResponse(const HttpResponse& response) const { return decode(response, texts_); }
     QString messageFromPayload(const Json& envelope) const { return messageFrom(envelope, texts_); }
 
@@ -60,6 +68,9 @@ private:
 
     QCoro::Task<Json> send(QByteArray method, QString url, std::optional<Json> body, std::optional<QString> token,
                            bool jsonContentType, std::optional<qint64> maxReplyBytes = std::nullopt);
+    QCoro::Task<HttpResponse> exchange(QByteArray method, QString url, std::optional<Json> body,
+                                       std::optional<QString> token, bool jsonContentType,
+                                       std::optional<qint64> maxReplyBytes);
 
     QPointer<ApiHttpClient> http_;
     ApiEnvelopeTexts texts_;

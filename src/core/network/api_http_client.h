@@ -37,8 +37,9 @@ public:
     explicit ApiHttpClient(QObject* parent = nullptr);
     ~ApiHttpClient() override;
 
-    // `maxReplyBytes` lowers the size cap for this one request.
-    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body = {},
+    // `maxReplyBytes` lowers the size cap for this one request. Virtual so that a benchmark can
+    // answer from recorded replies below everything the client does with a request.
+    virtual QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, ApiHeaders headers, QByteArray body = {},
                                    std::optional<qint64> maxReplyBytes = std::nullopt);
     // Streams the body (the client takes ownership) under the upload time limits.
     QCoro::Task<HttpResponse> upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body);

@@ -1,5 +1,7 @@
 #include "core/theme/field_dropdown_style.h"
 
+#include "core/theme/dropdown_accessible.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -94,4 +96,5 @@ void FieldDropdownStyle::apply(QComboBox* box) const {
         return;
     }
     new DropdownKeeper(box, *this);
+    DropdownAccessible::enable(box);
 }

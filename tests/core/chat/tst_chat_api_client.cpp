@@ -282,6 +282,39 @@ private Q_SLOTS:
         QCOMPARE(outcome.value->items().at(1).name(), QStringLiteral("Sam"));
     }
 
+    // A poll that brings the same bytes again is handed the page read last time; other bytes,
+    // or the same bytes refused, are read again.
+    void unchangedPagesAreNotReadAgain()
+    {
+        const QByteArray lena = "{\"status\": \"success\", \"data\": {\"items\": [{\"conversation_id\": 1, \"name\": \"Lena\"}]}}";
+        QByteArray renamed = lena;
+        renamed.replace("Lena", "Lena K");
+        const auto fetchAnswered = [&](const QString& key, const QByteArray& body, const QString& search = {}) {
+            reply(key, body);
+            return run(client->fetchConversationsPage(search, token));
+        };
+        auto first = fetchAnswered(QStringLiteral("chatConversations"), lena);
+        auto again = fetchAnswered(QStringLiteral("chatConversations"), lena);
+        QVERIFY(first.succeeded() && again.succeeded());
+        QCOMPARE(again.value->fields(), first.value->fields());
+        QCOMPARE(again.value->items().constData(), first.value->items().constData());
+
+        auto changed = fetchAnswered(QStringLiteral("chatConversations"), renamed);
+        QVERIFY(changed.succeeded());
+        QCOMPARE(changed.value->items().at(0).name(), QStringLiteral("Lena K"));
+
+        (*server)->setFault(QStringLiteral("chatConversations"), DevServerFault::httpStatus(500, renamed));
+        QVERIFY(run(client->fetchConversationsPage(QString(), token)).failureAs<AuthException>());
+        auto recovered = fetchAnswered(QStringLiteral("chatConversations"), renamed);
+        QVERIFY(recovered.succeeded());
+        QCOMPARE(recovered.value->items().at(0).name(), QStringLiteral("Lena K"));
+
+        // A search is a page of its own.
+        auto found = fetchAnswered(QStringLiteral("chatConversationsSearch"), lena, QStringLiteral("le"));
+        QVERIFY(found.succeeded());
+        QCOMPARE(found.value->items().at(0).name(), QStringLiteral("Lena"));
+    }
+
     // A polled page of many megabytes is refused, not read again at every poll; one of a few
     // megabytes is read (off the UI thread) as any other.
     void pagesHaveTheirOwnCap()

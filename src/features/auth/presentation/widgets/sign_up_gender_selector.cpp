@@ -1,6 +1,7 @@
 #include "features/auth/presentation/widgets/sign_up_gender_selector.h"
 
 #include "core/theme/app_icon.h"
+#include "core/theme/dropdown_accessible.h"
 #include "features/auth/presentation/widgets/input_frame.h"
 #include "translations/app_translations.h"
 
@@ -31,6 +32,7 @@ SignUpGenderSelector::SignUpGenderSelector(QWidget* parent)
         if (!value.isEmpty()) Q_EMIT genderChosen(value);
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    DropdownAccessible::enable(combo_);
     retranslate();
 }
 

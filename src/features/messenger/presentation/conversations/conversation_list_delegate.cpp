@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QtMath>
 #include <QStyle>
 
 namespace {
@@ -35,6 +36,20 @@ int ConversationListDelegate::paintCalls() { return paintCount; }
 QSize ConversationListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     ++sizeHintCount;
     return {option.rect.width() > 0 ? option.rect.width() : 200, rowHeight + rowGap};
+}
+
+QRectF ConversationListDelegate::logicalAvatarRect(const QRect& rowRect) {
+    const QRectF box = QRectF(rowRect).adjusted(0, 0, 0, -rowGap);
+    return {box.left() + padding, box.center().y() - avatarSize / 2.0, avatarSize, avatarSize};
+}
+
+QRect ConversationListDelegate::onlineDotRect(const QRect& rowRect, Qt::LayoutDirection direction) {
+    const QRect avatar = QStyle::visualRect(direction, rowRect, logicalAvatarRect(rowRect).toAlignedRect());
+    const int ring = qCeil(MessengerAvatar::onlineRingWidth);
+    return MessengerAvatar::onlineDotRect(avatarSize)
+        .translated(QRectF(avatar).topLeft())
+        .toAlignedRect()
+        .adjusted(-ring, -ring, ring, ring);
 }
 
 void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -65,7 +80,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QColor strong = AppNeutralColors::strongText(dark_);
 
     // Highlight: the selected row, faded in; a faint wash under the pointer otherwise.
-    const qreal highlight = index.data(ConversationListModel::highlightRole).toReal();
+    const qreal highlight = highlight_;
     const bool selected = index.data(ConversationListModel::selectedRole).toBool();
     if (selected && highlight > 0) {
         painter->setPen(Qt::NoPen);
@@ -90,8 +105,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
 
     // Avatar with its pin badge.
-    const qreal padding = 10;
-    const QRectF avatar(box.left() + padding, box.center().y() - avatarSize / 2.0, avatarSize, avatarSize);
+    const QRectF avatar = logicalAvatarRect(option.rect);
     const QRectF avatarBox = visual(avatar);
     MessengerAvatar::paint(*painter, avatarBox.topLeft(),
                            MessengerAvatarValues{item->title, avatarSize, item->accentColor, item->isOnline,

@@ -17,6 +17,12 @@ ConversationListModel::Row ConversationListModel::rowFor(const ConversationListI
                ConversationListTexts::localizedRelativeTimeLabel(item.timeLabel)};
 }
 
+bool ConversationListModel::onlyPresenceDiffers(const ConversationListItem& before, const ConversationListItem& after) {
+    ConversationListItem same = after;
+    same.isOnline = before.isOnline;
+    return same == before;
+}
+
 void ConversationListModel::setItems(const QList<ConversationListItem>& items) {
     QStringList next;
     next.reserve(items.size());
@@ -55,7 +61,14 @@ void ConversationListModel::setItems(const QList<ConversationListItem>& items) {
     int runStart = -1;
     for (int row = 0; row <= items.size(); ++row) {
         const bool changed = row < items.size() && !(rows_[row].item == items[row]);
-        if (changed) {
+        if (changed && onlyPresenceDiffers(rows_[row].item, items[row])) {
+            rows_[row].item.isOnline = items[row].isOnline;
+            if (runStart >= 0) {
+                Q_EMIT dataChanged(index(runStart), index(row - 1));
+                runStart = -1;
+            }
+            Q_EMIT presenceChanged(row);
+        } else if (changed) {
             rows_[row] = rowFor(items[row]);
             ++lastChanged_;
             if (runStart < 0) runStart = row;
@@ -90,11 +103,6 @@ void ConversationListModel::setSelectedKey(const QString& key) {
     selectedKey_ = key;
     if (before >= 0) emitRowChanged(before);
     if (const int after = rowOfKey(key); after >= 0) emitRowChanged(after);
-}
-
-void ConversationListModel::setHighlightProgress(qreal progress) {
-    highlight_ = progress;
-    if (const int row = rowOfKey(selectedKey_); row >= 0) emitRowChanged(row);
 }
 
 void ConversationListModel::retranslate() {
@@ -150,7 +158,6 @@ QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
     case timeRole: return r.time;
     case footerRole: return int(Footer::none);
     case selectedRole: return !selectedKey_.isEmpty() && r.item.key == selectedKey_;
-    case highlightRole: return r.item.key == selectedKey_ ? highlight_ : 0.0;
     default: return {};
     }
 }

@@ -18,8 +18,6 @@ public:
         timeRole,
         footerRole,
         selectedRole,
-        // 0 to 1 while the selection highlight fades in.
-        highlightRole,
     };
     enum class Footer { none, loadingText, spinner };
 
@@ -28,7 +26,6 @@ public:
     void setItems(const QList<ConversationListItem>& items);
     void setFooter(Footer footer);
     void setSelectedKey(const QString& key);
-    void setHighlightProgress(qreal progress);
     // Texts are looked up again in the current language.
     void retranslate();
 
@@ -40,12 +37,17 @@ public:
     // The screen-reader text of a row: name, preview, time and the unread and pinned marks.
     QString accessibleText(int row) const;
 
-    // Rows repainted by the last setItems (changed in place or inserted).
+    // Rows repainted by the last setItems (changed in place or inserted). A row whose presence
+    // alone changed is not one of them: it reports presenceChanged instead.
     int lastChangedRowCount() const { return lastChanged_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    // Only the row's online mark changed: its dot, not the whole row, needs painting again.
+    void presenceChanged(int row);
 
 private:
     struct Row {
@@ -54,6 +56,7 @@ private:
         QString time;
     };
     static Row rowFor(const ConversationListItem& item);
+    static bool onlyPresenceDiffers(const ConversationListItem& before, const ConversationListItem& after);
     void emitRowChanged(int row);
     void pictureChanged(const QString& url);
 
@@ -62,6 +65,5 @@ private:
     QStringList keys_;
     Footer footer_ = Footer::none;
     QString selectedKey_;
-    qreal highlight_ = 1;
     int lastChanged_ = 0;
 };

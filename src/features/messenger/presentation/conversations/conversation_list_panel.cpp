@@ -75,8 +75,13 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
     highlight_->setDuration(180);
     highlight_->setStartValue(0.0);
     highlight_->setEndValue(1.0);
-    connect(highlight_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { model_->setHighlightProgress(value.toReal()); });
+    // Each step repaints the selected row alone: a change of the model's data would repaint
+    // every row on view.
+    connect(highlight_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        delegate_->setHighlightProgress(value.toReal());
+        if (const int row = model_->rowOfKey(props_.selectedItemKey); row >= 0)
+            list_->viewport()->update(list_->visualRect(model_->index(row)));
+    });
     footerSpinner_->setDuration(1000);
     footerSpinner_->setStartValue(0.0);
     footerSpinner_->setEndValue(360.0);
@@ -85,6 +90,11 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
         delegate_->setSpinnerPhase(value.toReal());
         const QModelIndex footer = model_->index(model_->rowCount() - 1);
         list_->viewport()->update(list_->visualRect(footer));
+    });
+    connect(model_, &ConversationListModel::presenceChanged, this, [this](int row) {
+        const QRect rowRect = list_->visualRect(model_->index(row));
+        if (rowRect.isValid())
+            list_->viewport()->update(ConversationListDelegate::onlineDotRect(rowRect, list_->layoutDirection()));
     });
     retry_->setSingleShot(true);
     retry_->setTimerType(Qt::PreciseTimer);
@@ -149,7 +159,7 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
     if (first || before.selectedItemKey != props.selectedItemKey) {
         model_->setSelectedKey(props.selectedItemKey);
         if (!first && isVisible()) {
-            model_->setHighlightProgress(0);
+            delegate_->setHighlightProgress(0);
             highlight_->start();
         }
     }

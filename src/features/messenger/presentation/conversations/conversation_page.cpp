@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/chat/chat_json_reader.h"
@@ -278,6 +279,12 @@ void ConversationPage::returnComposerFocus() {
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->window() == window() && !isAncestorOf(focused)) return;
     if (composer_->field()->isEnabled() && composer_->isVisible()) composer_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void ConversationPage::takeKeyboard() {
+    if (!composer_->isVisible() || !composer_->field()->isEnabled())
+        if (QWidget* first = ReadingOrderFocus::stops(this).value(0)) first->setFocus(Qt::OtherFocusReason);
+    if (composer_->isVisible()) composer_->takeKeyboard();
 }
 
 void ConversationPage::clearComposerFocus() {

@@ -36,6 +36,9 @@ public:
     void clearComposerFocus();
     // Back into the composer, unless the member has put the focus elsewhere in the window.
     void returnComposerFocus();
+    // The page comes in place of the column that had the keyboard: the composer takes it, as
+    // soon as the conversation may be written in; meanwhile the page's first control holds it.
+    void takeKeyboard();
 
     MessengerPanelMessage* emptyState() const { return empty_; }
     MessengerPanelMessage* noMessages() const { return noMessages_; }

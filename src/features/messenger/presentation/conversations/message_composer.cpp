@@ -298,6 +298,8 @@ void MessageComposer::moveEvent(QMoveEvent* event) {
     placePicker();
 }
 
+void MessageComposer::takeKeyboard() { keyboard_.hand(field_); }
+
 void MessageComposer::setValues(const Values& values) {
     values_ = values;
     rules_ = MessageComposerRules::forInputs(values.inputs);
@@ -313,8 +315,12 @@ void MessageComposer::setValues(const Values& values) {
     // Only a real difference replaces the field, so the caret and the typed text stay.
     if (field_->text() != values.text) field_->setText(values.text);
     field_->setPlaceholderText(rules_.hint);
-    field_->setEnabled(rules_.fieldEnabled);
-    emoji_->setEnabled(rules_.fieldEnabled);
+    // A reload (after a call, say) closes the conversation for a moment.
+    keyboard_.across(field_, [this] {
+        field_->setEnabled(rules_.fieldEnabled);
+        emoji_->setEnabled(rules_.fieldEnabled);
+    });
+    if (rules_.fieldEnabled) keyboard_.giveBack();
     elapsed_->setVisible(values.inputs.isRecording);
     const QString elapsed = MessengerViewHelpers::formatAudioDuration(values.recordingDuration);
     if (elapsed_->text() != elapsed) elapsed_->setText(elapsed);

@@ -3,6 +3,7 @@
 #include "core/chat/chat_sticker_catalog.h"
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
+#include "features/messenger/presentation/shared/keyboard_return.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,9 @@ public:
     // Puts `emoji` where the member writes: at the caret, over a selection, or after the last
     // emoji picked while the panel stayed open.
     void insertEmoji(const QString& emoji);
+    // The field takes the keyboard now, or as soon as it may be written in (a conversation
+    // still loading), unless the member has taken the keyboard elsewhere by then.
+    void takeKeyboard();
 
     static constexpr int barHeight = 54;
     static constexpr int fieldPixelSize = 15;
@@ -111,4 +115,6 @@ private:
     // The field's selection as the member last left it (the field drops it when it loses focus).
     int selectionStart_ = -1;
     int selectionEnd_ = -1;
+    // The keyboard the field had, or was handed, while it could not be written in.
+    KeyboardReturn keyboard_;
 };

@@ -288,6 +288,8 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stateColumn->addWidget(stickerMessage_);
     auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
     refresh->setObjectName(QStringLiteral("stickerRetry"));
+    // The glyphs before the words are drawn, not read.
+    refresh->setAccessibleName(QStringLiteral("Refresh"));
     connect(refresh, &QPushButton::clicked, this, &EmojiPickerPanel::retryStickers);
     stateColumn->addWidget(refresh, 0, Qt::AlignHCenter);
     stateColumn->addStretch();
@@ -333,8 +335,10 @@ QWidget* EmojiPickerPanel::buildGifPage()
     buttons->setSpacing(10);
     auto* choose = new QPushButton(QStringLiteral("GIF  Choose GIF"));
     choose->setObjectName(QStringLiteral("chooseGif"));
+    choose->setAccessibleName(QStringLiteral("Choose GIF"));
     auto* send = new QPushButton(QStringLiteral("\u27A4  Send GIF"));
     send->setObjectName(QStringLiteral("sendGif"));
+    send->setAccessibleName(QStringLiteral("Send GIF"));
     connect(choose, &QPushButton::clicked, this, &EmojiPickerPanel::pickGif);
     connect(send, &QPushButton::clicked, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     buttons->addWidget(choose);

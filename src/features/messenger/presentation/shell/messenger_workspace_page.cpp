@@ -231,11 +231,13 @@ void MessengerWorkspacePage::connectPanels() {
     connect(shell_, &MessengerWorkspaceShell::contactInfoColumnClosed, state,
             [state] { state->setContactInfoPanelOpen(false); });
 
-    connectSettings();
+    connect(shell_, &MessengerWorkspaceShell::settingsPageMade, this, &MessengerWorkspacePage::connectSettings);
+    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
+    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings(
+        [settings] { settings->openCameraPermissionSettings(); });
 
     // Menus, reactions, pickers, voice notes, block and report.
     actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), this);
-    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
     state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
         [settings] { settings->openMicrophonePermissionSettings(); });
 
@@ -252,9 +254,8 @@ void MessengerWorkspacePage::connectPanels() {
             [calls](const QString& userId) { calls->startVideoCall(userId); });
 }
 
-void MessengerWorkspacePage::connectSettings() {
+void MessengerWorkspacePage::connectSettings(AudioSettingsPage* page) {
     WorkspaceState* state = state_.get();
-    AudioSettingsPage* page = shell_->settingsPage();
     WorkspaceSettingsSteps* steps = &state->steps<WorkspaceSettingsSteps>();
     connect(page, &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
     connect(page, &AudioSettingsPage::refreshDevicesRequested, state, [steps] { steps->loadAudioDevicePreferences(); });
@@ -276,7 +277,6 @@ void MessengerWorkspacePage::connectSettings() {
     connect(page, &AudioSettingsPage::loadMoreBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(true); });
     connect(page, &AudioSettingsPage::unblockUserRequested, state,
             [steps](const ChatBlockedUser& user) { steps->unblockUserFromSettings(user); });
-    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings([steps] { steps->openCameraPermissionSettings(); });
 }
 
 void MessengerWorkspacePage::connectStories() {

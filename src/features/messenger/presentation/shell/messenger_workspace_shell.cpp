@@ -7,6 +7,7 @@
 #include "features/messenger/presentation/calls/calls_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
@@ -19,6 +20,7 @@
 #include "features/messenger/presentation/shell/recent_calls_column.h"
 #include "features/messenger/presentation/support/support_center_page.h"
 
+#include <QApplication>
 #include <QPainter>
 
 MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
@@ -32,8 +34,6 @@ MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
     recentCalls_ = new RecentCallsColumn(columns_);
     conversation_ = new ConversationPage(columns_);
     callsPage_ = new CallsPage(columns_);
-    settings_ = new AudioSettingsPage(columns_);
-    support_ = new SupportCenterPage(columns_);
     contactInfo_ = new ContactInfoPanel(columns_);
     for (PanelDivider*& divider : dividers_) divider = new PanelDivider(false, columns_);
     snackBars_ = new SnackBarHost(this);
@@ -77,12 +77,14 @@ void MessengerWorkspaceShell::relayout() {
     const bool changed = !layoutKnown_ || !(layout == layout_);
     layout_ = layout;
     layoutKnown_ = true;
+    // Fed, a panel may hide the control that had the keyboard (the back button), and Qt moves
+    // the keyboard on before the columns change.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     feedPanels();
-    placeColumns();
-    if (changed) {
-        update();
-        Q_EMIT layoutChanged(layout_);
-    }
+    placeColumns(focused);
+    // Moved, shown and hidden columns repaint their own areas; the frame behind them does not
+    // depend on the layout, and repainting it here would repaint the whole window.
+    if (changed) Q_EMIT layoutChanged(layout_);
 }
 
 void MessengerWorkspaceShell::feedPanels() {
@@ -107,21 +109,43 @@ void MessengerWorkspaceShell::feedPanels() {
         calls.isDark = dark;
         callsPage_->setProps(calls);
     }
-    if (section == WorkspaceSection::settings) {
-        AudioSettingsPageProps settings = props_.settings;
-        settings.isDark = dark;
-        settings_->setProps(settings);
-    }
-    // Every time, shown or not: another account's tickets must not wait in it for the next visit.
-    SupportCenterPageProps support = props_.support;
-    support.isDark = dark;
-    support_->setProps(support);
+    if (section == WorkspaceSection::settings) feedSettings();
+    // Every time once made, shown or not: another account's tickets must not wait in it for
+    // the next visit.
+    if (support_ || section == WorkspaceSection::helpSupport) feedSupport();
     // Only while it is on view, in its column or its dialog: it has nothing to show otherwise,
     // and laying out a contact's whole panel at every change would cost the start and each
     // poll for nothing. It is fed as it comes into view.
     if (contactInfoInUse()) feedContactInfo();
     for (PanelDivider* divider : dividers_) divider->setDark(dark);
     snackBars_->setDark(dark);
+}
+
+AudioSettingsPage* MessengerWorkspaceShell::settingsPage() {
+    if (!settings_) feedSettings();
+    return settings_;
+}
+
+SupportCenterPage* MessengerWorkspaceShell::supportCenter() {
+    if (!support_) feedSupport();
+    return support_;
+}
+
+void MessengerWorkspaceShell::feedSettings() {
+    if (!settings_) {
+        settings_ = new AudioSettingsPage(columns_);
+        Q_EMIT settingsPageMade(settings_);
+    }
+    AudioSettingsPageProps settings = props_.settings;
+    settings.isDark = props_.isDark;
+    settings_->setProps(settings);
+}
+
+void MessengerWorkspaceShell::feedSupport() {
+    if (!support_) support_ = new SupportCenterPage(columns_);
+    SupportCenterPageProps support = props_.support;
+    support.isDark = props_.isDark;
+    support_->setProps(support);
 }
 
 bool MessengerWorkspaceShell::contactInfoInUse() const {
@@ -134,7 +158,7 @@ void MessengerWorkspaceShell::feedContactInfo() {
     contactInfo_->setProps(info);
 }
 
-void MessengerWorkspaceShell::placeColumns() {
+void MessengerWorkspaceShell::placeColumns(QWidget* focused) {
     const QRect card = cardRect();
     const QRect content = card.adjusted(cardInset, cardInset, -cardInset, -cardInset);
     columns_->setGeometry(content);
@@ -155,15 +179,24 @@ void MessengerWorkspaceShell::placeColumns() {
         case WorkspaceSection::chats:
         case WorkspaceSection::contacts: right = conversation_; break;
         case WorkspaceSection::calls: right = callsPage_; break;
-        case WorkspaceSection::settings: right = settings_; break;
-        case WorkspaceSection::helpSupport: right = support_; break;
+        case WorkspaceSection::settings: right = settingsPage(); break;
+        case WorkspaceSection::helpSupport: right = supportCenter(); break;
         }
     }
     const bool columnInfo = layout_.informationShown && !(dialog_ && contactInfo_->parentWidget() == dialog_);
-    // Only what leaves is hidden: hiding and showing again what stays would repaint the card.
-    for (QWidget* widget : std::initializer_list<QWidget*>{list_, recentCalls_, conversation_, callsPage_, settings_,
-                                                           support_})
-        if (widget != middle && widget != right) widget->hide();
+    // The settings and support pages are null until first shown.
+    const std::initializer_list<QWidget*> panels{list_, recentCalls_, conversation_, callsPage_, settings_, support_};
+    // A narrow window shows the chosen conversation in place of the list (and the list again
+    // on the way back): the keyboard goes on in the column that comes, not to the sidebar's top.
+    if (!focused) focused = QApplication::focusWidget();
+    bool keyboardLeaves = false;
+    for (QWidget* widget : panels)
+        if (widget && widget != middle && widget != right && widget->isVisible() && focused
+            && (widget == focused || widget->isAncestorOf(focused)))
+            keyboardLeaves = true;
+    QWidget* coming = nullptr;
+    for (QWidget* widget : {middle, right})
+        if (keyboardLeaves && widget && !widget->isVisible()) coming = widget;
     if (!(middle && right)) dividers_[1]->hide();
     if (!columnInfo) dividers_[2]->hide();
     const int total = content.width();
@@ -182,6 +215,24 @@ void MessengerWorkspaceShell::placeColumns() {
     } else if (contactInfo_->parentWidget() == columns_) {
         contactInfo_->hide();
     }
+    if (coming) handKeyboardTo(coming);
+    // Only what leaves is hidden, and after the keyboard has moved on: hiding and showing again
+    // what stays would repaint the card.
+    for (QWidget* widget : panels)
+        if (widget && widget != middle && widget != right) widget->hide();
+}
+
+void MessengerWorkspaceShell::handKeyboardTo(QWidget* column) {
+    if (column == conversation_) {
+        conversation_->takeKeyboard();
+        return;
+    }
+    // Back at the list, the keyboard is on the open conversation's row.
+    if (auto* rows = column == list_ ? list_->findChild<ConversationListView*>() : nullptr; rows && rows->isVisible()) {
+        rows->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* first = ReadingOrderFocus::stops(column).value(0)) first->setFocus(Qt::OtherFocusReason);
 }
 
 void MessengerWorkspaceShell::openContactInfoDialog() {

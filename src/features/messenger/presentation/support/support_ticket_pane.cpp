@@ -71,6 +71,13 @@ void SupportTicketPane::setDark(bool dark) {
 }
 
 void SupportTicketPane::showState(const SupportCenterState& state) {
+    // A reply or a status change disables its control and shows the spinner while the ticket
+    // is fetched again; the control that had the keyboard gets it back with the fresh ticket.
+    keyboard_.across(view_, [this, &state] { present(state); });
+    if (content_ == Content::ticket) keyboard_.giveBack(view_);
+}
+
+void SupportTicketPane::present(const SupportCenterState& state) {
     const Content content = contentFor(state);
     if (content == Content::error) {
         error_->setContent(AppIconGlyph::error, supportText("ticket_unavailable"), *state.ticketError(),

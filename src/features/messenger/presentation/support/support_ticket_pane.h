@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/keyboard_return.h"
+
 #include <QFrame>
 
 class CircularProgressIndicator;
@@ -37,6 +39,7 @@ Q_SIGNALS:
     void retryRequested();
 
 private:
+    void present(const SupportCenterState& state);
     void fadeTo(Content content);
 
     Content content_ = Content::nothingSelected;
@@ -47,4 +50,5 @@ private:
     SupportTicketView* view_;
     QGraphicsOpacityEffect* opacity_;
     QPropertyAnimation* fade_;
+    KeyboardReturn keyboard_;
 };

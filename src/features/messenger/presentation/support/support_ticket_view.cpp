@@ -88,6 +88,8 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     status_->setMaximumWidth(statusControlMaxWidth);
     status_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     status_->setCursor(Qt::PointingHandCursor);
+    // Named for what it chooses; the status itself is its value.
+    status_->setAccessibleName(QStringLiteral("Ticket status"));
     headerRow->addWidget(status_, 0, Qt::AlignTop);
     statusSpinner_ = new CircularProgressIndicator(header, 18, 2.2);
     spinnerOpacity_ = new QGraphicsOpacityEffect(statusSpinner_);
@@ -267,7 +269,6 @@ void SupportTicketView::showHeader(const SupportCenterState& state) {
         const int index = status_->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (status_->currentIndex() != index) status_->setCurrentIndex(index);
         status_->setEnabled(!state.isSavingStatus());
-        status_->setAccessibleName(SupportStatusText::label(ticket.status(), ticket.statusLabel()));
         const bool saving = state.isSavingStatus();
         if (saving != spinnerShown_) {
             spinnerShown_ = saving;

@@ -17,10 +17,12 @@
 #include "core/theme/text_run_cache.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
+#include "support/paint_regions.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -94,8 +96,11 @@ private Q_SLOTS:
     void filterLabelsAndEmptyStates();
     void modelUpdatesByKey();
     void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
+    void presenceRepaintsTheDotAlone_data();
+    void presenceRepaintsTheDotAlone();
     void rowsSpeakToScreenReaders();
     void rowTextsAreLaidOutOncePerText();
+    void selectionFadeRepaintsOnlyTheSelectedRow();
     void cachedRunsElideAndAlign_data();
     void cachedRunsElideAndAlign();
     void listAreaStates();
@@ -303,6 +308,61 @@ void TestConversationList::modelKeepsScrollCurrentRowAndRepaintsOnlyChanges() {
     QCOMPARE(rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString(), currentKey);
 }
 
+void TestConversationList::presenceRepaintsTheDotAlone_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+void TestConversationList::presenceRepaintsTheDotAlone() {
+    QFETCH(Qt::LayoutDirection, direction);
+    PanelRig rig(600);
+    rig.panel.setLayoutDirection(direction);
+    QList<ConversationListItem> items = rows(5);
+    items[1].isOnline = true;
+    rig.set([&items](ConversationListPanelProps& p) {
+        p.items = items;
+        p.hasMore = false;
+    });
+    ConversationListView* view = rig.panel.listView();
+    ConversationListModel* model = rig.panel.model();
+    PaintRegions paints;
+    view->viewport()->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    const QRect rowRect = view->visualRect(model->index(1));
+    const QRect dot = ConversationListDelegate::onlineDotRect(rowRect, direction);
+    QVERIFY(rowRect.contains(dot));
+    const QColor green = QColor::fromRgba(0xFF22C55E);
+    const auto dotColour = [&] { return view->viewport()->grab().toImage().pixelColor(dot.center()).rgb(); };
+    QCOMPARE(dotColour(), green.rgb());
+
+    paints.region = {};
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    items[1].isOnline = false;
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QTRY_VERIFY(!paints.region.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model->lastChangedRowCount(), 0);
+    QCOMPARE(model->items(), items);
+    QVERIFY(!model->itemAt(1)->isOnline);
+    QVERIFY(paints.region.contains(dot));
+    QVERIFY(!paints.region.contains(rowRect.center()));
+    QVERIFY(dotColour() != green.rgb());
+    items[1].isOnline = true;
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QCOMPARE(dotColour(), green.rgb());
+
+    // Anything else about the row repaints all of it.
+    QCoreApplication::processEvents();
+    paints.region = {};
+    items[1].isOnline = false;
+    items[1].title = QStringLiteral("Renamed");
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QTRY_VERIFY(paints.region.contains(rowRect.center()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model->lastChangedRowCount(), 1);
+}
+
 void TestConversationList::rowsSpeakToScreenReaders() {
     ConversationListModel model;
     ConversationListItem item = row(1, QStringLiteral("1 minute ago"));
@@ -319,6 +379,35 @@ void TestConversationList::rowsSpeakToScreenReaders() {
                                 text("unread"), text("pinned")})
                        .join(QStringLiteral(", ")));
     QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), text("replied_to_story_preview"));
+}
+
+void TestConversationList::selectionFadeRepaintsOnlyTheSelectedRow() {
+    PanelRig rig(600);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(12);
+        p.hasMore = false;
+        p.selectedItemKey = QStringLiteral("c:1");
+    });
+    ConversationListView* view = rig.panel.listView();
+    QWidget* viewport = view->viewport();
+    QTest::qWait(50);
+    PaintRegions paints;
+    viewport->installEventFilter(&paints);
+    rig.set([](ConversationListPanelProps& p) { p.selectedItemKey = QStringLiteral("c:4"); });
+    // The selection itself repaints the rows that changed; then the fade steps in.
+    QTest::qWait(40);
+    paints.region = {};
+    paints.count = 0;
+    QTest::qWait(250);
+    viewport->removeEventFilter(&paints);
+    const QRect selected = view->visualRect(rig.panel.model()->index(3)).intersected(viewport->rect());
+    QVERIFY(paints.count >= 3);
+    QVERIFY(selected.contains(paints.region.boundingRect()));
+    // It ends fully drawn: a paint now shows the selected row highlighted.
+    const QImage shot = viewport->grab().toImage();
+    const QRect unselected = view->visualRect(rig.panel.model()->index(6));
+    const auto side = [](const QRect& r) { return QPoint(r.right() - 10, r.center().y()); };
+    QVERIFY(shot.pixelColor(side(selected)) != shot.pixelColor(side(unselected)));
 }
 
 void TestConversationList::rowTextsAreLaidOutOncePerText() {

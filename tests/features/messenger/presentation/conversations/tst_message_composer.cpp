@@ -210,6 +210,40 @@ private Q_SLOTS:
         QCOMPARE(cancels.size(), 1);
     }
 
+    // The conversation closed for a moment (a reload after a call) takes the keyboard from the
+    // field; once it may be written in again, the keyboard is back, unless the member took it
+    // elsewhere meanwhile. One handed the keyboard while still loading takes it once loaded.
+    void keyboardComesBackAfterAReload() {
+        ComposerRig r;
+        QList<QToolButton*> others;
+        for (int i = 0; i < 2; ++i) {
+            others << new QToolButton(&r.area);
+            others.last()->setFocusPolicy(Qt::StrongFocus);
+            others.last()->show();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(&r.area));
+        r.field()->setFocus();
+        QVERIFY(r.field()->hasFocus());
+        r.composer->setValues(MessageComposer::Values{});
+        QVERIFY(!r.field()->isEnabled());
+        QVERIFY(!r.field()->hasFocus());
+        r.composer->setValues(open());
+        QVERIFY(r.field()->hasFocus());
+
+        r.composer->setValues(MessageComposer::Values{});
+        // Somewhere other than where the keyboard was parked.
+        QToolButton* other = QApplication::focusWidget() == others[0] ? others[1] : others[0];
+        other->setFocus();
+        r.composer->setValues(open());
+        QVERIFY(other->hasFocus());
+
+        r.composer->setValues(MessageComposer::Values{});
+        r.composer->takeKeyboard();
+        QVERIFY(other->hasFocus());
+        r.composer->setValues(open());
+        QVERIFY(r.field()->hasFocus());
+    }
+
     // A blank GIF address does nothing; one the workspace will refuse stays for a fix.
     void gifAddressField() {
         ComposerRig r;

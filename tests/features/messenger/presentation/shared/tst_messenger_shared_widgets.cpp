@@ -13,8 +13,10 @@
 #include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "support/paint_regions.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void confirmationAnswers();
     void dropdownsLookLikeTheirFields_data();
     void dropdownsLookLikeTheirFields();
+    void dropdownsSayWhatTheyChoose();
 };
 
 void TestMessengerSharedWidgets::accentOfASeed_data() {
@@ -143,13 +146,6 @@ void TestMessengerSharedWidgets::avatarFillAndDot() {
 }
 
 void TestMessengerSharedWidgets::avatarPresenceRepaintsTheDotAlone() {
-    struct PaintRegions : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     MessengerAvatarValues values{QStringLiteral("Lena"), 42, QColor(Qt::blue), true, false, QString()};
     QWidget window;
     window.resize(80, 80);
@@ -682,6 +678,54 @@ void TestMessengerSharedWidgets::dropdownsLookLikeTheirFields() {
     QVERIFY(!popup->mask().contains(QPoint(0, 0)));
     QVERIFY(popup->mask().contains(popup->rect().center()));
     box->hidePopup();
+}
+
+// A screen reader meets the box by what it chooses, with the chosen entry as its value; its open
+// list has the same name; an entry chosen through the tree is chosen as by a click.
+void TestMessengerSharedWidgets::dropdownsSayWhatTheyChoose() {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* box = new QComboBox;
+    box->addItems({QStringLiteral("System default microphone"), QStringLiteral("USB headset"), QStringLiteral("Webcam")});
+    box->setAccessibleName(QStringLiteral("Call microphone"));
+    column->addWidget(box);
+    column->addStretch();
+    FieldDropdownStyle{Qt::black, Qt::gray, Qt::white, Qt::lightGray, Qt::darkCyan, false, 44, 12}.apply(box);
+    window.resize(420, 320);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(node->role(), QAccessible::ComboBox);
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Call microphone"));
+    QCOMPARE(node->text(QAccessible::Value), QStringLiteral("System default microphone"));
+    QVERIFY(!node->state().expanded);
+
+    QSignalSpy activated(box, &QComboBox::activated);
+    QVERIFY(node->actionInterface());
+    node->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(node->state().expanded);
+    QAccessibleInterface* list = node->child(0);
+    QVERIFY(list && list->object() == box->view());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Call microphone"));
+    // Moving through the open list with the keys chooses nothing yet.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::qWait(20);
+    QVERIFY(box->view()->isVisible());
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(box->currentIndex(), 0);
+    // The third entry's toggle, as a screen reader chooses it.
+    QAccessibleInterface* entry = nullptr;
+    for (int i = 0; i < list->childCount() && !entry; ++i)
+        if (QAccessibleInterface* cell = list->child(i); cell && cell->text(QAccessible::Name) == QStringLiteral("Webcam"))
+            entry = cell;
+    QVERIFY(entry && entry->actionInterface());
+    entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(activated.count(), 1);
+    QCOMPARE(activated.first().first().toInt(), 2);
+    QCOMPARE(box->currentIndex(), 2);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Webcam"));
 }
 
 QTEST_MAIN(TestMessengerSharedWidgets)

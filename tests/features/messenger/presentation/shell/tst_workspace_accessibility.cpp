@@ -156,6 +156,8 @@ private slots:
             QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("section %1: ").arg(int(section))
                                                    + unnamed.join(QStringLiteral("\n"))));
         }
+        // A drop-down is named by what it chooses, not by its entry.
+        QTRY_VERIFY(find(QAccessible::ComboBox, QStringLiteral("Ticket status")));
         // The support centre's new-ticket dialog, and the connected accounts.
         QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("new_ticket")))));
         QTRY_VERIFY(openDialog<SupportNewTicketDialog>());
@@ -182,6 +184,8 @@ private slots:
             unnamed = unnamedControls();
             QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("settings %1: ").arg(i) + unnamed.join(QStringLiteral("\n"))));
         }
+        for (const char* device : {"call_microphone", "call_speaker_output", "call_camera"})
+            QVERIFY2(find(QAccessible::ComboBox, AppTranslations::text(QString::fromLatin1(device))), device);
     }
 
     // A screen reader's press on a row, a chip, a tab and a "see all" does what a click does.

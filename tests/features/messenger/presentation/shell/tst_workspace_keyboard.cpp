@@ -255,6 +255,31 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), list);
     }
 
+    // A narrow window shows the list or the conversation: going back from the conversation
+    // puts the keyboard on the list, at the open conversation; choosing another from the list
+    // puts it in that conversation's composer once it may be written in, not at the sidebar's top.
+    void keyboardFollowsTheNarrowWindowsColumns()
+    {
+        KeyboardRig rig(QStringLiteral("ar"), QSize(900, 700));
+        QVERIFY(rig.settle());
+        auto* back = rig.shell().conversationPage()->findChild<QWidget*>(QStringLiteral("backToChats"));
+        QVERIFY(back && back->isVisible());
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        auto* list = rig.shell().conversationList()->findChild<ConversationListView*>();
+        QTRY_VERIFY(list->isVisible() && !rig.shell().conversationPage()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QVERIFY(list->currentIndex().data(ConversationListModel::selectedRole).toBool());
+        const QString before = rig.state().fields().activeConversationId.value_or(QString());
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(rig.shell().conversationPage()->isVisible() && !list->isVisible());
+        QTRY_VERIFY(rig.state().fields().activeConversation
+                    && rig.state().fields().activeConversation->conversationId() != before);
+        QTRY_COMPARE(QApplication::focusWidget(), rig.composer());
+    }
+
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
     // emoji or sends a sticker, and the keyboard is back in the composer for the next words.
     void pickerWorksFromTheKeyboard()

@@ -391,6 +391,31 @@ private Q_SLOTS:
         QCOMPARE(rig.snack(), QStringLiteral("Ticket updated."));
     }
 
+    // A status change and a reply each show the spinner while the ticket is fetched again; the
+    // control that had the keyboard has it again with the fresh ticket.
+    void theKeyboardStaysThroughAReload() {
+        Rig rig;
+        QApplication::setActiveWindow(&rig.page);
+        QVERIFY(QTest::qWaitForWindowActive(&rig.page));
+        QVERIFY(rig.waitSettled());
+        QComboBox* control = rig.view()->statusControl();
+        control->setFocus(Qt::TabFocusReason);
+        const int other = (control->currentIndex() + 1) % control->count();
+        control->setCurrentIndex(other);
+        Q_EMIT control->activated(other);
+        QVERIFY(!control->hasFocus());
+        QVERIFY(rig.waitSettled());
+        QCOMPARE(rig.requests("supportTicketUpdate"), size_t(1));
+        QTRY_VERIFY(control->hasFocus());
+
+        QTest::keyClicks(rig.view()->replyField(), QStringLiteral("Thanks for looking"));
+        rig.view()->sendButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rig.view()->sendButton(), Qt::Key_Space);
+        QVERIFY(rig.waitSettled());
+        QTRY_COMPARE(rig.snack(), QStringLiteral("Reply sent."));
+        QTRY_VERIFY(rig.view()->sendButton()->hasFocus());
+    }
+
     // A refused or dropped creation leaves the dialog open with the member's text and the
     // reason in it; while the request runs the dialog is busy and cannot be dismissed.
     void aFailedCreationKeepsTheDialogAndItsText() {

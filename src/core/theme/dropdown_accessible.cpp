@@ -1,0 +1,136 @@
+#include "core/theme/dropdown_accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const char* const enabledProperty = "dropdownAccessible";
+
+class DropdownNode : public QAccessibleWidget {
+public:
+    explicit DropdownNode(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("activated(int)"));
+    }
+
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = box()->accessibleName();
+            return name.isEmpty() ? box()->currentText() : name;
+        }
+        case QAccessible::Value: return box()->currentText();
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    // The open list is the box's one child, as in Qt's own node.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() && name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (!box()->isEnabled()) return;
+        if (box()->view()->isVisible()) box()->hidePopup();
+        else box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// Names the open list after its box, and takes an entry marked through the tree as chosen.
+class DropdownWatch : public QObject {
+public:
+    explicit DropdownWatch(QComboBox* box) : QObject(box), box_(box) {
+        box->view()->window()->installEventFilter(this);
+        watchSelection();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            box_->view()->setAccessibleName(box_->accessibleName());
+            watchSelection();
+        }
+        return false;
+    }
+
+private:
+    void watchSelection() {
+        QItemSelectionModel* selection = box_->view()->selectionModel();
+        if (!selection || selection == watched_) return;
+        watched_ = selection;
+        connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+            // Keys and the mouse move the current entry with the mark; the tree's toggle marks an
+            // entry and leaves the current one. Only once the step is over does that show.
+            QTimer::singleShot(0, this, [this] { takeMarkedEntry(); });
+        });
+    }
+
+    void takeMarkedEntry() {
+        QAbstractItemView* view = box_->view();
+        if (!view->isVisible() || !view->selectionModel()) return;
+        const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+        if (marked.size() != 1 || marked.first() == view->currentIndex()) return;
+        const int row = marked.first().row();
+        const QPointer<QComboBox> box = box_;
+        box->setCurrentIndex(row);
+        box->hidePopup();
+        if (!box) return;
+        Q_EMIT box->activated(row);
+        if (box) Q_EMIT box->textActivated(box->itemText(row));
+    }
+
+    QComboBox* box_;
+    QPointer<QItemSelectionModel> watched_;
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    auto* box = qobject_cast<QComboBox*>(object);
+    if (!box || !box->property(enabledProperty).toBool() || box->isEditable()) return nullptr;
+    return new DropdownNode(box);
+}
+
+}  // namespace
+
+void DropdownAccessible::enable(QComboBox* box) {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (box->property(enabledProperty).toBool()) return;
+    box->setProperty(enabledProperty, true);
+    new DropdownWatch(box);
+    // Any change event resolves and caches Qt's own interface: replace it.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(box);
+    if (known && !dynamic_cast<DropdownNode*>(known)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+        QAccessible::queryAccessibleInterface(box);
+    }
+}
