@@ -86,8 +86,12 @@ void VelmorChatApp::applyTheme() {
     const AppThemeData light = AppTheme::light(settings_.colors);
     const AppThemeData dark = AppTheme::dark(settings_.colors);
     const AppThemeData& theme = isDark() ? dark : light;
-    QApplication::setPalette(theme.palette());
-    if (qApp) qApp->setStyleSheet(theme.styleSheet());
+    // Either one set again, even unchanged, restyles and repaints every widget in the window,
+    // and this runs at every change of the sign-in state.
+    const QPalette palette = theme.palette();
+    if (!(QApplication::palette() == palette)) QApplication::setPalette(palette);
+    const QString styleSheet = theme.styleSheet();
+    if (qApp && qApp->styleSheet() != styleSheet) qApp->setStyleSheet(styleSheet);
 }
 
 QCoro::Task<void> VelmorChatApp::bootstrap() {

@@ -42,6 +42,22 @@ struct FakeHost {
     ~FakeHost() { DesktopMethodChannel::setDefaultMessenger(nullptr); }
 };
 
+// The client over the loopback server, in its own window.
+struct ClientRig {
+    LoopbackServer server;
+    FakeHost host;
+    QMainWindow window;
+    std::unique_ptr<VelmorChatApp> app;
+};
+enum class SignIn { done, failed, noCredentialStore };
+// Fails or skips the test where the member could not be signed in.
+#define START_SIGNED_IN(rig)                                                               \
+    do {                                                                                   \
+        const SignIn started = startSignedIn(rig);                                         \
+        QVERIFY(started != SignIn::failed);                                                \
+        if (started == SignIn::noCredentialStore) QSKIP("no usable credential store");    \
+    } while (false)
+
 }  // namespace
 
 class TestVelmorChatApp : public QObject {
@@ -59,6 +75,20 @@ class TestVelmorChatApp : public QObject {
     }
     static bool runUntilFinished(VelmorChatApp& app) {
         return QTest::qWaitFor([&] { return app.isFinished(); }, 15000);
+    }
+    // Starts the client, signs the demo member in and shows the window.
+    SignIn startSignedIn(ClientRig& rig) {
+        rig.app = std::make_unique<VelmorChatApp>(
+            &rig.window, QStringList{QStringLiteral("velmor"), QStringLiteral("--config"), writeConfig(rig.server)});
+        rig.app->start();
+        if (!runUntilFinished(*rig.app)) return SignIn::failed;
+        auto signIn =
+            awaitTask(rig.app->authController()->signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")), 15000);
+        if (!signIn.finished) return SignIn::failed;
+        if (!*signIn.value) return SignIn::noCredentialStore;
+        rig.window.resize(1200, 800);
+        rig.window.show();
+        return SignIn::done;
     }
 
 private Q_SLOTS:
@@ -220,22 +250,45 @@ private Q_SLOTS:
         QCOMPARE(again.currentView()->objectName(), QStringLiteral("loginPreviewPage"));
     }
 
+    // Building the window again with the same theme (as each change of the sign-in state does)
+    // restyles nothing; another theme restyles it.
+    void anUnchangedThemeRestylesNothing() {
+        ClientRig rig;
+        START_SIGNED_IN(rig);
+        VelmorChatApp& app = *rig.app;
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QTest::qWait(200);
+        struct Restyles : QObject {
+            int count = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
+                    watched->isWidgetType())
+                    ++count;
+                return false;
+            }
+        } restyles;
+        qApp->installEventFilter(&restyles);
+        const AppThemeMode light = AppThemeMode::light;
+        QVERIFY(awaitTask(app.setThemeMode(light)).succeeded());
+        const QPalette lightPalette = QApplication::palette();
+        const QString lightSheet = qApp->styleSheet();
+        restyles.count = 0;
+        QVERIFY(awaitTask(app.setThemeMode(light)).succeeded());
+        QCOMPARE(restyles.count, 0);
+        QVERIFY(awaitTask(app.setThemeMode(AppThemeMode::dark)).succeeded());
+        QVERIFY(restyles.count > 0);
+        QVERIFY(QApplication::palette() != lightPalette || qApp->styleSheet() != lightSheet);
+        qApp->removeEventFilter(&restyles);
+        QVERIFY(awaitTask(app.authController()->signOut()).succeeded());
+    }
+
     // A language chip of the settings section changes the whole window, its direction too.
     void settingsLanguageChipChangesTheWindow() {
-        LoopbackServer server;
-        FakeHost host;
-        QMainWindow window;
-        const QString config = writeConfig(server);
-        VelmorChatApp app(&window, {QStringLiteral("velmor"), QStringLiteral("--config"), config});
-        app.start();
-        QVERIFY(runUntilFinished(app));
-        auto signIn = awaitTask(app.authController()->signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")), 15000);
-        QVERIFY(signIn.finished);
-        if (!*signIn.value) QSKIP("no usable credential store");
+        ClientRig rig;
+        START_SIGNED_IN(rig);
+        VelmorChatApp& app = *rig.app;
         auto* page = qobject_cast<MessengerWorkspacePage*>(app.currentView());
         QVERIFY(page);
-        window.resize(1200, 800);
-        window.show();
         page->state()->selectSection(3);
         AudioSettingsPage* settings = page->shell()->settingsPage();
         QVERIFY(QTest::qWaitFor([&] { return settings->isVisible(); }));

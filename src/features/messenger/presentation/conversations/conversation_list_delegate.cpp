@@ -80,7 +80,7 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QColor strong = AppNeutralColors::strongText(dark_);
 
     // Highlight: the selected row, faded in; a faint wash under the pointer otherwise.
-    const qreal highlight = index.data(ConversationListModel::highlightRole).toReal();
+    const qreal highlight = highlight_;
     const bool selected = index.data(ConversationListModel::selectedRole).toBool();
     if (selected && highlight > 0) {
         painter->setPen(Qt::NoPen);

@@ -13,6 +13,8 @@ public:
     void setDark(bool isDark) { dark_ = isDark; }
     // The footer's spinner angle, advanced by the panel while a page loads.
     void setSpinnerPhase(qreal phase) { spinnerPhase_ = phase; }
+    // 0 to 1 while the selected row's highlight fades in, advanced by the panel.
+    void setHighlightProgress(qreal progress) { highlight_ = progress; }
 
     static constexpr int rowGap = 6;
     static constexpr int rowHeight = 64;
@@ -37,4 +39,5 @@ private:
 
     bool dark_ = false;
     qreal spinnerPhase_ = 0;
+    qreal highlight_ = 1;
 };

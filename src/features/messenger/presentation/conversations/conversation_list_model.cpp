@@ -105,11 +105,6 @@ void ConversationListModel::setSelectedKey(const QString& key) {
     if (const int after = rowOfKey(key); after >= 0) emitRowChanged(after);
 }
 
-void ConversationListModel::setHighlightProgress(qreal progress) {
-    highlight_ = progress;
-    if (const int row = rowOfKey(selectedKey_); row >= 0) emitRowChanged(row);
-}
-
 void ConversationListModel::retranslate() {
     for (Row& row : rows_) row = rowFor(row.item);
     if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1));
@@ -163,7 +158,6 @@ QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
     case timeRole: return r.time;
     case footerRole: return int(Footer::none);
     case selectedRole: return !selectedKey_.isEmpty() && r.item.key == selectedKey_;
-    case highlightRole: return r.item.key == selectedKey_ ? highlight_ : 0.0;
     default: return {};
     }
 }

@@ -18,8 +18,6 @@ public:
         timeRole,
         footerRole,
         selectedRole,
-        // 0 to 1 while the selection highlight fades in.
-        highlightRole,
     };
     enum class Footer { none, loadingText, spinner };
 
@@ -28,7 +26,6 @@ public:
     void setItems(const QList<ConversationListItem>& items);
     void setFooter(Footer footer);
     void setSelectedKey(const QString& key);
-    void setHighlightProgress(qreal progress);
     // Texts are looked up again in the current language.
     void retranslate();
 
@@ -68,6 +65,5 @@ private:
     QStringList keys_;
     Footer footer_ = Footer::none;
     QString selectedKey_;
-    qreal highlight_ = 1;
     int lastChanged_ = 0;
 };

@@ -75,8 +75,13 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
     highlight_->setDuration(180);
     highlight_->setStartValue(0.0);
     highlight_->setEndValue(1.0);
-    connect(highlight_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { model_->setHighlightProgress(value.toReal()); });
+    // Each step repaints the selected row alone: a change of the model's data would repaint
+    // every row on view.
+    connect(highlight_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        delegate_->setHighlightProgress(value.toReal());
+        if (const int row = model_->rowOfKey(props_.selectedItemKey); row >= 0)
+            list_->viewport()->update(list_->visualRect(model_->index(row)));
+    });
     footerSpinner_->setDuration(1000);
     footerSpinner_->setStartValue(0.0);
     footerSpinner_->setEndValue(360.0);
@@ -154,7 +159,7 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
     if (first || before.selectedItemKey != props.selectedItemKey) {
         model_->setSelectedKey(props.selectedItemKey);
         if (!first && isVisible()) {
-            model_->setHighlightProgress(0);
+            delegate_->setHighlightProgress(0);
             highlight_->start();
         }
     }

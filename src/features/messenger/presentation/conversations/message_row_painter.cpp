@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QPainterPath>
 
@@ -332,6 +333,20 @@ int MessageRowPainter::height(const ChatMessage& message, bool isMine, int width
     return h;
 }
 
+// No right, centred or justified paragraph, no right-to-left one, no table or rule that takes
+// the page's width.
+bool MessageRowPainter::linesStartAtTheLeft(QTextDocument& document) {
+    if (!document.rootFrame()->childFrames().isEmpty()) return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (block.textDirection() != Qt::LeftToRight || (align & ~(Qt::AlignLeft | Qt::AlignAbsolute)) ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            return false;
+    }
+    return true;
+}
+
 MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bool isMine, int width, QPointF at,
                                                   const Media& media) {
     Layout& l = layoutOf(message, isMine, width);
@@ -386,8 +401,11 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
                 if (QTextLayout* blockLayout = block.layout()) blockLayout->setCacheEnabled(true);
             l.text->setTextWidth(maxContent);
             const qreal ideal = std::min(maxContent, std::ceil(l.text->idealWidth()));
-            // A text that fills the widest bubble is already laid out at that width.
-            if (std::max<qreal>(ideal, 1) != maxContent) l.text->setTextWidth(std::max<qreal>(ideal, 1));
+            // The bubble takes the ideal width. A text that fills the widest bubble, or whose
+            // lines all start at the left, is laid out at that width already, shaped once;
+            // another is laid out again so its alignment follows the bubble.
+            if (std::max<qreal>(ideal, 1) != maxContent && !linesStartAtTheLeft(*l.text))
+                l.text->setTextWidth(std::max<qreal>(ideal, 1));
             in.text = QSizeF(ideal, l.text->size().height());
         }
         if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));

@@ -23,6 +23,7 @@ class BubbleInk;
 class InlineVideo;
 class InlineVoiceNote;
 class QPainter;
+class QTextDocument;
 class RemoteHtmlDocument;
 class RemoteImageProvider;
 
@@ -101,6 +102,9 @@ public:
     static constexpr QSizeF stickerSize{170, 150};
     static constexpr QSizeF storyCardSize{320, 88};
     static constexpr int rowGap = 8;
+    // Whether a text laid out at one width breaks the same lines at the same places at any
+    // narrower width down to its ideal width: every paragraph starts its lines at the left.
+    static bool linesStartAtTheLeft(QTextDocument& document);
 
 private:
     struct Layout;

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
@@ -203,6 +204,13 @@ void MessengerWorkspacePage::connectPanels() {
 
     ConversationPage* page = shell_->conversationPage();
     connect(page, &ConversationPage::backRequested, state, &WorkspaceState::showThreadList);
+    connect(page, &ConversationPage::searchRequested, state, [state, list] {
+        state->showThreadList();
+        // The list shows with the rebuild that change has queued; the search waits for it.
+        QMetaObject::invokeMethod(list, [list] {
+            if (list->isVisible()) list->searchField()->takeFocus();
+        }, Qt::QueuedConnection);
+    });
     connect(page, &ConversationPage::composerTextChanged, state, &WorkspaceState::setComposerText);
     connect(page, &ConversationPage::openContactInfoRequested, this, &MessengerWorkspacePage::openContactInformation);
     connect(page, &ConversationPage::loadStickersRequested, state, [state] { state->loading().loadStickers(); });
@@ -231,11 +239,13 @@ void MessengerWorkspacePage::connectPanels() {
     connect(shell_, &MessengerWorkspaceShell::contactInfoColumnClosed, state,
             [state] { state->setContactInfoPanelOpen(false); });
 
-    connectSettings();
+    connect(shell_, &MessengerWorkspaceShell::settingsPageMade, this, &MessengerWorkspacePage::connectSettings);
+    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
+    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings(
+        [settings] { settings->openCameraPermissionSettings(); });
 
     // Menus, reactions, pickers, voice notes, block and report.
     actionWiring_ = new WorkspaceActionWiring(state, shell_, uiHost_.get(), this);
-    WorkspaceSettingsSteps* settings = &state->steps<WorkspaceSettingsSteps>();
     state->steps<WorkspaceVoiceNoteSteps>().setOpenMicrophoneSettings(
         [settings] { settings->openMicrophonePermissionSettings(); });
 
@@ -252,9 +262,8 @@ void MessengerWorkspacePage::connectPanels() {
             [calls](const QString& userId) { calls->startVideoCall(userId); });
 }
 
-void MessengerWorkspacePage::connectSettings() {
+void MessengerWorkspacePage::connectSettings(AudioSettingsPage* page) {
     WorkspaceState* state = state_.get();
-    AudioSettingsPage* page = shell_->settingsPage();
     WorkspaceSettingsSteps* steps = &state->steps<WorkspaceSettingsSteps>();
     connect(page, &AudioSettingsPage::localeChanged, state, &WorkspaceState::chooseLocale);
     connect(page, &AudioSettingsPage::refreshDevicesRequested, state, [steps] { steps->loadAudioDevicePreferences(); });
@@ -276,7 +285,6 @@ void MessengerWorkspacePage::connectSettings() {
     connect(page, &AudioSettingsPage::loadMoreBlockedUsersRequested, state, [steps] { steps->loadBlockedUsers(true); });
     connect(page, &AudioSettingsPage::unblockUserRequested, state,
             [steps](const ChatBlockedUser& user) { steps->unblockUserFromSettings(user); });
-    state->steps<WorkspaceOutgoingCallSteps>().setOpenCameraSettings([steps] { steps->openCameraPermissionSettings(); });
 }
 
 void MessengerWorkspacePage::connectStories() {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class AudioSettingsPage;
 class AuthController;
 class CallSessionScreenHost;
 class ComposerDrafts;
@@ -60,7 +61,7 @@ private:
     void createShell();
     void setUp(WorkspaceServices services);
     void connectPanels();
-    void connectSettings();
+    void connectSettings(AudioSettingsPage* page);
     void connectStories();
     void rebuild();
     void openContactInformation();

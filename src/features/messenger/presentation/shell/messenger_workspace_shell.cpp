@@ -34,8 +34,6 @@ MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
     recentCalls_ = new RecentCallsColumn(columns_);
     conversation_ = new ConversationPage(columns_);
     callsPage_ = new CallsPage(columns_);
-    settings_ = new AudioSettingsPage(columns_);
-    support_ = new SupportCenterPage(columns_);
     contactInfo_ = new ContactInfoPanel(columns_);
     for (PanelDivider*& divider : dividers_) divider = new PanelDivider(false, columns_);
     snackBars_ = new SnackBarHost(this);
@@ -84,10 +82,9 @@ void MessengerWorkspaceShell::relayout() {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     feedPanels();
     placeColumns(focused);
-    if (changed) {
-        update();
-        Q_EMIT layoutChanged(layout_);
-    }
+    // Moved, shown and hidden columns repaint their own areas; the frame behind them does not
+    // depend on the layout, and repainting it here would repaint the whole window.
+    if (changed) Q_EMIT layoutChanged(layout_);
 }
 
 void MessengerWorkspaceShell::feedPanels() {
@@ -112,21 +109,43 @@ void MessengerWorkspaceShell::feedPanels() {
         calls.isDark = dark;
         callsPage_->setProps(calls);
     }
-    if (section == WorkspaceSection::settings) {
-        AudioSettingsPageProps settings = props_.settings;
-        settings.isDark = dark;
-        settings_->setProps(settings);
-    }
-    // Every time, shown or not: another account's tickets must not wait in it for the next visit.
-    SupportCenterPageProps support = props_.support;
-    support.isDark = dark;
-    support_->setProps(support);
+    if (section == WorkspaceSection::settings) feedSettings();
+    // Every time once made, shown or not: another account's tickets must not wait in it for
+    // the next visit.
+    if (support_ || section == WorkspaceSection::helpSupport) feedSupport();
     // Only while it is on view, in its column or its dialog: it has nothing to show otherwise,
     // and laying out a contact's whole panel at every change would cost the start and each
     // poll for nothing. It is fed as it comes into view.
     if (contactInfoInUse()) feedContactInfo();
     for (PanelDivider* divider : dividers_) divider->setDark(dark);
     snackBars_->setDark(dark);
+}
+
+AudioSettingsPage* MessengerWorkspaceShell::settingsPage() {
+    if (!settings_) feedSettings();
+    return settings_;
+}
+
+SupportCenterPage* MessengerWorkspaceShell::supportCenter() {
+    if (!support_) feedSupport();
+    return support_;
+}
+
+void MessengerWorkspaceShell::feedSettings() {
+    if (!settings_) {
+        settings_ = new AudioSettingsPage(columns_);
+        Q_EMIT settingsPageMade(settings_);
+    }
+    AudioSettingsPageProps settings = props_.settings;
+    settings.isDark = props_.isDark;
+    settings_->setProps(settings);
+}
+
+void MessengerWorkspaceShell::feedSupport() {
+    if (!support_) support_ = new SupportCenterPage(columns_);
+    SupportCenterPageProps support = props_.support;
+    support.isDark = props_.isDark;
+    support_->setProps(support);
 }
 
 bool MessengerWorkspaceShell::contactInfoInUse() const {
@@ -160,18 +179,19 @@ void MessengerWorkspaceShell::placeColumns(QWidget* focused) {
         case WorkspaceSection::chats:
         case WorkspaceSection::contacts: right = conversation_; break;
         case WorkspaceSection::calls: right = callsPage_; break;
-        case WorkspaceSection::settings: right = settings_; break;
-        case WorkspaceSection::helpSupport: right = support_; break;
+        case WorkspaceSection::settings: right = settingsPage(); break;
+        case WorkspaceSection::helpSupport: right = supportCenter(); break;
         }
     }
     const bool columnInfo = layout_.informationShown && !(dialog_ && contactInfo_->parentWidget() == dialog_);
+    // The settings and support pages are null until first shown.
     const std::initializer_list<QWidget*> panels{list_, recentCalls_, conversation_, callsPage_, settings_, support_};
     // A narrow window shows the chosen conversation in place of the list (and the list again
     // on the way back): the keyboard goes on in the column that comes, not to the sidebar's top.
     if (!focused) focused = QApplication::focusWidget();
     bool keyboardLeaves = false;
     for (QWidget* widget : panels)
-        if (widget != middle && widget != right && widget->isVisible() && focused
+        if (widget && widget != middle && widget != right && widget->isVisible() && focused
             && (widget == focused || widget->isAncestorOf(focused)))
             keyboardLeaves = true;
     QWidget* coming = nullptr;
@@ -199,7 +219,7 @@ void MessengerWorkspaceShell::placeColumns(QWidget* focused) {
     // Only what leaves is hidden, and after the keyboard has moved on: hiding and showing again
     // what stays would repaint the card.
     for (QWidget* widget : panels)
-        if (widget != middle && widget != right) widget->hide();
+        if (widget && widget != middle && widget != right) widget->hide();
 }
 
 void MessengerWorkspaceShell::handKeyboardTo(QWidget* column) {

@@ -21,6 +21,8 @@ class SupportCenterPage;
 // The signed-in window's frame: one rounded card holding the sidebar, the list column, the
 // section's panel and, where it fits, the contact column, laid out by computeLayout at every
 // update and resize. Panels are made once and fed new props; the owner connects their signals.
+// The settings and support pages are made when first shown or asked for: most starts never
+// open them, and building them cost the first paint.
 class MessengerWorkspaceShell : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +40,9 @@ public:
     RecentCallsColumn* recentCallsColumn() const { return recentCalls_; }
     ConversationPage* conversationPage() const { return conversation_; }
     CallsPage* callsPage() const { return callsPage_; }
-    AudioSettingsPage* settingsPage() const { return settings_; }
-    SupportCenterPage* supportCenter() const { return support_; }
+    // Made on first use, fed the current props.
+    AudioSettingsPage* settingsPage();
+    SupportCenterPage* supportCenter();
     // One panel serves the column and the dialog.
     ContactInfoPanel* contactInfoPanel() const { return contactInfo_; }
     SnackBarHost* snackBars() const { return snackBars_; }
@@ -57,6 +60,8 @@ Q_SIGNALS:
     // The column's close button (the dialog's closes the dialog).
     void contactInfoColumnClosed();
     void layoutChanged(const WorkspaceLayout& layout);
+    // Once, as the settings page is made and before it is fed: its signals are for the owner.
+    void settingsPageMade(AudioSettingsPage* page);
 
 protected:
     // Tab goes through the columns in reading order.
@@ -74,6 +79,8 @@ private:
     // The keyboard into a column that takes the place of the one that had it.
     void handKeyboardTo(QWidget* column);
     void feedPanels();
+    void feedSettings();
+    void feedSupport();
     void returnContactPanel();
     QRect cardRect() const;
 
@@ -85,8 +92,8 @@ private:
     RecentCallsColumn* recentCalls_;
     ConversationPage* conversation_;
     CallsPage* callsPage_;
-    AudioSettingsPage* settings_;
-    SupportCenterPage* support_;
+    AudioSettingsPage* settings_ = nullptr;
+    SupportCenterPage* support_ = nullptr;
     ContactInfoPanel* contactInfo_;
     PanelDivider* dividers_[3];
     SnackBarHost* snackBars_;

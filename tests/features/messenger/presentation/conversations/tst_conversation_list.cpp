@@ -22,6 +22,7 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void presenceRepaintsTheDotAlone();
     void rowsSpeakToScreenReaders();
     void rowTextsAreLaidOutOncePerText();
+    void selectionFadeRepaintsOnlyTheSelectedRow();
     void cachedRunsElideAndAlign_data();
     void cachedRunsElideAndAlign();
     void listAreaStates();
@@ -377,6 +379,35 @@ void TestConversationList::rowsSpeakToScreenReaders() {
                                 text("unread"), text("pinned")})
                        .join(QStringLiteral(", ")));
     QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), text("replied_to_story_preview"));
+}
+
+void TestConversationList::selectionFadeRepaintsOnlyTheSelectedRow() {
+    PanelRig rig(600);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(12);
+        p.hasMore = false;
+        p.selectedItemKey = QStringLiteral("c:1");
+    });
+    ConversationListView* view = rig.panel.listView();
+    QWidget* viewport = view->viewport();
+    QTest::qWait(50);
+    PaintRegions paints;
+    viewport->installEventFilter(&paints);
+    rig.set([](ConversationListPanelProps& p) { p.selectedItemKey = QStringLiteral("c:4"); });
+    // The selection itself repaints the rows that changed; then the fade steps in.
+    QTest::qWait(40);
+    paints.region = {};
+    paints.count = 0;
+    QTest::qWait(250);
+    viewport->removeEventFilter(&paints);
+    const QRect selected = view->visualRect(rig.panel.model()->index(3)).intersected(viewport->rect());
+    QVERIFY(paints.count >= 3);
+    QVERIFY(selected.contains(paints.region.boundingRect()));
+    // It ends fully drawn: a paint now shows the selected row highlighted.
+    const QImage shot = viewport->grab().toImage();
+    const QRect unselected = view->visualRect(rig.panel.model()->index(6));
+    const auto side = [](const QRect& r) { return QPoint(r.right() - 10, r.center().y()); };
+    QVERIFY(shot.pixelColor(side(selected)) != shot.pixelColor(side(unselected)));
 }
 
 void TestConversationList::rowTextsAreLaidOutOncePerText() {

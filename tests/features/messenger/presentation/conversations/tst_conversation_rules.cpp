@@ -15,6 +15,9 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -48,6 +51,8 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void bubbleTextKeepsItsLinesAtTheIdealWidth_data();
+    void bubbleTextKeepsItsLinesAtTheIdealWidth();
     void shortTextStartsAtTheBubblesStart_data();
     void shortTextStartsAtTheBubblesStart();
     void inlineVideoSize_data();
@@ -436,6 +441,82 @@ void ConversationRulesTest::mineComparesIdsAsText() {
                       QStringLiteral("12"));
     QVERIFY(!model.isMine(*model.messageAt(0)));
     QVERIFY(model.isMine(*model.messageAt(1)));
+}
+
+namespace {
+// Each line of each paragraph: where it starts in the text and on the page, how wide it is, and
+// where its first and last characters are drawn once aligned.
+QList<QList<qreal>> linesOf(QTextDocument& document) {
+    QList<QList<qreal>> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            int end = line.textStart() + line.textLength();
+            // A trailing space is not drawn; the line ends where its last character does.
+            while (end > line.textStart() && block.text().at(end - 1).isSpace()) --end;
+            lines.append({qreal(block.position() + line.textStart()), layout->position().x() + line.x(), line.y(),
+                          line.naturalTextWidth(), line.cursorToX(line.textStart()), line.cursorToX(end)});
+        }
+    }
+    return lines;
+}
+}  // namespace
+
+void ConversationRulesTest::bubbleTextKeepsItsLinesAtTheIdealWidth_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("keeps");
+    const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog and runs far away ");
+    QTest::newRow("short") << MessageText::bubbleHtml(QStringLiteral("see you at eight")) << true;
+    QTest::newRow("wrapping, with emoji")
+        << MessageText::bubbleHtml(words + QStringLiteral("\U0001F600 ") + words + words) << true;
+    QTest::newRow("paragraphs and a link")
+        << MessageText::bubbleHtml(QStringLiteral("first line\nsecond https://example.com/a/long/path line\n") + words)
+        << true;
+    QTest::newRow("one long word") << MessageText::bubbleHtml(QString(90, QLatin1Char('w'))) << true;
+    QTest::newRow("right to left")
+        << MessageText::bubbleHtml(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643 \u0641\u064A "
+                                                  "\u0627\u0644\u0645\u062D\u0627\u062F\u062B\u0629"))
+        << false;
+    QTest::newRow("a right-to-left line in a left-to-right paragraph")
+        << MessageText::bubbleHtml(QStringLiteral("hello\n\u0645\u0631\u062D\u0628\u0627 \u0628\u0643")) << true;
+    QTest::newRow("a right-to-left paragraph after one left to right")
+        << QStringLiteral("<p>hello</p><p>\u0645\u0631\u062D\u0628\u0627 \u0628\u0643</p>") << false;
+    QTest::newRow("centred") << QStringLiteral("<p align=\"center\">") + words + QStringLiteral("</p>") << false;
+    QTest::newRow("right") << QStringLiteral("<p align=\"right\">see you</p>") << false;
+    QTest::newRow("justified") << QStringLiteral("<p align=\"justify\">") + words + words + QStringLiteral("</p>")
+                               << false;
+    QTest::newRow("table") << QStringLiteral("<table width=\"100%\"><tr><td>a</td></tr></table>") << false;
+    // A rule is drawn across the page's width: its lines alone do not show it.
+    QTest::newRow("rule") << QStringLiteral("<p>a</p><hr/><p>b</p>") << false;
+}
+
+// The bubble is laid out once at the widest width and takes its ideal width; a text kept at
+// that layout must break and place its lines exactly as one laid out at the ideal width.
+void ConversationRulesTest::bubbleTextKeepsItsLinesAtTheIdealWidth() {
+    QFETCH(QString, html);
+    QFETCH(bool, keeps);
+    const qreal widest = 300;
+    const auto laidOut = [&html, widest](std::optional<qreal> narrowed) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setDocumentMargin(0);
+        document->setHtml(html);
+        document->setTextWidth(widest);
+        if (narrowed) document->setTextWidth(*narrowed);
+        (void)document->size();  // laid out when asked
+        return document;
+    };
+    auto kept = laidOut(std::nullopt);
+    QCOMPARE(MessageRowPainter::linesStartAtTheLeft(*kept), keeps);
+    const qreal ideal = std::min(widest, std::ceil(kept->idealWidth()));
+    auto narrowed = laidOut(ideal);
+    if (keeps) {
+        QCOMPARE(linesOf(*kept), linesOf(*narrowed));
+        QCOMPARE(kept->size().height(), narrowed->size().height());
+    } else if (ideal < widest && QByteArray(QTest::currentDataTag()) != "rule") {
+        // Each of these places its lines by the width: the layout at the widest width would not do.
+        QVERIFY(linesOf(*kept) != linesOf(*narrowed));
+    }
 }
 
 void ConversationRulesTest::shortTextStartsAtTheBubblesStart_data() {

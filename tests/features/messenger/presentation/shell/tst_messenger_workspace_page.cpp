@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shared/messenger_confirm_dialog.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -279,6 +281,37 @@ private slots:
         QVERIFY(!narrow.shell().conversationPage()->isVisible());
     }
 
+    // Closing and opening the contact column repaints the columns that move, not the sidebar
+    // and the list beside them.
+    void layoutChangeRepaintsOnlyWhatMoves()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        ContactInfoPanel* panel = rig.shell().contactInfoPanel();
+        QVERIFY(panel->isVisible());
+        QTest::qWait(300);
+        const auto repaintsOf = [&rig](const std::function<void()>& change) {
+            PaintCounter paints;
+            qApp->installEventFilter(&paints);
+            change();
+            (void)rig.settle();
+            QTest::qWait(100);
+            qApp->removeEventFilter(&paints);
+            return paints.painted;
+        };
+        const QString sidebar = QStringLiteral("MessengerNavigationSidebar/navigationSidebar");
+        const QString list = QStringLiteral("ConversationListPanel/conversationListPanel");
+        const QString conversation = QStringLiteral("ConversationPage/conversationPage");
+        QStringList painted = repaintsOf([&] { QTest::mouseClick(panel->closeButton(), Qt::LeftButton); });
+        QVERIFY(!panel->isVisible());
+        QVERIFY(painted.contains(conversation));
+        QVERIFY2(!painted.contains(sidebar) && !painted.contains(list), qPrintable(painted.join(QStringLiteral(", "))));
+        painted = repaintsOf([&] { Q_EMIT rig.shell().conversationPage()->openContactInfoRequested(); });
+        QVERIFY(panel->isVisible());
+        QVERIFY(painted.contains(QStringLiteral("ContactInfoPanel/contactInfoPanel")));
+        QVERIFY2(!painted.contains(sidebar) && !painted.contains(list), qPrintable(painted.join(QStringLiteral(", "))));
+    }
+
     // A closed contact panel is not laid out at every change (the look, a poll); it shows the
     // current state once it opens again.
     void closedContactPanelWaitsUntilShown()
@@ -393,6 +426,44 @@ private slots:
         control.grab();
         QVERIFY(probe.canaryOpened());
         QCOMPARE(probe.richTextIn({&control}).size(), 1);
+    }
+
+    // A start that never opens the settings or the help section never builds their pages; the
+    // first visit builds each once, fed and wired like the others.
+    void settingsAndSupportAreBuiltOnFirstVisit()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        QVERIFY(rig.poll());
+        QVERIFY(!rig.shell().findChild<AudioSettingsPage*>());
+        QVERIFY(!rig.shell().findChild<SupportCenterPage*>());
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(WorkspaceSection::settings)), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        auto* settings = rig.shell().findChild<AudioSettingsPage*>();
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->isVisible());
+        QVERIFY(!rig.shell().findChild<SupportCenterPage*>());
+        QSignalSpy locale(rig.page.data(), &MessengerWorkspacePage::localeChangeRequested);
+        AppLocale arabic;
+        arabic.languageCode = QStringLiteral("ar");
+        Q_EMIT settings->localeChanged(arabic);
+        QCOMPARE(locale.size(), 1);
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(WorkspaceSection::helpSupport)), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        auto* support = rig.shell().findChild<SupportCenterPage*>();
+        QVERIFY(support);
+        QTRY_VERIFY(support->isVisible());
+        QVERIFY(!settings->isVisible());
+        QCOMPARE(support->props().token, rig.rig.auth.token());
+        QTRY_VERIFY(!support->state()->tickets().isEmpty());
+
+        QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(WorkspaceSection::settings)), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(settings->isVisible());
+        QCOMPARE(rig.shell().findChildren<AudioSettingsPage*>().size(), 1);
+        QCOMPARE(rig.shell().findChildren<SupportCenterPage*>().size(), 1);
     }
 
     // The help section shows the support centre, handed the session's token and the look on
