@@ -2,6 +2,7 @@
 
 #include "core/theme/plain_tool_tip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
 {
     setObjectName(QStringLiteral("messageMenu"));
     setAccessibleName(QStringLiteral("Message actions"));
+    AccessibleRole::set(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     const QColor primary = AppColors::messengerAccentFor(props_.isDark);
@@ -134,7 +136,14 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
     show();
     raise();
     opener_ = QApplication::focusWidget();
-    setFocus();
+    // The keyboard starts on a control drawn as focused (the chosen reaction, else the first),
+    // inside a menu a screen reader announces as such.
+    QWidget* start = nullptr;
+    for (QWidget* stop : ReadingOrderFocus::stops(this))
+        if (auto* button = qobject_cast<QAbstractButton*>(stop); !start || (button && button->isChecked()))
+            start = stop;
+    if (start) start->setFocus(Qt::OtherFocusReason);
+    else setFocus();
 }
 
 void MessageMenuOverlay::place()

@@ -55,9 +55,11 @@ SnackBarHost::SnackBarHost(QWidget* window)
 }
 
 void SnackBarHost::showMessage(const SnackBarRequest& request) {
-    // A dialog that dims the whole window would grey the bar out: it shows on the dialog.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && window_ && modal != window_->window() &&
-                                                          modal->geometry().contains(window_->window()->geometry())) {
+    // A dialog that dims the whole window would grey the bar out, and one standing where the
+    // bar goes would hide it: it shows on the dialog.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && window_ && modal != window_->window() &&
+        (modal->geometry().contains(window_->window()->geometry()) || modal->frameGeometry().intersects(barArea()))) {
         if (!overDialog_ || overDialog_->parentWidget() != modal) {
             if (overDialog_) overDialog_->deleteLater();
             overDialog_ = new SnackBarHost(modal);
@@ -133,6 +135,13 @@ void SnackBarHost::applyLook() {
     close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     close_->setIcon(AppIcon::icon(AppIconGlyph::close, 16, text));
     update();
+}
+
+QRect SnackBarHost::barArea() const {
+    const int width = qMax(120, qMin(maxWidth, window_->width() - 32));
+    const int height = sizeHint().height();
+    const QPoint at((window_->width() - width) / 2, window_->height() - height - bottomMargin);
+    return QRect(window_->mapToGlobal(at), QSize(width, height));
 }
 
 void SnackBarHost::place() {

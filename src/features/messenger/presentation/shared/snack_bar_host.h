@@ -53,6 +53,8 @@ protected:
 
 private:
     void place();
+    // Where on the screen the bar stands at the window's bottom.
+    QRect barArea() const;
     void applyLook();
     // The bar goes first, so an action that shows a new message keeps it.
     void runAction(std::function<void()>& action);

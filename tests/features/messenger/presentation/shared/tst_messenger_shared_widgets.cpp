@@ -67,6 +67,7 @@ private Q_SLOTS:
     void ownBubbleInkFollowsTheFill();
     void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
+    void snackBarShowsOnADialogOverItsPlace();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
     void confirmationAnswers();
@@ -588,6 +589,40 @@ void TestMessengerSharedWidgets::snackBarOfADialogShowsOverItsDimming() {
     QTRY_VERIFY(!QApplication::activeModalWidget());
     host.showMessage({QStringLiteral("Message copied")});
     QCOMPARE(host.message(), QStringLiteral("Message copied"));
+}
+
+// A dialog standing where the bar goes would hide it: the bar shows on that dialog. One that
+// leaves the bottom free keeps the bar on the window.
+void TestMessengerSharedWidgets::snackBarShowsOnADialogOverItsPlace() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        QDialog tall(&window, Qt::FramelessWindowHint);
+        tall.setGeometry(310, 120, 380, 570);
+        tall.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        QTRY_COMPARE(QApplication::activeModalWidget(), &tall);
+        host.showMessage({QStringLiteral("User blocked.")});
+        QVERIFY(!host.isShowing());
+        auto* shown = tall.findChild<SnackBarHost*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->message(), QStringLiteral("User blocked."));
+        QVERIFY(QRect(QPoint(0, 0), tall.size()).contains(shown->geometry()));
+        tall.reject();
+    }
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QDialog small(&window, Qt::FramelessWindowHint);
+    small.setGeometry(350, 180, 300, 160);
+    small.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &small);
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.message(), QStringLiteral("Message copied"));
+    QVERIFY(!small.findChild<SnackBarHost*>());
+    small.reject();
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {

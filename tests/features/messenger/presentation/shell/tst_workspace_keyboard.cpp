@@ -257,7 +257,8 @@ private slots:
 
     // A narrow window shows the list or the conversation: going back from the conversation
     // puts the keyboard on the list, at the open conversation; choosing another from the list
-    // puts it in that conversation's composer once it may be written in, not at the sidebar's top.
+    // puts it in that conversation's composer once it may be written in, not at the sidebar's
+    // top; the search's shortcut works from the conversation too.
     void keyboardFollowsTheNarrowWindowsColumns()
     {
         KeyboardRig rig(QStringLiteral("ar"), QSize(900, 700));
@@ -278,6 +279,12 @@ private slots:
         QTRY_VERIFY(rig.state().fields().activeConversation
                     && rig.state().fields().activeConversation->conversationId() != before);
         QTRY_COMPARE(QApplication::focusWidget(), rig.composer());
+
+        // The search's shortcut brings the list, hidden behind the conversation, back to search it.
+        QTest::keyClick(rig.composer(), Qt::Key_K, Qt::ControlModifier);
+        auto* search = rig.shell().conversationList()->findChild<ConversationSearchField*>();
+        QTRY_VERIFY(search->isVisible());
+        QVERIFY(search->lineEdit()->hasFocus());
     }
 
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
@@ -395,7 +402,10 @@ private slots:
         QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
         MessageMenuOverlay* overlay = nullptr;
         QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
-        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // The keyboard starts on its first control, inside what a screen reader hears as a dialog.
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(overlay).first());
+        QCOMPARE(QAccessible::queryAccessibleInterface(overlay)->role(), QAccessible::Dialog);
         // Tab goes round the menu's reactions and actions, and stays in it.
         const int stops = int(ReadingOrderFocus::stops(overlay).size());
         QVERIFY(stops > 3);
