@@ -266,6 +266,26 @@ private slots:
             }
         };
         check(QStringLiteral("chats"));
+        // The picker's tabs, each with its own controls.
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        emoji->click();
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
+            for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
+                if (button->isCheckable() && button->text().contains(tab))
+                    button->click();
+            QTest::qWait(150);
+            for (QWidget* stop : ReadingOrderFocus::stops(picker)) {
+                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                stop->setFocus(Qt::TabFocusReason);
+                const QImage focused = rig.window.grab(around).toImage();
+                stop->clearFocus();
+                if (rig.window.grab(around).toImage() == focused)
+                    undrawn << QStringLiteral("picker ") + tab + QStringLiteral(": ") + rig.describe(stop);
+            }
+        }
+        QTest::keyClick(emoji, Qt::Key_Escape);
         QVERIFY(rig.walkSections([&](const QString& where, WorkspaceSection) { check(where); }));
         QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(QLatin1Char('\n'))));
     }
