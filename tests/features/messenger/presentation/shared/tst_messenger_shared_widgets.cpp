@@ -67,6 +67,7 @@ private Q_SLOTS:
     void ownBubbleInkFollowsTheFill();
     void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
+    void snackBarShowsOnADialogOverItsPlace();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
     void confirmationAnswers();
@@ -414,6 +415,22 @@ void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
     QTest::mouseClick(host.closeButton(), Qt::LeftButton);
     QCOMPARE(runs, 1);
     QVERIFY(!host.isShowing());
+    QVERIFY(host.secondActionButton()->isHidden());
+
+    // A second button runs its own action only, and is named for screen readers.
+    int discards = 0;
+    SnackBarRequest offer{QStringLiteral("Not sent"), SnackBarAction{QStringLiteral("Send file"), [&runs] { ++runs; }}};
+    offer.persistent = true;
+    offer.secondAction = SnackBarAction{QStringLiteral("Discard"), [&discards] { ++discards; }};
+    host.showMessage(offer);
+    QVERIFY(host.secondActionButton()->isVisible());
+    QCOMPARE(host.secondActionButton()->accessibleName(), QStringLiteral("Discard"));
+    QTest::mouseClick(host.secondActionButton(), Qt::LeftButton);
+    QCOMPARE(discards, 1);
+    QCOMPARE(runs, 1);
+    QVERIFY(!host.isShowing());
+    host.showMessage({QStringLiteral("Plain")});
+    QVERIFY(host.secondActionButton()->isHidden());
 }
 
 void TestMessengerSharedWidgets::confirmationAnswers() {
@@ -572,6 +589,40 @@ void TestMessengerSharedWidgets::snackBarOfADialogShowsOverItsDimming() {
     QTRY_VERIFY(!QApplication::activeModalWidget());
     host.showMessage({QStringLiteral("Message copied")});
     QCOMPARE(host.message(), QStringLiteral("Message copied"));
+}
+
+// A dialog standing where the bar goes would hide it: the bar shows on that dialog. One that
+// leaves the bottom free keeps the bar on the window.
+void TestMessengerSharedWidgets::snackBarShowsOnADialogOverItsPlace() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        QDialog tall(&window, Qt::FramelessWindowHint);
+        tall.setGeometry(310, 120, 380, 570);
+        tall.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        QTRY_COMPARE(QApplication::activeModalWidget(), &tall);
+        host.showMessage({QStringLiteral("User blocked.")});
+        QVERIFY(!host.isShowing());
+        auto* shown = tall.findChild<SnackBarHost*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->message(), QStringLiteral("User blocked."));
+        QVERIFY(QRect(QPoint(0, 0), tall.size()).contains(shown->geometry()));
+        tall.reject();
+    }
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QDialog small(&window, Qt::FramelessWindowHint);
+    small.setGeometry(350, 180, 300, 160);
+    small.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &small);
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.message(), QStringLiteral("Message copied"));
+    QVERIFY(!small.findChild<SnackBarHost*>());
+    small.reject();
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
