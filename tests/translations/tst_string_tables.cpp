@@ -84,7 +84,8 @@ const QStringList expectedKeys{
     "opened", "in_progress", "pending", "solved", "closed", "no_message_yet", "block_user_title",
     "block_user_confirmation", "time_just_now", "time_seconds_ago", "time_minute_ago", "time_minutes_ago",
     "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
-    "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago",
+    "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
+    "reaction_count_other",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -217,9 +218,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 300);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 300);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 300);
+    QCOMPARE(expectedKeys.size(), 302);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 302);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 302);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -242,7 +243,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 177 : 300);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 179 : 302);
     }
 }
 
@@ -318,6 +319,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"time_weeks_ago", {"@count"}},
         {"time_months_ago", {"@count"}},
         {"time_years_ago", {"@count"}},
+        {"reaction_count_other", {"@count"}},
     };
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {

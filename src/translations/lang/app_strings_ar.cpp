@@ -306,6 +306,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "منذ @count شهر"},
     {"time_year_ago", "منذ سنة واحدة"},
     {"time_years_ago", "منذ @count سنة"},
+    {"reaction_count_one", "تفاعل واحد"},
+    {"reaction_count_other", "@count تفاعلات"},
 };
 
 }  // namespace

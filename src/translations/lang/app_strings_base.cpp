@@ -303,6 +303,8 @@ constexpr TranslationEntry baseEntries[] = {
     {"time_months_ago", "@count months ago"},
     {"time_year_ago", "1 year ago"},
     {"time_years_ago", "@count years ago"},
+    {"reaction_count_one", "1 reaction"},
+    {"reaction_count_other", "@count reactions"},
 };
 
 }  // namespace

@@ -306,6 +306,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "vor @count Monaten"},
     {"time_year_ago", "vor 1 Jahr"},
     {"time_years_ago", "vor @count Jahren"},
+    {"reaction_count_one", "1 Reaktion"},
+    {"reaction_count_other", "@count Reaktionen"},
 };
 
 }  // namespace

@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "πριν από @count μήνες"},
     {"time_year_ago", "πριν από 1 χρόνο"},
     {"time_years_ago", "πριν από @count χρόνια"},
+    {"reaction_count_one", "1 αντίδραση"},
+    {"reaction_count_other", "@count αντιδράσεις"},
 };
 
 }  // namespace

@@ -306,6 +306,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "hace @count meses"},
     {"time_year_ago", "hace 1 año"},
     {"time_years_ago", "hace @count años"},
+    {"reaction_count_one", "1 reacción"},
+    {"reaction_count_other", "@count reacciones"},
 };
 
 }  // namespace

@@ -306,6 +306,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "il y a @count mois"},
     {"time_year_ago", "il y a 1 an"},
     {"time_years_ago", "il y a @count ans"},
+    {"reaction_count_one", "1 réaction"},
+    {"reaction_count_other", "@count réactions"},
 };
 
 }  // namespace

@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "@count mesi fa"},
     {"time_year_ago", "1 anno fa"},
     {"time_years_ago", "@count anni fa"},
+    {"reaction_count_one", "1 reazione"},
+    {"reaction_count_other", "@count reazioni"},
 };
 
 }  // namespace

@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "@count maanden geleden"},
     {"time_year_ago", "1 jaar geleden"},
     {"time_years_ago", "@count jaar geleden"},
+    {"reaction_count_one", "1 reactie"},
+    {"reaction_count_other", "@count reacties"},
 };
 
 }  // namespace

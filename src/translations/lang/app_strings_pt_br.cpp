@@ -184,6 +184,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "há @count meses"},
     {"time_year_ago", "há 1 ano"},
     {"time_years_ago", "há @count anos"},
+    {"reaction_count_one", "1 reação"},
+    {"reaction_count_other", "@count reações"},
 };
 
 }  // namespace

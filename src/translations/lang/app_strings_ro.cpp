@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "acum @count luni"},
     {"time_year_ago", "acum 1 an"},
     {"time_years_ago", "acum @count ani"},
+    {"reaction_count_one", "1 reacție"},
+    {"reaction_count_other", "@count reacții"},
 };
 
 }  // namespace

@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "@count мес. назад"},
     {"time_year_ago", "1 год назад"},
     {"time_years_ago", "@count г. назад"},
+    {"reaction_count_one", "1 реакция"},
+    {"reaction_count_other", "Реакций: @count"},
 };
 
 }  // namespace

@@ -306,6 +306,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_months_ago", "@count ay önce"},
     {"time_year_ago", "1 yıl önce"},
     {"time_years_ago", "@count yıl önce"},
+    {"reaction_count_one", "1 tepki"},
+    {"reaction_count_other", "@count tepki"},
 };
 
 }  // namespace

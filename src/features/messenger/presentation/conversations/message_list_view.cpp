@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_text.h"
+#include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
@@ -98,7 +99,7 @@ QString MessageListView::accessibleTextOfRow(int row) const {
     parts << MessengerViewHelpers::plainTextFromHtml(message->displayMessage());
     parts << painter_.timeLabel(*message);
     if (message->isEdited()) parts << QStringLiteral("Edited");
-    if (message->reactionsTotalCount() > 0) parts << QStringLiteral("%1 reactions").arg(message->reactionsTotalCount());
+    parts << MessageMenuRules::spokenReactions(*message);
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
 }

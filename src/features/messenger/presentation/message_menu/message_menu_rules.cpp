@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
 
 namespace MessageMenuRules {
 
@@ -33,17 +34,25 @@ QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds)
     return {left, std::clamp(anchorBottom + anchorGap, minTop, maxTop)};
 }
 
-QStringList chipKeys(const ChatMessage& message, const QList<ChatReactionType>& types)
+namespace {
+
+// Positive counts under a non-blank key, largest first, ties as the server listed them.
+QList<ChatReactionCounts::Entry> rankedReactions(const ChatMessage& message)
 {
     QList<ChatReactionCounts::Entry> entries;
     for (const auto& entry : message.reactions())
-        if (entry.second > 0)
+        if (entry.second > 0 && !entry.first.trimmed().isEmpty())
             entries.append(entry);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return entries;
+}
+
+}  // namespace
+
+QStringList chipKeys(const ChatMessage& message, const QList<ChatReactionType>& types)
+{
     QStringList keys;
-    for (const auto& entry : entries) {
-        if (entry.first.trimmed().isEmpty())
-            continue;
+    for (const auto& entry : rankedReactions(message)) {
         keys.append(entry.first);
         if (keys.size() == 3)
             break;
@@ -61,6 +70,22 @@ QString chipCountText(const ChatMessage& message)
 {
     const QString formatted = message.reactionsTotalCountFormatted().trimmed();
     return formatted.isEmpty() ? QString::number(message.reactionsTotalCount()) : formatted;
+}
+
+QString spokenReactions(const ChatMessage& message)
+{
+    const qint64 total = message.reactionsTotalCount();
+    if (total <= 0)
+        return {};
+    QString spoken = total == 1 ? AppTranslations::text(QStringLiteral("reaction_count_one"))
+                                : AppTranslations::text(QStringLiteral("reaction_count_other"),
+                                                        {{QStringLiteral("count"), QString::number(total)}});
+    QStringList named;
+    for (const auto& [key, count] : rankedReactions(message))
+        named << MessengerViewHelpers::reactionEmoji(key) + QLatin1Char(' ') + QString::number(count);
+    if (!named.isEmpty())
+        spoken += QStringLiteral(": ") + named.join(QStringLiteral(", "));
+    return spoken;
 }
 
 int clusterWidth(int keyCount) { return keyCount <= 1 ? 18 : 18 + 12 * (std::min(keyCount, 3) - 1); }

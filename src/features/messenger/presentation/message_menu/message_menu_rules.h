@@ -31,6 +31,9 @@ QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds);
 // the viewer's own listed reaction; else "like".
 QStringList chipKeys(const ChatMessage& message, const QList<ChatReactionType>& types);
 QString chipCountText(const ChatMessage& message);
+// What a screen reader hears for the chip: the total with its plural, then each reaction
+// (its emoji) and its count, largest first; empty without reactions.
+QString spokenReactions(const ChatMessage& message);
 // 18 high; badges overlap by 6.
 int clusterWidth(int keyCount);
 

@@ -151,6 +151,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
       props_(props),
       media_(new StoryMediaSurface(this)),
       overlay_(new PaintLayer([this](QPainter& painter) { paintOverlay(painter); }, this)),
+      captionNode_(new QWidget(this)),
       progress_(new StoryProgressBar(this)),
       avatar_(new MessengerAvatar(this)),
       close_(new StoryRoundButton(34, this)),
@@ -160,7 +161,10 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
     setWindowTitle(props_.group.displayName());
     setAccessibleName(isOwn() ? AppTranslations::text(QStringLiteral("my_story")) : props_.group.displayName());
     media_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    AccessibleRole::set(overlay_, QAccessible::StaticText);
+    captionNode_->setObjectName(QStringLiteral("storyCaption"));
+    captionNode_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleRole::set(captionNode_, QAccessible::StaticText);
+    AccessibleRole::set(progress_, QAccessible::ProgressBar);
 
     const QString title = isOwn() ? AppTranslations::text(QStringLiteral("my_story")) : props_.group.displayName();
     avatar_->setValues({title, 38, messengerAccentFromSeed(title), false, false, props_.group.avatarUrl()}, props_.isDark);
@@ -288,8 +292,15 @@ void StoryViewerDialog::refresh() {
     auto* video = qobject_cast<StoryVideoPlayer*>(media_->video());
     videoControls_->setPlayer(video ? video->player() : nullptr);
     // A caption over a picture or video is painted too; a text story's text is the surface's own.
-    overlay_->setAccessibleName(media_->kind() == StoryMediaSurface::Kind::text ? QString() : item.text().trimmed());
-    setAccessibleDescription(metaLabel(item));
+    const QString caption = media_->kind() == StoryMediaSurface::Kind::text ? QString() : item.text().trimmed();
+    captionNode_->setAccessibleName(caption);
+    captionNode_->setVisible(!caption.isEmpty());
+    // Where the member is among the stories, said with every step.
+    const QString position = QStringLiteral("%1 of %2").arg(currentIndex_ + 1).arg(count);
+    progress_->setAccessibleName(position);
+    QStringList described{position, metaLabel(item)};
+    described.removeAll(QString());
+    setAccessibleDescription(described.join(QStringLiteral(", ")));
     progress_->setProgress(count, currentIndex_);
     previous_->setVisible(currentIndex_ > 0);
     next_->setVisible(currentIndex_ < count - 1);
@@ -332,6 +343,7 @@ void StoryViewerDialog::layoutChildren() {
     const int h = height();
     media_->setGeometry(rect());
     overlay_->setGeometry(rect());
+    captionNode_->setGeometry(22, qMax(0, h - captionBottomInset() - 64), qMax(0, w - 44), 64);
     progress_->setGeometry(16, 14, qMax(0, w - 32), 3);
     // Placed by hand, so mirrored by hand: the header starts, and the story goes on, at the
     // reading side.

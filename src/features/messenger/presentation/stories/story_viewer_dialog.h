@@ -48,6 +48,7 @@ public:
     void showActivity();
 
     StoryProgressBar* progressBar() const { return progress_; }
+    QWidget* captionNode() const { return captionNode_; }
     StoryMediaSurface* media() const { return media_; }
     QAbstractButton* previousButton() const;
     QAbstractButton* nextButton() const;
@@ -99,6 +100,8 @@ private:
 
     StoryMediaSurface* media_;
     QWidget* overlay_;
+    // The painted caption's node for a screen reader; hidden while there is no caption.
+    QWidget* captionNode_;
     StoryProgressBar* progress_;
     MessengerAvatar* avatar_;
     StoryRoundButton* close_;

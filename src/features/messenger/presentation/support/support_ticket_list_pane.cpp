@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/support/support_ticket_list_pane.h"
 
+#include <QEvent>
+
 #include "core/theme/accessible_role.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/flow_layout.h"
@@ -158,6 +160,12 @@ void SupportTicketListPane::resizeEvent(QResizeEvent* event) {
     arrangeTopRow();
 }
 
+void SupportTicketListPane::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // The search arrow points the way the text runs.
+    if (event->type() == QEvent::LayoutDirectionChange) updateSearchAction();
+}
+
 void SupportTicketListPane::arrangeTopRow() {
     const int chipsWidth = chipsRowWidth();
     const bool beside = searchBesideChipsAt(width());
@@ -186,7 +194,9 @@ void SupportTicketListPane::setDark(bool dark) {
 void SupportTicketListPane::updateSearchAction() {
     const bool hasText = !search_->text().trimmed().isEmpty();
     const SupportLook look = SupportLook::forDark(dark_);
-    searchAction_->setIcon(AppIcon::icon(hasText ? AppIconGlyph::close : AppIconGlyph::search, 18, hasText ? look.mutedText : look.accent));
+    // The field already starts with a magnifier; the search button is the arrow that runs it.
+    searchAction_->setIcon(hasText ? AppIcon::icon(AppIconGlyph::close, 18, look.mutedText)
+                                   : AppIcon::icon(AppIconGlyph::arrowForward, 18, look.accent, isRightToLeft()));
     const QString tip = supportText(hasText ? "clear" : "search");
     searchAction_->setToolTip(tip);
     searchAction_->setText(tip);

@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/presence_dot.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
@@ -210,7 +211,9 @@ void ConversationPageTest::reactionShowsOnItsRowAtOnce() {
     list->repaint();
     // The chip takes room under the bubble.
     QVERIFY(list->rowRect(row).height() > plainHeight);
-    QVERIFY(list->accessibleTextOfRow(row).endsWith(QStringLiteral("1 reactions")));
+    QVERIFY2(list->accessibleTextOfRow(row).endsWith(
+                 QStringLiteral("1 reaction: ") + MessengerViewHelpers::reactionEmoji(QStringLiteral("love")) + QStringLiteral(" 1")),
+             qPrintable(list->accessibleTextOfRow(row)));
 }
 
 void ConversationPageTest::emptyLoadingAndNoMessages() {

@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -104,6 +106,31 @@ private slots:
         QCOMPARE(MessageMenuRules::clusterWidth(1), 18);
         QCOMPARE(MessageMenuRules::clusterWidth(2), 30);
         QCOMPARE(MessageMenuRules::clusterWidth(3), 42);
+    }
+
+    void spokenReactions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<QString>("spoken");
+        const QString love = MessengerViewHelpers::reactionEmoji(QStringLiteral("love"));
+        const QString wow = MessengerViewHelpers::reactionEmoji(QStringLiteral("wow"));
+        QTest::newRow("none") << "en" << reacted({{"love", 0}}, 0) << QString();
+        QTest::newRow("one, singular") << "en" << reacted({{"love", 1}}, 1) << QStringLiteral("1 reaction: %1 1").arg(love);
+        QTest::newRow("several, largest first, empty and blank skipped")
+            << "en" << reacted({{"love", 1}, {"sad", 0}, {" ", 4}, {"wow", 3}}, 4)
+            << QStringLiteral("4 reactions: %1 3, %2 1").arg(wow, love);
+        QTest::newRow("total without a breakdown") << "en" << reacted({}, 2) << QStringLiteral("2 reactions");
+        QTest::newRow("translated") << "de" << reacted({{"wow", 2}}, 2) << QStringLiteral("2 Reaktionen: %1 2").arg(wow);
+    }
+    void spokenReactions()
+    {
+        QFETCH(QString, language);
+        QFETCH(ChatMessage, message);
+        QFETCH(QString, spoken);
+        AppTranslations::setCurrentLocale(AppTranslations::languageForCode(language).locale);
+        QCOMPARE(MessageMenuRules::spokenReactions(message), spoken);
+        AppTranslations::setCurrentLocale(AppTranslations::english().locale);
     }
 
     void copyIsPlainText()

@@ -311,9 +311,14 @@ void TestStoryDialogs::textStoryAndCaption()
     QCOMPARE(viewer.media()->kind(), StoryMediaSurface::Kind::text);
     QCOMPARE(StoryMediaSurface::textOf(viewer.shownItem()), QStringLiteral("Hello"));
     QVERIFY(viewer.hasCaption());
+    // A text story's text is the surface's own: no caption node, and the place among the stories is said.
+    QVERIFY(viewer.captionNode()->isHidden());
+    QCOMPARE(viewer.progressBar()->accessibleName(), QStringLiteral("1 of 2"));
+    QVERIFY(viewer.accessibleDescription().startsWith(QStringLiteral("1 of 2")));
     viewer.showNext();
     QCOMPARE(StoryMediaSurface::textOf(viewer.shownItem()), QStringLiteral("Story"));
     QVERIFY(!viewer.hasCaption());
+    QCOMPARE(viewer.progressBar()->accessibleName(), QStringLiteral("2 of 2"));
 
     StoryItem::Fields picture = hello;
     picture.url = QStringLiteral("ftp://example.invalid/a.png");
@@ -336,6 +341,9 @@ void TestStoryDialogs::videoStoryControlsPauseAndSeek()
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     players.last()->finishOpening(std::chrono::seconds(8), QSize(720, 1280));
+    // No caption, no empty text node for a screen reader to land on.
+    QVERIFY(!viewer.captionNode()->isVisible());
+    QCOMPARE(viewer.progressBar()->accessibleName(), QStringLiteral("1 of 1"));
     StoryVideoControls* controls = viewer.videoControls();
     // Hidden until the pointer moves over the story.
     QVERIFY(!controls->isVisible());

@@ -255,6 +255,13 @@ private Q_SLOTS:
         QLineEdit* field = rig.page.listPane()->searchField();
         QAction* action = rig.page.listPane()->searchAction();
         QCOMPARE(action->toolTip(), QStringLiteral("Search"));
+        // One magnifier: the start icon's; the search button at the end looks different.
+        QAction* leading = nullptr;
+        for (QAction* a : field->actions())
+            if (a != action) leading = a;
+        QVERIFY(leading);
+        const auto shape = [](QAction* a) { return a->icon().pixmap(18).toImage().convertToFormat(QImage::Format_Alpha8); };
+        QVERIFY(shape(leading) != shape(action));
         const size_t before = rig.requests("supportTickets");
         QTest::keyClicks(field, QStringLiteral("  camera "));
         QCOMPARE(rig.requests("supportTickets"), before);  // typing sends nothing
