@@ -428,6 +428,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
+        // A kept recording that failed again is offered again where it waits.
+        if (here && held && ws.fields().composerDrafts.isKept(*held)) offerKeptFile();
         const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
         if (here && plainText && !target.conversationId.isEmpty() && TransportException::leftOutcomeUnknown(std::current_exception()))
             unconfirmed_ = UnconfirmedSend{target.conversationId, Read::trimmed(send.content.message), failure, newestBefore};
