@@ -26,7 +26,7 @@ bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed
 
 SnackBarAction settingsAction(const std::function<void()>& open)
 {
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), open};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), open);
 }
 
 // Holds the recorder until its file is complete, also after the steps that made it are gone.
