@@ -20,7 +20,8 @@
 #include <QToolButton>
 
 SnackBarHost::SnackBarHost(QWidget* window)
-    : QWidget(window), window_(window), text_(new QLabel), action_(new QPushButton), close_(new QToolButton),
+    : QWidget(window), window_(window), text_(new QLabel), action_(new QPushButton), second_(new QPushButton),
+      close_(new QToolButton),
       timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -34,6 +35,10 @@ SnackBarHost::SnackBarHost(QWidget* window)
     action_->setCursor(Qt::PointingHandCursor);
     action_->setFlat(true);
     layout->addWidget(action_);
+    second_->setObjectName(QStringLiteral("snackBarSecondAction"));
+    second_->setCursor(Qt::PointingHandCursor);
+    second_->setFlat(true);
+    layout->addWidget(second_);
     close_->setObjectName(QStringLiteral("snackBarClose"));
     close_->setAutoRaise(true);
     close_->setCursor(Qt::PointingHandCursor);
@@ -41,12 +46,8 @@ SnackBarHost::SnackBarHost(QWidget* window)
     layout->addWidget(close_);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &SnackBarHost::dismiss);
-    connect(action_, &QPushButton::clicked, this, [this] {
-        // The bar goes first, so an action that shows a new message keeps it.
-        std::function<void()> run = std::exchange(onAction_, {});
-        dismiss();
-        if (run) run();
-    });
+    connect(action_, &QPushButton::clicked, this, [this] { runAction(onAction_); });
+    connect(second_, &QPushButton::clicked, this, [this] { runAction(onSecondAction_); });
     connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
     if (window) window->installEventFilter(this);
     hide();
@@ -78,6 +79,11 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     action_->setVisible(request.action.has_value());
     action_->setText(AppTranslations::forMnemonic(label));
     action_->setAccessibleName(label);
+    onSecondAction_ = request.secondAction ? request.secondAction->onPressed : std::function<void()>();
+    const QString secondLabel = request.secondAction ? request.secondAction->label : QString();
+    second_->setVisible(request.secondAction.has_value());
+    second_->setText(AppTranslations::forMnemonic(secondLabel));
+    second_->setAccessibleName(secondLabel);
     const QString closeText = AppTranslations::text(QStringLiteral("close"));
     close_->setToolTip(closeText);
     close_->setAccessibleName(closeText);
@@ -93,10 +99,17 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
 void SnackBarHost::dismiss() {
     timer_->stop();
     onAction_ = {};
+    onSecondAction_ = {};
     messageId_.clear();
     if (isHidden()) return;
     hide();
     Q_EMIT dismissed();
+}
+
+void SnackBarHost::runAction(std::function<void()>& action) {
+    std::function<void()> run = std::exchange(action, {});
+    dismiss();
+    if (run) run();
 }
 
 void SnackBarHost::setDark(bool isDark) {
@@ -114,9 +127,11 @@ void SnackBarHost::applyLook() {
     const QColor text = dark_ ? AppNeutralColors::strongText(false) : QColor(Qt::white);
     const QColor accent = dark_ ? AppColors::brandPrimary() : AppColors::brandAccent();
     text_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(text.name()));
-    action_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                          " font-weight: 700; padding: 6px 10px; min-height: 0px; font-size: 14px; }")
-                               .arg(accent.name()));
+    const QString buttonLook = QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                              " font-weight: 700; padding: 6px 10px; min-height: 0px; font-size: 14px; }")
+                                   .arg(accent.name());
+    action_->setStyleSheet(buttonLook);
+    second_->setStyleSheet(buttonLook);
     close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     close_->setIcon(AppIcon::icon(AppIconGlyph::close, 16, text));
     update();

@@ -415,6 +415,22 @@ void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
     QTest::mouseClick(host.closeButton(), Qt::LeftButton);
     QCOMPARE(runs, 1);
     QVERIFY(!host.isShowing());
+    QVERIFY(host.secondActionButton()->isHidden());
+
+    // A second button runs its own action only, and is named for screen readers.
+    int discards = 0;
+    SnackBarRequest offer{QStringLiteral("Not sent"), SnackBarAction{QStringLiteral("Send file"), [&runs] { ++runs; }}};
+    offer.persistent = true;
+    offer.secondAction = SnackBarAction{QStringLiteral("Discard"), [&discards] { ++discards; }};
+    host.showMessage(offer);
+    QVERIFY(host.secondActionButton()->isVisible());
+    QCOMPARE(host.secondActionButton()->accessibleName(), QStringLiteral("Discard"));
+    QTest::mouseClick(host.secondActionButton(), Qt::LeftButton);
+    QCOMPARE(discards, 1);
+    QCOMPARE(runs, 1);
+    QVERIFY(!host.isShowing());
+    host.showMessage({QStringLiteral("Plain")});
+    QVERIFY(host.secondActionButton()->isHidden());
 }
 
 void TestMessengerSharedWidgets::confirmationAnswers() {

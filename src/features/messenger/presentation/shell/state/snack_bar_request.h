@@ -22,4 +22,6 @@ struct SnackBarRequest {
     // The message the snack tells about (copied, edited, a failed reaction): the bar keeps
     // clear of it while it is in sight. Empty for none.
     QString messageId{};
+    // A second button beside the first (a Discard beside a Send again).
+    std::optional<SnackBarAction> secondAction{};
 };
