@@ -4,6 +4,7 @@
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -50,6 +51,7 @@ SnackBarHost::SnackBarHost(QWidget* window)
     connect(second_, &QPushButton::clicked, this, [this] { runAction(onSecondAction_); });
     connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
     if (window) window->installEventFilter(this);
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &SnackBarHost::retranslate);
     hide();
     applyLook();
 }
@@ -70,30 +72,58 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
         return;
     }
     timer_->stop();
-    text_->setText(request.message);
-    setAccessibleName(request.message);
     persistent_ = request.persistent;
     messageId_ = request.messageId;
     onAction_ = request.action ? request.action->onPressed : std::function<void()>();
-    const QString label = request.action ? request.action->label : QString();
-    action_->setVisible(request.action.has_value());
+    onSecondAction_ = request.secondAction ? request.secondAction->onPressed : std::function<void()>();
+    texts_ = request;
+    if (texts_.action) texts_.action->onPressed = {};
+    if (texts_.secondAction) texts_.secondAction->onPressed = {};
+    applyTexts();
+    if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
+    applyLook();
+    show();
+    raise();
+    // Any widget of the window that shows, hides, moves or resizes may put a field under
+    // the bar.
+    qApp->installEventFilter(this);
+    place();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void SnackBarHost::applyTexts() {
+    text_->setText(texts_.message);
+    setAccessibleName(texts_.message);
+    const QString label = texts_.action ? texts_.action->label : QString();
+    action_->setVisible(texts_.action.has_value());
     action_->setText(AppTranslations::forMnemonic(label));
     action_->setAccessibleName(label);
-    onSecondAction_ = request.secondAction ? request.secondAction->onPressed : std::function<void()>();
-    const QString secondLabel = request.secondAction ? request.secondAction->label : QString();
-    second_->setVisible(request.secondAction.has_value());
+    const QString secondLabel = texts_.secondAction ? texts_.secondAction->label : QString();
+    second_->setVisible(texts_.secondAction.has_value());
     second_->setText(AppTranslations::forMnemonic(secondLabel));
     second_->setAccessibleName(secondLabel);
     const QString closeText = AppTranslations::text(QStringLiteral("close"));
     close_->setToolTip(closeText);
     close_->setAccessibleName(closeText);
-    if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
-    applyLook();
-    show();
-    raise();
+}
+
+void SnackBarHost::retranslate() {
+    if (isHidden()) return;
+    if (!texts_.messageKey.isEmpty()) texts_.message = AppTranslations::text(texts_.messageKey, texts_.messageParams);
+    for (std::optional<SnackBarAction>* action : {&texts_.action, &texts_.secondAction})
+        if (*action && !(*action)->labelKey.isEmpty()) (*action)->label = AppTranslations::text((*action)->labelKey);
+    applyTexts();
     place();
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+}
+
+void SnackBarHost::placeSoon() {
+    if (placePending_) return;
+    placePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        placePending_ = false;
+        place();
+    });
 }
 
 void SnackBarHost::dismiss() {
@@ -101,6 +131,7 @@ void SnackBarHost::dismiss() {
     onAction_ = {};
     onSecondAction_ = {};
     messageId_.clear();
+    qApp->removeEventFilter(this);
     if (isHidden()) return;
     hide();
     Q_EMIT dismissed();
@@ -183,8 +214,16 @@ QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keep
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) place();
-    if (watched == window_ && event->type() == QEvent::ChildAdded && isShowing()) raise();
+    const QEvent::Type type = event->type();
+    if (watched == window_) {
+        if (type == QEvent::Resize || type == QEvent::LayoutRequest) place();
+        if (type == QEvent::ChildAdded && isShowing()) raise();
+    } else if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+               watched->isWidgetType() && isShowing() && window_) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The bar's own moves are not a change under it.
+        if (!isAncestorOf(widget) && window_->isAncestorOf(widget)) placeSoon();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

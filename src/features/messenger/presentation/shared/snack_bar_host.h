@@ -53,6 +53,12 @@ protected:
 
 private:
     void place();
+    // Placed again once the events of the moment are handled: the page under the bar, or
+    // its layout, changed.
+    void placeSoon();
+    // The texts taken from the string tables, in the language now chosen.
+    void retranslate();
+    void applyTexts();
     // Where on the screen the bar stands at the window's bottom.
     QRect barArea() const;
     void applyLook();
@@ -69,6 +75,9 @@ private:
     std::function<void()> onSecondAction_;
     MessageLocator locateMessage_;
     QString messageId_;
+    // What the bar says, its actions left out.
+    SnackBarRequest texts_;
+    bool placePending_ = false;
     bool persistent_ = false;
     bool dark_ = false;
     // The bar shown on a dialog that covers the window, gone with the dialog.

@@ -301,7 +301,7 @@ void MessengerWorkspacePage::connectStories() {
             props.isDark = isDark_;
             auto* viewer = new StoryViewerDialog(props, parent);
             connect(viewer, &StoryViewerDialog::replySent, viewer,
-                    [host] { host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("reply_sent"))}); });
+                    [host] { host->showSnackBar(SnackBarRequest::fromTable(QStringLiteral("reply_sent"))); });
             return viewer;
         },
         [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {

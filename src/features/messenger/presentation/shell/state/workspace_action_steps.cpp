@@ -411,7 +411,11 @@ QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
     const QString u = d.userId().trimmed();
     if (d.multipleRecipients() || u.isEmpty())
         co_return;
-    ws.update([](WorkspaceFields& f) { f.isReportingUser = true; });
+    // An earlier failure's text would stand beside this report's outcome.
+    ws.update([](WorkspaceFields& f) {
+        f.isReportingUser = true;
+        f.errorMessage.reset();
+    });
     try {
         QList<ChatReportCategory> categories = co_await ws.services().chatClient->fetchReportCategories(guard.token());
         if (!guard.isCurrent())

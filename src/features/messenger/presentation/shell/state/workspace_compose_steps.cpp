@@ -261,25 +261,21 @@ void WorkspaceComposeSteps::offerKeptFile() {
                         : file.kind == PickedFile::Kind::video ? "send_video"
                         : voiceNote                            ? "retry"
                                                                : "send_file";
-    const QString message =
-        voiceNote ? AppTranslations::text(QStringLiteral("voice_note_not_sent"))
-                  : AppTranslations::text(QStringLiteral("file_not_sent"), {{QStringLiteral("name"), QFileInfo(file.path).fileName()}});
+    SnackBarRequest offer = voiceNote ? SnackBarRequest::fromTable(QStringLiteral("voice_note_not_sent"))
+                                      : SnackBarRequest::fromTable(QStringLiteral("file_not_sent"),
+                                                                   {{QStringLiteral("name"), QFileInfo(file.path).fileName()}});
     // Sent again only in this conversation of this session; discarded from wherever the member
     // is, as long as the session lasts.
     const WorkspaceStepGuard session = ws.beginStep();
     const WorkspaceStepGuard guard = session.forThread(target);
-    ws.showSnackBar(SnackBarRequest{
-        .message = message,
-        .action = SnackBarAction{AppTranslations::text(QString::fromLatin1(label)),
-                                 [this, guard, number] {
-                                     if (guard.isCurrent()) sendKeptFile(number);
-                                 }},
-        .persistent = true,
-        .secondAction = SnackBarAction{AppTranslations::text(QStringLiteral("discard")),
-                                       [this, session, number] {
-                                           if (session.isCurrent()) discardKeptFile(number);
-                                       }},
+    offer.action = SnackBarAction::fromTable(QString::fromLatin1(label), [this, guard, number] {
+        if (guard.isCurrent()) sendKeptFile(number);
     });
+    offer.persistent = true;
+    offer.secondAction = SnackBarAction::fromTable(QStringLiteral("discard"), [this, session, number] {
+        if (session.isCurrent()) discardKeptFile(number);
+    });
+    ws.showSnackBar(std::move(offer));
 }
 
 void WorkspaceComposeSteps::discardKeptFile(quint64 number) {
@@ -428,6 +424,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
+        // A kept recording that failed again is offered again where it waits.
+        if (here && held && ws.fields().composerDrafts.isKept(*held)) offerKeptFile();
         const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
         if (here && plainText && !target.conversationId.isEmpty() && TransportException::leftOutcomeUnknown(std::current_exception()))
             unconfirmed_ = UnconfirmedSend{target.conversationId, Read::trimmed(send.content.message), failure, newestBefore};

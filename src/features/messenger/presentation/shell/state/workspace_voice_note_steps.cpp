@@ -12,6 +12,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/network/transport_exception.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_permissions.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -25,7 +26,7 @@ bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed
 
 SnackBarAction settingsAction(const std::function<void()>& open)
 {
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), open};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), open);
 }
 
 // Holds the recorder until its file is complete, also after the steps that made it are gone.
@@ -312,12 +313,12 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (sameTarget && !sentTo.isEmpty())
             co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        // A failure after a switch of account is seen by no one: the note waits for its account
-        // and conversation, with its file, unless it may have arrived. One shown where it was
-        // recorded goes, as the member was told.
-        if (held && guard.isShown())
-            ws.quietFields().composerDrafts.settleFailedFile(
-                *held, guard.isCurrent(), TransportException::leftOutcomeUnknown(std::current_exception()));
+        // A recording cannot be made again: the note waits with its file for its account and
+        // conversation, offered to send again or discard, unless it may have arrived.
+        const bool mayHaveArrived = TransportException::leftOutcomeUnknown(std::current_exception());
+        const bool kept = held && guard.isShown();
+        if (kept)
+            ws.quietFields().composerDrafts.settleFailedFile(*held, false, mayHaveArrived);
         // After a reset the recorder is the new session's.
         if (!guard.isCurrent())
             co_return;
@@ -326,5 +327,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         discardRecording();
         const QString text = failureText(std::current_exception());
         reset(QStringLiteral("Unable to send voice note: ") + text);
+        if (kept && !mayHaveArrived)
+            ws.steps<WorkspaceComposeSteps>().offerKeptFile();
     }
 }

@@ -348,6 +348,7 @@ private slots:
         QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
         QCOMPARE(startedFrom, std::optional<ReportChoice>(typed));
         QCOMPARE(rig.dev().requestsFor(QStringLiteral("userReport")).size(), size_t(3));
+        QCOMPARE(rig.fields().errorMessage, std::nullopt);
         QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
         QCOMPARE(startedFrom, std::nullopt);
         // Another member's report starts afresh.

@@ -276,21 +276,65 @@ private slots:
         QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
     }
 
-    // A note that could not be sent is not left behind on the disk.
-    void failedNoteLeavesNoFile()
+    // A note that fails on its first try keeps its recording: it is offered again at once,
+    // sent by Retry (failing once more, it is offered once more), and its file goes only once
+    // it is sent or discarded.
+    void failedNoteIsOfferedAgain_data()
     {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("upload fails, sent again") << QStringLiteral("chatUploadVoiceNote") << false;
+        QTest::newRow("send fails, discarded") << QStringLiteral("chatMessage") << true;
+    }
+    void failedNoteIsOfferedAgain()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, discard);
         VoiceRig v;
         QVERIFY(v.rig.startAndSettle());
         QVERIFY(v.open(QStringLiteral("102")));
         QVERIFY(v.toggle());
         const QString path = v.recorder->startedPath;
         QVERIFY(QFile::exists(path));
-        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::httpStatus(500));
+        v.rig.dev().setFault(failing, DevServerFault::httpStatus(500, {}, 2));
+        const size_t shown = v.rig.ui.snackBars.size();
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
         QVERIFY(v.fields().errorMessage && v.fields().errorMessage->startsWith(QLatin1String("Unable to send voice note: ")));
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path));
         QVERIFY(v.steps().currentFile().isEmpty());
+        std::optional<SnackBarRequest> offer = v.offerAfter(shown);
+        QVERIFY(offer && offer->persistent && offer->action && offer->secondAction);
+        QCOMPARE(offer->message, QStringLiteral("Voice note was not sent."));
+        QCOMPARE(offer->action->label, QStringLiteral("Retry"));
+
+        // Still failing: kept, and offered again.
+        const size_t again = v.rig.ui.snackBars.size();
+        offer->action->onPressed();
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+        QVERIFY(QFile::exists(path));
+        offer = v.offerAfter(again);
+        QVERIFY(offer && offer->action && offer->secondAction);
+        v.rig.dev().clearFault(failing);
+
+        const size_t sendsBefore = v.sends();
+        if (discard) {
+            offer->secondAction->onPressed();
+            QVERIFY(!QFile::exists(path));
+            offer->action->onPressed();  // the stale button sends nothing
+            QVERIFY(v.rig.settle());
+            QCOMPARE(v.sends(), sendsBefore);
+        } else {
+            offer->action->onPressed();
+            QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+            QCOMPARE(v.sends(), sendsBefore + 1);
+            QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
+            QVERIFY(!QFile::exists(path));
+        }
+        const size_t later = v.rig.ui.snackBars.size();
+        QVERIFY(v.open(QStringLiteral("104")));
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(!v.offerAfter(later));
     }
 
     // A reset during a recording (the same account signing in anew) finishes the recording
