@@ -41,6 +41,9 @@ VelmorChatApp::VelmorChatApp(QMainWindow* window, QStringList arguments, QObject
 VelmorChatApp::~VelmorChatApp() {
     // The workspace works through the account controller: it goes first.
     delete workspacePage_;
+    // The drafts live only as long as the program: recordings kept with them would never be
+    // offered again.
+    drafts_.removeRecordings();
     if (authController_) {
         disconnect(authController_, nullptr, this, nullptr);
         delete authController_;

@@ -36,7 +36,7 @@ const QStringList expectedKeys{
     "sound_settings", "notification_access_enabled", "notification_settings_opened", "open_settings",
     "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
     "camera_settings_opened", "close", "cancel", "clear", "retry", "refresh", "load_more", "continue_action",
-    "download", "open", "see_all", "more", "delete", "search", "profile", "call", "video", "report", "details",
+    "download", "open", "see_all", "more", "delete", "discard", "search", "profile", "call", "video", "report", "details",
     "optional_details", "submit_report", "block", "unblock", "all", "unread", "pinned", "archive", "view_all",
     "search_anything", "refresh_conversations", "unable_to_load_conversations", "loading_more_items",
     "welcome_back", "sign_in_subtitle", "create_account_subtitle", "light_mode", "system_mode", "dark_mode",
@@ -57,6 +57,7 @@ const QStringList expectedKeys{
     "workspace_no_conversation_subtitle", "no_active_conversation", "select_conversation_to_load_messages",
     "no_messages_yet", "conversation_exists_no_messages", "back_to_chats", "search_in_chat", "audio_call",
     "video_call", "pin_conversation", "unpin_conversation", "attach", "send_image", "send_video", "send_file",
+    "voice_note_not_sent", "file_not_sent",
     "select_conversation_first", "write_message", "message_copied", "message_updated", "message_deleted",
     "delete_message_title", "delete_message_body", "unable_to_update_reaction", "unable_to_update_pin",
     "unable_to_update_archive", "conversation_archived", "conversation_unarchived",
@@ -216,9 +217,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 297);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 297);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 297);
+    QCOMPARE(expectedKeys.size(), 300);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 300);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 300);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -241,7 +242,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 174 : 297);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 177 : 300);
     }
 }
 
@@ -303,6 +304,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"unable_to_update_archive", {"@error"}},
         {"unable_to_delete_conversation", {"@error"}},
         {"delete_conversation_body", {"@name"}},
+        {"file_not_sent", {"@name"}},
         {"block_user_confirmation", {"@name"}},
         {"reacted_to_story_preview", {"@reaction"}},
         {"replied_to_story_with_message_preview", {"@message"}},

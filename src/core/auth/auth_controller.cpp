@@ -211,6 +211,14 @@ QCoro::Task<void> AuthController::signOut() {
     notify();
 }
 
+void AuthController::cancelTwoFactor() {
+    if (status_ != AuthStatus::requiresTwoFactor) return;
+    pendingTwoFactor_.reset();
+    errorMessage_.reset();
+    status_ = AuthStatus::signedOut;
+    notify();
+}
+
 void AuthController::clearError() {
     if (!errorMessage_) return;
     errorMessage_.reset();

@@ -34,6 +34,9 @@ public:
     QCoro::Task<bool> signUp(QString username, QString email, QString firstName, QString lastName, QString password,
                              QString gender, QString phone);
     QCoro::Task<void> signOut();
+    // Leaves a pending second step for the sign-in form: a member without the code can sign
+    // in again (which asks for a fresh one) or as someone else.
+    void cancelTwoFactor();
     void clearError();
 
     QCoro::Task<std::optional<ConnectedAccountsPage>> fetchConnectedAccounts();

@@ -54,6 +54,9 @@ AuthException unusableReply(const QString& message)
     return AuthException(message, AuthException::Cause::unusableReply);
 }
 
+// The largest conversations page whose reply is kept to be compared with the next one.
+constexpr qsizetype maxRememberedPageBytes = 1024 * 1024;
+
 // Whether two replies read alike: the same status, charset and bytes.
 bool sameReply(const HttpResponse& a, const HttpResponse& b)
 {
@@ -135,7 +138,8 @@ QCoro::Task<ChatConversationsPage> ChatApiClient::fetchConversationsPage(QString
     const Json envelope = co_await ApiEnvelopeTransport::decodeReply(reply, texts, QStringLiteral("GET"), url);
     ChatConversationsPage page = ChatConversationsPage::fromJson(payload(envelope));
     // Only an accepted reply is remembered: a refusal is decoded, and reported, every time.
-    if (self) {
+    // A very long one is not kept twice, as bytes and as rows.
+    if (self && reply.body.size() <= maxRememberedPageBytes) {
         if (self->readConversationsPages_.size() >= maxReadConversationsPages && !self->readConversationsPages_.contains(url))
             self->readConversationsPages_.clear();
         self->readConversationsPages_.insert(url, {reply, page});

@@ -2,14 +2,20 @@
 
 #include "core/chat/chat_json_reader.h"
 
+ChatConversationSummary::ChatConversationSummary()
+{
+    static const std::shared_ptr<const Fields> empty = std::make_shared<const Fields>();
+    fields_ = empty;
+}
+
 ChatConversationSummary::ChatConversationSummary(Fields fields)
-    : fields_(std::move(fields))
+    : fields_(std::make_shared<const Fields>(std::move(fields)))
 {
 }
 
 ChatConversationSummary ChatConversationSummary::copyWith(Changes changes) const
 {
-    Fields next = fields_;
+    Fields next = *fields_;
     if (changes.isPinned)
         next.isPinned = *changes.isPinned;
     if (changes.isArchived)
@@ -41,7 +47,7 @@ ChatConversationSummary ChatConversationSummary::fromJson(const Json& json)
 
 QString ChatConversationSummary::previewText() const
 {
-    return fields_.lastMessage ? fields_.lastMessage->previewText() : QStringLiteral("No messages yet");
+    return fields_->lastMessage ? fields_->lastMessage->previewText() : QStringLiteral("No messages yet");
 }
 
 bool ChatConversationSummary::readPreferenceFlag(const Json& json, std::string_view key, std::string_view secondKey)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -36,28 +37,31 @@ public:
         std::optional<bool> isArchived{};
     };
 
-    ChatConversationSummary() = default;
+    ChatConversationSummary();
     explicit ChatConversationSummary(Fields fields);
+    // Copies share the fields. No move operations: a moved-from row still reads as its value.
+    ChatConversationSummary(const ChatConversationSummary&) = default;
+    ChatConversationSummary& operator=(const ChatConversationSummary&) = default;
 
     static ChatConversationSummary fromJson(const Json& json);
     ChatConversationSummary copyWith(Changes changes) const;
 
-    const QString& conversationId() const { return fields_.conversationId; }
-    const QString& userId() const { return fields_.userId; }
-    const QString& name() const { return fields_.name; }
-    const QString& picture() const { return fields_.picture; }
-    bool multipleRecipients() const { return fields_.multipleRecipients; }
-    bool isChatbox() const { return fields_.isChatbox; }
-    bool seen() const { return fields_.seen; }
-    const QString& time() const { return fields_.time; }
-    const QString& timeAgo() const { return fields_.timeAgo; }
-    bool userIsOnline() const { return fields_.userIsOnline; }
-    const QString& userLastSeenAgo() const { return fields_.userLastSeenAgo; }
-    bool isPinned() const { return fields_.isPinned; }
-    bool isMuted() const { return fields_.isMuted; }
-    bool isArchived() const { return fields_.isArchived; }
-    const std::optional<ChatMessageSnippet>& lastMessage() const { return fields_.lastMessage; }
-    const Fields& fields() const { return fields_; }
+    const QString& conversationId() const { return fields_->conversationId; }
+    const QString& userId() const { return fields_->userId; }
+    const QString& name() const { return fields_->name; }
+    const QString& picture() const { return fields_->picture; }
+    bool multipleRecipients() const { return fields_->multipleRecipients; }
+    bool isChatbox() const { return fields_->isChatbox; }
+    bool seen() const { return fields_->seen; }
+    const QString& time() const { return fields_->time; }
+    const QString& timeAgo() const { return fields_->timeAgo; }
+    bool userIsOnline() const { return fields_->userIsOnline; }
+    const QString& userLastSeenAgo() const { return fields_->userLastSeenAgo; }
+    bool isPinned() const { return fields_->isPinned; }
+    bool isMuted() const { return fields_->isMuted; }
+    bool isArchived() const { return fields_->isArchived; }
+    const std::optional<ChatMessageSnippet>& lastMessage() const { return fields_->lastMessage; }
+    const Fields& fields() const { return *fields_; }
 
     QString previewText() const;
 
@@ -65,8 +69,12 @@ public:
     // else the same key inside "preferences", read as a flag.
     static bool readPreferenceFlag(const Json& json, std::string_view key, std::string_view secondKey = {});
 
-    bool operator==(const ChatConversationSummary&) const = default;
+    bool operator==(const ChatConversationSummary& other) const
+    {
+        return fields_ == other.fields_ || *fields_ == *other.fields_;
+    }
 
 private:
-    Fields fields_;
+    // Shared: a poll copies every row while it merges, sorts and shows the list.
+    std::shared_ptr<const Fields> fields_;
 };

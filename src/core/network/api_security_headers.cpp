@@ -31,6 +31,24 @@ QString ApiSecurityHeaders::signature(const QString& message, const QString& sec
         QMessageAuthenticationCode::hash(message.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+namespace {
+
+// The signature changes once a second, and a poll sends several requests within one: the last
+// one is reused while its timestamp and seed are the same.
+QString signatureOf(const QString& timestamp, const QString& seed) {
+    struct Signed {
+        QString timestamp;
+        QString seed;
+        QString signature;
+    };
+    static thread_local Signed last;
+    if (last.signature.isEmpty() || last.timestamp != timestamp || last.seed != seed)
+        last = {timestamp, seed, ApiSecurityHeaders::signature(timestamp, seed)};
+    return last.signature;
+}
+
+}  // namespace
+
 QString ApiSecurityHeaders::resolveApiLanguage() {
     if (const auto locale = AppTranslations::currentLocale()) {
         return AppTranslations::languageForLocale(*locale).apiLanguageCode;
@@ -50,7 +68,7 @@ ApiHeaders ApiSecurityHeaders::build(const std::optional<QString>& authToken, bo
     headers.emplace_back(QStringLiteral("x-lang"), resolveApiLanguage());
     headers.emplace_back(QStringLiteral("x-api-key"), ApiRuntimeStore::readCredential());
     headers.emplace_back(QStringLiteral("x-timestamp"), timestamp);
-    headers.emplace_back(QStringLiteral("x-signature"), signature(timestamp, ApiRuntimeStore::readSignatureSeed()));
+    headers.emplace_back(QStringLiteral("x-signature"), signatureOf(timestamp, ApiRuntimeStore::readSignatureSeed()));
     if (includeJsonContentType) headers.emplace_back(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     if (authToken) {
         const QString token = authToken->trimmed();

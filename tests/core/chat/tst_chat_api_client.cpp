@@ -319,7 +319,7 @@ private Q_SLOTS:
     // megabytes is read (off the UI thread) as any other.
     void pagesHaveTheirOwnCap()
     {
-        QByteArray big = "{\"status\": \"success\", \"data\": {\"items\": [], \"pad\": \"";
+        QByteArray big = "{\"status\": \"success\", \"data\": {\"items\": [{\"conversation_id\": 1}], \"pad\": \"";
         big += QByteArray(ChatApiClient::maxPageBytes, 'x') + "\"}}";
         reply(QStringLiteral("chatConversations"), big);
         auto refused = run(client->fetchConversationsPage(QString(), token));
@@ -328,7 +328,14 @@ private Q_SLOTS:
         big.chop(ChatApiClient::maxPageBytes / 2);
         big += "\"}}";
         reply(QStringLiteral("chatConversations"), big);
-        QVERIFY(run(client->fetchConversationsPage(QString(), token)).succeeded());
+        auto read = run(client->fetchConversationsPage(QString(), token));
+        QVERIFY(read.succeeded());
+        // Nor is it kept to be compared with the next poll's: it is read again.
+        reply(QStringLiteral("chatConversations"), big);
+        auto again = run(client->fetchConversationsPage(QString(), token));
+        QVERIFY(again.succeeded());
+        QCOMPARE(again.value->items().size(), 1);
+        QVERIFY(again.value->items().constData() != read.value->items().constData());
     }
 
     void emptyBodyIsInvalid()

@@ -378,6 +378,27 @@ private slots:
         QCOMPARE(std::optional<ChatFileAttachment>(otherFile.fileAttachment())->originalName(), QStringLiteral("b.pdf"));
     }
 
+    // Rows of the conversation list share their fields between copies; each still reads as its
+    // own value, and a row moved from is not emptied.
+    void conversationRowsShareTheirFields()
+    {
+        const Json json = parse(R"({"conversation_id":5,"name":"Lena","is_pinned":true,
+            "last_message":{"message_id":"9","message":"hi"}})");
+        const ChatConversationSummary row = ChatConversationSummary::fromJson(json);
+        ChatConversationSummary copy = row;
+        QCOMPARE(&copy.fields(), &row.fields());
+        const ChatConversationSummary unpinned = copy.copyWith({.isPinned = false});
+        QVERIFY(row.isPinned() && copy.isPinned() && !unpinned.isPinned());
+        QCOMPARE(unpinned.name(), QStringLiteral("Lena"));
+        QVERIFY(!(unpinned == row));
+        QVERIFY(ChatConversationSummary::fromJson(json) == row);
+        ChatConversationSummary moved = std::move(copy);
+        QCOMPARE(copy.conversationId(), QStringLiteral("5"));
+        QCOMPARE(moved.lastMessage()->id(), QStringLiteral("9"));
+        QVERIFY(ChatConversationSummary() == ChatConversationSummary(ChatConversationSummary::Fields{}));
+        QVERIFY(ChatConversationSummary().conversationId().isEmpty());
+    }
+
     void fileAttachmentPayload()
     {
         const auto file = ChatFileAttachment::readChatFileAttachment(parse(

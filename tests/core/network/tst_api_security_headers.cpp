@@ -57,6 +57,14 @@ private Q_SLOTS:
         QCOMPARE(value(ApiSecurityHeaders::build(), "x-signature"), value(a, "x-signature"));
         ApiSecurityHeaders::setClockForTesting([] { return qint64(1'700'000'001'000'000); });
         QVERIFY(value(ApiSecurityHeaders::build(), "x-signature") != value(a, "x-signature"));
+        // Another secret within the same second signs with that secret.
+        ApiRuntimeStore::configure({QStringLiteral("https://site.test"), QStringLiteral("the-key"),
+                                    QStringLiteral("Other"), {}});
+        QCOMPARE(value(ApiSecurityHeaders::build(), "x-signature"),
+                 ApiSecurityHeaders::signature(QStringLiteral("1700000001"), QStringLiteral("Other")));
+        initTestCase();
+        QCOMPARE(value(ApiSecurityHeaders::build(), "x-signature"),
+                 ApiSecurityHeaders::signature(QStringLiteral("1700000001"), QStringLiteral("Jefe")));
     }
 
     void language_data() {

@@ -327,6 +327,39 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.status(), AuthStatus::authenticated);
     }
 
+    void twoFactorLeadsBackToSignIn() {
+        Rig rig;
+        Rig::type(rig.signIn()->identifierField(), QStringLiteral("omar"));
+        Rig::type(rig.signIn()->passwordField(), demoPassword);
+        rig.signIn()->submitButton()->click();
+        QTRY_COMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
+        Rig::type(rig.twoFactor()->codeField(), QStringLiteral("000000"));
+        rig.twoFactor()->submitButton()->click();
+        QTRY_VERIFY(rig.settled());
+        QVERIFY(rig.bannerShown());
+
+        TextLinkButton* back = rig.twoFactor()->backButton();
+        QVERIFY(back->isVisibleTo(&rig.page));
+        QCOMPARE(back->accessibleName(), QStringLiteral("Back to sign in"));
+        const size_t before = rig->requests().size();
+        back->click();
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signIn);
+        QCOMPARE(rig.controller.status(), AuthStatus::signedOut);
+        QVERIFY(!rig.controller.pendingTwoFactor());
+        QVERIFY(!rig.bannerShown());
+        QCOMPARE(rig->requests().size(), before);
+        QCOMPARE(rig.signIn()->identifierField()->text(), QStringLiteral("omar"));
+        QCOMPARE(rig.signIn()->passwordField()->text(), demoPassword);
+
+        // Signing in again asks for the code afresh, with an empty field, and the code still works.
+        rig.signIn()->submitButton()->click();
+        QTRY_COMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
+        QVERIFY(rig.twoFactor()->codeField()->text().isEmpty());
+        Rig::type(rig.twoFactor()->codeField(), rig->twoFactorCode());
+        rig.twoFactor()->submitButton()->click();
+        QTRY_COMPARE(rig.controller.status(), AuthStatus::authenticated);
+    }
+
     void signUpStepsCheckEachStep() {
         Rig rig;
         rig.controller.clearError();

@@ -138,6 +138,12 @@ void LoginPreviewPage::wireForm(AuthCard::Form form) {
     if (form == AuthCard::Form::twoFactor) {
         TwoFactorForm* twoFactor = card_->twoFactorForm();
         connect(twoFactor, &TwoFactorForm::submitRequested, this, [this] { submitTwoFactor(); });
+        connect(twoFactor, &TwoFactorForm::backRequested, this, [this] {
+            if (!controller_ || isBusy()) return;
+            // The typed code belongs to this challenge only; the sign-in fields keep their texts.
+            card_->twoFactorForm()->codeField()->lineEdit()->clear();
+            controller_->cancelTwoFactor();
+        });
         twoFactor->retranslate();
         syncTwoFactorForm();
         return;

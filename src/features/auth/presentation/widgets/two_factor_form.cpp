@@ -4,6 +4,7 @@
 #include "features/auth/presentation/widgets/auth_message_banner.h"
 #include "features/auth/presentation/widgets/field_label.h"
 #include "features/auth/presentation/widgets/input_field.h"
+#include "features/auth/presentation/widgets/text_link_button.h"
 #include "translations/app_translations.h"
 
 #include <QLineEdit>
@@ -14,7 +15,8 @@ TwoFactorForm::TwoFactorForm(QWidget* parent)
       method_(new AuthMessageBanner(false)),
       label_(new FieldLabel(QStringLiteral("verification_code"))),
       code_(new InputField(AppIconGlyph::keypad)),
-      submit_(new PrimaryAuthButton) {
+      submit_(new PrimaryAuthButton),
+      back_(new TextLinkButton(AppIconGlyph::arrowBack)) {
     setObjectName(QStringLiteral("twoFactorForm"));
     method_->setObjectName(QStringLiteral("twoFactorMethodBanner"));
     code_->lineEdit()->setObjectName(QStringLiteral("twoFactorCodeField"));
@@ -24,6 +26,7 @@ TwoFactorForm::TwoFactorForm(QWidget* parent)
     code_->setKeyboard(InputField::Keyboard::number);
     code_->setAction(InputField::Action::done);
     submit_->setObjectName(QStringLiteral("verifyButton"));
+    back_->setObjectName(QStringLiteral("twoFactorBackButton"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,9 +38,12 @@ TwoFactorForm::TwoFactorForm(QWidget* parent)
     layout->addWidget(code_);
     layout->addSpacing(20);
     layout->addWidget(submit_);
+    layout->addSpacing(14);
+    layout->addWidget(back_, 0, Qt::AlignHCenter);
 
     connect(submit_, &QAbstractButton::clicked, this, &TwoFactorForm::submitRequested);
     connect(code_, &InputField::submitted, this, &TwoFactorForm::submitRequested);
+    connect(back_, &QToolButton::clicked, this, &TwoFactorForm::backRequested);
     retranslate();
 }
 
@@ -55,10 +61,12 @@ void TwoFactorForm::retranslate() {
     label_->retranslate();
     code_->retranslate();
     submit_->setLabel(AppTranslations::text(QStringLiteral("verify_code")));
+    back_->setLabel(AppTranslations::text(QStringLiteral("back_to_sign_in")));
 }
 
 void TwoFactorForm::applyLook(const LoginLook& look) {
     method_->applyLook(look);
     label_->applyLook(look);
     code_->applyLook(look);
+    back_->applyLook(look);
 }

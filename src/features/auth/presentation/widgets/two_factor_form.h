@@ -8,8 +8,10 @@ class AuthMessageBanner;
 class FieldLabel;
 class InputField;
 class PrimaryAuthButton;
+class TextLinkButton;
 
-// The second sign-in step: the method banner, the code field and the verify button.
+// The second sign-in step: the method banner, the code field, the verify button and the way
+// back to the sign-in form.
 class TwoFactorForm : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +20,7 @@ public:
     InputField* codeField() const { return code_; }
     PrimaryAuthButton* submitButton() const { return submit_; }
     AuthMessageBanner* methodBanner() const { return method_; }
+    TextLinkButton* backButton() const { return back_; }
 
     // The challenge's method; empty shows the generic two-factor name.
     void setMethod(const QString& method);
@@ -27,6 +30,7 @@ public:
 
 Q_SIGNALS:
     void submitRequested();
+    void backRequested();
 
 private:
     QString methodName_;
@@ -34,4 +38,5 @@ private:
     FieldLabel* label_;
     InputField* code_;
     PrimaryAuthButton* submit_;
+    TextLinkButton* back_;
 };

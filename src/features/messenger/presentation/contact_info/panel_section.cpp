@@ -34,7 +34,8 @@ PanelSection::PanelSection(const QString& title, std::optional<qint64> count, bo
         seeAll_->setAccessibleName(title + QStringLiteral(": ") + seeAll_->text());
         QColor color = seeAllActive ? AppColors::messengerAccentFor(isDark) : AppNeutralColors::mutedText(isDark);
         if (!seeAllActive) color.setAlphaF(0.55);
-        seeAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 2px 4px; }")
+        seeAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 2px 4px; }"
+                                              "QPushButton:focus { border: 1px solid %1; border-radius: 6px; padding: 1px 3px; }")
                                    .arg(color.name(QColor::HexArgb)));
         seeAll_->setCursor(seeAllActive ? Qt::PointingHandCursor : Qt::ArrowCursor);
         // An inactive link is announced as unavailable rather than as a button that does nothing.

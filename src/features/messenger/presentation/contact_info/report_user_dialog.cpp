@@ -123,6 +123,13 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     setFixedWidth(428);  // a 380-wide body inside the margins
 }
 
+void ReportUserDialog::restore(const ReportChoice& choice)
+{
+    select(choice.categoryId);
+    details_->setPlainText(choice.reason);
+    details_->moveCursor(QTextCursor::End);
+}
+
 void ReportUserDialog::select(qint64 categoryId)
 {
     for (int i = 0; i < options_.size(); ++i) {

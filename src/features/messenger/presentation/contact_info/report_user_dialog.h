@@ -23,6 +23,8 @@ public:
     MessengerButton* submitButton() const { return submit_; }
     QPushButton* cancelButton() const { return cancel_; }
     qint64 selectedCategoryId() const { return selected_; }
+    // Starts from an earlier choice: its reason when still offered, and its details.
+    void restore(const ReportChoice& choice);
 
 Q_SIGNALS:
     void submitted(ReportChoice choice);

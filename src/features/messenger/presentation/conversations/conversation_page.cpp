@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
@@ -27,6 +28,7 @@
 #include "translations/app_translations.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +74,11 @@ ConversationPage::ConversationPage(QWidget* parent)
     : QWidget(parent), model_(new MessageListModel(this)),
       empty_(new MessengerPanelMessage(translated("no_conversation_selected"), translated("workspace_no_conversation_subtitle"), false, this)),
       content_(new QWidget(this)) {
+    // The list's search, and with it its shortcut, is hidden while the page stands in its place.
+    searchShortcut_ = new QShortcut(ConversationSearchField::focusShortcut(), this);
+    searchShortcut_->setContext(Qt::WindowShortcut);
+    searchShortcut_->setEnabled(false);
+    connect(searchShortcut_, &QShortcut::activated, this, &ConversationPage::searchRequested);
     setObjectName(QStringLiteral("conversationPage"));
     setAccessibleName(QStringLiteral("Conversation"));
     auto* column = new QVBoxLayout(content_);
@@ -315,6 +322,7 @@ void ConversationPage::refresh() {
     const QString name = c ? c->name() : QStringLiteral("Messenger");
     back_->setValues({AppIconGlyph::arrowBack, dark, true, translated("back_to_chats"), false});
     back_->setVisible(props_.showBackButton);
+    searchShortcut_->setEnabled(props_.showBackButton);
     retext(title_, c ? c->name() : QStringLiteral("Select a conversation"));
     // Names in another script than the interface still start at the avatar.
     const Qt::Alignment leading =

@@ -18,6 +18,7 @@ class MessengerAvatar;
 class MessengerPanelMessage;
 class PresenceDot;
 class QLabel;
+class QShortcut;
 class QStackedWidget;
 
 // The right panel of the chats and contacts sections: the open conversation's header, its
@@ -54,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void backRequested();
+    // The search shortcut while the page stands in place of the list (a narrow window).
+    void searchRequested();
     void loadOlderMessagesRequested();
     void composerTextChanged(const QString& text);
     void sendMessageRequested();
@@ -120,4 +123,5 @@ private:
     MessengerActionIcon* bannerClose_;
     MessageComposer* composer_;
     QLabel* error_;
+    QShortcut* searchShortcut_;
 };

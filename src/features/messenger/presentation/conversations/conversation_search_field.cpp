@@ -37,13 +37,15 @@ ConversationSearchField::ConversationSearchField(QWidget* parent)
     // the window.
     auto* shortcut = new QShortcut(focusShortcut(), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-        edit_->setFocus(Qt::ShortcutFocusReason);
-        edit_->selectAll();
-    });
+    connect(shortcut, &QShortcut::activated, this, &ConversationSearchField::takeFocus);
     edit_->installEventFilter(this);
     retranslate();
     setDark(false);
+}
+
+void ConversationSearchField::takeFocus() {
+    edit_->setFocus(Qt::ShortcutFocusReason);
+    edit_->selectAll();
 }
 
 QKeySequence ConversationSearchField::focusShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_K); }

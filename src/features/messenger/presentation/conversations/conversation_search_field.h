@@ -16,6 +16,8 @@ public:
     QLineEdit* lineEdit() const { return edit_; }
     void setDark(bool isDark);
     void retranslate();
+    // The keyboard in the search, its text chosen, as the shortcut does.
+    void takeFocus();
     static QKeySequence focusShortcut();
     static QString keyCapText();
 

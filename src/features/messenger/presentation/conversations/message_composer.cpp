@@ -359,15 +359,17 @@ void MessageComposer::styleButtons() {
     const QColor muted = dark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B);
     const QColor text = dark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A);
     const bool recording = values_.inputs.isRecording;
+    const QColor accent = AppColors::messengerAccentFor(dark);
     attach_->setIcon(AppIcon::icon(AppIconGlyph::attach, 22, muted));
     attach_->setIconSize(QSize(22, 22));
+    // The keyboard's button carries a ring in the accent.
+    const QString ring = QStringLiteral(" QToolButton:focus { border: 2px solid %1; }").arg(accent.name());
     // While the panel is open the button shows it: the accent on a light wash of it.
-    const QColor accent = AppColors::messengerAccentFor(dark);
     QColor wash = accent;
     wash.setAlphaF(dark ? 0.22 : 0.12);
     emoji_->setIcon(AppIcon::icon(AppIconGlyph::emoji, 20, pickerOpen_ ? accent : muted));
     emoji_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 17px; background: %1; }")
-                              .arg(pickerOpen_ ? wash.name(QColor::HexArgb) : QStringLiteral("transparent")));
+                              .arg(pickerOpen_ ? wash.name(QColor::HexArgb) : QStringLiteral("transparent")) + ring);
     emoji_->setIconSize(QSize(20, 20));
     emoji_->setToolTip(QStringLiteral("Emoji"));
     emoji_->setAccessibleName(QStringLiteral("Emoji"));
@@ -384,9 +386,13 @@ void MessageComposer::styleButtons() {
     const QString fill = rules_.sendFilled ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
                                                  .arg(AppColors::brandSecondary().name(), AppColors::brandPrimary().name())
                                            : (dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"));
-    send_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; }").arg(fill));
+    send_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; }"
+                                        " QToolButton:focus { border: 2px solid %2; }")
+                             .arg(fill, text.name()));
     const QString round = QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }");
-    microphone_->setStyleSheet(round.arg(19).arg(recording ? QStringLiteral("rgba(239,68,68,40)") : QStringLiteral("transparent")));
+    microphone_->setStyleSheet(round.arg(19).arg(recording ? QStringLiteral("rgba(239,68,68,40)") : QStringLiteral("transparent")) + ring);
+    attach_->setStyleSheet(round.arg(18).arg(QStringLiteral("transparent")) + ring
+                           + QStringLiteral(" QToolButton::menu-indicator { image: none; width: 0px; }"));
     elapsed_->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 700; font-size: 12px;"));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("composerAttachMenu"))) {
         menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 6px; }"

@@ -110,7 +110,8 @@ void StoryStrip::applyLook() {
     title_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;")
                               .arg(AppNeutralColors::strongText(dark).name()));
     viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                           " font-weight: 600; font-size: 13px; padding: 2px 4px; min-height: 0px; }")
+                                           " font-weight: 600; font-size: 13px; padding: 2px 4px; min-height: 0px; }"
+                                           "QPushButton:focus { border: 1px solid %1; border-radius: 6px; padding: 1px 3px; }")
                                 .arg(AppColors::brandPrimary().name()));
     error_->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppNeutralColors::mutedText(dark).name()));

@@ -2,6 +2,7 @@
 
 #include "core/theme/plain_tool_tip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
 {
     setObjectName(QStringLiteral("messageMenu"));
     setAccessibleName(QStringLiteral("Message actions"));
+    AccessibleRole::set(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     const QColor primary = AppColors::messengerAccentFor(props_.isDark);
@@ -91,11 +93,13 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             option->setChecked(selected);
             AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);
             option->setFixedSize(48, 48);
+            // The keyboard's option carries a ring.
             option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
-                                                 " background: %2; } QToolButton:hover { background: %3; }")
+                                                 " background: %2; } QToolButton:hover { background: %3; }"
+                                                 " QToolButton:focus { border: 2px solid %4; }")
                                       .arg(selected ? rgba(primary, 0.35) : QStringLiteral("transparent"),
                                            selected ? rgba(primary, 0.12) : QStringLiteral("transparent"),
-                                           rgba(primary, 0.08)));
+                                           rgba(primary, 0.08), primary.name()));
             const QString key = type.key();
             connect(option, &QToolButton::clicked, this,
                     [this, key] { choose(MessageMenuResult{MessageMenuResult::Action::react, key}); });
@@ -113,8 +117,9 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
         button->setText(glyph + QStringLiteral("  ") + label);
         button->setAccessibleName(label);
         button->setObjectName(QStringLiteral("messageMenuAction"));
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 15px;"
-                                             " padding: 8px 12px; font-size: 12px; font-weight: 700; }")
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 2px solid transparent;"
+                                             " border-radius: 15px; padding: 6px 10px; font-size: 12px; font-weight: 700; }"
+                                             " QToolButton:focus { border-color: %1; }")
                                   .arg(colour.name(), rgba(colour, 0.12)));
         connect(button, &QToolButton::clicked, this, [this, action] { choose(MessageMenuResult{action, {}}); });
         actions->addWidget(button);
@@ -134,7 +139,14 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
     show();
     raise();
     opener_ = QApplication::focusWidget();
-    setFocus();
+    // The keyboard starts on a control drawn as focused (the chosen reaction, else the first),
+    // inside a menu a screen reader announces as such.
+    QWidget* start = nullptr;
+    for (QWidget* stop : ReadingOrderFocus::stops(this))
+        if (auto* button = qobject_cast<QAbstractButton*>(stop); !start || (button && button->isChecked()))
+            start = stop;
+    if (start) start->setFocus(Qt::OtherFocusReason);
+    else setFocus();
 }
 
 void MessageMenuOverlay::place()

@@ -90,7 +90,9 @@ void SidebarProfileTile::applyLook() {
     status_->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppNeutralColors::mutedText(dark).name()));
     menuButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 8px; }"
-                                              "QToolButton:hover { background: rgba(128, 128, 128, 30); }"));
+                                              "QToolButton:hover { background: rgba(128, 128, 128, 30); }"
+                                              "QToolButton:focus { border: 2px solid %1; }")
+                                   .arg(AppColors::messengerAccentFor(dark).name()));
     if (!values_.isCompact)
         menuButton_->setIcon(AppIcon::icon(AppIconGlyph::more, 20, AppNeutralColors::mutedText(dark)));
     update();
@@ -104,8 +106,10 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
     QColor selected = AppNeutralColors::mutedText(dark);
     selected.setAlphaF(0.12);
     // The chosen theme carries a tick and the primary colour; the others no box. Style sheet
-    // sides do not mirror, so the tick's side follows the direction here.
+    // sides do not mirror, so the paddings follow the direction here.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // A popup is a window of its own: it reads the way its tile does.
+    menu->setLayoutDirection(layoutDirection());
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 6px; }"
                                        "QMenu::item { padding: 8px %6 8px %7; min-width: 150px; }"
                                        "QMenu::item:selected { background: %4; }"
@@ -126,13 +130,9 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
         action->setData(value);
         action->setCheckable(true);
         action->setChecked(values_.themeMode == mode);
-        if (!rtl) {
-            action->setIcon(action->isChecked() ? tick : QIcon(none));
-            return;
-        }
-        // A style sheet keeps menu icons at the left; in a right-to-left menu the tick goes in
-        // the text, where it sits at the start (right) side, and the others keep its room.
-        action->setText(QChar(0x200F) + (action->isChecked() ? QStringLiteral("\u2713\u2002") : QStringLiteral("\u2002\u2002")) + action->text());
+        // An icon, not a glyph in the text: the entry's name stays its word for a screen reader,
+        // and a mirrored menu draws the icon at its start side.
+        action->setIcon(action->isChecked() ? tick : QIcon(none));
     };
     addTheme(QStringLiteral("light"), AppThemeMode::light);
     addTheme(QStringLiteral("system"), AppThemeMode::system);

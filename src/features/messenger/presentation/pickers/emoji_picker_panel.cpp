@@ -414,11 +414,13 @@ void EmojiPickerPanel::refreshStickers()
         chip->setChecked(isSelected);
         AccessibleRole::setChoice(chip, AccessibleRole::Choice::radio);
         chip->setStyleSheet(QStringLiteral("QToolButton { padding: 8px 10px; border-radius: 14px; font-weight: 800;"
-                                           " border: 1px solid %1; background: %2; color: %3; }")
+                                           " border: 1px solid %1; background: %2; color: %3; }"
+                                           " QToolButton:focus { border: 2px solid %4; padding: 7px 9px; }")
                                 .arg(isSelected ? accent.name() : AppNeutralColors::border(dark).name(),
                                      isSelected ? QStringLiteral("rgba(%1,%2,%3,0.14)").arg(accent.red()).arg(accent.green()).arg(accent.blue())
                                                 : fieldFill(dark).name(),
-                                     isSelected ? accent.name() : AppNeutralColors::strongText(dark).name()));
+                                     isSelected ? accent.name() : AppNeutralColors::strongText(dark).name(),
+                                     isSelected ? AppNeutralColors::strongText(dark).name() : accent.name()));
         connect(chip, &QToolButton::clicked, this, [this, slug] {
             props_.selectedStickerPack = slug;
             refreshStickers();
@@ -481,9 +483,12 @@ void EmojiPickerPanel::applyStyle()
         " QToolButton#emojiCategory:checked { border-bottom: 2px solid %6; }"
         " QToolButton[objectName^=\"pickerTab\"] { border: none; border-radius: 10px; color: %2; font-weight: 800; }"
         " QToolButton[objectName^=\"pickerTab\"]:checked { color: %6; background: rgba(%8,%9,%10,0.14); border-bottom: 2px solid %6; }"
+        // The keyboard's control carries a ring in the accent.
+        " QToolButton#emojiCategory:focus, QToolButton[objectName^=\"pickerTab\"]:focus { border: 2px solid %6; border-radius: 10px; }"
         " QWidget#stickerFooter { background: %5; border-top: 1px solid %3; }"
         " QPushButton { border: 1px solid %3; border-radius: 10px; padding: 10px; color: %6; font-weight: 700; background: transparent; }"
         " QPushButton#sendGif { background: %6; color: white; border: none; }"
+        " QPushButton:focus { border: 2px solid %6; padding: 9px; } QPushButton#sendGif:focus { border: 2px solid %1; }"
         " QLabel#gifInfo { background: %4; border: 1px solid %3; border-radius: 16px; }")
                       .arg(strong, muted, border, fieldFill(dark).name(), barFill(dark).name(), accent.name(),
                            dark ? QStringLiteral("#0B1422") : QStringLiteral("white"))

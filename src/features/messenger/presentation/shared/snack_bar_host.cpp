@@ -4,6 +4,7 @@
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,7 +21,8 @@
 #include <QToolButton>
 
 SnackBarHost::SnackBarHost(QWidget* window)
-    : QWidget(window), window_(window), text_(new QLabel), action_(new QPushButton), close_(new QToolButton),
+    : QWidget(window), window_(window), text_(new QLabel), action_(new QPushButton), second_(new QPushButton),
+      close_(new QToolButton),
       timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -34,6 +36,10 @@ SnackBarHost::SnackBarHost(QWidget* window)
     action_->setCursor(Qt::PointingHandCursor);
     action_->setFlat(true);
     layout->addWidget(action_);
+    second_->setObjectName(QStringLiteral("snackBarSecondAction"));
+    second_->setCursor(Qt::PointingHandCursor);
+    second_->setFlat(true);
+    layout->addWidget(second_);
     close_->setObjectName(QStringLiteral("snackBarClose"));
     close_->setAutoRaise(true);
     close_->setCursor(Qt::PointingHandCursor);
@@ -41,22 +47,21 @@ SnackBarHost::SnackBarHost(QWidget* window)
     layout->addWidget(close_);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &SnackBarHost::dismiss);
-    connect(action_, &QPushButton::clicked, this, [this] {
-        // The bar goes first, so an action that shows a new message keeps it.
-        std::function<void()> run = std::exchange(onAction_, {});
-        dismiss();
-        if (run) run();
-    });
+    connect(action_, &QPushButton::clicked, this, [this] { runAction(onAction_); });
+    connect(second_, &QPushButton::clicked, this, [this] { runAction(onSecondAction_); });
     connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
     if (window) window->installEventFilter(this);
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &SnackBarHost::retranslate);
     hide();
     applyLook();
 }
 
 void SnackBarHost::showMessage(const SnackBarRequest& request) {
-    // A dialog that dims the whole window would grey the bar out: it shows on the dialog.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && window_ && modal != window_->window() &&
-                                                          modal->geometry().contains(window_->window()->geometry())) {
+    // A dialog that dims the whole window would grey the bar out, and one standing where the
+    // bar goes would hide it: it shows on the dialog.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && window_ && modal != window_->window() &&
+        (modal->geometry().contains(window_->window()->geometry()) || modal->frameGeometry().intersects(barArea()))) {
         if (!overDialog_ || overDialog_->parentWidget() != modal) {
             if (overDialog_) overDialog_->deleteLater();
             overDialog_ = new SnackBarHost(modal);
@@ -67,34 +72,75 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
         return;
     }
     timer_->stop();
-    text_->setText(request.message);
-    setAccessibleName(request.message);
     persistent_ = request.persistent;
     messageId_ = request.messageId;
     onAction_ = request.action ? request.action->onPressed : std::function<void()>();
-    const QString label = request.action ? request.action->label : QString();
-    action_->setVisible(request.action.has_value());
-    action_->setText(AppTranslations::forMnemonic(label));
-    action_->setAccessibleName(label);
-    const QString closeText = AppTranslations::text(QStringLiteral("close"));
-    close_->setToolTip(closeText);
-    close_->setAccessibleName(closeText);
+    onSecondAction_ = request.secondAction ? request.secondAction->onPressed : std::function<void()>();
+    texts_ = request;
+    if (texts_.action) texts_.action->onPressed = {};
+    if (texts_.secondAction) texts_.secondAction->onPressed = {};
+    applyTexts();
     if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
     applyLook();
     show();
     raise();
+    // Any widget of the window that shows, hides, moves or resizes may put a field under
+    // the bar.
+    qApp->installEventFilter(this);
     place();
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
+void SnackBarHost::applyTexts() {
+    text_->setText(texts_.message);
+    setAccessibleName(texts_.message);
+    const QString label = texts_.action ? texts_.action->label : QString();
+    action_->setVisible(texts_.action.has_value());
+    action_->setText(AppTranslations::forMnemonic(label));
+    action_->setAccessibleName(label);
+    const QString secondLabel = texts_.secondAction ? texts_.secondAction->label : QString();
+    second_->setVisible(texts_.secondAction.has_value());
+    second_->setText(AppTranslations::forMnemonic(secondLabel));
+    second_->setAccessibleName(secondLabel);
+    const QString closeText = AppTranslations::text(QStringLiteral("close"));
+    close_->setToolTip(closeText);
+    close_->setAccessibleName(closeText);
+}
+
+void SnackBarHost::retranslate() {
+    if (isHidden()) return;
+    if (!texts_.messageKey.isEmpty()) texts_.message = AppTranslations::text(texts_.messageKey, texts_.messageParams);
+    for (std::optional<SnackBarAction>* action : {&texts_.action, &texts_.secondAction})
+        if (*action && !(*action)->labelKey.isEmpty()) (*action)->label = AppTranslations::text((*action)->labelKey);
+    applyTexts();
+    place();
+}
+
+void SnackBarHost::placeSoon() {
+    if (placePending_) return;
+    placePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        placePending_ = false;
+        place();
+    });
+}
+
 void SnackBarHost::dismiss() {
     timer_->stop();
     onAction_ = {};
+    onSecondAction_ = {};
     messageId_.clear();
+    qApp->removeEventFilter(this);
     if (isHidden()) return;
     hide();
     Q_EMIT dismissed();
+}
+
+void SnackBarHost::runAction(std::function<void()>& action) {
+    std::function<void()> run = std::exchange(action, {});
+    dismiss();
+    if (run) run();
 }
 
 void SnackBarHost::setDark(bool isDark) {
@@ -112,12 +158,21 @@ void SnackBarHost::applyLook() {
     const QColor text = dark_ ? AppNeutralColors::strongText(false) : QColor(Qt::white);
     const QColor accent = dark_ ? AppColors::brandPrimary() : AppColors::brandAccent();
     text_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(text.name()));
-    action_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                          " font-weight: 700; padding: 6px 10px; min-height: 0px; font-size: 14px; }")
-                               .arg(accent.name()));
+    const QString buttonLook = QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                              " font-weight: 700; padding: 6px 10px; min-height: 0px; font-size: 14px; }")
+                                   .arg(accent.name());
+    action_->setStyleSheet(buttonLook);
+    second_->setStyleSheet(buttonLook);
     close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     close_->setIcon(AppIcon::icon(AppIconGlyph::close, 16, text));
     update();
+}
+
+QRect SnackBarHost::barArea() const {
+    const int width = qMax(120, qMin(maxWidth, window_->width() - 32));
+    const int height = sizeHint().height();
+    const QPoint at((window_->width() - width) / 2, window_->height() - height - bottomMargin);
+    return QRect(window_->mapToGlobal(at), QSize(width, height));
 }
 
 void SnackBarHost::place() {
@@ -159,8 +214,16 @@ QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keep
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) place();
-    if (watched == window_ && event->type() == QEvent::ChildAdded && isShowing()) raise();
+    const QEvent::Type type = event->type();
+    if (watched == window_) {
+        if (type == QEvent::Resize || type == QEvent::LayoutRequest) place();
+        if (type == QEvent::ChildAdded && isShowing()) raise();
+    } else if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+               watched->isWidgetType() && isShowing() && window_) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The bar's own moves are not a change under it.
+        if (!isAncestorOf(widget) && window_->isAncestorOf(widget)) placeSoon();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

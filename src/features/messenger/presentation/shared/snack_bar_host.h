@@ -29,6 +29,7 @@ public:
     bool isPersistent() const { return persistent_; }
     int remainingMs() const;
     QPushButton* actionButton() const { return action_; }
+    QPushButton* secondActionButton() const { return second_; }
     QToolButton* closeButton() const { return close_; }
 
     // Where a message is on the screen (global coordinates), or an empty rect while it is
@@ -52,16 +53,31 @@ protected:
 
 private:
     void place();
+    // Placed again once the events of the moment are handled: the page under the bar, or
+    // its layout, changed.
+    void placeSoon();
+    // The texts taken from the string tables, in the language now chosen.
+    void retranslate();
+    void applyTexts();
+    // Where on the screen the bar stands at the window's bottom.
+    QRect barArea() const;
     void applyLook();
+    // The bar goes first, so an action that shows a new message keeps it.
+    void runAction(std::function<void()>& action);
 
     QPointer<QWidget> window_;
     QLabel* text_;
     QPushButton* action_;
+    QPushButton* second_;
     QToolButton* close_;
     QTimer* timer_;
     std::function<void()> onAction_;
+    std::function<void()> onSecondAction_;
     MessageLocator locateMessage_;
     QString messageId_;
+    // What the bar says, its actions left out.
+    SnackBarRequest texts_;
+    bool placePending_ = false;
     bool persistent_ = false;
     bool dark_ = false;
     // The bar shown on a dialog that covers the window, gone with the dialog.

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
+#include "features/messenger/presentation/conversations/conversation_search_field.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/workspace_action_wiring.h"
@@ -203,6 +204,13 @@ void MessengerWorkspacePage::connectPanels() {
 
     ConversationPage* page = shell_->conversationPage();
     connect(page, &ConversationPage::backRequested, state, &WorkspaceState::showThreadList);
+    connect(page, &ConversationPage::searchRequested, state, [state, list] {
+        state->showThreadList();
+        // The list shows with the rebuild that change has queued; the search waits for it.
+        QMetaObject::invokeMethod(list, [list] {
+            if (list->isVisible()) list->searchField()->takeFocus();
+        }, Qt::QueuedConnection);
+    });
     connect(page, &ConversationPage::composerTextChanged, state, &WorkspaceState::setComposerText);
     connect(page, &ConversationPage::openContactInfoRequested, this, &MessengerWorkspacePage::openContactInformation);
     connect(page, &ConversationPage::loadStickersRequested, state, [state] { state->loading().loadStickers(); });
@@ -293,7 +301,7 @@ void MessengerWorkspacePage::connectStories() {
             props.isDark = isDark_;
             auto* viewer = new StoryViewerDialog(props, parent);
             connect(viewer, &StoryViewerDialog::replySent, viewer,
-                    [host] { host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("reply_sent"))}); });
+                    [host] { host->showSnackBar(SnackBarRequest::fromTable(QStringLiteral("reply_sent"))); });
             return viewer;
         },
         [this](QWidget* parent, StoryComposerDialogProps props) -> QDialog* {

@@ -18,7 +18,9 @@ void RecentCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -cardGap - 0.5);
-    painter->setPen(QPen(AppNeutralColors::border(dark_), 1));
+    // The keyboard's card is drawn in the accent.
+    const bool focused = option.state & QStyle::State_HasFocus;
+    painter->setPen(QPen(focused ? AppColors::messengerAccentFor(dark_) : AppNeutralColors::border(dark_), focused ? 2 : 1));
     painter->setBrush(AppNeutralColors::raisedSurface(dark_));
     painter->drawRoundedRect(card, 14, 14);
     const auto visual = [&](const QRectF& r) {

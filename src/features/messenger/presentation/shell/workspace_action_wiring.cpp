@@ -74,9 +74,11 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
                         if (text.isEmpty())
                             return;
                         QGuiApplication::clipboard()->setText(text);
-                        if (shown && shown->isVisible())
-                            uiHost_->showSnackBar({.message = AppTranslations::text(QStringLiteral("message_copied")),
-                                                   .messageId = message.id()});
+                        if (shown && shown->isVisible()) {
+                            SnackBarRequest copied = SnackBarRequest::fromTable(QStringLiteral("message_copied"));
+                            copied.messageId = message.id();
+                            uiHost_->showSnackBar(std::move(copied));
+                        }
                         break;
                     }
                     case MessageMenuResult::Action::edit:

@@ -19,6 +19,7 @@ public:
     StoryRoundButton(int diameter, QWidget* parent = nullptr);
 
     void setGlyph(AppIconGlyph glyph, int iconSize, QColor colour = Qt::white);
+    std::optional<AppIconGlyph> glyph() const { return glyph_; }
     void setReaction(std::optional<ChatReactionType> type, QString key, int iconSize);
     // Fades over `fadeMs` when the button is on screen.
     void setColours(QColor fill, QColor ring);

@@ -179,11 +179,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                                                                            : &StoryViewerDialog::showNext);
     }
     previous_->setObjectName(QStringLiteral("previousStory"));
-    previous_->setGlyph(AppIconGlyph::chevronLeft, 24);
     previous_->setToolTip(QStringLiteral("Previous"));
     previous_->setAccessibleName(QStringLiteral("Previous"));
     next_->setObjectName(QStringLiteral("nextStory"));
-    next_->setGlyph(AppIconGlyph::chevronRight, 24);
     next_->setToolTip(QStringLiteral("Next"));
     next_->setAccessibleName(QStringLiteral("Next"));
 
@@ -344,6 +342,12 @@ void StoryViewerDialog::layoutChildren() {
     const QRect paging = pagingArea();
     const int arrowY = paging.center().y() - previous_->height() / 2;
     previous_->setGeometry(start(QRect(10, arrowY, previous_->width(), previous_->height())));
+    // The arrows point the way the stories go: leftwards to the next in a right-to-left window.
+    const bool rtl = isRightToLeft();
+    if (previous_->glyph() != (rtl ? AppIconGlyph::chevronRight : AppIconGlyph::chevronLeft)) {
+        previous_->setGlyph(rtl ? AppIconGlyph::chevronRight : AppIconGlyph::chevronLeft, 24);
+        next_->setGlyph(rtl ? AppIconGlyph::chevronLeft : AppIconGlyph::chevronRight, 24);
+    }
     next_->setGeometry(start(QRect(w - 10 - next_->width(), arrowY, next_->width(), next_->height())));
     if (activityPill_) activityPill_->move((w - activityPill_->width()) / 2, h - bottomInset - activityPill_->height());
     if (replyPill_) {

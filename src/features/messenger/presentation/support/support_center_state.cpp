@@ -176,6 +176,14 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
     // Only the ticket asked for last is applied, and only for the token it was asked with.
     const StepFreshness fresh = freshness().forList(detailsRequests_, detailsRequests_.replacing());
     const QString token = token_;
+    if (replyTicketId_ != ticketId) {
+        if (replyTicketId_) {
+            if (replyText_.trimmed().isEmpty()) replyDrafts_.remove(*replyTicketId_);
+            else replyDrafts_.insert(*replyTicketId_, replyText_);
+        }
+        replyText_ = replyDrafts_.take(ticketId);
+        replyTicketId_ = ticketId;
+    }
     selectedTicketId_ = ticketId;
     detailsLoading_ = true;
     ticketError_.reset();
@@ -219,9 +227,11 @@ QCoro::Task<void> SupportCenterState::sendReply() {
         if (!fresh.isAlive()) co_return;
         if (fresh.isCurrent()) {
             // What was typed meanwhile (on this or another ticket) stays.
-            if (replyText_.trimmed() == text) {
+            if (replyTicketId_ == ticketId && replyText_.trimmed() == text) {
                 replyText_.clear();
                 Q_EMIT replyTextCleared();
+            } else if (replyTicketId_ != ticketId && replyDrafts_.value(ticketId).trimmed() == text) {
+                replyDrafts_.remove(ticketId);
             }
             if (selectedTicketId_ == ticketId) {
                 co_await selectTicket(ticketId);

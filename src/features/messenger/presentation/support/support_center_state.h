@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <QHash>
+
 #include <optional>
 
 class SupportApiClient;
@@ -51,6 +53,8 @@ public:
     void clearSearch();
     // Also when the chip is already chosen; an empty value means all.
     void chooseStatusFilter(const QString& value);
+    // The reply being written to the ticket chosen; each ticket keeps its own, so what was
+    // typed for one is never sent to another.
     void setReplyText(const QString& text) { replyText_ = text; }
     const QString& replyText() const { return replyText_; }
 
@@ -105,6 +109,9 @@ private:
     // The search text of the refresh that made the list; further pages go on with it.
     QString listQuery_;
     QString replyText_;
+    // The ticket `replyText_` is written to, and the unsent replies of the others.
+    std::optional<qint64> replyTicketId_;
+    QHash<qint64, QString> replyDrafts_;
     QList<SupportTicket> tickets_;
     QList<SupportStatusOption> statusOptions_;
     SupportStats stats_;

@@ -4,6 +4,7 @@
 
 #include "translations/app_translations.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,7 +33,13 @@ SupportEmptyState::SupportEmptyState(bool compact, QWidget* parent) : QWidget(pa
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     message_->setMaximumWidth(420);
-    layout->addWidget(message_, 0, Qt::AlignHCenter);
+    // Not placed with an alignment: the column would then size the label for one line at its
+    // own width and cut the wrapped lines off. Stretches centre it instead.
+    auto* messageRow = new QHBoxLayout;
+    messageRow->addStretch();
+    messageRow->addWidget(message_, 1);
+    messageRow->addStretch();
+    layout->addLayout(messageRow);
     action_ = new QPushButton(this);
     action_->setObjectName(QStringLiteral("emptyStateAction"));
     action_->setProperty("supportRole", QStringLiteral("primary"));

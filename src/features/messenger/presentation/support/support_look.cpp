@@ -47,12 +47,15 @@ QString SupportLook::styleSheet() const {
 #supportCenterPage QLineEdit, #supportCenterPage QPlainTextEdit, SupportNewTicketDialog QLineEdit, SupportNewTicketDialog QPlainTextEdit {
   background: %5; color: %1; border: 1px solid %3; border-radius: 12px; padding: 8px 10px; selection-background-color: %7; }
 #supportCenterPage QLineEdit:focus, #supportCenterPage QPlainTextEdit:focus, SupportNewTicketDialog QLineEdit:focus, SupportNewTicketDialog QPlainTextEdit:focus { border: 1px solid %7; }
-#supportCenterPage QTextBrowser { background: transparent; border: none; padding: 0; color: %1; selection-background-color: %7; }
+#supportCenterPage QTextBrowser { background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 0; color: %1; selection-background-color: %7; }
+#supportCenterPage QTextBrowser:focus { border-color: %7; }
 #supportCenterPage QPushButton[supportRole="chip"] { background: %5; color: %1; border: 1px solid %3; border-radius: 13px; padding: 5px 13px; min-height: 18px; font-weight: 600; }
 #supportCenterPage QPushButton[supportRole="chip"]:checked { background: %6; color: %7; border: 1px solid %7; }
+#supportCenterPage QPushButton[supportRole="chip"]:focus { border: 2px solid %7; padding: 4px 12px; }
 #supportCenterPage QPushButton[supportRole="primary"], SupportNewTicketDialog QPushButton[supportRole="primary"] {
   background: %7; color: white; border: none; border-radius: 12px; padding: 9px 16px; font-weight: 700; }
 #supportCenterPage QPushButton[supportRole="primary"]:disabled, SupportNewTicketDialog QPushButton[supportRole="primary"]:disabled { background: %6; color: %7; }
+#supportCenterPage QPushButton[supportRole="primary"]:focus, SupportNewTicketDialog QPushButton[supportRole="primary"]:focus { border: 2px solid %1; padding: 7px 14px; }
 #supportCenterPage QPushButton[supportRole="outlined"] { background: transparent; color: %7; border: 1px solid %7; border-radius: 12px; padding: 8px 14px; font-weight: 700; text-align: center; }
 #supportCenterPage QPushButton[supportRole="outlined"]:disabled { color: %2; border-color: %3; }
 SupportNewTicketDialog QPushButton[supportRole="text"] { background: transparent; color: %7; border: none; padding: 9px 14px; font-weight: 700; }
@@ -60,6 +63,8 @@ SupportNewTicketDialog QPushButton[supportRole="text"] { background: transparent
 #supportCenterPage QToolButton:hover { background: %6; }
 #supportCenterPage QToolButton[supportRole="send"] { background: %7; border-radius: 23px; }
 #supportCenterPage QToolButton[supportRole="send"]:disabled { background: %6; }
+#supportCenterPage QToolButton:focus { border: 2px solid %7; padding: 2px; }
+#supportCenterPage QToolButton[supportRole="send"]:focus { border: 2px solid %1; }
 #supportNewTicketDialog QLabel { color: %1; background: transparent; }
 #supportNewTicketDialog QLabel[supportRole="error"] { color: %9; font-weight: 600; }
 #supportCenterPage QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }

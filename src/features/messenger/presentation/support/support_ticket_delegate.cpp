@@ -124,7 +124,8 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         p->setPen(QPen(look.border, 1));
     }
     p->drawPath(shape);
-    if ((option.state & QStyle::State_HasFocus) && highlight <= 0) {
+    // The keyboard's tile, the chosen one too, carries a dotted inner ring.
+    if (option.state & QStyle::State_HasFocus) {
         p->setPen(QPen(look.accentAt(0.6), 1, Qt::DotLine));
         p->drawRoundedRect(QRectF(tile).adjusted(3, 3, -3, -3), 13, 13);
     }

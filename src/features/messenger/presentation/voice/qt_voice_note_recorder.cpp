@@ -108,6 +108,11 @@ QCoro::Task<std::optional<QString>> QtVoiceNoteRecorder::stop()
     co_return written;
 }
 
+QString QtVoiceNoteRecorder::recordingFile() const
+{
+    return recorder_ ? recorder_->actualLocation().toLocalFile() : QString();
+}
+
 qint64 QtVoiceNoteRecorder::recordedMs() const { return recorder_ ? recorder_->duration() : 0; }
 
 void QtVoiceNoteRecorder::cancel()

@@ -24,6 +24,7 @@ public:
     QCoro::Task<void> start(VoiceNoteFormat format, std::optional<QString> deviceId, QString path) override;
     QCoro::Task<std::optional<QString>> stop() override;
     void cancel() override;
+    QString recordingFile() const override;
     // What has been encoded of the running recording.
     qint64 recordedMs() const;
 

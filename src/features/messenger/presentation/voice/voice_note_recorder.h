@@ -24,4 +24,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     // Stops at once and releases the microphone; the file is left to the caller.
     virtual void cancel() = 0;
+    // The file a running recording writes (the platform may add an extension to the path it was
+    // given); empty when that is the path itself.
+    virtual QString recordingFile() const { return QString(); }
 };

@@ -1,3 +1,4 @@
+#include "core/theme/app_colors.h"
 #include "features/messenger/presentation/navigation/connected_account_tile.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void longTitlesShrinkThenWrap();
     void profileTileWithoutSession();
     void menuEntriesAndChoices();
+    void menuTickAtTheStartSide_data();
+    void menuTickAtTheStartSide();
     void accountsDialogBodies();
     void accountTiles();
     void busyAccountsAndRevoke();
@@ -173,6 +177,45 @@ void TestNavigationSidebar::profileTileWithoutSession() {
     QCOMPARE(sidebar.profileTile()->values().pictureUrl, QStringLiteral("https://x/p.png"));
 }
 
+void TestNavigationSidebar::menuTickAtTheStartSide_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("left to right") << QStringLiteral("en");
+    QTest::newRow("right to left") << QStringLiteral("ar");
+}
+
+// The chosen theme's tick is drawn at the side the menu reads from; the far side of its row
+// stays clear of the primary colour.
+void TestNavigationSidebar::menuTickAtTheStartSide() {
+    QFETCH(QString, language);
+    AppTranslations::setCurrentLocale(AppLocale::fromName(language));
+    const auto reset = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+    const bool rtl = language == u"ar";
+    MessengerNavigationSidebar sidebar;
+    sidebar.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    MessengerNavigationSidebarProps props;
+    props.themeMode = AppThemeMode::light;
+    sidebar.setProps(props);
+    std::unique_ptr<QMenu> menu(sidebar.profileTile()->buildMenu(&sidebar));
+    menu->resize(menu->sizeHint());
+    const QImage image = menu->grab().toImage();
+    const QRect light = menu->actionGeometry(menu->actions()[0]);
+    const QColor primary = AppColors::brandPrimary();
+    const auto inkIn = [&](int from, int to) {
+        int ink = 0;
+        for (int y = light.top(); y <= light.bottom(); ++y)
+            for (int x = from; x < to; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ink += qAbs(c.red() - primary.red()) + qAbs(c.green() - primary.green()) + qAbs(c.blue() - primary.blue()) < 90;
+            }
+        return ink;
+    };
+    const int band = 36;
+    const int leftInk = inkIn(light.left(), light.left() + band);
+    const int rightInk = inkIn(light.right() + 1 - band, light.right() + 1);
+    QVERIFY2(rtl ? rightInk > 10 && leftInk == 0 : leftInk > 10 && rightInk == 0,
+             qPrintable(QStringLiteral("%1 / %2").arg(leftInk).arg(rightInk)));
+}
+
 void TestNavigationSidebar::menuEntriesAndChoices() {
     MessengerNavigationSidebar sidebar;
     MessengerNavigationSidebarProps props;
@@ -192,6 +235,9 @@ void TestNavigationSidebar::menuEntriesAndChoices() {
         if (action->isChecked()) ticked.append(action->data().toString());
     }
     QCOMPARE(values, (QStringList{"light", "system", "dark", "-", "dnd", "-", "accounts", "signout"}));
+    // Each theme's name is its word alone, for a screen reader; the chosen one's tick is drawn.
+    QCOMPARE(menu->actions()[0]->text(), AppTranslations::forMnemonic(text("light")));
+    QCOMPARE(menu->actions()[2]->text(), AppTranslations::forMnemonic(text("dark")));
     // The do-not-disturb item carries its switch's state for screen readers.
     QCOMPARE(ticked, (QStringList{"dark", "dnd"}));
     auto* dnd = qobject_cast<QWidgetAction*>(menu->actions()[4]);

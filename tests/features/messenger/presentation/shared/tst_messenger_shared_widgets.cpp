@@ -13,6 +13,7 @@
 #include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "translations/app_translations.h"
 #include "support/paint_regions.h"
 
 #include <QAbstractItemView>
@@ -27,6 +28,8 @@
 #include <QPaintEvent>
 #include <QToolButton>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,8 +70,11 @@ private Q_SLOTS:
     void ownBubbleInkFollowsTheFill();
     void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
+    void snackBarShowsOnADialogOverItsPlace();
     void snackBarKeepsFieldsClear_data();
     void snackBarKeepsFieldsClear();
+    void snackBarMovesWithThePageUnderIt();
+    void snackBarFollowsTheLanguage();
     void confirmationAnswers();
     void dropdownsLookLikeTheirFields_data();
     void dropdownsLookLikeTheirFields();
@@ -414,6 +420,22 @@ void TestMessengerSharedWidgets::snackBarWithActionStaysUntilTaken() {
     QTest::mouseClick(host.closeButton(), Qt::LeftButton);
     QCOMPARE(runs, 1);
     QVERIFY(!host.isShowing());
+    QVERIFY(host.secondActionButton()->isHidden());
+
+    // A second button runs its own action only, and is named for screen readers.
+    int discards = 0;
+    SnackBarRequest offer{QStringLiteral("Not sent"), SnackBarAction{QStringLiteral("Send file"), [&runs] { ++runs; }}};
+    offer.persistent = true;
+    offer.secondAction = SnackBarAction{QStringLiteral("Discard"), [&discards] { ++discards; }};
+    host.showMessage(offer);
+    QVERIFY(host.secondActionButton()->isVisible());
+    QCOMPARE(host.secondActionButton()->accessibleName(), QStringLiteral("Discard"));
+    QTest::mouseClick(host.secondActionButton(), Qt::LeftButton);
+    QCOMPARE(discards, 1);
+    QCOMPARE(runs, 1);
+    QVERIFY(!host.isShowing());
+    host.showMessage({QStringLiteral("Plain")});
+    QVERIFY(host.secondActionButton()->isHidden());
 }
 
 void TestMessengerSharedWidgets::confirmationAnswers() {
@@ -574,6 +596,40 @@ void TestMessengerSharedWidgets::snackBarOfADialogShowsOverItsDimming() {
     QCOMPARE(host.message(), QStringLiteral("Message copied"));
 }
 
+// A dialog standing where the bar goes would hide it: the bar shows on that dialog. One that
+// leaves the bottom free keeps the bar on the window.
+void TestMessengerSharedWidgets::snackBarShowsOnADialogOverItsPlace() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    {
+        QDialog tall(&window, Qt::FramelessWindowHint);
+        tall.setGeometry(310, 120, 380, 570);
+        tall.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        QTRY_COMPARE(QApplication::activeModalWidget(), &tall);
+        host.showMessage({QStringLiteral("User blocked.")});
+        QVERIFY(!host.isShowing());
+        auto* shown = tall.findChild<SnackBarHost*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->message(), QStringLiteral("User blocked."));
+        QVERIFY(QRect(QPoint(0, 0), tall.size()).contains(shown->geometry()));
+        tall.reject();
+    }
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QDialog small(&window, Qt::FramelessWindowHint);
+    small.setGeometry(350, 180, 300, 160);
+    small.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &small);
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.message(), QStringLiteral("Message copied"));
+    QVERIFY(!small.findChild<SnackBarHost*>());
+    small.reject();
+}
+
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
     QTest::addColumn<QList<QRect>>("fields");
     QTest::addColumn<QPoint>("at");
@@ -599,6 +655,89 @@ void TestMessengerSharedWidgets::snackBarKeepsFieldsClear() {
     QFETCH(QList<QRect>, fields);
     const QPoint at = SnackBarHost::placement(QSize(1000, 800), QSize(400, 50), fields);
     QTEST(at, "at");
+}
+
+// Another page, or a field coming into view, under an open bar moves it clear again.
+void TestMessengerSharedWidgets::snackBarMovesWithThePageUnderIt() {
+    QWidget window;
+    window.resize(800, 600);
+    // The page changes deep inside a column of its own size: nothing tells the window.
+    auto* column = new QWidget(&window);
+    column->setFixedSize(800, 600);
+    auto* pages = new QStackedWidget;
+    (new QVBoxLayout(column))->addWidget(pages);
+    auto* settings = new QWidget;
+    auto* settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->addStretch();
+    auto* search = new QLineEdit;
+    search->hide();
+    settingsLayout->addWidget(search);
+    pages->addWidget(settings);
+    auto* chat = new QWidget;
+    auto* chatLayout = new QVBoxLayout(chat);
+    chatLayout->addStretch();
+    auto* composer = new QPlainTextEdit;
+    composer->setFixedHeight(60);
+    chatLayout->addWidget(composer);
+    pages->addWidget(chat);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    host.showMessage({QStringLiteral("Not sent"), SnackBarAction{QStringLiteral("Retry"), [] {}}, 4s, true});
+    const int low = host.y();
+    const auto covers = [&](QWidget* field) {
+        return QRect(field->mapTo(&window, QPoint(0, 0)), field->size()).intersects(host.geometry());
+    };
+
+    pages->setCurrentWidget(chat);
+    QTRY_VERIFY(!covers(composer));
+    QVERIFY(host.y() < low);
+    pages->setCurrentWidget(settings);
+    QTRY_COMPARE(host.y(), low);
+    search->show();
+    QTRY_VERIFY(!covers(search));
+    QVERIFY(host.y() < low);
+}
+
+// An open bar speaks the language just chosen, its buttons still doing what they did; a text
+// of its own stays as it was.
+void TestMessengerSharedWidgets::snackBarFollowsTheLanguage() {
+    const AppLocale english = AppTranslations::english().locale;
+    AppTranslations::setCurrentLocale(english);
+    const auto restore = qScopeGuard([&] { AppTranslations::setCurrentLocale(english); });
+    QWidget window;
+    window.resize(800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    int sends = 0;
+    int discards = 0;
+    const TranslationParams name{{QStringLiteral("name"), QStringLiteral("plan.pdf")}};
+    SnackBarRequest offer = SnackBarRequest::fromTable(QStringLiteral("file_not_sent"), name);
+    offer.action = SnackBarAction::fromTable(QStringLiteral("send_file"), [&sends] { ++sends; });
+    offer.secondAction = SnackBarAction::fromTable(QStringLiteral("discard"), [&discards] { ++discards; });
+    offer.persistent = true;
+    host.showMessage(offer);
+    const QString before = host.message();
+    QCOMPARE(before, QStringLiteral("\u201Cplan.pdf\u201D was not sent."));
+
+    AppTranslations::setCurrentLocale(AppTranslations::languageForCode(QStringLiteral("fr")).locale);
+    QVERIFY(host.isShowing() && host.isPersistent());
+    QCOMPARE(host.message(), AppTranslations::text(QStringLiteral("file_not_sent"), name));
+    QVERIFY(host.message() != before);
+    QCOMPARE(host.actionButton()->accessibleName(), AppTranslations::text(QStringLiteral("send_file")));
+    QVERIFY(host.actionButton()->accessibleName() != QStringLiteral("Send file"));
+    QCOMPARE(host.secondActionButton()->accessibleName(), AppTranslations::text(QStringLiteral("discard")));
+    QCOMPARE(host.closeButton()->toolTip(), AppTranslations::text(QStringLiteral("close")));
+    QTest::mouseClick(host.secondActionButton(), Qt::LeftButton);
+    QCOMPARE(discards, 1);
+    QCOMPARE(sends, 0);
+
+    host.showMessage({QStringLiteral("Own words"), SnackBarAction{QStringLiteral("Own label"), [&sends] { ++sends; }}, 4s, true});
+    AppTranslations::setCurrentLocale(english);
+    QCOMPARE(host.message(), QStringLiteral("Own words"));
+    QCOMPARE(host.actionButton()->accessibleName(), QStringLiteral("Own label"));
+    QTest::mouseClick(host.actionButton(), Qt::LeftButton);
+    QCOMPARE(sends, 1);
 }
 
 void TestMessengerSharedWidgets::dropdownsLookLikeTheirFields_data() {

@@ -26,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +36,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -65,6 +68,27 @@ struct KeyboardRig : WorkspacePageRig {
     {
         shell().sidebar()->itemButtons().at(int(section))->click();
         return QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }) && settle();
+    }
+    // Every section after the chats, then every settings page, in turn; `each` is told where.
+    bool walkSections(const std::function<void(const QString&, WorkspaceSection)>& each)
+    {
+        for (WorkspaceSection section : {WorkspaceSection::calls, WorkspaceSection::contacts, WorkspaceSection::helpSupport}) {
+            if (!openSection(section))
+                return false;
+            QTest::qWait(150);
+            each(QStringLiteral("section %1").arg(int(section)), section);
+        }
+        if (!openSection(WorkspaceSection::settings))
+            return false;
+        AudioSettingsPage* settings = shell().settingsPage();
+        for (int i = 0; i < 5; ++i) {
+            settings->tile(AudioSettingsPage::Section(i))->click();
+            if (!QTest::qWaitFor([&] { return settings->currentSection() == AudioSettingsPage::Section(i); }))
+                return false;
+            QTest::qWait(100);
+            each(QStringLiteral("settings %1").arg(i), WorkspaceSection::settings);
+        }
+        return true;
     }
     // The keyboard on every stop of the shell in turn (a list it reaches keeps its current
     // row); whatever else then reports the focus to a screen reader.
@@ -207,23 +231,63 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
-        for (WorkspaceSection section : {WorkspaceSection::calls, WorkspaceSection::contacts, WorkspaceSection::helpSupport}) {
-            QVERIFY(rig.openSection(section));
-            QTest::qWait(150);
-            faults << rig.strayFocusAtEveryStop(QStringLiteral("section %1").arg(int(section)));
+        QVERIFY(rig.walkSections([&](const QString& where, WorkspaceSection section) {
+            faults << rig.strayFocusAtEveryStop(where);
             // The list is named after the section it lists.
-            if (section == WorkspaceSection::contacts)
-                QCOMPARE(list->accessibleName(), AppTranslations::text(QStringLiteral("contacts")));
-        }
-        QVERIFY(rig.openSection(WorkspaceSection::settings));
-        AudioSettingsPage* settings = rig.shell().settingsPage();
-        for (int i = 0; i < 5; ++i) {
-            settings->tile(AudioSettingsPage::Section(i))->click();
-            QTRY_COMPARE(settings->currentSection(), AudioSettingsPage::Section(i));
-            QTest::qWait(100);
-            faults << rig.strayFocusAtEveryStop(QStringLiteral("settings %1").arg(i));
-        }
+            if (section == WorkspaceSection::contacts && list->accessibleName() != AppTranslations::text(QStringLiteral("contacts")))
+                faults << where + QStringLiteral(": the list is named ") + list->accessibleName();
+        }));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Wherever the keyboard is, that control is drawn as focused: in every section and settings
+    // page, in either direction of reading.
+    void everyStopIsDrawnFocused_data() { tabFollowsTheReadingOrder_data(); }
+    void everyStopIsDrawnFocused()
+    {
+        QFETCH(QString, language);
+        KeyboardRig rig(language);
+        QVERIFY(rig.settle());
+        QStringList undrawn;
+        const auto check = [&](const QString& where) {
+            const QList<QWidget*> stops = ReadingOrderFocus::stops(&rig.shell());
+            for (int i = 0; i < stops.size(); ++i) {
+                // Reached by Tab, which scrolls a stop out of sight into view.
+                if (i == 0) stops[i]->setFocus(Qt::TabFocusReason);
+                else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* stop = QApplication::focusWidget();
+                // The ring may be drawn by what holds the control, around it.
+                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QImage focused = rig.window.grab(around).toImage();
+                stop->clearFocus();
+                if (rig.window.grab(around).toImage() == focused)
+                    undrawn << where + QStringLiteral(": ") + rig.describe(stop);
+                stop->setFocus(Qt::TabFocusReason);
+            }
+        };
+        check(QStringLiteral("chats"));
+        // The picker's tabs, each with its own controls.
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        emoji->click();
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
+            for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
+                if (button->isCheckable() && button->text().contains(tab))
+                    button->click();
+            QTest::qWait(150);
+            for (QWidget* stop : ReadingOrderFocus::stops(picker)) {
+                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                stop->setFocus(Qt::TabFocusReason);
+                const QImage focused = rig.window.grab(around).toImage();
+                stop->clearFocus();
+                if (rig.window.grab(around).toImage() == focused)
+                    undrawn << QStringLiteral("picker ") + tab + QStringLiteral(": ") + rig.describe(stop);
+            }
+        }
+        QTest::keyClick(emoji, Qt::Key_Escape);
+        QVERIFY(rig.walkSections([&](const QString& where, WorkspaceSection) { check(where); }));
+        QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(QLatin1Char('\n'))));
     }
 
     // The contact card of a narrow window and a photo opened from its message: closing either
@@ -257,7 +321,8 @@ private slots:
 
     // A narrow window shows the list or the conversation: going back from the conversation
     // puts the keyboard on the list, at the open conversation; choosing another from the list
-    // puts it in that conversation's composer once it may be written in, not at the sidebar's top.
+    // puts it in that conversation's composer once it may be written in, not at the sidebar's
+    // top; the search's shortcut works from the conversation too.
     void keyboardFollowsTheNarrowWindowsColumns()
     {
         KeyboardRig rig(QStringLiteral("ar"), QSize(900, 700));
@@ -278,6 +343,12 @@ private slots:
         QTRY_VERIFY(rig.state().fields().activeConversation
                     && rig.state().fields().activeConversation->conversationId() != before);
         QTRY_COMPARE(QApplication::focusWidget(), rig.composer());
+
+        // The search's shortcut brings the list, hidden behind the conversation, back to search it.
+        QTest::keyClick(rig.composer(), Qt::Key_K, Qt::ControlModifier);
+        auto* search = rig.shell().conversationList()->findChild<ConversationSearchField*>();
+        QTRY_VERIFY(search->isVisible());
+        QVERIFY(search->lineEdit()->hasFocus());
     }
 
     // The picker from the keyboard: Tab goes from the Emoji button into it, Enter picks an
@@ -395,7 +466,18 @@ private slots:
         QCOMPARE(menu.first().first().value<ChatMessage>().id(), model->messageAt(newest - 1)->id());
         MessageMenuOverlay* overlay = nullptr;
         QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
-        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == overlay);
+        // The keyboard starts on its first control, inside what a screen reader hears as a dialog.
+        QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), ReadingOrderFocus::stops(overlay).first());
+        QCOMPARE(QAccessible::queryAccessibleInterface(overlay)->role(), QAccessible::Dialog);
+        // Each control the keyboard is on is drawn so.
+        for (QWidget* stop : ReadingOrderFocus::stops(overlay)) {
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage focused = stop->grab().toImage();
+            stop->clearFocus();
+            QVERIFY2(stop->grab().toImage() != focused, qPrintable(rig.describe(stop)));
+        }
+        ReadingOrderFocus::stops(overlay).first()->setFocus(Qt::TabFocusReason);
         // Tab goes round the menu's reactions and actions, and stays in it.
         const int stops = int(ReadingOrderFocus::stops(overlay).size());
         QVERIFY(stops > 3);

@@ -260,6 +260,9 @@ void TestStoryDialogs::viewerMirrorsInRightToLeft()
     QVERIFY(viewer->isRightToLeft());
     QVERIFY(viewer->closeButton()->geometry().right() < viewer->width() / 2);
     QVERIFY(viewer->nextButton()->isHidden() || viewer->nextButton()->geometry().right() < viewer->width() / 2);
+    // The arrows point the way they go.
+    QCOMPARE(static_cast<StoryRoundButton*>(viewer->nextButton())->glyph(), AppIconGlyph::chevronLeft);
+    QCOMPARE(static_cast<StoryRoundButton*>(viewer->previousButton())->glyph(), AppIconGlyph::chevronRight);
     viewer->showNext();
     tap(*viewer, true);
     QCOMPARE(viewer->progressBar()->currentIndex(), 0);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -514,6 +515,36 @@ private Q_SLOTS:
         QVERIFY(!rig.view()->replyField()->accessibleName().isEmpty());
         const QModelIndex first = rig.page.listPane()->model()->index(0);
         QVERIFY(first.data(Qt::AccessibleTextRole).toString().contains(rig.state().tickets().first().subject()));
+    }
+
+    void emptyStatesShowTheirWholeMessage_data() {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the list's, beside the ticket") << true << SupportCenterLayout::listPaneWidth;
+        QTest::newRow("the ticket pane's") << false << 620;
+        QTest::newRow("the ticket pane's, narrow") << false << 300;
+    }
+    void emptyStatesShowTheirWholeMessage() {
+        QFETCH(bool, compact);
+        QFETCH(int, width);
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* empty = new SupportEmptyState(compact, &holder);
+        layout->addWidget(empty);
+        empty->setContent(AppIconGlyph::ticket, AppTranslations::text(QStringLiteral("no_support_tickets")),
+                          AppTranslations::text(QStringLiteral("create_ticket_and_appear")),
+                          AppTranslations::text(QStringLiteral("new_ticket")));
+        holder.resize(width, 520);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        for (QLabel* label : {empty->titleLabel(), empty->messageLabel()}) {
+            // A wrapped label given less height than its lines need cuts the last of them off.
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(QStringLiteral("%1: %2 high for %3").arg(label->text()).arg(label->height())
+                                        .arg(label->heightForWidth(label->width()))));
+            QVERIFY(label->width() <= holder.width());
+        }
     }
 
     void draftCheck_data() {

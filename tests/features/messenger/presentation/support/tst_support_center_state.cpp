@@ -303,6 +303,36 @@ private Q_SLOTS:
         QCOMPARE(state->replyText(), QStringLiteral("Typed on the other ticket"));
         QCOMPARE(loopback->lastRequest(QStringLiteral("supportTicketReply")).routeId, QString::number(replied));
         QCOMPARE(snackTexts().last(), QStringLiteral("Reply sent."));
+        // The sent reply is not offered again on its ticket.
+        state->selectTicket(replied);
+        QCOMPARE(state->replyText(), QString());
+        QVERIFY(waitSettled());
+    }
+
+    // A reply being written stays with its ticket: another ticket starts empty, and going back
+    // finds the text again.
+    void aReplyBeingWrittenStaysWithItsTicket() {
+        startSignedIn();
+        const qint64 first = state->details()->ticket().id();
+        const qint64 other = state->tickets().at(1).id();
+        state->setReplyText(QStringLiteral("Meant for the first ticket"));
+        state->selectTicket(other);
+        QCOMPARE(state->replyText(), QString());
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), other);
+        state->setReplyText(QStringLiteral("x"));
+        state->sendReply();
+        QCOMPARE(requests("supportTicketReply"), size_t(0));
+        state->selectTicket(first);
+        QCOMPARE(state->replyText(), QStringLiteral("Meant for the first ticket"));
+        QVERIFY(waitSettled());
+        state->sendReply();
+        QVERIFY(waitSettled());
+        QCOMPARE(loopback->lastRequest(QStringLiteral("supportTicketReply")).routeId, QString::number(first));
+        QCOMPARE(state->replyText(), QString());
+        state->selectTicket(other);
+        QCOMPARE(state->replyText(), QStringLiteral("x"));
+        QVERIFY(waitSettled());
     }
 
     void aStatusChangeIsSavedAndAFailureRestoresTheStatus() {

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
 
+#include <QFile>
+
 #include "core/chat/chat_json_reader.h"
 
 namespace {
@@ -137,9 +139,19 @@ void ComposerDrafts::markSending(quint64 number)
         found->state = FileState::sending;
 }
 
+void ComposerDrafts::removeRecording(const PickedFile& file)
+{
+    if (file.kind == PickedFile::Kind::voiceNote && !file.path.isEmpty())
+        QFile::remove(file.path);
+}
+
 void ComposerDrafts::releaseFile(quint64 number)
 {
-    files_.remove(number);
+    const auto found = files_.find(number);
+    if (found == files_.end())
+        return;
+    removeRecording(found->file);
+    files_.erase(found);
 }
 
 void ComposerDrafts::keepFile(quint64 number)
@@ -147,6 +159,20 @@ void ComposerDrafts::keepFile(quint64 number)
     const auto found = files_.find(number);
     if (found != files_.end())
         found->state = FileState::kept;
+}
+
+void ComposerDrafts::settleFailedFile(quint64 number, bool seen, bool mayHaveArrived)
+{
+    if (seen || mayHaveArrived)
+        releaseFile(number);
+    else
+        keepFile(number);
+}
+
+bool ComposerDrafts::isKept(quint64 number) const
+{
+    const auto found = files_.constFind(number);
+    return found != files_.cend() && found->state == FileState::kept;
 }
 
 bool ComposerDrafts::resumeFile(quint64 number)
@@ -162,6 +188,7 @@ void ComposerDrafts::adoptUnfinished()
 {
     for (auto it = files_.begin(); it != files_.end();) {
         if (it->state == FileState::sending) {
+            removeRecording(it->file);
             it = files_.erase(it);
             continue;
         }
@@ -176,4 +203,16 @@ std::optional<std::pair<quint64, ComposerDrafts::PickedFile>> ComposerDrafts::ke
         if (it->state == FileState::kept && it->account == account_ && isSame(it->owner, owner))
             return std::pair{it.key(), it->file};
     return std::nullopt;
+}
+
+void ComposerDrafts::removeRecordings()
+{
+    for (auto it = files_.begin(); it != files_.end();) {
+        if (it->file.kind != PickedFile::Kind::voiceNote) {
+            ++it;
+            continue;
+        }
+        removeRecording(it->file);
+        it = files_.erase(it);
+    }
 }

@@ -21,9 +21,10 @@ public:
         QString userId;
     };
 
-    // A file the member picked whose message has not gone out yet.
+    // A file the member picked, or a voice note recorded, whose message has not gone out yet.
+    // A voice note's file is the program's own recording: it goes with the note.
     struct PickedFile {
-        enum class Kind { photo, video, file };
+        enum class Kind { photo, video, file, voiceNote };
         Kind kind = Kind::file;
         QString path;
     };
@@ -67,10 +68,14 @@ public:
     quint64 holdFile(const QString& account, const Owner& owner, PickedFile file);
     // Its message is being sent: from now on it is never offered again, so it never goes twice.
     void markSending(quint64 number);
-    // Sent, or its failure was shown where it was picked: nothing of it is kept.
+    // Sent, discarded, or its failure was shown where it was picked: nothing of it is kept.
     void releaseFile(quint64 number);
     // It failed where the member no longer looks: kept, to be offered again.
     void keepFile(quint64 number);
+    // Its send failed: released when the member saw the failure (`seen`) or the message may have
+    // arrived all the same, else kept.
+    void settleFailedFile(quint64 number, bool seen, bool mayHaveArrived);
+    bool isKept(quint64 number) const;
     // A kept file is sent again: true when it was kept (and now uploads once more).
     bool resumeFile(quint64 number);
     // A new workspace starts from these drafts: the files whose upload its predecessor left
@@ -78,12 +83,15 @@ public:
     void adoptUnfinished();
     // The first file kept for `owner` under the current account.
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
+    // The program ends and these drafts with it: no recording stays behind on the disk.
+    void removeRecordings();
 
 private:
     static QString keyOf(const Owner& owner);
     static QString slotOf(const QString& account, const QString& key);
     // The owner's draft is `kept` from now on (none when it is blank).
     void keep(const QString& kept);
+    static void removeRecording(const PickedFile& file);
 
     QString account_;
     Owner owner_;

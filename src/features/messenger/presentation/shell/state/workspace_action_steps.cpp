@@ -378,18 +378,20 @@ QList<ReportOption> WorkspaceActionSteps::flattenReportCategories(const QList<Ch
 }
 
 QCoro::Task<std::optional<ReportChoice>> WorkspaceActionSteps::showReportUserDialog(
-    QList<ChatReportCategory> categories, ChatConversationDetails conversation)
+    QList<ChatReportCategory> categories, ChatConversationDetails conversation, std::optional<ReportChoice> unsent)
 {
     QList<ReportOption> options = flattenReportCategories(categories);
     if (options.isEmpty())
         co_return std::nullopt;
     if (reportDialog_) {
         auto runner = reportDialog_;
-        co_return co_await runner(std::move(options), std::move(conversation));
+        co_return co_await runner(std::move(options), std::move(conversation), std::move(unsent));
     }
     auto choice = std::make_shared<std::optional<ReportChoice>>();
-    auto make = [options, conversation, choice](QWidget* parent) -> QDialog* {
+    auto make = [options, conversation, choice, unsent](QWidget* parent) -> QDialog* {
         auto* dialog = new ReportUserDialog(options, conversation.name(), parent);
+        if (unsent)
+            dialog->restore(*unsent);
         QObject::connect(dialog, &ReportUserDialog::submitted, dialog,
                          [choice](ReportChoice chosen) { *choice = std::move(chosen); });
         return dialog;
@@ -409,7 +411,11 @@ QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
     const QString u = d.userId().trimmed();
     if (d.multipleRecipients() || u.isEmpty())
         co_return;
-    ws.update([](WorkspaceFields& f) { f.isReportingUser = true; });
+    // An earlier failure's text would stand beside this report's outcome.
+    ws.update([](WorkspaceFields& f) {
+        f.isReportingUser = true;
+        f.errorMessage.reset();
+    });
     try {
         QList<ChatReportCategory> categories = co_await ws.services().chatClient->fetchReportCategories(guard.token());
         if (!guard.isCurrent())
@@ -419,15 +425,23 @@ QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
             ws.showInlineError(QStringLiteral("No report categories are available."));
             co_return;
         }
-        const std::optional<ReportChoice> choice = co_await showReportUserDialog(std::move(categories), d);
+        std::optional<ReportChoice> unsent;
+        const bool keptHere = unsentReport_ && unsentReport_->token == guard.token() && unsentReport_->userId == u;
+        if (keptHere)
+            unsent = unsentReport_->choice;
+        const std::optional<ReportChoice> choice = co_await showReportUserDialog(std::move(categories), d, unsent);
         if (!guard.isCurrent())
             co_return;
         if (choice) {
+            unsentReport_ = UnsentReport{guard.token(), u, *choice};
             const QString message = co_await ws.services().chatClient->reportUser(choice->categoryId, choice->reason,
                                                                                   guard.token(), u);
             if (!guard.isCurrent())
                 co_return;
+            unsentReport_.reset();
             ws.services().uiHost->showSnackBar({.message = message});
+        } else if (keptHere) {
+            unsentReport_.reset();
         }
         ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
     } catch (...) {

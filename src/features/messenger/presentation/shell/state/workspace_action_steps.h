@@ -20,8 +20,10 @@
 // profile of the other member.
 class WorkspaceActionSteps : public WorkspaceStepGroup {
 public:
+    // `unsent` is the member's earlier report of this conversation's member that did not go
+    // out: the dialog starts from it.
     using ReportDialogRunner = std::function<QCoro::Task<std::optional<ReportChoice>>(
-        QList<ReportOption> options, ChatConversationDetails conversation)>;
+        QList<ReportOption> options, ChatConversationDetails conversation, std::optional<ReportChoice> unsent)>;
     using UrlOpener = std::function<bool(const QUrl&)>;
 
     explicit WorkspaceActionSteps(WorkspaceState& state);
@@ -58,8 +60,17 @@ private:
     QCoro::Task<void> toggleConversationFlag(FlagAction action);
     QCoro::Task<bool> confirmUserBlock(ChatConversationDetails conversation);
     QCoro::Task<std::optional<ReportChoice>> showReportUserDialog(QList<ChatReportCategory> categories,
-                                                                  ChatConversationDetails conversation);
+                                                                  ChatConversationDetails conversation,
+                                                                  std::optional<ReportChoice> unsent);
 
+    // A report the server did not take, kept for the account and the reported member until it
+    // is sent or cancelled, so its typed details are not lost.
+    struct UnsentReport {
+        QString token;
+        QString userId;
+        ReportChoice choice;
+    };
+    std::optional<UnsentReport> unsentReport_;
     ReportDialogRunner reportDialog_;
     UrlOpener openUrl_;
 };

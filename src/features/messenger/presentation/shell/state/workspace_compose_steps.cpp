@@ -47,16 +47,6 @@ qint64 newestMessageId(const WorkspaceFields& f) {
 
 using PickedFile = ComposerDrafts::PickedFile;
 
-bool isUnknownOutcome(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TransportException& e) {
-        return e.outcomeUnknown();
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {
@@ -259,15 +249,41 @@ void WorkspaceComposeSteps::offerKeptFile() {
     const auto kept = f.composerDrafts.keptFileOf(target);
     if (!kept) return;
     const quint64 number = kept->first;
-    const char* label = kept->second.kind == PickedFile::Kind::photo   ? "send_image"
-                        : kept->second.kind == PickedFile::Kind::video ? "send_video"
-                                                                       : "send_file";
-    // Pressed later: only for this conversation of this session.
-    const WorkspaceStepGuard guard = ws.beginStep().forThread(target);
-    ws.showSnackBar(QStringLiteral("“%1” was not sent.").arg(QFileInfo(kept->second.path).fileName()),
-                    SnackBarAction{AppTranslations::text(QString::fromLatin1(label)), [this, guard, number] {
-                                       if (guard.isCurrent()) sendKeptFile(number);
-                                   }});
+    const PickedFile& file = kept->second;
+    if (!QFileInfo(file.path).isFile()) {
+        // Gone from the disk meanwhile: there is nothing left to send.
+        ws.quietFields().composerDrafts.releaseFile(number);
+        offerKeptFile();
+        return;
+    }
+    const bool voiceNote = file.kind == PickedFile::Kind::voiceNote;
+    const char* label = file.kind == PickedFile::Kind::photo   ? "send_image"
+                        : file.kind == PickedFile::Kind::video ? "send_video"
+                        : voiceNote                            ? "retry"
+                                                               : "send_file";
+    SnackBarRequest offer = voiceNote ? SnackBarRequest::fromTable(QStringLiteral("voice_note_not_sent"))
+                                      : SnackBarRequest::fromTable(QStringLiteral("file_not_sent"),
+                                                                   {{QStringLiteral("name"), QFileInfo(file.path).fileName()}});
+    // Sent again only in this conversation of this session; discarded from wherever the member
+    // is, as long as the session lasts.
+    const WorkspaceStepGuard session = ws.beginStep();
+    const WorkspaceStepGuard guard = session.forThread(target);
+    offer.action = SnackBarAction::fromTable(QString::fromLatin1(label), [this, guard, number] {
+        if (guard.isCurrent()) sendKeptFile(number);
+    });
+    offer.persistent = true;
+    offer.secondAction = SnackBarAction::fromTable(QStringLiteral("discard"), [this, session, number] {
+        if (session.isCurrent()) discardKeptFile(number);
+    });
+    ws.showSnackBar(std::move(offer));
+}
+
+void WorkspaceComposeSteps::discardKeptFile(quint64 number) {
+    WorkspaceState& ws = state();
+    // Only a kept one: a file on its way again is no longer the offer's.
+    if (!ws.quietFields().composerDrafts.isKept(number)) return;
+    ws.quietFields().composerDrafts.releaseFile(number);
+    offerKeptFile();
 }
 
 QCoro::Task<void> WorkspaceComposeSteps::sendKeptFile(quint64 number) {
@@ -290,6 +306,7 @@ ComposerDrafts::PickedFile::Kind WorkspaceComposeSteps::kindOf(Upload upload) {
     switch (upload) {
     case Upload::photo: return PickedFile::Kind::photo;
     case Upload::video: return PickedFile::Kind::video;
+    case Upload::voiceNote: return PickedFile::Kind::voiceNote;
     case Upload::file:
     case Upload::none: break;
     }
@@ -300,6 +317,7 @@ WorkspaceComposeSteps::Upload WorkspaceComposeSteps::uploadOf(ComposerDrafts::Pi
     switch (kind) {
     case PickedFile::Kind::photo: return Upload::photo;
     case PickedFile::Kind::video: return Upload::video;
+    case PickedFile::Kind::voiceNote: return Upload::voiceNote;
     case PickedFile::Kind::file: break;
     }
     return Upload::file;
@@ -349,6 +367,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             case Upload::photo: uploaded = co_await chat->uploadPhoto(send.path, token); break;
             case Upload::video: uploaded = co_await chat->uploadVideo(send.path, token); break;
             case Upload::file: uploaded = co_await chat->uploadFile(send.path, token); break;
+            case Upload::voiceNote: uploaded = co_await chat->uploadVoiceNote(send.path, token); break;
             case Upload::none: break;
             }
             if (!guard.isShown()) co_return;
@@ -357,6 +376,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             // shown now sees nothing of it.
             if (send.upload == Upload::photo) content.photoSource = uploaded.source();
             else if (send.upload == Upload::video) content.videoSource = uploaded.source();
+            else if (send.upload == Upload::voiceNote) content.voiceNoteSource = uploaded.source();
             else content.fileAttachment = uploaded.file();
             ws.quietFields().composerDrafts.markSending(*held);
         }
@@ -388,15 +408,14 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (!stillHere) co_return;
         co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        if (held && guard.isShown()) {
-            // A failure after a switch of account is seen by no one: the file waits for its
-            // conversation, unless the message may have arrived. One shown where it was picked
-            // is the member's to answer.
-            if (guard.isCurrent() || isUnknownOutcome(std::current_exception()))
-                ws.quietFields().composerDrafts.releaseFile(*held);
-            else
-                ws.quietFields().composerDrafts.keepFile(*held);
-        }
+        // A failure after a switch of account is seen by no one: the file waits for its
+        // conversation, unless the message may have arrived. One shown where it was picked is
+        // the member's to answer.
+        // A kept recording failing again stays kept: it cannot be picked again like a file.
+        const bool seen = guard.isCurrent() && !(send.keptNumber && send.upload == Upload::voiceNote);
+        if (held && guard.isShown())
+            ws.quietFields().composerDrafts.settleFailedFile(
+                *held, seen, TransportException::leftOutcomeUnknown(std::current_exception()));
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
         const bool here = isStillOpen(guard, target);
@@ -405,8 +424,10 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
+        // A kept recording that failed again is offered again where it waits.
+        if (here && held && ws.fields().composerDrafts.isKept(*held)) offerKeptFile();
         const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
-        if (here && plainText && !target.conversationId.isEmpty() && isUnknownOutcome(std::current_exception()))
+        if (here && plainText && !target.conversationId.isEmpty() && TransportException::leftOutcomeUnknown(std::current_exception()))
             unconfirmed_ = UnconfirmedSend{target.conversationId, Read::trimmed(send.content.message), failure, newestBefore};
     }
 }

@@ -44,15 +44,17 @@ public:
     // The open conversation has just come on screen: a file picked there that was never sent
     // (its workspace went while it uploaded, or its send failed after a switch of account) is
     // offered again.
+    // Its Discard button: the kept file (and a voice note's recording) goes for good.
     void offerKeptFile();
     QCoro::Task<void> sendKeptFile(quint64 number);
+    void discardKeptFile(quint64 number);
     void replaceMessageLocally(const ChatMessage& message);
 
     static FileFilter filterFor(AttachmentKind kind);
 
 private:
     enum class Busy { sending, uploading };
-    enum class Upload { none, photo, video, file };
+    enum class Upload { none, photo, video, file, voiceNote };
     struct Send {
         Busy busy = Busy::sending;
         ChatApiClient::MessageContent content;

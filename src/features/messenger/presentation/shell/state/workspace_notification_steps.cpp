@@ -60,7 +60,8 @@ QList<PendingDesktopNotification> WorkspaceNotificationSteps::collectDesktopNoti
         const auto previous = f.notifiedLastMessageIds.constFind(id);
         const bool firstSight = previous == f.notifiedLastMessageIds.constEnd();
         const bool unchanged = !firstSight && *previous == last;
-        f.notifiedLastMessageIds.insert(id, last);
+        if (!unchanged)
+            f.notifiedLastMessageIds.insert(id, last);
         if (firstSight || unchanged || f.notifiedMessageIds.contains(last) || isSilenced() || row.isMuted()
             || row.seen())
             continue;

@@ -92,7 +92,7 @@ SnackBarAction WorkspaceOutgoingCallSteps::openCameraSettingsAction()
                 permissions->requestCamera();
         };
     }
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), std::move(open)};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), std::move(open));
 }
 
 QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::optional<QString> userId)

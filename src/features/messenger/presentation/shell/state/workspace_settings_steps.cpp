@@ -85,8 +85,11 @@ WorkspaceStepGuard WorkspaceSettingsSteps::beginSettingsStep() {
 }
 
 void WorkspaceSettingsSteps::showMessage(const QString& key, std::chrono::milliseconds duration) {
-    if (UiHost* host = state().services().uiHost)
-        host->showSnackBar(SnackBarRequest{.message = AppTranslations::text(key), .duration = duration});
+    if (UiHost* host = state().services().uiHost) {
+        SnackBarRequest request = SnackBarRequest::fromTable(key);
+        request.duration = duration;
+        host->showSnackBar(std::move(request));
+    }
 }
 
 // ---- Blocked users ----
@@ -329,14 +332,14 @@ QCoro::Task<void> WorkspaceSettingsSteps::openPrivacySettings(Privacy which) {
 
 SnackBarAction WorkspaceSettingsSteps::openCameraSettingsAction() {
     const QPointer<WorkspaceState> ws(&state());
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), [ws] {
-                              if (ws) ws->steps<WorkspaceSettingsSteps>().openCameraPermissionSettings();
-                          }};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), [ws] {
+        if (ws) ws->steps<WorkspaceSettingsSteps>().openCameraPermissionSettings();
+    });
 }
 
 SnackBarAction WorkspaceSettingsSteps::openMicrophoneSettingsAction() {
     const QPointer<WorkspaceState> ws(&state());
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), [ws] {
-                              if (ws) ws->steps<WorkspaceSettingsSteps>().openMicrophonePermissionSettings();
-                          }};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), [ws] {
+        if (ws) ws->steps<WorkspaceSettingsSteps>().openMicrophonePermissionSettings();
+    });
 }

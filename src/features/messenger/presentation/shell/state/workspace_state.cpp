@@ -76,6 +76,8 @@ void WorkspaceState::dispose()
 {
     if (disposed_)
         return;
+    if (started_)
+    Q_EMIT sessionEnding();
     disposed_ = true;
     ++generation_;
     if (started_ && services_.drafts) {
@@ -119,6 +121,7 @@ void WorkspaceState::resetWorkspaceForActiveSession()
 {
     if (!isShown())
         return;
+    Q_EMIT sessionEnding();
     ++generation_;
     if (pollTimer_)
         pollTimer_->stop();
@@ -230,15 +233,19 @@ void WorkspaceState::showSnackBar(QString message, std::optional<SnackBarAction>
 {
     if (!isShown())
         return;
-    if (services_.uiHost) {
-        const bool persistent = action.has_value();
-        services_.uiHost->showSnackBar(SnackBarRequest{
-            .message = std::move(message),
-            .action = std::move(action),
-            .duration = duration,
-            .persistent = persistent,
-        });
-    }
+    const bool persistent = action.has_value();
+    showSnackBar(SnackBarRequest{
+        .message = std::move(message),
+        .action = std::move(action),
+        .duration = duration,
+        .persistent = persistent,
+    });
+}
+
+void WorkspaceState::showSnackBar(SnackBarRequest request)
+{
+    if (isShown() && services_.uiHost)
+        services_.uiHost->showSnackBar(std::move(request));
 }
 
 // ---- Step groups ----

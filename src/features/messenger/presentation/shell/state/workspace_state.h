@@ -49,7 +49,8 @@ class WorkspaceTimer;
 // - Failures go to an error field or `showInlineError`; never let one escape a step that views
 //   start without awaiting. Questions and dialogs go through UiHost; nothing calls exec().
 // - Extension points: `setIncomingCallCheck` (the poll's last step), `sectionOpened` (after a
-//   section switch, e.g. loading settings data), `workspaceReset` (after every reset),
+//   section switch, e.g. loading settings data), `sessionEnding` (before every reset and the
+//   disposal, while the fields are still the session's), `workspaceReset` (after every reset),
 //   `disposing` (stop a group's own timers).
 class WorkspaceState : public QObject {
     Q_OBJECT
@@ -104,6 +105,7 @@ public:
     // Only the short message at the bottom of the window, with the same rules.
     void showSnackBar(QString message, std::optional<SnackBarAction> action = std::nullopt,
                       std::chrono::milliseconds duration = std::chrono::seconds(4));
+    void showSnackBar(SnackBarRequest request);
 
     // ---- Step groups ----
     WorkspaceLoadingSteps& loading();
@@ -148,6 +150,9 @@ Q_SIGNALS:
     void localeChangeRequested(AppLocale locale);
     // After a section switch has been applied.
     void sectionOpened(int index);
+    // Before a reset or the disposal puts the session's drafts aside: what a step group holds
+    // for the member (a recording) goes into the drafts now.
+    void sessionEnding();
     // After a reset has emptied the workspace and started loading it again.
     void workspaceReset();
     // When dispose() begins: stop timers and release what a step group holds.

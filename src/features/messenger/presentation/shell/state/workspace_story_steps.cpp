@@ -291,7 +291,7 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
         f.isPublishingStory = false;
     });
     if (UiHost* host = guard.state().services().uiHost)
-        host->showSnackBar(SnackBarRequest{AppTranslations::text(QStringLiteral("story_published"))});
+        host->showSnackBar(SnackBarRequest::fromTable(QStringLiteral("story_published")));
 }
 
 QCoro::Task<void> WorkspaceStorySteps::markStoryViewed(StoryItem item)

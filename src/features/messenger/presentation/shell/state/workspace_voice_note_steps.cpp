@@ -10,7 +10,9 @@
 
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
+#include "core/network/transport_exception.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_permissions.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -24,7 +26,19 @@ bool isBlank(const std::optional<QString>& text) { return !text || text->trimmed
 
 SnackBarAction settingsAction(const std::function<void()>& open)
 {
-    return SnackBarAction{AppTranslations::text(QStringLiteral("open_settings")), open};
+    return SnackBarAction::fromTable(QStringLiteral("open_settings"), open);
+}
+
+// Holds the recorder until its file is complete, also after the steps that made it are gone.
+// Taken as a raw pointer: GCC 12 mishandles move-only coroutine parameters.
+QCoro::Task<void> finishRecording(VoiceNoteRecorder* owned)
+{
+    const std::unique_ptr<VoiceNoteRecorder> recorder(owned);
+    try {
+        co_await recorder->stop();
+    } catch (...) {
+        // What was written stays; an unplayable file fails its upload when offered.
+    }
 }
 
 }  // namespace
@@ -34,6 +48,7 @@ WorkspaceVoiceNoteSteps::WorkspaceVoiceNoteSteps(WorkspaceState& state)
 {
     WorkspaceState* ws = &state;
     openSettings_ = [ws] { ws->selectSection(3); };  // the settings section holds the microphone choice
+    QObject::connect(&state, &WorkspaceState::sessionEnding, &state, [this] { keepRecording(); });
     QObject::connect(&state, &WorkspaceState::workspaceReset, &state, [this] { discardRecording(); });
     QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { discardRecording(); });
 }
@@ -69,6 +84,26 @@ void WorkspaceVoiceNoteSteps::discardRecording()
     starting_ = false;
     if (!file_.isEmpty())
         QFile::remove(file_);
+    file_.clear();
+}
+
+void WorkspaceVoiceNoteSteps::keepRecording()
+{
+    // One still coming up is not a note yet.
+    if (!recorderRunning_ || starting_ || file_.isEmpty())
+        return;
+    WorkspaceState& ws = state();
+    const ComposerDrafts::Owner owner = ws.fields().addressee();
+    if (owner.conversationId.isEmpty() && owner.userId.isEmpty())
+        return;
+    stopTicker();
+    // A stop under way finishes by itself; the steps of the next session get a recorder of
+    // their own.
+    if (!stopping_ && recorder_)
+        finishRecording(recorder_.release());
+    recorderRunning_ = false;
+    ComposerDrafts& drafts = ws.quietFields().composerDrafts;
+    drafts.keepFile(drafts.holdFile(drafts.account(), owner, {ComposerDrafts::PickedFile::Kind::voiceNote, file_}));
     file_.clear();
 }
 
@@ -151,6 +186,9 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
             co_return;
         }
         starting_ = false;
+        // Kept under the name the recorder really writes, should the session end before the stop.
+        if (const QString writing = recorder().recordingFile(); !writing.isEmpty())
+            file_ = writing;
         stopTicker();
         ticker_ = ws.services().clock->createTimer();
         WorkspaceState* owner = &ws;
@@ -185,6 +223,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     stopTicker();
     // The note goes to the conversation on screen when the recording stops.
     const ComposerDrafts::Owner target = ws.fields().addressee();
+    const QString account = ws.fields().composerDrafts.account();
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
     const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
@@ -197,12 +236,16 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (message)
             ws.showInlineError(*message);
     };
+    std::optional<quint64> held;
     try {
+        stopping_ = true;
         std::optional<QString> path = co_await recorder().stop();
         if (!guard.isShown())
             co_return;
+        stopping_ = false;
         recorderRunning_ = false;
         if (!guard.isCurrent()) {
+            // The session's end has kept the note with its drafts.
             discardRecording();
             co_return;
         }
@@ -222,28 +265,34 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             reset(QStringLiteral("Recorded audio file was not found."));
             co_return;
         }
-        file_ = *path;
+        // From here the note travels with the drafts: when this workspace goes while it uploads
+        // (a sign-out), the next one of its account offers it again, and the file goes with it.
+        if (file_ != *path)
+            QFile::remove(file_);
+        file_.clear();
+        held = ws.quietFields().composerDrafts.holdFile(account, target,
+                                                        {ComposerDrafts::PickedFile::Kind::voiceNote, *path});
         ChatApiClient* chat = ws.services().chatClient;
         const ChatUploadResult upload = co_await chat->uploadVoiceNote(*path, guard.token());
         if (!guard.isShown())
             co_return;
         // After a switch of account the note still goes, with the session it was recorded under,
         // to where it was recorded. The composer is the other account's by then: the note goes
-        // without a caption, and the reset has already removed its file and owns the recorder.
+        // without a caption.
         const bool sameSession = guard.isCurrent();
-        // Uploaded: the server has the note, the file has done its work.
-        if (sameSession)
-            discardRecording();
         const QString composed = sameSession ? ws.fields().composerText : QString();
-        const QString account = ws.fields().composerDrafts.account();
         const QString caption = composed.trimmed();
+        ws.quietFields().composerDrafts.markSending(*held);
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
         const ChatSendMessageResult sent =
             co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
         // The caption went with it, also when the member switched accounts meanwhile.
-        if (guard.isShown())
+        if (guard.isShown()) {
+            // Sent: the server has the note, the file has done its work.
+            ws.quietFields().composerDrafts.releaseFile(*held);
             ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
+        }
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
@@ -264,14 +313,21 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (sameTarget && !sentTo.isEmpty())
             co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        // After a reset the recorder and its file are the new session's, and the reset has
-        // already removed this note's.
+        // A recording cannot be made again: the note waits with its file for its account and
+        // conversation, offered to send again or discard, unless it may have arrived.
+        const bool mayHaveArrived = TransportException::leftOutcomeUnknown(std::current_exception());
+        const bool kept = held && guard.isShown();
+        if (kept)
+            ws.quietFields().composerDrafts.settleFailedFile(*held, false, mayHaveArrived);
+        // After a reset the recorder is the new session's.
         if (!guard.isCurrent())
             co_return;
+        stopping_ = false;
         recorderRunning_ = false;
-        // Nothing offers the failed note again, so its recording does not stay on the disk.
         discardRecording();
         const QString text = failureText(std::current_exception());
         reset(QStringLiteral("Unable to send voice note: ") + text);
+        if (kept && !mayHaveArrived)
+            ws.steps<WorkspaceComposeSteps>().offerKeptFile();
     }
 }

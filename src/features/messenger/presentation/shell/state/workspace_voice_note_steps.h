@@ -12,8 +12,10 @@ class VoiceNoteRecorder;
 class WorkspaceTimer;
 
 // Recording a voice note with the microphone button and sending it to the open conversation.
-// Recordings go into a private directory under the system's temporary one and the file goes
-// once it has been uploaded; a session reset or disposal during a recording discards it.
+// Recordings go into a private directory under the system's temporary one. From the stop on the
+// note travels with the drafts like a picked file: its file goes once it is sent or discarded.
+// A recording under way when its session ends (a sign-out, a switch of account) is finished
+// and kept with the drafts of its account and conversation, to be offered there again.
 class WorkspaceVoiceNoteSteps : public WorkspaceStepGroup {
 public:
     explicit WorkspaceVoiceNoteSteps(WorkspaceState& state);
@@ -37,6 +39,7 @@ public:
 private:
     VoiceNoteRecorder& recorder();
     void discardRecording();
+    void keepRecording();
     void stopTicker();
 
     std::unique_ptr<VoiceNoteRecorder> recorder_;
@@ -45,5 +48,6 @@ private:
     QString temporaryDirectory_;
     QString file_;  // the file being recorded, until it is sent or discarded
     bool starting_ = false;
+    bool stopping_ = false;
     bool recorderRunning_ = false;
 };

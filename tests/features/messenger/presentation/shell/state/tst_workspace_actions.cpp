@@ -1,7 +1,11 @@
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "features/messenger/presentation/contact_info/report_user_dialog.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
@@ -312,9 +316,12 @@ private slots:
         QVERIFY(openConversation(rig, QStringLiteral("102")));
         QList<ReportOption> offered;
         std::optional<ReportChoice> answer = ReportChoice{21, QStringLiteral("They keep at it")};
+        std::optional<ReportChoice> startedFrom;
         rig.state->steps<Steps>().setReportDialogRunner(
-            [&](QList<ReportOption> options, ChatConversationDetails) -> QCoro::Task<std::optional<ReportChoice>> {
+            [&](QList<ReportOption> options, ChatConversationDetails,
+                std::optional<ReportChoice> unsent) -> QCoro::Task<std::optional<ReportChoice>> {
                 offered = options;
+                startedFrom = unsent;
                 co_return answer;
             });
         QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
@@ -331,11 +338,54 @@ private slots:
         QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
         QCOMPARE(rig.dev().requestsFor(QStringLiteral("userReport")).size(), size_t(1));
 
+        // Refused: the next dialog starts from the unsent reason and details, until sent.
+        const ReportChoice typed{3, QStringLiteral("Long details typed once")};
+        answer = typed;
+        rig.dev().setFault(QStringLiteral("userReport"), DevServerFault::httpStatus(500));
+        QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
+        QVERIFY(rig.fields().errorMessage.has_value());
+        QVERIFY(!rig.fields().isReportingUser);
+        QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
+        QCOMPARE(startedFrom, std::optional<ReportChoice>(typed));
+        QCOMPARE(rig.dev().requestsFor(QStringLiteral("userReport")).size(), size_t(3));
+        QCOMPARE(rig.fields().errorMessage, std::nullopt);
+        QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
+        QCOMPARE(startedFrom, std::nullopt);
+        // Another member's report starts afresh.
+        answer = typed;
+        rig.dev().setFault(QStringLiteral("userReport"), DevServerFault::httpStatus(500));
+        QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
+        QVERIFY(openConversation(rig, QStringLiteral("104")));
+        answer.reset();
+        QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
+        QCOMPARE(startedFrom, std::nullopt);
+
         rig.dev().setFault(QStringLiteral("userReportCategories"),
                            DevServerFault::httpStatus(200, R"({"status":"success","data":{"items":[]}})"));
         QVERIFY(awaitTask(rig.state->steps<Steps>().reportActiveConversationUser()).succeeded());
         QCOMPARE(rig.fields().errorMessage, std::optional<QString>(QStringLiteral("No report categories are available.")));
         QVERIFY(!rig.fields().isReportingUser);
+    }
+
+    void reportDialogStartsFromAnUnsentReport()
+    {
+        const QList<ReportOption> options = Steps::flattenReportCategories(
+            {category(1, QStringLiteral("Spam")), category(2, QStringLiteral("Harassment"), {category(21, QStringLiteral("Threats"))})});
+        ReportUserDialog dialog(options, QStringLiteral("Sam"));
+        dialog.restore(ReportChoice{21, QStringLiteral("Typed before the failure")});
+        QCOMPARE(dialog.selectedCategoryId(), qint64(21));
+        QCOMPARE(dialog.reasonBox()->currentText(), QStringLiteral("  Threats"));
+        QCOMPARE(dialog.detailsField()->toPlainText(), QStringLiteral("Typed before the failure"));
+        QSignalSpy submitted(&dialog, &ReportUserDialog::submitted);
+        dialog.submitButton()->click();
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.front().front().value<ReportChoice>(), (ReportChoice{21, QStringLiteral("Typed before the failure")}));
+
+        // A reason no longer offered leaves the first one chosen; the details stay.
+        ReportUserDialog later(options, QStringLiteral("Sam"));
+        later.restore(ReportChoice{99, QStringLiteral("Still here")});
+        QCOMPARE(later.selectedCategoryId(), qint64(1));
+        QCOMPARE(later.detailsField()->toPlainText(), QStringLiteral("Still here"));
     }
 
     void profileUrl_data()

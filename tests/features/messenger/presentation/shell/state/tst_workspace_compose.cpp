@@ -1,8 +1,10 @@
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
@@ -113,7 +115,12 @@ struct ComposeRig {
 class WorkspaceComposeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        ApiLogger::setSink([](const QString&) {});
+        // The offers' texts as an English reader sees them.
+        AppTranslations::setCurrentLocale(AppTranslations::fallbackLocale());
+    }
 
     void sentTextIsAppendedAndTheComposerCleared() {
         ComposeRig r;
@@ -580,6 +587,37 @@ private Q_SLOTS:
         QVERIFY(WorkspaceRig::settle(*r.state));
         QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
         QCOMPARE(r.sends(), sendsAfter + 1);
+    }
+
+    // The offer's Discard lets the kept file go for good: it is offered no more, nothing is
+    // sent, and the member's own file and draft stay as they are.
+    void discardedFileIsNotOfferedAgain() {
+        ComposerDrafts shelf;
+        ComposeRig r(&shelf);
+        QTemporaryDir dir;
+        QVERIFY(r.open(QStringLiteral("105")));
+        Gate gate;
+        QVERIFY(r.holdUpload(gate, dir, QStringLiteral("beach.png"), QStringLiteral("the beach")));
+        r.state.reset();
+        gate.open();
+        r.restart();
+        const size_t sendsBefore = r.sends();
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        const SnackBarRequest offer = r.rig.ui.snackBars.back();
+        QVERIFY(offer.action && offer.secondAction);
+        QCOMPARE(offer.secondAction->label, QStringLiteral("Discard"));
+        offer.secondAction->onPressed();
+        offer.action->onPressed();  // the offer is over: its other button sends nothing
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QVERIFY(r.idle());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("beach.png"))));
+        QCOMPARE(r.f().composerText, QStringLiteral("the beach"));
+        QVERIFY(r.open(QStringLiteral("106")));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        QCOMPARE(r.sends(), sendsBefore);
     }
 };
 

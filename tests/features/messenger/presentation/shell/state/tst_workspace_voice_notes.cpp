@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 #include "features/messenger/presentation/voice/qt_voice_note_recorder.h"
 #include "features/messenger/presentation/voice/voice_note_recorder.h"
@@ -31,9 +32,22 @@ public:
         running = true;
         co_return;
     }
+    ~FakeRecorder() override
+    {
+        if (alive)
+            *alive = false;
+    }
     QCoro::Task<std::optional<QString>> stop() override
     {
+        if (Gate* gate = stopGate)
+            co_await gate->pass();
         running = false;
+        if (stops)
+            ++*stops;
+        // As a real recorder closes its file on the stop.
+        QFile file(startedPath);
+        if (file.open(QIODevice::Append))
+            file.write("finished");
         co_return answer ? *answer : std::optional<QString>(startedPath);
     }
     void cancel() override
@@ -49,6 +63,10 @@ public:
     QString startedPath;
     bool running = false;
     int cancels = 0;
+    // Kept outside: a recorder finishing after its session is gone is out of the test's reach.
+    int* stops = nullptr;
+    bool* alive = nullptr;
+    Gate* stopGate = nullptr;
 };
 
 class HeldPermissions : public GrantingPermissions {
@@ -70,16 +88,54 @@ struct VoiceRig {
     HeldPermissions permissions;
     QTemporaryDir temp;
     FakeRecorder* recorder = nullptr;
+    int stops = 0;
+    // Where the program keeps the drafts between workspaces.
+    ComposerDrafts shelf;
 
-    VoiceRig()
+    VoiceRig() { makeState(); }
+    // The workspace goes while the shelf it leaves its drafts on is still there.
+    ~VoiceRig() { rig.state.reset(); }
+    void makeState()
     {
         WorkspaceServices services = rig.services();
         services.permissions = &permissions;
+        services.drafts = &shelf;
         rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+        giveRecorder();
+        steps().setTemporaryDirectory(temp.path());
+    }
+    void giveRecorder()
+    {
         auto fake = std::make_unique<FakeRecorder>();
         recorder = fake.get();
+        fake->stops = &stops;
         steps().setRecorder(std::move(fake));
-        steps().setTemporaryDirectory(temp.path());
+    }
+    // The workspace goes (as on a sign-out) and a new one starts for the same account.
+    bool restart()
+    {
+        rig.state.reset();
+        recorder = nullptr;
+        makeState();
+        return rig.startAndSettle();
+    }
+    bool switchTo(const QString& member)
+    {
+        const QString id = QString::number(rig.dev().memberId(member));
+        if (!awaitTask(rig.auth.switchConnectedAccount(id)).value.value_or(false))
+            return false;
+        rig.state->updateInputs(rig.state->inputs());
+        return rig.settle() && rig.state->viewerUserId() == id;
+    }
+    size_t sends() { return rig.dev().requestsFor(QStringLiteral("chatMessage")).size(); }
+    size_t uploads() { return rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).size(); }
+    // The one "not sent" offer shown since `before` snacks.
+    std::optional<SnackBarRequest> offerAfter(size_t before) const
+    {
+        for (size_t i = before; i < rig.ui.snackBars.size(); ++i)
+            if (rig.ui.snackBars[i].message.endsWith(QStringLiteral("was not sent.")))
+                return rig.ui.snackBars[i];
+        return std::nullopt;
     }
     Steps& steps() { return rig.state->steps<Steps>(); }
     const WorkspaceFields& fields() const { return rig.fields(); }
@@ -100,7 +156,12 @@ class TstWorkspaceVoiceNotes : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        ApiLogger::setSink([](const QString&) {});
+        // The offers' texts as an English reader sees them.
+        AppTranslations::setCurrentLocale(AppTranslations::fallbackLocale());
+    }
 
     void deniedPermissionOffersSettings()
     {
@@ -215,24 +276,70 @@ private slots:
         QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
     }
 
-    // A note that could not be sent is not left behind on the disk.
-    void failedNoteLeavesNoFile()
+    // A note that fails on its first try keeps its recording: it is offered again at once,
+    // sent by Retry (failing once more, it is offered once more), and its file goes only once
+    // it is sent or discarded.
+    void failedNoteIsOfferedAgain_data()
     {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("upload fails, sent again") << QStringLiteral("chatUploadVoiceNote") << false;
+        QTest::newRow("send fails, discarded") << QStringLiteral("chatMessage") << true;
+    }
+    void failedNoteIsOfferedAgain()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, discard);
         VoiceRig v;
         QVERIFY(v.rig.startAndSettle());
         QVERIFY(v.open(QStringLiteral("102")));
         QVERIFY(v.toggle());
         const QString path = v.recorder->startedPath;
         QVERIFY(QFile::exists(path));
-        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::httpStatus(500));
+        v.rig.dev().setFault(failing, DevServerFault::httpStatus(500, {}, 2));
+        const size_t shown = v.rig.ui.snackBars.size();
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
         QVERIFY(v.fields().errorMessage && v.fields().errorMessage->startsWith(QLatin1String("Unable to send voice note: ")));
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path));
         QVERIFY(v.steps().currentFile().isEmpty());
+        std::optional<SnackBarRequest> offer = v.offerAfter(shown);
+        QVERIFY(offer && offer->persistent && offer->action && offer->secondAction);
+        QCOMPARE(offer->message, QStringLiteral("Voice note was not sent."));
+        QCOMPARE(offer->action->label, QStringLiteral("Retry"));
+
+        // Still failing: kept, and offered again.
+        const size_t again = v.rig.ui.snackBars.size();
+        offer->action->onPressed();
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+        QVERIFY(QFile::exists(path));
+        offer = v.offerAfter(again);
+        QVERIFY(offer && offer->action && offer->secondAction);
+        v.rig.dev().clearFault(failing);
+
+        const size_t sendsBefore = v.sends();
+        if (discard) {
+            offer->secondAction->onPressed();
+            QVERIFY(!QFile::exists(path));
+            offer->action->onPressed();  // the stale button sends nothing
+            QVERIFY(v.rig.settle());
+            QCOMPARE(v.sends(), sendsBefore);
+        } else {
+            offer->action->onPressed();
+            QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+            QCOMPARE(v.sends(), sendsBefore + 1);
+            QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
+            QVERIFY(!QFile::exists(path));
+        }
+        const size_t later = v.rig.ui.snackBars.size();
+        QVERIFY(v.open(QStringLiteral("104")));
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(!v.offerAfter(later));
     }
 
-    void resetDuringRecordingDiscards()
+    // A reset during a recording (the same account signing in anew) finishes the recording
+    // instead of throwing it away: nothing is uploaded, and the note waits with the drafts.
+    void resetDuringRecordingKeepsTheNote()
     {
         VoiceRig v;
         QVERIFY(v.rig.startAndSettle());
@@ -242,10 +349,135 @@ private slots:
         QVERIFY(QFile::exists(path));
         v.rig.state->resetWorkspaceForActiveSession();
         QVERIFY(!v.fields().isRecordingVoiceNote);
-        QCOMPARE(v.recorder->cancels, 1);
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(v.stops, 1);
+        QVERIFY(QFile::exists(path));
         QVERIFY(v.steps().currentFile().isEmpty());
-        QVERIFY(v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty());
+        QVERIFY(v.rig.settle());
+        QCOMPARE(v.uploads(), size_t(0));
+        QVERIFY(v.fields().composerDrafts.keptFileOf(v.fields().addressee()));
+    }
+
+    // A note recorded, or being recorded, when the member signs out comes back with the
+    // account's drafts: offered in its conversation only, where it is sent once, or discarded
+    // with its file.
+    void signOutKeepsTheNote_data()
+    {
+        QTest::addColumn<bool>("whileRecording");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("while recording, sent again") << true << false;
+        QTest::newRow("while uploading, discarded") << false << true;
+    }
+    void signOutKeepsTheNote()
+    {
+        QFETCH(bool, whileRecording);
+        QFETCH(bool, discard);
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(v.toggle());
+        const QString path = v.recorder->startedPath;
+        if (!whileRecording) {
+            v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
+            v.steps().toggleVoiceRecording();
+            QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }));
+        }
+        const size_t sendsBefore = v.sends();
+        v.rig.state.reset();
+        QTest::qWait(whileRecording ? 50 : 1000);
+        QCOMPARE(v.sends(), sendsBefore);
+        QVERIFY(QFile::exists(path));
+        v.rig.dev().clearFault(QStringLiteral("chatUploadVoiceNote"));
+
+        QVERIFY(v.restart());
+        const size_t shown = v.rig.ui.snackBars.size();
+        QVERIFY(v.open(QStringLiteral("104")));
+        QVERIFY(!v.offerAfter(shown));  // only where it was recorded
+        QVERIFY(v.open(QStringLiteral("102")));
+        const std::optional<SnackBarRequest> offer = v.offerAfter(shown);
+        QVERIFY(offer && offer->persistent && offer->action && offer->secondAction);
+        QCOMPARE(offer->message, QStringLiteral("Voice note was not sent."));
+        QCOMPARE(offer->secondAction->label, QStringLiteral("Discard"));
+        const size_t uploadsBefore = v.uploads();
+        if (discard) {
+            offer->secondAction->onPressed();
+            QVERIFY(!QFile::exists(path));
+            offer->action->onPressed();  // the stale button sends nothing
+        } else {
+            offer->action->onPressed();
+            QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+            QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
+            QCOMPARE(v.sends(), sendsBefore + 1);
+            QVERIFY(!QFile::exists(path));  // sent: the recording has done its work
+        }
+        QVERIFY(v.rig.settle());
+        QCOMPARE(v.uploads(), uploadsBefore + (discard ? 0 : 1));
+        // Gone for good either way.
+        const size_t later = v.rig.ui.snackBars.size();
+        QVERIFY(v.open(QStringLiteral("104")));
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(!v.offerAfter(later));
+    }
+
+    // A note whose send fails after the member switched accounts is seen by no one then: it
+    // comes back to the account and conversation it was recorded for, never to the other one.
+    void noteFailingAfterASwitchComesBackToItsAccount()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        QVERIFY(v.toggle());
+        const QString path = v.recorder->startedPath;
+        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
+        v.steps().toggleVoiceRecording();
+        QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }));
+        const size_t sendsBefore = v.sends();
+        QVERIFY(v.switchTo(QStringLiteral("sam")));
+        v.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        const size_t shown = v.rig.ui.snackBars.size();
+        QVERIFY(QTest::qWaitFor([&] { return v.sends() > sendsBefore; }));
+        QTest::qWait(200);
+        QVERIFY(!v.fields().errorMessage);
+        QCOMPARE(v.rig.ui.snackBars.size(), shown);
+        v.rig.dev().clearFault(QStringLiteral("chatMessage"));
+        v.rig.dev().clearFault(QStringLiteral("chatUploadVoiceNote"));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(v.open(v.fields().conversations.first().conversationId()));
+        QVERIFY(!v.offerAfter(shown));  // not sam's to send
+
+        QVERIFY(v.switchTo(QStringLiteral("maya")));
+        QVERIFY(v.open(QStringLiteral("102")));
+        const std::optional<SnackBarRequest> offer = v.offerAfter(shown);
+        QVERIFY(offer && offer->action && offer->secondAction);
+        const size_t sendsAfter = v.sends();
+        offer->action->onPressed();
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+        QCOMPARE(v.sends(), sendsAfter + 1);
+        QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A sign-out during a recording lets the recorder finish its file after the workspace has
+    // gone, so the note kept is a complete file, not a cut-off one.
+    void signOutLetsTheRecordingFinish()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        Gate gate;
+        bool alive = true;
+        v.recorder->stopGate = &gate;
+        v.recorder->alive = &alive;
+        QVERIFY(v.toggle());
+        const QString path = v.recorder->startedPath;
+        const ComposerDrafts::Owner owner = v.fields().addressee();
+        v.rig.state.reset();
+        const auto kept = v.shelf.keptFileOf(owner);
+        QVERIFY(kept);
+        QCOMPARE(kept->second.path, path);
+        QVERIFY(alive);
+        gate.open();
+        QTRY_VERIFY(!alive);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.readAll().endsWith("finished"));
     }
 
     void secondPressWhileAskingDoesNothing()
