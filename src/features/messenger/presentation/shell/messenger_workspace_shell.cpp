@@ -21,6 +21,7 @@
 #include "features/messenger/presentation/support/support_center_page.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 
 MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
@@ -262,10 +263,23 @@ void MessengerWorkspaceShell::returnContactPanel() {
 
 void MessengerWorkspaceShell::resizeEvent(QResizeEvent*) { relayout(); }
 
-void MessengerWorkspaceShell::paintEvent(QPaintEvent*) {
+void MessengerWorkspaceShell::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = props_.isDark;
+    // Nearly every repaint is of a column inside the card, where only its opaque face shows:
+    // the shadow's layers and the rounded outline would be drawn only to be clipped away.
+    const QRect inside = cardRect().adjusted(2, 2, -2, -2);
+    const int corner = cardRadius + 2;
+    QRegion face(inside);
+    for (const QPoint& at : {inside.topLeft(), QPoint(inside.right() - corner + 1, inside.top()),
+                             QPoint(inside.left(), inside.bottom() - corner + 1),
+                             QPoint(inside.right() - corner + 1, inside.bottom() - corner + 1)})
+        face -= QRect(at, QSize(corner, corner));
+    if (event->region().subtracted(face).isEmpty()) {
+        for (const QRect& part : event->region()) painter.fillRect(part, AppNeutralColors::panelCard(dark));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), dark ? QColor::fromRgba(0xFF07101D) : QColor::fromRgba(0xFFF0F4FA));
     const QRectF card = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     SoftShadow::paint(painter, card, cardRadius, QColor(0, 0, 0, dark ? 71 : 20), 30, 16, card);

@@ -67,7 +67,7 @@ protected:
     // Tab goes through the columns in reading order.
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent*) override;
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool contactInfoInUse() const;

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void columnsFollowTheWidth_data();
     void columnsFollowTheWidth();
     void rightToLeftMirrorsTheColumns();
+    void partialRepaintsMatchTheWholeFrame_data();
+    void partialRepaintsMatchTheWholeFrame();
     void contactDialogWhereTheColumnDoesNotFit();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
@@ -197,6 +199,36 @@ void TestWorkspaceShellPreview::rightToLeftMirrorsTheColumns() {
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
     QCOMPARE(shell.sidebar()->geometry().right() + 1, shell.contentWidth());
     QCOMPARE(shell.contactInfoPanel()->x(), 0);
+}
+
+void TestWorkspaceShellPreview::partialRepaintsMatchTheWholeFrame_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QRect>("part");
+    QTest::newRow("inside the card") << false << QRect(300, 200, 280, 500);
+    QTest::newRow("inside the card, dark") << true << QRect(300, 200, 280, 500);
+    QTest::newRow("along the card's edge") << false << QRect(4, 100, 200, 400);
+    QTest::newRow("a corner") << false << QRect(0, 0, 60, 60);
+    QTest::newRow("the bottom right corner, dark") << true << QRect(1380, 840, 60, 60);
+}
+
+// A repaint of part of the frame (as a column's own repaint asks for) draws there what a
+// repaint of the whole frame draws.
+void TestWorkspaceShellPreview::partialRepaintsMatchTheWholeFrame() {
+    QFETCH(bool, dark);
+    QFETCH(QRect, part);
+    MessengerWorkspaceShell shell;
+    shell.resize(1440, 900);
+    shell.setProps(propsFor(sample_, WorkspaceSection::chats, dark, true));
+    const auto frame = [&shell](const QRegion& region) {
+        QImage image(shell.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        // The frame alone, each part at its own place.
+        shell.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage whole = frame(QRegion(shell.rect()));
+    const QImage partly = frame(QRegion(part));
+    QCOMPARE(partly.copy(part), whole.copy(part));
 }
 
 void TestWorkspaceShellPreview::contactDialogWhereTheColumnDoesNotFit() {
