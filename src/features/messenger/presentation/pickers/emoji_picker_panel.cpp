@@ -27,6 +27,8 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/field_dropdown_style.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/transparent_scroll_area.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
 #include "features/messenger/presentation/pickers/emoji_recents.h"
@@ -39,6 +41,27 @@ namespace {
 
 QColor fieldFill(bool dark) { return dark ? QColor(0xFF182234) : QColor(0xFFEFF3FA); }
 QColor barFill(bool dark) { return dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC); }
+
+// The picker's search and URL fields: a rounded box led by a search icon (coloured by the
+// panel's style), cleared by its own button.
+QLineEdit* newPickerField(const QString& hint)
+{
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
+    field->setClearButtonEnabled(true);
+    // Below twice the corner radius a style sheet draws the box square.
+    field->setFixedHeight(42);
+    QAction* icon = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    icon->setObjectName(QStringLiteral("pickerFieldIcon"));
+    icon->setToolTip(hint);
+    QObject::connect(icon, &QAction::triggered, field, [field] { field->setFocus(); });
+    // The field draws the icon as a button of its own, which a screen reader meets too.
+    for (QObject* object : icon->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget != field)
+            widget->setAccessibleName(hint);
+    return field;
+}
 
 // Paints one emoji per cell in the colour emoji font; cells are never widgets.
 class EmojiCellDelegate : public QStyledItemDelegate {
@@ -178,10 +201,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 6, 8, 6);
-    emojiSearch_ = new QLineEdit;
-    emojiSearch_->setPlaceholderText(QStringLiteral("Search emoji"));
-    emojiSearch_->setAccessibleName(QStringLiteral("Search emoji"));
-    emojiSearch_->setClearButtonEnabled(true);
+    emojiSearch_ = newPickerField(QStringLiteral("Search emoji"));
     connect(emojiSearch_, &QLineEdit::textChanged, this, [this] { refreshEmoji(); });
     skinTone_ = new QComboBox;
     skinTone_->setAccessibleName(QStringLiteral("Skin tone"));
@@ -238,11 +258,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    stickerSearch_ = new QLineEdit;
-    stickerSearch_->setPlaceholderText(QStringLiteral("Search stickers"));
-    stickerSearch_->setAccessibleName(QStringLiteral("Search stickers"));
-    stickerSearch_->setClearButtonEnabled(true);
-    stickerSearch_->setFixedHeight(42);
+    stickerSearch_ = newPickerField(QStringLiteral("Search stickers"));
     connect(stickerSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
         props_.stickerQuery = text;
         refreshStickers();
@@ -324,11 +340,7 @@ QWidget* EmojiPickerPanel::buildGifPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 4, 2, 14);
     column->setSpacing(14);
-    gifUrl_ = new QLineEdit;
-    gifUrl_->setPlaceholderText(QStringLiteral("Paste GIF URL"));
-    gifUrl_->setAccessibleName(QStringLiteral("Paste GIF URL"));
-    gifUrl_->setClearButtonEnabled(true);
-    gifUrl_->setFixedHeight(42);
+    gifUrl_ = newPickerField(QStringLiteral("Paste GIF URL"));
     connect(gifUrl_, &QLineEdit::returnPressed, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     column->addWidget(gifUrl_);
     auto* buttons = new QHBoxLayout;
@@ -494,11 +506,17 @@ void EmojiPickerPanel::applyStyle()
                            dark ? QStringLiteral("#0B1422") : QStringLiteral("white"))
                       .arg(accent.red())
                       .arg(accent.green())
-                      .arg(accent.blue()));
+                      .arg(accent.blue())
+                  + TransparentScrollArea::scrollBarStyle(dark));
+    for (QLineEdit* field : {emojiSearch_, stickerSearch_, gifUrl_})
+        if (field)
+            for (QAction* action : field->actions())
+                if (action->objectName() == QLatin1String("pickerFieldIcon"))
+                    action->setIcon(AppIcon::icon(AppIconGlyph::search, 18, AppNeutralColors::mutedText(dark)));
     // The skin-tone list as round as the search field beside it, and as tall.
     if (skinTone_)
         FieldDropdownStyle{AppNeutralColors::strongText(dark), AppNeutralColors::mutedText(dark), fieldFill(dark),
-                           AppNeutralColors::border(dark), accent, dark, qMax(34, emojiSearch_->sizeHint().height()), 14, 10}
+                           AppNeutralColors::border(dark), accent, dark, emojiSearch_->maximumHeight(), 14, 10}
             .apply(skinTone_);
     update();
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <QListWidget>
+#include <QScrollBar>
 #include "core/chat/chat_conversation_details.h"
 #include "core/json.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
@@ -105,6 +108,29 @@ private Q_SLOTS:
         }
         painter.end();
         for (int i = 0; i < 4; ++i) QVERIFY2(inkIn(image, QRect(i * 36 + 4, 4, 28, 28)) > 30, qPrintable(QString::number(i)));
+    }
+
+    // The picker's fields are the rounded boxes led by a search icon, and its grids scroll
+    // with the thin bar of the other scroll areas, not the platform's arrowed one.
+    void pickerFieldsAndScrollBarsAreStyled() {
+        MemoryPreferencesStore preferences;
+        EmojiPickerPanel panel(&preferences);
+        panel.resize(360, 420);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QList<QLineEdit*> fields = panel.findChildren<QLineEdit*>();
+        QCOMPARE(fields.size(), 3);
+        for (QLineEdit* field : fields) {
+            QCOMPARE(field->height(), 42);
+            const QList<QAction*> actions = field->actions();
+            const bool led = std::any_of(actions.begin(), actions.end(), [](QAction* a) { return !a->icon().isNull(); });
+            QVERIFY2(led, qPrintable(field->accessibleName()));
+        }
+        QListWidget* grid = panel.stickerGrid();
+        const int plain = QScrollBar(Qt::Vertical).sizeHint().width();
+        QVERIFY2(grid->verticalScrollBar()->sizeHint().width() < plain,
+                 qPrintable(QString::number(grid->verticalScrollBar()->sizeHint().width())));
+        QCOMPARE(grid->verticalScrollBar()->sizeHint().width(), panel.emojiGrid()->verticalScrollBar()->sizeHint().width());
     }
 
     // Picks land at the caret, one after another, and the field keeps the focus.
