@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/support/support_center_state.h"
 
 #include "core/app_exception.h"
+#include "core/network/transport_exception.h"
 #include "core/support/support_api_client.h"
 #include "features/messenger/presentation/support/support_text.h"
 #include "translations/app_translations.h"
@@ -280,24 +281,55 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
 QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTicketDraft draft) {
     const StepFreshness fresh = freshness();
     const QString token = token_;
+    qint64 newestBefore = 0;
+    for (const SupportTicket& ticket : tickets_) newestBefore = std::max(newestBefore, ticket.id());
     ++creating_;
     Q_EMIT changed();
-    std::optional<QString> failure;
+    std::optional<qint64> madeId;
+    std::exception_ptr error;
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
-        const qint64 newId = co_await client_->createTicket(draft.subject, draft.message, token);
-        if (!fresh.isAlive()) co_return std::nullopt;
-        if (fresh.isCurrent()) {
-            showSnack(supportText("ticket_created"));
-            co_await loadTickets(true, newId);
-            if (!fresh.isAlive()) co_return std::nullopt;
-        }
+        madeId = co_await client_->createTicket(draft.subject, draft.message, token);
     } catch (...) {
+        error = std::current_exception();
+    }
+    if (!fresh.isAlive()) co_return std::nullopt;
+    // A reply lost on its way back may hide a ticket the server made: look for it, so that a
+    // retry does not make a second one.
+    if (error && TransportException::leftOutcomeUnknown(error) && fresh.isCurrent()) {
+        madeId = co_await findMadeTicket(draft, newestBefore, token);
         if (!fresh.isAlive()) co_return std::nullopt;
-        failure = failureText(std::current_exception());
+        if (madeId) error = nullptr;
+    }
+    std::optional<QString> failure;
+    if (error) {
+        failure = failureText(error);
         showSnack(*failure);
+    } else if (fresh.isCurrent()) {
+        showSnack(supportText("ticket_created"));
+        co_await loadTickets(true, *madeId);
+        if (!fresh.isAlive()) co_return std::nullopt;
     }
     --creating_;
     Q_EMIT changed();
     co_return failure;
+}
+
+QCoro::Task<std::optional<qint64>> SupportCenterState::findMadeTicket(SupportTicketDraft draft, qint64 newerThan,
+                                                                       QString token) {
+    // The newest tickets of every status come first; an identical ticket already there is the
+    // member's words on the server all the same.
+    const QString subject = draft.subject.trimmed();
+    const QString text = SupportTicket::previewOf(draft.message.trimmed().toHtmlEscaped());
+    try {
+        if (!client_) co_return std::nullopt;
+        const SupportTicketsPage page = co_await client_->fetchTickets(1, QString(), std::nullopt, token);
+        for (const SupportTicket& ticket : page.tickets()) {
+            if (ticket.id() > newerThan && ticket.subject().trimmed() == subject &&
+                SupportTicket::previewOf(ticket.text()) == text)
+                co_return ticket.id();
+        }
+    } catch (...) {
+    }
+    co_return std::nullopt;
 }

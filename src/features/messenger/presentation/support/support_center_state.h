@@ -99,6 +99,8 @@ private:
     void setTicketsError(const QString& message);
     void replaceTicket(const SupportTicket& ticket);
     bool isShown(qint64 ticketId) const;
+    // A ticket like `draft`, newer than `newerThan`, among the server's newest; none on any failure.
+    QCoro::Task<std::optional<qint64>> findMadeTicket(SupportTicketDraft draft, qint64 newerThan, QString token);
     // Made when a step starts: alive and the same token.
     StepFreshness freshness() const;
 

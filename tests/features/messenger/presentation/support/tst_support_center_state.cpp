@@ -406,6 +406,32 @@ private Q_SLOTS:
         QCOMPARE(requests("supportTickets"), listed);
     }
 
+    void aCreateWhoseAnswerIsLostIsNotMadeTwice_data() {
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("made, its answer lost") << true;
+        QTest::newRow("never reached the server") << false;
+    }
+    void aCreateWhoseAnswerIsLostIsNotMadeTwice() {
+        QFETCH(bool, handled);
+        startSignedIn();
+        const QString subject = QStringLiteral("Lost on the way back");
+        server().setFault(QStringLiteral("supportTicketCreate"),
+                          handled ? DevServerFault::answerThenDrop() : DevServerFault::drop());
+        state->createTicket({subject, QStringLiteral("Made once <b>only</b>.")});
+        QVERIFY(waitSettled());
+        qsizetype made = 0;
+        for (const SupportTicket& ticket : state->tickets()) made += ticket.subject() == subject;
+        if (handled) {
+            // Reported as made, and shown, so nobody sends it again.
+            QCOMPARE(snackTexts().last(), QStringLiteral("Ticket created."));
+            QCOMPARE(state->details()->ticket().subject(), subject);
+            QCOMPARE(made, qsizetype(1));
+        } else {
+            QVERIFY(snackTexts().last() != QStringLiteral("Ticket created."));
+            QCOMPARE(made, qsizetype(0));
+        }
+    }
+
     void aFailedFirstLoadShowsTheErrorAndRetries() {
         server().setFault(QStringLiteral("supportTickets"), DevServerFault::httpStatus(503, "{\"status\":\"error\",\"message\":\"Maintenance\"}"));
         state->setToken(loopback->token);
