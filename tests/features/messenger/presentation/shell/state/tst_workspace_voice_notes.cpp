@@ -148,6 +148,29 @@ struct VoiceRig {
                 && !fields().isLoadingConversation;
         }) && rig.settle();
     }
+    // Discard (the file goes, the stale Retry sends nothing) or Retry (the note is sent and its
+    // file goes); either way the offer is gone for good.
+    void takeOffer(const SnackBarRequest& offer, bool discard, const QString& path)
+    {
+        const size_t sendsBefore = sends();
+        if (discard) {
+            offer.secondAction->onPressed();
+            QVERIFY(!QFile::exists(path));
+            offer.action->onPressed();
+            QVERIFY(rig.settle());
+            QCOMPARE(sends(), sendsBefore);
+        } else {
+            offer.action->onPressed();
+            QVERIFY(QTest::qWaitFor([&] { return !fields().isUploadingAttachment; }) && rig.settle());
+            QCOMPARE(sends(), sendsBefore + 1);
+            QVERIFY(fields().activeConversation->messages().last().voiceNote().has_value());
+            QVERIFY(!QFile::exists(path));
+        }
+        const size_t later = rig.ui.snackBars.size();
+        QVERIFY(open(QStringLiteral("104")));
+        QVERIFY(open(QStringLiteral("102")));
+        QVERIFY(!offerAfter(later));
+    }
 };
 
 }  // namespace
@@ -317,24 +340,7 @@ private slots:
         QVERIFY(offer && offer->action && offer->secondAction);
         v.rig.dev().clearFault(failing);
 
-        const size_t sendsBefore = v.sends();
-        if (discard) {
-            offer->secondAction->onPressed();
-            QVERIFY(!QFile::exists(path));
-            offer->action->onPressed();  // the stale button sends nothing
-            QVERIFY(v.rig.settle());
-            QCOMPARE(v.sends(), sendsBefore);
-        } else {
-            offer->action->onPressed();
-            QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
-            QCOMPARE(v.sends(), sendsBefore + 1);
-            QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
-            QVERIFY(!QFile::exists(path));
-        }
-        const size_t later = v.rig.ui.snackBars.size();
-        QVERIFY(v.open(QStringLiteral("104")));
-        QVERIFY(v.open(QStringLiteral("102")));
-        QVERIFY(!v.offerAfter(later));
+        v.takeOffer(*offer, discard, path);
     }
 
     // A reset during a recording (the same account signing in anew) finishes the recording
@@ -398,24 +404,8 @@ private slots:
         QCOMPARE(offer->message, QStringLiteral("Voice note was not sent."));
         QCOMPARE(offer->secondAction->label, QStringLiteral("Discard"));
         const size_t uploadsBefore = v.uploads();
-        if (discard) {
-            offer->secondAction->onPressed();
-            QVERIFY(!QFile::exists(path));
-            offer->action->onPressed();  // the stale button sends nothing
-        } else {
-            offer->action->onPressed();
-            QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
-            QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
-            QCOMPARE(v.sends(), sendsBefore + 1);
-            QVERIFY(!QFile::exists(path));  // sent: the recording has done its work
-        }
-        QVERIFY(v.rig.settle());
+        v.takeOffer(*offer, discard, path);
         QCOMPARE(v.uploads(), uploadsBefore + (discard ? 0 : 1));
-        // Gone for good either way.
-        const size_t later = v.rig.ui.snackBars.size();
-        QVERIFY(v.open(QStringLiteral("104")));
-        QVERIFY(v.open(QStringLiteral("102")));
-        QVERIFY(!v.offerAfter(later));
     }
 
     // A note whose send fails after the member switched accounts is seen by no one then: it
