@@ -404,14 +404,17 @@ QCoro::Task<QString> ChatApiClient::changeBlock(QString url, QString userId, QSt
 
 QCoro::Task<QString> ChatApiClient::blockUser(QString token, QString userId)
 {
-    return changeBlock(ApiEndpoints::userBlock(), std::move(userId), std::move(token),
-                       QStringLiteral("User blocked successfully"));
+    return changeBlock(ApiEndpoints::userBlock(), std::move(userId), std::move(token), blockConfirmation(true));
 }
 
 QCoro::Task<QString> ChatApiClient::unblockUser(QString token, QString userId)
 {
-    return changeBlock(ApiEndpoints::userUnblock(), std::move(userId), std::move(token),
-                       QStringLiteral("User unblocked successfully"));
+    return changeBlock(ApiEndpoints::userUnblock(), std::move(userId), std::move(token), blockConfirmation(false));
+}
+
+QString ChatApiClient::blockConfirmation(bool blocked)
+{
+    return blocked ? QStringLiteral("User blocked successfully") : QStringLiteral("User unblocked successfully");
 }
 
 QCoro::Task<QList<ChatReportCategory>> ChatApiClient::fetchReportCategories(QString token)

@@ -106,6 +106,8 @@ public:
     // The server's confirmation text.
     virtual QCoro::Task<QString> blockUser(QString token, QString userId);
     virtual QCoro::Task<QString> unblockUser(QString token, QString userId);
+    // What a block or unblock says when the server's reply names nothing.
+    static QString blockConfirmation(bool blocked);
     // Valid categories by "order", equal orders as the server sent them.
     virtual QCoro::Task<QList<ChatReportCategory>> fetchReportCategories(QString token);
     virtual QCoro::Task<QString> reportUser(qint64 categoryId, QString reason, QString token, QString userId);

@@ -9,6 +9,7 @@
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
 #include "core/config/api_runtime_store.h"
+#include "core/network/transport_exception.h"
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
@@ -317,20 +318,43 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
         f.isUpdatingBlock = true;
         f.errorMessage.reset();
     });
+    const auto isStillOpen = [&] {
+        return ws.fields().activeConversation && ws.fields().activeConversation->conversationId().trimmed() == k
+            && ws.fields().activeConversation->userId().trimmed() == u;
+    };
+    QString message;
+    std::exception_ptr error;
     try {
         ChatApiClient* chat = ws.services().chatClient;
-        QString message;
         if (unblock)
             message = co_await chat->unblockUser(guard.token(), u);
         else
             message = co_await chat->blockUser(guard.token(), u);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard.isCurrent())
+        co_return;
+    // A change whose answer was lost may have been made: the server's flags tell, so that it
+    // is not reported as failed.
+    if (error && TransportException::leftOutcomeUnknown(error) && isStillOpen()) {
+        try {
+            co_await ws.loading().loadConversation(d.conversationId(), u, true);
+        } catch (...) {
+        }
         if (!guard.isCurrent())
             co_return;
+        if (isStillOpen() && ws.fields().activeConversation->blockedByMe() != unblock) {
+            error = nullptr;
+            message = ChatApiClient::blockConfirmation(!unblock);
+        }
+    }
+    try {
+        if (error)
+            std::rethrow_exception(error);
         // Until the reload brings the server's flags: a block shuts the conversation; an
         // unblock opens it only when the other member has not blocked the viewer too.
-        const bool stillOpen = ws.fields().activeConversation
-            && ws.fields().activeConversation->conversationId().trimmed() == k
-            && ws.fields().activeConversation->userId().trimmed() == u;
+        const bool stillOpen = isStillOpen();
         if (stillOpen) {
             ws.update([&](WorkspaceFields& f) {
                 const ChatConversationDetails& now = *f.activeConversation;

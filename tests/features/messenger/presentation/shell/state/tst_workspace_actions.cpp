@@ -273,6 +273,31 @@ private slots:
         QVERIFY(rig.dev().requestsFor(QStringLiteral("userReportCategories")).empty());
     }
 
+    // A block or unblock the server made but whose answer was lost is shown as made, not as failed.
+    void blockWhoseAnswerIsLostIsShownAsMade()
+    {
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(openConversation(rig, QStringLiteral("102")));
+        rig.dev().setFault(QStringLiteral("userBlock"), DevServerFault::answerThenDrop());
+        QVERIFY(awaitTask(rig.state->steps<Steps>().toggleActiveConversationBlock()).succeeded());
+        QVERIFY(!rig.fields().errorMessage);
+        QVERIFY(rig.fields().activeConversation->blockedByMe());
+        QCOMPARE(lastSnack(rig), QStringLiteral("User blocked successfully"));
+
+        rig.dev().setFault(QStringLiteral("userUnblock"), DevServerFault::answerThenDrop());
+        QVERIFY(awaitTask(rig.state->steps<Steps>().toggleActiveConversationBlock()).succeeded());
+        QVERIFY(!rig.fields().errorMessage);
+        QVERIFY(!rig.fields().activeConversation->blockedByMe());
+
+        // Never reached the server: still reported as failed.
+        rig.dev().setFault(QStringLiteral("userBlock"), DevServerFault::drop());
+        QVERIFY(awaitTask(rig.state->steps<Steps>().toggleActiveConversationBlock()).succeeded());
+        QVERIFY(rig.fields().errorMessage && rig.fields().errorMessage->startsWith(QStringLiteral("Unable to block user: ")));
+        QVERIFY(!rig.fields().activeConversation->blockedByMe());
+        QVERIFY(!rig.fields().isUpdatingBlock);
+    }
+
     // Right after unblocking someone who blocked the viewer too, the conversation stays shut.
     void unblockWhileBlockedByThem()
     {
