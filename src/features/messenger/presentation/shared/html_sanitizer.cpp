@@ -217,12 +217,17 @@ qsizetype rawTextEnd(QStringView in, qsizetype at, QStringView name) {
     }
 }
 
+// Marks where the pass left something out: a blank after a "<" or "</", so no tag forms with
+// what follows.
+void leftOut(QString& out) {
+    if (out.endsWith(QLatin1Char('<')) || out.endsWith(QLatin1String("</"))) out += QLatin1Char(' ');
+}
+
 }  // namespace
 
 // The parser reads what this pass writes, so whatever the pass cannot read as the parser does
 // is left out: comments and declarations, and elements holding raw text with their content
-// (the sanitiser drops them anyway, or shows their text). What is left out becomes one blank,
-// so no tag can form across it.
+// (the sanitiser drops them anyway, or shows their text). No tag forms across what is left out.
 QString HtmlSanitizer::withinInputBudget(const QString& html) {
     const QStringView in = QStringView(html).left(maxInputChars);
     QString out;
@@ -240,7 +245,8 @@ QString HtmlSanitizer::withinInputBudget(const QString& html) {
             out += in.mid(at, lt - at);
             // A declaration that runs to the end hides nothing behind it.
             const bool toTheEnd = end == in.size() && !in.mid(lt).startsWith(QLatin1String("<!--"));
-            out += toTheEnd ? in.mid(lt) : QStringView(u" ");
+            if (toTheEnd) out += in.mid(lt);
+            else leftOut(out);
             at = end;
             continue;
         }
@@ -262,7 +268,7 @@ QString HtmlSanitizer::withinInputBudget(const QString& html) {
         out += in.mid(at, lt - at);
         at = gt + 1;
         if (!closing && holdsRawText(name)) {
-            out += QLatin1Char(' ');
+            leftOut(out);
             at = rawTextEnd(in, at, name);
             continue;
         }
@@ -284,7 +290,8 @@ QString HtmlSanitizer::withinInputBudget(const QString& html) {
                 keep = false;
             }
         }
-        out += keep ? in.mid(lt, at - lt) : QStringView(u" ");
+        if (keep) out += in.mid(lt, at - lt);
+        else leftOut(out);
     }
     out += in.mid(at);
     return out;

@@ -125,11 +125,15 @@ private Q_SLOTS:
 
     void deepNestingKeepsTheText() {
         QString html;
-        for (int i = 0; i < 5000; ++i) html += QStringLiteral("<b>");
+        for (int i = 0; i < 5000; ++i) html += QStringLiteral("<blockquote>");
         html += QStringLiteral("deep");
         const QString out = HtmlSanitizer::sanitize(html);
         QVERIFY(out.contains(QStringLiteral("deep")));
-        QCOMPARE(out.count(QStringLiteral("<b>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
+        QCOMPARE(out.count(QStringLiteral("<blockquote>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
+        // Formatting elements are held to their own, smaller budget before parsing.
+        const QString bold = HtmlSanitizer::sanitize(QStringLiteral("<b>").repeated(5000) + QStringLiteral("deep"));
+        QVERIFY(bold.contains(QStringLiteral("deep")));
+        QCOMPARE(bold.count(QStringLiteral("<b>")), HtmlSanitizer::maxInputFormatting);
     }
 
     // Before parsing, tags past the nesting and count budgets are left out (the text stays) and
@@ -173,6 +177,10 @@ private Q_SLOTS:
         QVERIFY2(parsed(kept).depth <= HtmlSanitizer::maxInputNesting + 3, qPrintable(QString::number(parsed(kept).depth)));
         QVERIFY(HtmlSanitizer::sanitize(html).contains(QStringLiteral("deep")));
         // Void elements close themselves, slash or not.
+        // What is left out joins nothing into a tag.
+        QVERIFY(!HtmlSanitizer::withinInputBudget(QStringLiteral("<<!---->div>x")).contains(QLatin1String("<div")));
+        QCOMPARE(HtmlSanitizer::withinInputBudget(QStringLiteral("<b>").repeated(20) + QStringLiteral("<b>x")).count(QLatin1String("<b>")),
+                 HtmlSanitizer::maxInputFormatting);
         QCOMPARE(HtmlSanitizer::withinInputBudget(QStringLiteral("<br/>x").repeated(1000)),
                  QStringLiteral("<br/>x").repeated(1000));
     }
