@@ -1,5 +1,6 @@
 // Timings of member content built to freeze the client: SVG pictures full of <image> elements
-// or padding, message HTML nested thousands deep, and very long message texts. Each has a goal.
+// or padding, message HTML nested thousands deep (self-closing tags too, and formatting the parser
+// opens again in every paragraph), and very long message texts. Each has a goal.
 // Prints the median of a few runs.
 
 #include "bench_support.h"
@@ -7,7 +8,7 @@
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+#include "core/media/svg_image_guard.h"
 
 #include <QApplication>
 #include <QTextDocument>
@@ -64,6 +65,23 @@ int main(int argc, char** argv)
           std::tuple{"<span> x 100,000 (600 KB)", QStringLiteral("<span>"), 100'000}}) {
         const QString html = nested(open, depth);
         // A bubble shows a cut text; a ticket body is sanitised whole.
+        const QString bubble = QStringLiteral("bubble %1").arg(QLatin1String(label));
+        bench::report(bubble.toUtf8().constData(),
+                      bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(html)); }), 150);
+        const QString ticket = QStringLiteral("ticket HTML %1").arg(QLatin1String(label));
+        bench::report(ticket.toUtf8().constData(),
+                      bench::medianMs(runs, [&] { layOut(HtmlSanitizer::sanitize(html)); }), 300);
+    }
+
+    // Self-closing tags that open for the parser, and formatting elements it opens again in
+    // every paragraph; a ticket body is cut to its own length budget before this.
+    QString rebuilt = QStringLiteral("<div>");
+    for (int n = 0; n < 250; ++n)
+        rebuilt += QStringLiteral("<b title=%1>").arg(n);
+    rebuilt += QStringLiteral("</div>") + QStringLiteral("<p>x</p>").repeated(4000);
+    for (const auto& [label, html] :
+         {std::pair{"<div/> x 10,000 (60 KB)", QStringLiteral("<div/>").repeated(10'000) + QStringLiteral("deep")},
+          std::pair{"formatting rebuilt in 4,000 paragraphs (35 KB)", rebuilt}}) {
         const QString bubble = QStringLiteral("bubble %1").arg(QLatin1String(label));
         bench::report(bubble.toUtf8().constData(),
                       bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(html)); }), 150);

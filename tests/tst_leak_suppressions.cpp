@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,15 @@ constexpr std::uintptr_t scramble = 0x5a5a5a5a5a5a5a5a;
     va_end(args);
 }
 
+[[gnu::noinline]] void allocateThroughGlibAndLose(std::size_t size)
+{
+    // Looked up at run time: the tests do not link GLib themselves, Qt does.
+    using Allocator = void* (*)(std::size_t);
+    const auto allocate = reinterpret_cast<Allocator>(dlsym(RTLD_DEFAULT, "g_malloc"));
+    QVERIFY(allocate);
+    hidden = reinterpret_cast<std::uintptr_t>(allocate(size)) ^ scramble;
+}
+
 } // namespace
 #endif
 
@@ -50,6 +61,24 @@ private slots:
         qInfo("a report of one leak under vasprintf follows; it is the one this test makes");
         const int reported = __lsan_do_recoverable_leak_check();
         std::free(reinterpret_cast<void*>(hidden ^ scramble));
+        hidden = 0;
+        QCOMPARE(reported, 1);
+#endif
+    }
+
+    // GLib's allocator is no suppression: what the project loses through it is reported.
+    void leakMadeThroughGlibIsReported()
+    {
+#ifndef VELMOR_LEAK_CHECK
+        QSKIP("only the sanitized build checks for leaks");
+#else
+        QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
+        allocateThroughGlibAndLose(100);
+        QVERIFY(hidden != 0);
+        qInfo("a report of one leak under g_malloc follows; it is the one this test makes");
+        const int reported = __lsan_do_recoverable_leak_check();
+        void (*release)(void*) = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_free"));
+        release(reinterpret_cast<void*>(hidden ^ scramble));
         hidden = 0;
         QCOMPARE(reported, 1);
 #endif

@@ -1,21 +1,56 @@
 // Any picture's bytes through the SVG guard. Whatever it lets through as SVG must read as XML
-// with no <image> or <feImage> that names anything but inline data: a finding traps.
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+// with no <image> or <feImage> that names anything but inline data, and no inline data that the
+// picture decoder could read as SVG again (plain, base64 or compressed, at any depth): a finding
+// traps.
+#include "core/media/svg_image_guard.h"
 #include "fuzz_input.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QXmlStreamReader>
 
 namespace {
 
+bool isImage(QStringView name)
+{
+    return name.compare(QLatin1String("image"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("feImage"), Qt::CaseInsensitive) == 0;
+}
+
+// Read by the decoder as SVG (or as markup it might take for SVG).
+bool readsAsSvg(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x1f\x8b"))
+        return true;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer).startsWith("svg") || bytes.trimmed().startsWith('<');
+}
+
+// Every reading of inline data: after the last "base64,", and after the first comma, decoded
+// from base64 or from percent escapes.
+bool hidesSvg(QStringView address)
+{
+    const qsizetype marker = address.lastIndexOf(QLatin1String("base64,"));
+    if (marker >= 0 && readsAsSvg(QByteArray::fromBase64(address.mid(marker + 7).toLatin1())))
+        return true;
+    const qsizetype comma = address.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    const QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toUtf8());
+    return readsAsSvg(payload) || readsAsSvg(QByteArray::fromBase64(payload));
+}
+
 bool namesOutside(const QXmlStreamReader& reader)
 {
-    const QStringView name = reader.name();
-    if (name.compare(QLatin1String("image"), Qt::CaseInsensitive) != 0
-        && name.compare(QLatin1String("feImage"), Qt::CaseInsensitive) != 0)
+    if (!isImage(reader.name()))
         return false;
     for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-        if (attribute.name().compare(QLatin1String("href"), Qt::CaseInsensitive) == 0
-            && !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        if (attribute.name().compare(QLatin1String("href"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QStringView value = attribute.value().trimmed();
+        if (!value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || hidesSvg(value))
             return true;
     }
     return false;

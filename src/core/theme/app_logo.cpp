@@ -1,6 +1,6 @@
 #include "core/theme/app_logo.h"
 
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+#include "core/media/svg_image_guard.h"
 
 #include <QCoreApplication>
 #include <QHash>

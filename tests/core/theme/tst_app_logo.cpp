@@ -1,4 +1,6 @@
 #include "core/theme/app_logo.h"
+#include "support/markup_probe.h"
+#include "support/nested_svg.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -98,6 +100,22 @@ private Q_SLOTS:
         again.setSettings(withLogo(server.url("/brand.png")));
         QCOMPARE(again.source(), AppLogo::Source::network);
         QCOMPARE(server.heads_.size(), 1);
+    }
+
+    void nestedSvgLogoNeverReadsLocalFiles_data() {
+        QTest::addColumn<QString>("form");
+        for (const QString& form : NestedSvg::forms()) QTest::newRow(form.toUtf8().constData()) << form;
+    }
+    // The server names the logo: an SVG in inline data inside it reads no local file either.
+    void nestedSvgLogoNeverReadsLocalFiles() {
+        QFETCH(QString, form);
+        MarkupProbe probe;
+        TinyHttpServer server(okReply(NestedSvg::picture(form, probe.canaryPath()), "image/svg+xml"));
+        AppLogo logo(nullptr, QSize(36, 36));
+        logo.setSettings(withLogo(server.url("/nested-" + QString::number(qHash(form)) + ".svg")));
+        QTRY_COMPARE(logo.source(), AppLogo::Source::network);
+        logo.grab();
+        QVERIFY(!probe.canaryOpened());
     }
 
     void failuresFallBackToTheBundledLogo_data() {

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -119,24 +120,114 @@ std::optional<QString> attributesOf(const GumboElement& element, const QUrl& bas
 
 bool isAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
 
-bool isVoidName(QStringView name) {
-    static const char* const names[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                        "link", "meta", "param", "source", "track", "wbr"};
+bool isOneOf(QStringView name, std::initializer_list<const char*> names) {
     for (const char* v : names)
         if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+bool isVoidName(QStringView name) {
+    return isOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                          "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements that close an open one of their own kind, so a run of them does not nest.
 bool closesItsSibling(QStringView name) {
-    static const char* const names[] = {"p", "li", "dt", "dd", "tr", "td", "th", "option"};
-    for (const char* v : names)
-        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return isOneOf(name, {"p", "li", "dt", "dd", "tr", "td", "th", "option"});
+}
+
+// Elements the parser keeps on its list of active formatting and opens again in every block.
+bool isFormatting(QStringView name) {
+    return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr",
+                          "s", "small", "strike", "strong", "tt", "u"});
+}
+
+bool isHtmlSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\f') ||
+           c == QLatin1Char('\r');
+}
+
+// Where a tag whose name ends at `at` ends (its ">"), reading attributes as the parser does: a
+// quoted value may hold ">" and "</...>". -1 when the input ends first.
+qsizetype tagEnd(QStringView in, qsizetype at) {
+    const qsizetype n = in.size();
+    while (at < n) {
+        while (at < n && (isHtmlSpace(in[at]) || in[at] == QLatin1Char('/'))) ++at;
+        if (at >= n) return -1;
+        if (in[at] == QLatin1Char('>')) return at;
+        ++at;  // the name's first character may be anything, "=" included
+        while (at < n && !isHtmlSpace(in[at]) && in[at] != QLatin1Char('/') && in[at] != QLatin1Char('>') &&
+               in[at] != QLatin1Char('='))
+            ++at;
+        while (at < n && isHtmlSpace(in[at])) ++at;
+        if (at >= n || in[at] != QLatin1Char('=')) continue;
+        ++at;
+        while (at < n && isHtmlSpace(in[at])) ++at;
+        if (at >= n) return -1;
+        const QChar quote = in[at];
+        if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
+            const qsizetype close = in.indexOf(quote, at + 1);
+            if (close < 0) return -1;
+            at = close + 1;
+        } else {
+            while (at < n && !isHtmlSpace(in[at]) && in[at] != QLatin1Char('>')) ++at;
+        }
+    }
+    return -1;
+}
+
+// Markup the parser reads as a comment or declaration ("<!", "<?", and "</" followed by what
+// starts no name): where it ends (past it), the input's size when it runs to the end, or -1
+// when `lt` starts no such markup. A comment that is never closed ends at the end.
+qsizetype commentEnd(QStringView in, qsizetype lt) {
+    const QStringView rest = in.mid(lt);
+    if (rest.startsWith(QLatin1String("<!--"))) {
+        if (rest.startsWith(QLatin1String("<!-->"))) return lt + 5;
+        if (rest.startsWith(QLatin1String("<!--->"))) return lt + 6;
+        const qsizetype end = in.indexOf(QLatin1String("-->"), lt + 4);
+        return end < 0 ? in.size() : end + 3;
+    }
+    const bool bogus = rest.startsWith(QLatin1String("<!")) || rest.startsWith(QLatin1String("<?")) ||
+                       (rest.startsWith(QLatin1String("</")) && rest.size() > 2 && !isAsciiLetter(rest[2]) &&
+                        rest[2] != QLatin1Char('>'));
+    if (!bogus) return -1;
+    const qsizetype end = in.indexOf(QLatin1Char('>'), lt + 2);
+    return end < 0 ? in.size() : end + 1;
+}
+
+// Elements whose content the parser reads as text, up to their own closing tag.
+bool holdsRawText(QStringView name) {
+    return isOneOf(name, {"script", "style", "textarea", "title", "iframe",
+                          "noframes", "noscript", "noembed", "xmp", "plaintext"});
+}
+
+// Past the first closing tag of `name` from `at` (the input's size when there is none).
+qsizetype rawTextEnd(QStringView in, qsizetype at, QStringView name) {
+    while (true) {
+        const qsizetype close = in.indexOf(QLatin1String("</"), at);
+        if (close < 0) return in.size();
+        const qsizetype after = close + 2 + name.size();
+        if (in.mid(close + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+            (after >= in.size() || isHtmlSpace(in[after]) || in[after] == QLatin1Char('/') ||
+             in[after] == QLatin1Char('>'))) {
+            const qsizetype gt = tagEnd(in, after);
+            return gt < 0 ? in.size() : gt + 1;
+        }
+        at = close + 2;
+    }
+}
+
+// Marks where the pass left something out: a blank after a "<" or "</", so no tag forms with
+// what follows.
+void leftOut(QString& out) {
+    if (out.endsWith(QLatin1Char('<')) || out.endsWith(QLatin1String("</"))) out += QLatin1Char(' ');
 }
 
 }  // namespace
 
+// The parser reads what this pass writes, so whatever the pass cannot read as the parser does
+// is left out: comments and declarations, and elements holding raw text with their content
+// (the sanitiser drops them anyway, or shows their text). No tag forms across what is left out.
 QString HtmlSanitizer::withinInputBudget(const QString& html) {
     const QStringView in = QStringView(html).left(maxInputChars);
     QString out;
@@ -144,11 +235,21 @@ QString HtmlSanitizer::withinInputBudget(const QString& html) {
     // The names of the tags kept open: a closing tag pops only its own name from the top, so
     // stray closings never make room for deeper nesting.
     std::vector<QString> open;
+    int formatting = 0;  // how many of them are formatting elements
     int tags = 0;
     qsizetype at = 0;
     while (at < in.size()) {
         const qsizetype lt = in.indexOf(QLatin1Char('<'), at);
         if (lt < 0) break;
+        if (const qsizetype end = commentEnd(in, lt); end >= 0) {
+            out += in.mid(at, lt - at);
+            // A declaration that runs to the end hides nothing behind it.
+            const bool toTheEnd = end == in.size() && !in.mid(lt).startsWith(QLatin1String("<!--"));
+            if (toTheEnd) out += in.mid(lt);
+            else leftOut(out);
+            at = end;
+            continue;
+        }
         const bool closing = lt + 1 < in.size() && in[lt + 1] == QLatin1Char('/');
         const qsizetype nameAt = lt + (closing ? 2 : 1);
         if (nameAt >= in.size() || !isAsciiLetter(in[nameAt])) {
@@ -156,26 +257,41 @@ QString HtmlSanitizer::withinInputBudget(const QString& html) {
             at = nameAt;
             continue;
         }
-        const qsizetype gt = in.indexOf(QLatin1Char('>'), nameAt);
-        if (gt < 0) break;  // no tag can end after this one: the rest is text to the parser
+        // As the parser reads a tag name: up to a blank, "/" or ">".
         qsizetype nameEnd = nameAt;
-        while (nameEnd < gt && (in[nameEnd].isLetterOrNumber() || in[nameEnd] == QLatin1Char('-'))) ++nameEnd;
+        while (nameEnd < in.size() && !isHtmlSpace(in[nameEnd]) && in[nameEnd] != QLatin1Char('/') &&
+               in[nameEnd] != QLatin1Char('>'))
+            ++nameEnd;
+        const qsizetype gt = tagEnd(in, nameEnd);
+        if (gt < 0) break;  // no tag can end after this one: the parser drops the rest
         const QStringView name = in.mid(nameAt, nameEnd - nameAt);
         out += in.mid(at, lt - at);
         at = gt + 1;
+        if (!closing && holdsRawText(name)) {
+            leftOut(out);
+            at = rawTextEnd(in, at, name);
+            continue;
+        }
         bool keep = ++tags <= maxInputTags;
         if (closing) {
-            if (keep && !open.empty() && name.compare(open.back(), Qt::CaseInsensitive) == 0) open.pop_back();
-        } else if (keep && !isVoidName(name) && in[gt - 1] != QLatin1Char('/')) {
+            if (keep && !open.empty() && name.compare(open.back(), Qt::CaseInsensitive) == 0) {
+                formatting -= isFormatting(open.back());
+                open.pop_back();
+            }
+        } else if (keep && !isVoidName(name)) {
+            // A closing slash ("<div/>") closes nothing but a void element: the parser opens it.
             if (!open.empty() && closesItsSibling(name) && name.compare(open.back(), Qt::CaseInsensitive) == 0) {
                 // replaces its sibling
-            } else if (int(open.size()) < maxInputNesting) {
+            } else if (int(open.size()) < maxInputNesting &&
+                       (!isFormatting(name) || formatting < maxInputFormatting)) {
                 open.push_back(name.toString());
+                formatting += isFormatting(name);
             } else {
                 keep = false;
             }
         }
         if (keep) out += in.mid(lt, at - lt);
+        else leftOut(out);
     }
     out += in.mid(at);
     return out;
@@ -220,9 +336,12 @@ QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
     };
     std::vector<Frame> stack;
     stack.push_back({output->root, 0, QString(), 0});
+    int tags = 0;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         const GumboVector& children = frame.node->v.element.children;
+        // Past the output's budget only the open elements are closed.
+        if (out.size() >= maxOutputChars) frame.next = children.length;
         if (frame.next >= children.length) {
             out += frame.closing;
             stack.pop_back();
@@ -233,19 +352,30 @@ QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
         switch (child->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            out += escapedText(fromPiece(child->v.text.text));
+        case GUMBO_NODE_CDATA: {
+            QString text = escapedText(fromPiece(child->v.text.text));
+            if (out.size() + text.size() > maxOutputChars) {
+                qsizetype room = qMax<qsizetype>(0, maxOutputChars - out.size());
+                // Never half an entity or half a character.
+                const qsizetype amp = room > 0 ? text.lastIndexOf(QLatin1Char('&'), room - 1) : -1;
+                if (amp >= 0 && room - amp < 6) room = amp;
+                if (room > 0 && text.at(room - 1).isHighSurrogate()) --room;
+                text.truncate(room);
+            }
+            out += text;
             break;
+        }
         case GUMBO_NODE_ELEMENT: {
             const GumboElement& element = child->v.element;
             Treatment treatment = treatmentOf(element);
             if (treatment == Treatment::drop) break;
             QString closing;
-            if (treatment == Treatment::keep && depth < maxDepth) {
+            if (treatment == Treatment::keep && depth < maxDepth && tags < maxOutputTags) {
                 const std::optional<QString> attributes = attributesOf(element, base);
                 if (!attributes) break;
                 const QString name = QString::fromLatin1(gumbo_normalized_tagname(element.tag));
                 out += QLatin1Char('<') + name + *attributes + QLatin1Char('>');
+                ++tags;
                 if (isVoid(element.tag)) break;
                 closing = QLatin1String("</") + name + QLatin1Char('>');
             }

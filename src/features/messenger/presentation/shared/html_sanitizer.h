@@ -23,11 +23,21 @@ public:
     static constexpr int maxDepth = 48;
 
     // Budgets on the input, applied in one linear pass before it is parsed: the parser's time
-    // and memory grow with the square of the nesting. Tags that would open deeper than
-    // `maxInputNesting` and those after the first `maxInputTags` are left out (the text between
-    // them stays); input past `maxInputChars` is cut.
+    // and memory grow with the square of the nesting. The pass reads tags as the parser does
+    // (quoted attribute values, and a closing slash that closes only void elements); comments,
+    // declarations and elements holding raw text are left out with their content.
+    // Tags that would open deeper than `maxInputNesting`, formatting elements past
+    // `maxInputFormatting` open at once (the parser opens all of them again at every new
+    // paragraph) and tags after the first `maxInputTags` are left out (the text between them
+    // stays); input past `maxInputChars` is cut.
     static constexpr int maxInputNesting = 256;
+    static constexpr int maxInputFormatting = 16;
     static constexpr int maxInputTags = 10'000;
     static constexpr qsizetype maxInputChars = 512 * 1024;
+    // Budgets on the output, so the document built from it stays small whatever the parser
+    // made: elements past `maxOutputTags` lose their tags (their text stays), and the output is
+    // cut (its open elements closed) once it passes `maxOutputChars`.
+    static constexpr int maxOutputTags = 10'000;
+    static constexpr qsizetype maxOutputChars = 512 * 1024;
     static QString withinInputBudget(const QString& html);
 };

@@ -7,7 +7,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+#include "core/media/svg_image_guard.h"
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -175,7 +175,7 @@ MessengerImageCache::Decoded MessengerImageCache::decode(const QByteArray& bytes
         picture = picture.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
     decoded.image = picture;
-    if (!picture.isNull() && isAnimated(bytes)) decoded.animation = bytes;
+    if (!picture.isNull() && isAnimated(data)) decoded.animation = data;
     return decoded;
 }
 

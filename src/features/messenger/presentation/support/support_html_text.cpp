@@ -35,9 +35,16 @@ SupportHtmlText::SupportHtmlText(RemoteImageProvider* images, QWidget* parent)
 }
 
 void SupportHtmlText::setBodyHtml(const QString& html) {
-    const QString trimmed = html.trimmed();
+    QString trimmed = html.trimmed();
+    const bool cut = trimmed.size() > maxBodyChars;
+    if (cut) {
+        qsizetype end = maxBodyChars;
+        if (trimmed.at(end - 1).isHighSurrogate()) --end;
+        trimmed.truncate(end);
+    }
     shownHtml_ = trimmed.isEmpty() ? AppTranslations::text(QStringLiteral("no_message_yet")).toHtmlEscaped()
                                    : HtmlSanitizer::sanitize(trimmed);
+    if (cut) shownHtml_ += QChar(0x2026);
     setHtml(shownHtml_);
     fitHeight();
 }

@@ -13,8 +13,10 @@ class SupportHtmlText : public QTextBrowser {
 public:
     SupportHtmlText(RemoteImageProvider* images, QWidget* parent = nullptr);
 
-    // The text shown is "no_message_yet" when the HTML is blank.
+    // The text shown is "no_message_yet" when the HTML is blank. A body past `maxBodyChars` is
+    // cut there, with an ellipsis: the window lays out no more of one ticket or reply.
     void setBodyHtml(const QString& html);
+    static constexpr qsizetype maxBodyChars = 64 * 1024;
     // What the sanitiser made of the last body.
     const QString& shownHtml() const { return shownHtml_; }
 

@@ -6,7 +6,7 @@
 #include "features/messenger/presentation/pickers/emoji_recents.h"
 #include "features/messenger/presentation/pickers/emoji_table.h"
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+#include "core/media/svg_image_guard.h"
 #include "support/memory_preferences_store.h"
 
 namespace {

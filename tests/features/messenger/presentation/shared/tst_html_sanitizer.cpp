@@ -2,8 +2,12 @@
 #include "features/messenger/presentation/shared/remote_html_document.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 
+#include <gumbo.h>
+
 #include <QTest>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,38 @@ public:
     using RemoteHtmlDocument::RemoteHtmlDocument;
     using RemoteHtmlDocument::loadResource;
 };
+
+// What the parser builds of some HTML: its deepest element and how many there are.
+struct ParsedTree {
+    int depth = 0;
+    int elements = 0;
+};
+ParsedTree parsed(const QString& html) {
+    const QByteArray utf8 = html.toUtf8();
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
+    ParsedTree tree;
+    std::vector<std::pair<const GumboNode*, int>> stack{{output->root, 1}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        tree.depth = std::max(tree.depth, depth);
+        ++tree.elements;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT) stack.push_back({child, depth + 1});
+        }
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return tree;
+}
+
+// The formatting elements of a block, opened again by the parser in every paragraph after it.
+QString rebuiltFormatting() {
+    QString html = QStringLiteral("<div>");
+    for (int n = 0; n < 250; ++n) html += QStringLiteral("<b title=%1>").arg(n);
+    return html + QStringLiteral("</div>") + QStringLiteral("<p>x</p>").repeated(4000);
+}
 
 }  // namespace
 
@@ -89,11 +125,15 @@ private Q_SLOTS:
 
     void deepNestingKeepsTheText() {
         QString html;
-        for (int i = 0; i < 5000; ++i) html += QStringLiteral("<b>");
+        for (int i = 0; i < 5000; ++i) html += QStringLiteral("<blockquote>");
         html += QStringLiteral("deep");
         const QString out = HtmlSanitizer::sanitize(html);
         QVERIFY(out.contains(QStringLiteral("deep")));
-        QCOMPARE(out.count(QStringLiteral("<b>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
+        QCOMPARE(out.count(QStringLiteral("<blockquote>")), HtmlSanitizer::maxDepth - 1);  // the body takes one level
+        // Formatting elements are held to their own, smaller budget before parsing.
+        const QString bold = HtmlSanitizer::sanitize(QStringLiteral("<b>").repeated(5000) + QStringLiteral("deep"));
+        QVERIFY(bold.contains(QStringLiteral("deep")));
+        QCOMPARE(bold.count(QStringLiteral("<b>")), HtmlSanitizer::maxInputFormatting);
     }
 
     // Before parsing, tags past the nesting and count budgets are left out (the text stays) and
@@ -116,6 +156,51 @@ private Q_SLOTS:
         // Text that holds no tag, or a "<" that starts none, passes as it is.
         const QString plain = QStringLiteral("a < b <3 <<< c > d </ e");
         QCOMPARE(HtmlSanitizer::withinInputBudget(plain), plain);
+    }
+
+    // The budget reads tags as the parser does: what the parser would open, it counts.
+    void tagsTheParserOpensCountAgainstTheNesting_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("self-closing div") << "<div/>";
+        QTest::newRow("self-closing bold") << "<b/>";
+        QTest::newRow("slash in a quoted value") << "<div title=\"/>\">";
+        QTest::newRow("closing tag in a quoted value") << "<div title='></div>'>";
+        QTest::newRow("closing tag in a comment") << "<div><!--</div>-->";
+        QTest::newRow("quote in a script") << "<div><script><a title='</script>";
+        QTest::newRow("closing tag in a declaration") << "<div><!x </div>>";
+    }
+    void tagsTheParserOpensCountAgainstTheNesting() {
+        QFETCH(QString, unit);
+        const QString html = unit.repeated(2000) + QStringLiteral("deep");
+        const QString kept = HtmlSanitizer::withinInputBudget(html);
+        // html and body above the budget's levels
+        QVERIFY2(parsed(kept).depth <= HtmlSanitizer::maxInputNesting + 3, qPrintable(QString::number(parsed(kept).depth)));
+        QVERIFY(HtmlSanitizer::sanitize(html).contains(QStringLiteral("deep")));
+        // Void elements close themselves, slash or not.
+        // What is left out joins nothing into a tag.
+        QVERIFY(!HtmlSanitizer::withinInputBudget(QStringLiteral("<<!---->div>x")).contains(QLatin1String("<div")));
+        QCOMPARE(HtmlSanitizer::withinInputBudget(QStringLiteral("<b>").repeated(20) + QStringLiteral("<b>x")).count(QLatin1String("<b>")),
+                 HtmlSanitizer::maxInputFormatting);
+        QCOMPARE(HtmlSanitizer::withinInputBudget(QStringLiteral("<br/>x").repeated(1000)),
+                 QStringLiteral("<br/>x").repeated(1000));
+    }
+
+    // Formatting elements left open in a block are opened again by the parser in every
+    // paragraph: the input keeps few of them open, and the output has its own budget.
+    void outputStaysWithinItsBudget() {
+        const QString trick = rebuiltFormatting();
+        const ParsedTree tree = parsed(HtmlSanitizer::withinInputBudget(trick));
+        QVERIFY2(tree.elements < 100'000, qPrintable(QString::number(tree.elements)));
+        const QString out = HtmlSanitizer::sanitize(trick);
+        QVERIFY2(out.count(QLatin1Char('<')) <= 2 * HtmlSanitizer::maxOutputTags, qPrintable(QString::number(out.size())));
+        QCOMPARE(out.count(QLatin1Char('x')), 4000);  // every paragraph's text stays
+        // Text that grows when escaped is cut, never inside an entity.
+        const QString escaped = HtmlSanitizer::sanitize(QString(HtmlSanitizer::maxInputChars, QLatin1Char('<')));
+        QVERIFY(escaped.size() <= HtmlSanitizer::maxOutputChars);
+        QVERIFY(escaped.endsWith(QLatin1String("&lt;")));
+        // Past the output's budget, the open elements are still closed.
+        const QString wide = QStringLiteral("<b>") + QString(HtmlSanitizer::maxInputChars - 10, QLatin1Char('&'));
+        QVERIFY(HtmlSanitizer::sanitize(wide).endsWith(QLatin1String("&amp;</b>")));
     }
 
     // Qt's rich text keeps what was allowed: the link, the picture, the bold text.

@@ -3,6 +3,7 @@
 #include "support/animated_gif.h"
 #include "support/loopback_server.h"
 #include "support/markup_probe.h"
+#include "support/nested_svg.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void answersThoseWhoWaitForAPicture();
     void svgPicturesNeverReadLocalFiles_data();
     void svgPicturesNeverReadLocalFiles();
+    void svgInsideInlineDataNeverReadsLocalFiles_data();
+    void svgInsideInlineDataNeverReadsLocalFiles();
     // Last: it leaves the shared cache busy for the application's end.
     void sharedCacheEndsFetchesOnTheirWayAtExit();
 
@@ -95,6 +98,34 @@ void TestMessengerImageCache::svgPicturesNeverReadLocalFiles() {
     QCOMPARE(ready.count(), int(drawn));
     if (drawn) QCOMPARE(cache.image(url).pixelColor(8, 8), QColor(0, 255, 0));
     QVERIFY(!probe.canaryOpened());
+}
+
+void TestMessengerImageCache::svgInsideInlineDataNeverReadsLocalFiles_data() {
+    QTest::addColumn<QString>("form");
+    for (const QString& form : NestedSvg::forms()) QTest::newRow(form.toUtf8().constData()) << form;
+}
+
+// The decoder reads an SVG inside inline data by itself: a nested document that names a local
+// file goes with its element, in every form, while the picture around it is drawn.
+void TestMessengerImageCache::svgInsideInlineDataNeverReadsLocalFiles() {
+    QFETCH(QString, form);
+    MarkupProbe probe;
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("nested.svg"), NestedSvg::picture(form, probe.canaryPath()),
+                            QStringLiteral("image/svg+xml"));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    QSignalSpy failed(&cache, &MessengerImageCache::imageFailed);
+    cache.request(url);
+    QTRY_VERIFY(ready.count() + failed.count() == 1);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(cache.image(url).pixelColor(8, 8), QColor(0, 255, 0));
+    QVERIFY(!probe.canaryOpened());
+    // A raster picture in inline data is still drawn.
+    const QByteArray red = NestedSvg::document(NestedSvg::base64Address(png({16, 16}, Qt::red), "image/png"));
+    const QString kept = put(QStringLiteral("kept.svg"), red, QStringLiteral("image/svg+xml"));
+    cache.request(kept);
+    QTRY_COMPARE(ready.count(), 2);
+    QCOMPARE(cache.image(kept).pixelColor(8, 8), QColor(255, 0, 0));
 }
 
 QString TestMessengerImageCache::put(const QString& name, const QByteArray& bytes, const QString& type) {

@@ -1,5 +1,6 @@
 #include "core/chat/chat_call_controller.h"
 #include "core/network/api_logger.h"
+#include "dev_sample_media.h"
 #include "dev_server_store.h"
 #include "features/messenger/presentation/calls/call_session_page.h"
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
@@ -30,7 +31,9 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "translations/app_translations.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "support/markup_probe.h"
+#include "support/nested_svg.h"
 #include "support/workspace_page_rig.h"
 
 #include <QAbstractButton>
@@ -426,6 +429,57 @@ private slots:
         control.grab();
         QVERIFY(probe.canaryOpened());
         QCOMPARE(probe.richTextIn({&control}).size(), 1);
+    }
+
+    // Every picture the server names (avatars in the list, header and contact column, message
+    // pictures, stickers, story pictures) and a picture in a member's HTML message hide a local
+    // file in SVG inside inline data: the page draws them all and never reads the file.
+    void othersPicturesNeverReadLocalFiles()
+    {
+        MarkupProbe probe;
+        MessengerImageCache::instance().clear();
+        PageRig rig;
+        // Before the page's first answer: every stored picture becomes the hostile one.
+        DevServerStore& store = rig.rig.dev().store();
+        QStringList pictures;
+        for (const auto& [id, member] : store.members())
+            pictures << member.picture;
+        for (const auto& [id, conversation] : store.conversations())
+            pictures << QStringLiteral("uploads/groups/%1.png").arg(id);
+        for (const Json& sticker : store.stickers)
+            pictures << QString::fromStdString(sticker.value("image", std::string()));
+        for (const QString& name : DevSampleMedia::photoNames())
+            pictures << QStringLiteral("uploads/samples/%1.png").arg(name);
+        const QStringList forms = NestedSvg::forms();
+        int n = 0;
+        for (const QString& path : pictures) {
+            if (const DevMediaStore::Entry* entry = store.media.find(path)) {
+                const QString type = entry->mimeType;
+                store.media.put(path, NestedSvg::picture(forms.at(n++ % forms.size()), probe.canaryPath()), type);
+            }
+        }
+        QVERIFY(n > 10);
+        const QString html = QStringLiteral("uploads/test/in-html.svg");
+        store.media.put(html, NestedSvg::picture(QStringLiteral("compressed"), probe.canaryPath()),
+                        QStringLiteral("image/svg+xml"));
+        const QString htmlUrl = rig.rig.dev().baseUrl() + QLatin1Char('/') + html;
+        for (const auto& [id, conversation] : store.conversations()) {
+            DevMessage message;
+            for (const qint64 member : conversation.memberIds)
+                if (store.member(member)->userName != QLatin1String("maya"))
+                    message.userId = member;
+            message.text = QStringLiteral("<p>look <img src=\"%1\"></p>").arg(htmlUrl);
+            store.postMessage(id, message);
+        }
+        QVERIFY(rig.settle());
+        QVERIFY(rig.shell().contactInfoPanel()->isVisible());
+        rig.window.grab();
+        MessengerImageCache& cache = MessengerImageCache::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(cache.state(htmlUrl) == MessengerImageCache::State::loaded, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cache.inFlightCount(), 0, 20000);
+        QVERIFY(cache.entryCount() > 2);
+        rig.window.grab();
+        QVERIFY(!probe.canaryOpened());
     }
 
     // A start that never opens the settings or the help section never builds their pages; the

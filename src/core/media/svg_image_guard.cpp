@@ -1,6 +1,7 @@
-#include "features/messenger/presentation/shared/svg_image_guard.h"
+#include "core/media/svg_image_guard.h"
 
 #include <QBuffer>
+#include <QList>
 #include <QImageReader>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -22,11 +23,27 @@ bool isHref(QStringView qualifiedName) {
     return local.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0;
 }
 
-// An image element may stay only when every address it names is inline data.
-bool pointsOutside(const QXmlStreamAttributes& attributes) {
+bool isCompressed(const QByteArray& bytes) { return bytes.startsWith("\x1f\x8b"); }
+
+// The bytes a `data:` address may stand for. The renderer looks for the last "base64," anywhere
+// in it; a reader that follows the address's own rules decodes what follows the first comma,
+// from percent escapes and then from base64 when the header says so (whatever it says, here).
+QList<QByteArray> inlineBytes(QStringView address) {
+    QList<QByteArray> out;
+    const qsizetype marker = address.lastIndexOf(QLatin1String("base64,"));
+    if (marker >= 0) out << QByteArray::fromBase64(address.mid(marker + 7).toLatin1());
+    const qsizetype comma = address.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        const QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toUtf8());
+        out << payload << QByteArray::fromBase64(payload);
+    }
+    return out;
+}
+
+// An image element may stay only when every address it names is inline data that is not SVG.
+bool mayReachOutside(const QXmlStreamAttributes& attributes) {
     for (const QXmlStreamAttribute& attribute : attributes) {
-        if (isHref(attribute.qualifiedName()) &&
-            !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        if (isHref(attribute.qualifiedName()) && !SvgImageGuard::isSafeInlinePicture(attribute.value()))
             return true;
     }
     return false;
@@ -46,9 +63,17 @@ bool SvgImageGuard::looksLikeSvg(const QByteArray& bytes) {
     return at < bytes.size() && bytes.at(at) == '<';
 }
 
+bool SvgImageGuard::isSafeInlinePicture(QStringView address) {
+    const QStringView trimmed = address.trimmed();
+    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return false;
+    for (const QByteArray& bytes : inlineBytes(trimmed))
+        if (isCompressed(bytes) || looksLikeSvg(bytes)) return false;
+    return true;
+}
+
 QByteArray SvgImageGuard::withoutExternalImages(const QByteArray& bytes) {
     // Compressed SVG is read by the decoder as well, behind the guard's back.
-    if (bytes.startsWith("\x1f\x8b")) return {};
+    if (isCompressed(bytes)) return {};
     if (!looksLikeSvg(bytes)) return bytes;
     QXmlStreamReader reader(bytes);
     // Qualified names as written, so the document is written back as it was declared.
@@ -60,7 +85,7 @@ QByteArray SvgImageGuard::withoutExternalImages(const QByteArray& bytes) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (skipping > 0 || (isImageElement(reader.qualifiedName()) && pointsOutside(reader.attributes()))) {
+            if (skipping > 0 || (isImageElement(reader.qualifiedName()) && mayReachOutside(reader.attributes()))) {
                 ++skipping;
                 break;
             }
