@@ -28,6 +28,7 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "translations/app_translations.h"
 #include "support/markup_probe.h"
@@ -36,9 +37,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -410,6 +413,15 @@ private slots:
         QVERIFY(rig.fields().activeConversation.has_value());
         QVERIFY(rig.fields().activeConversation->name().contains(QLatin1String("<img")));
         QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        // The message menu's reactions, titled by the server.
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        messages->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(messages, Qt::Key_Return);
+        MessageMenuOverlay* menu = nullptr;
+        QTRY_VERIFY((menu = rig.window.findChild<MessageMenuOverlay*>()) && menu->isVisible());
+        QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
         for (WorkspaceSection section : {WorkspaceSection::contacts, WorkspaceSection::calls, WorkspaceSection::settings,
                                          WorkspaceSection::helpSupport}) {
             QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(section)), Qt::LeftButton);
@@ -426,6 +438,15 @@ private slots:
         control.grab();
         QVERIFY(probe.canaryOpened());
         QCOMPARE(probe.richTextIn({&control}).size(), 1);
+        // And the tool tip a row of an item view gives.
+        QStandardItemModel rows;
+        auto* row = new QStandardItem(QStringLiteral("row"));
+        row->setToolTip(probe.markup());
+        rows.appendRow(row);
+        QListView view;
+        view.setModel(&rows);
+        QCOMPARE(probe.richTextIn({&view}).size(), 1);
+        QVERIFY(probe.canaryOpened());
     }
 
     // A start that never opens the settings or the help section never builds their pages; the
