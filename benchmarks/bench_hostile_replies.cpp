@@ -1,8 +1,9 @@
 // Timings of replies built to hurt: one object of 160,000 keys, nesting far past the limit,
-// and both through the request log. Each is read (or refused) on the UI thread, so each has
-// a goal. Prints the median of many runs.
+// one message of 5 MB, and the first two through the request log. Each is read (or refused)
+// on the UI thread, so each has a goal. Prints the median of many runs.
 
 #include "core/chat/chat_conversations_page.h"
+#include "core/chat/chat_messages_page.h"
 #include "core/network/api_envelope_transport.h"
 #include "core/network/api_logger.h"
 
@@ -77,6 +78,34 @@ int main(int argc, char** argv)
            }),
            10);
 
+    // One member's message of 5 MB in the pages that carry it, once parsed (on a worker): what
+    // reading its records costs the window.
+    const std::string huge(5 * 1024 * 1024, 'a');
+    Json conversations = Json::object();
+    conversations["items"] = Json::array();
+    Json messages = Json::object();
+    messages["messages"] = Json::array();
+    for (int i = 0; i < 30; ++i) {
+        Json message = Json::object();
+        message["message_id"] = i;
+        message["message"] = i == 0 ? huge : std::string("see you at eight");
+        Json row = Json::object();
+        row["conversation_id"] = i;
+        row["name"] = "Lena";
+        row["last_message"] = message;
+        conversations["items"].push_back(row);
+        messages["messages"].push_back(message);
+    }
+    qsizetype read = 0;
+    report("30 conversations, one last message of 5 MB: to ChatConversationsPage", medianMs(runs, [&] {
+               read = ChatConversationsPage::fromJson(conversations).items().size();
+           }),
+           20);
+    report("30 messages, one of 5 MB: to ChatMessagesPage", medianMs(runs, [&] {
+               read += ChatMessagesPage::fromJson(messages).messages().size();
+           }),
+           20);
+
     ApiLogger::setSink([](const QString&) {});
     ApiLogger::setEnabled(true);
     report("request log of the 160,000-key reply", medianMs(runs, [&] {
@@ -87,7 +116,7 @@ int main(int argc, char** argv)
                ApiLogger::logResponse(deep.bodyText(), QStringLiteral("GET"), 200, QStringLiteral("https://x"));
            }),
            10);
-    if (rows != 0)
-        std::fprintf(stderr, "bench_hostile_replies: unexpected rows %lld\n", qint64(rows));
+    if (rows != 0 || read != 30 + 30 * runs)
+        std::fprintf(stderr, "bench_hostile_replies: unexpected rows %lld, %lld\n", qint64(rows), qint64(read));
     return 0;
 }

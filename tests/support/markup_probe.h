@@ -2,6 +2,8 @@
 
 #include "dev_json.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -52,8 +54,9 @@ public:
         return opened;
     }
 
-    // Draws every window as the member sees it and every tool tip as the toolkit would show it;
-    // returns the labels and tool tips that render outside text as markup.
+    // Draws every window as the member sees it and every tool tip as the toolkit would show it,
+    // those of widgets and those the rows of item views give; returns the labels and tool tips
+    // that render outside text as markup.
     QStringList richTextIn(const QList<QWidget*>& roots) const
     {
         QStringList found;
@@ -75,13 +78,20 @@ public:
                 if (auto* label = qobject_cast<QLabel*>(widget); label && isMarkup(label->text(), label->textFormat()))
                     found << QStringLiteral("label ") + name;
                 const QString tip = widget->toolTip();
-                if (tip.isEmpty())
-                    continue;
-                // As the toolkit shows it: a label that guesses.
-                QLabel shown(tip);
-                shown.grab();
-                if (isMarkup(tip, Qt::AutoText))
-                    found << QStringLiteral("tool tip ") + name;
+                if (!tip.isEmpty()) {
+                    showAsToolTip(tip);
+                    if (isMarkup(tip, Qt::AutoText))
+                        found << QStringLiteral("tool tip ") + name;
+                }
+                auto* view = qobject_cast<QAbstractItemView*>(widget);
+                for (const QString& rowTip : itemToolTips(view ? view->model() : nullptr)) {
+                    // Only a tip with a tag can open the canary (an emoji grid has thousands).
+                    if (!rowTip.contains(QLatin1Char('<')))
+                        continue;
+                    showAsToolTip(rowTip);
+                    if (isMarkup(rowTip, Qt::AutoText))
+                        found << QStringLiteral("item tool tip ") + name + QStringLiteral(": ") + rowTip;
+                }
             }
         }
         return found;
@@ -122,6 +132,32 @@ public:
     }
 
 private:
+    // As the toolkit shows a tool tip: a label that guesses.
+    static void showAsToolTip(const QString& tip)
+    {
+        QLabel shown(tip);
+        shown.grab();
+    }
+
+    // The tool tip of every row (and row of a row) of a model, as a view would ask for it.
+    static QStringList itemToolTips(const QAbstractItemModel* model, const QModelIndex& parent = {})
+    {
+        QStringList tips;
+        if (!model)
+            return tips;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QString tip = index.data(Qt::ToolTipRole).toString();
+                if (!tip.isEmpty())
+                    tips << tip;
+                if (column == 0 && model->hasChildren(index))
+                    tips << itemToolTips(model, index);
+            }
+        }
+        return tips;
+    }
+
     QTemporaryDir dir_;
     QString canary_;
     int watch_ = -1;

@@ -86,6 +86,7 @@ const QStringList expectedKeys{
     "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
     "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
     "reaction_count_other",
+    "message_cut_for_length",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -218,9 +219,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 302);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 302);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 302);
+    QCOMPARE(expectedKeys.size(), 303);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 303);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 303);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -243,7 +244,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 179 : 302);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 180 : 303);
     }
 }
 

@@ -56,8 +56,11 @@ public:
 
     explicit ChatApiClient(ApiHttpClient* httpClient, QObject* parent = nullptr);
     // The largest page of conversations, contacts, messages or changes taken (the HTTP
-    // client's own cap is 16 MB).
-    static constexpr qint64 maxPageBytes = 4 * 1024 * 1024;
+    // client's own cap is 16 MB). Pages are parsed on a worker and long texts cut as they are
+    // read, so what a page costs the window follows its records, not its bytes: room for one
+    // member's message of several megabytes beside a full page, not for one poll to fetch
+    // the HTTP client's whole cap every few seconds.
+    static constexpr qint64 maxPageBytes = 12 * 1024 * 1024;
 
     ApiHttpClient* httpClient() const;
 

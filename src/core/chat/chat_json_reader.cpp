@@ -4,6 +4,7 @@
 
 #include "core/config/api_endpoints.h"
 #include "core/json_text.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -255,10 +256,38 @@ QString ChatJsonReader::normalizeMessageText(const std::optional<QString>& text)
     return trimmed(visible);
 }
 
-QString ChatJsonReader::messageText(const Json& object)
+QString ChatJsonReader::messageText(const Json& object, qsizetype maxChars, CutMark mark)
 {
-    std::optional<QString> decoded = text(object, "message_decoded");
-    if (decoded && !decoded->isEmpty())
-        return normalizeMessageText(decoded);
-    return normalizeMessageText(text(object, "message"));
+    // Only the start of a long text is decoded: a UTF-8 byte makes at most one UTF-16 unit and
+    // three bytes at least one, so this many bytes hold more than `maxChars` units when the
+    // text has them.
+    bool cutUnread = false;
+    const auto read = [&object, maxChars, &cutUnread](std::string_view key) -> std::optional<QString> {
+        const Json* value = find(object, key);
+        if (value && value->is_string()) {
+            const std::string& bytes = value->get_ref<const std::string&>();
+            const size_t enough = 3 * size_t(maxChars + 2);
+            if (bytes.size() > enough) {
+                cutUnread = true;
+                return QString::fromUtf8(bytes.data(), qsizetype(enough));
+            }
+        }
+        return textOf(value);
+    };
+    std::optional<QString> decoded = read("message_decoded");
+    if (!decoded || decoded->isEmpty()) {
+        cutUnread = false;
+        decoded = read("message");
+    }
+    QString message = normalizeMessageText(decoded);
+    if (message.size() <= maxChars && !cutUnread)
+        return message;
+    qsizetype end = std::min(maxChars, message.size());
+    if (end > 0 && message.at(end - 1).isHighSurrogate())
+        --end;
+    message.truncate(end);
+    message += QChar(0x2026);
+    if (mark == CutMark::line)
+        message += QLatin1Char('\n') + AppTranslations::text(QStringLiteral("message_cut_for_length"));
+    return message;
 }

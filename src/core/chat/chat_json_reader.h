@@ -113,8 +113,15 @@ public:
 
     // Drops U+200B to U+200D and U+FEFF anywhere, then trims; none gives the empty text.
     static QString normalizeMessageText(const std::optional<QString>& text);
-    // "message_decoded" when it is there and not empty, else "message", normalised.
-    static QString messageText(const Json& object);
+    // "message_decoded" when it is there and not empty, else "message", normalised. A longer
+    // text than `maxChars` is cut when read, so one member's message of megabytes costs every
+    // page that carries it and every view of it no more than this: it ends in an ellipsis and,
+    // unless only an ellipsis is asked for, a line saying the rest is not shown.
+    static constexpr qsizetype maxMessageChars = 64 * 1024;
+    // A last message's preview shows one line: more than this is never seen.
+    static constexpr qsizetype maxPreviewChars = 1024;
+    enum class CutMark { line, ellipsis };
+    static QString messageText(const Json& object, qsizetype maxChars = maxMessageChars, CutMark mark = CutMark::line);
 
 private:
     static const Json* listValue(const Json& object, std::string_view key, bool strict);

@@ -38,7 +38,7 @@ ChatMessageSnippet ChatMessageSnippet::fromJson(const Json& json)
     using Read = ChatJsonReader;
     return ChatMessageSnippet({
         .id = Read::idText(json, "message_id"),
-        .message = Read::messageText(json),
+        .message = Read::messageText(json, Read::maxPreviewChars, Read::CutMark::ellipsis),
         .image = Read::text(json, "image"),
         .video = Read::text(json, "video"),
         .voiceNote = Read::text(json, "voice_note"),

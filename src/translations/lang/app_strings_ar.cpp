@@ -308,6 +308,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "منذ @count سنة"},
     {"reaction_count_one", "تفاعل واحد"},
     {"reaction_count_other", "@count تفاعلات"},
+    {"message_cut_for_length", "بقية هذه الرسالة أطول من أن تُعرض."},
 };
 
 }  // namespace

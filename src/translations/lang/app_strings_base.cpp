@@ -305,6 +305,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"time_years_ago", "@count years ago"},
     {"reaction_count_one", "1 reaction"},
     {"reaction_count_other", "@count reactions"},
+    {"message_cut_for_length", "The rest of this message is too long to show."},
 };
 
 }  // namespace

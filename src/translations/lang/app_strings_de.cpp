@@ -308,6 +308,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "vor @count Jahren"},
     {"reaction_count_one", "1 Reaktion"},
     {"reaction_count_other", "@count Reaktionen"},
+    {"message_cut_for_length", "Der Rest dieser Nachricht ist zu lang, um ihn anzuzeigen."},
 };
 
 }  // namespace

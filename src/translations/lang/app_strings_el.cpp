@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "πριν από @count χρόνια"},
     {"reaction_count_one", "1 αντίδραση"},
     {"reaction_count_other", "@count αντιδράσεις"},
+    {"message_cut_for_length", "Το υπόλοιπο αυτού του μηνύματος είναι πολύ μεγάλο για να εμφανιστεί."},
 };
 
 }  // namespace

@@ -308,6 +308,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "hace @count años"},
     {"reaction_count_one", "1 reacción"},
     {"reaction_count_other", "@count reacciones"},
+    {"message_cut_for_length", "El resto de este mensaje es demasiado largo para mostrarlo."},
 };
 
 }  // namespace

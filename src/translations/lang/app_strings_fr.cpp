@@ -308,6 +308,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "il y a @count ans"},
     {"reaction_count_one", "1 réaction"},
     {"reaction_count_other", "@count réactions"},
+    {"message_cut_for_length", "La suite de ce message est trop longue pour être affichée."},
 };
 
 }  // namespace

@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count anni fa"},
     {"reaction_count_one", "1 reazione"},
     {"reaction_count_other", "@count reazioni"},
+    {"message_cut_for_length", "Il resto di questo messaggio è troppo lungo per essere mostrato."},
 };
 
 }  // namespace

@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count jaar geleden"},
     {"reaction_count_one", "1 reactie"},
     {"reaction_count_other", "@count reacties"},
+    {"message_cut_for_length", "De rest van dit bericht is te lang om te tonen."},
 };
 
 }  // namespace

@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "há @count anos"},
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
+    {"message_cut_for_length", "O resto desta mensagem é demasiado longo para ser mostrado."},
 };
 
 }  // namespace

@@ -186,6 +186,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "há @count anos"},
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
+    {"message_cut_for_length", "O restante desta mensagem é longo demais para ser exibido."},
 };
 
 }  // namespace

@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "acum @count ani"},
     {"reaction_count_one", "1 reacție"},
     {"reaction_count_other", "@count reacții"},
+    {"message_cut_for_length", "Restul acestui mesaj este prea lung pentru a fi afișat."},
 };
 
 }  // namespace

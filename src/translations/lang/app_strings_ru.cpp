@@ -310,6 +310,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count г. назад"},
     {"reaction_count_one", "1 реакция"},
     {"reaction_count_other", "Реакций: @count"},
+    {"message_cut_for_length", "Остальная часть этого сообщения слишком длинная для показа."},
 };
 
 }  // namespace

@@ -308,6 +308,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count yıl önce"},
     {"reaction_count_one", "1 tepki"},
     {"reaction_count_other", "@count tepki"},
+    {"message_cut_for_length", "Bu mesajın geri kalanı gösterilemeyecek kadar uzun."},
 };
 
 }  // namespace

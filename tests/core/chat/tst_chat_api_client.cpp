@@ -1,5 +1,6 @@
 #include "core/auth/auth_exception.h"
 #include "core/chat/chat_api_client.h"
+#include "core/chat/chat_json_reader.h"
 #include "core/json_type_error.h"
 #include "core/network/api_http_client.h"
 #include "core/network/api_logger.h"
@@ -7,6 +8,7 @@
 #include "dev_multipart_parser.h"
 #include "support/await_task.h"
 #include "support/chat_loopback.h"
+#include "translations/app_translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,7 +326,7 @@ private Q_SLOTS:
         reply(QStringLiteral("chatConversations"), big);
         auto refused = run(client->fetchConversationsPage(QString(), token));
         QVERIFY(refused.failureAs<TransportException>());
-        QCOMPARE(refused.failureAs<TransportException>()->message(), QStringLiteral("The server's reply is larger than 4 MB."));
+        QCOMPARE(refused.failureAs<TransportException>()->message(), QStringLiteral("The server's reply is larger than 12 MB."));
         big.chop(ChatApiClient::maxPageBytes / 2);
         big += "\"}}";
         reply(QStringLiteral("chatConversations"), big);
@@ -336,6 +338,37 @@ private Q_SLOTS:
         QVERIFY(again.succeeded());
         QCOMPARE(again.value->items().size(), 1);
         QVERIFY(again.value->items().constData() != read.value->items().constData());
+    }
+
+    // One member's message of megabytes takes away neither the conversations page that carries
+    // it nor its messages page: each is read, that text cut with a mark, the rest whole.
+    void oneHugeMessageIsCutNotRefused()
+    {
+        AppTranslations::setCurrentLocale(AppTranslations::english().locale);
+        const QByteArray huge(5 * 1024 * 1024, 'a');
+        reply(QStringLiteral("chatConversations"),
+              "{\"status\": \"success\", \"data\": {\"items\": [{\"conversation_id\": 1, \"name\": \"Sam\", "
+              "\"last_message\": {\"message_id\": 9, \"message\": \"" + huge + "\"}}, {\"conversation_id\": 2, \"name\": "
+              "\"Lena\", \"last_message\": {\"message_id\": 3, \"message\": \"see you\"}}]}}");
+        auto list = run(client->fetchConversationsPage(QString(), token));
+        QVERIFY(list.succeeded());
+        QCOMPARE(list.value->items().size(), 2);
+        const QString preview = list.value->items().at(0).previewText();
+        QCOMPARE(preview, QString(ChatJsonReader::maxPreviewChars, QLatin1Char('a')) + QChar(0x2026));
+        QCOMPARE(list.value->items().at(1).name(), QStringLiteral("Lena"));
+        QCOMPARE(list.value->items().at(1).previewText(), QStringLiteral("see you"));
+
+        reply(QStringLiteral("chatMessages"),
+              "{\"status\": \"success\", \"data\": {\"messages\": [{\"message_id\": 1, \"message\": \"hello\"}, "
+              "{\"message_id\": 2, \"message\": \"" + huge + "\"}, {\"message_id\": 3, \"message\": \"bye\"}]}}");
+        auto page = run(client->fetchMessages(QStringLiteral("1"), token));
+        QVERIFY(page.succeeded());
+        const auto& messages = page.value->messages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.at(0).message(), QStringLiteral("hello"));
+        QCOMPARE(messages.at(2).message(), QStringLiteral("bye"));
+        const QString mark = QChar(0x2026) + QStringLiteral("\nThe rest of this message is too long to show.");
+        QCOMPARE(messages.at(1).message(), QString(ChatJsonReader::maxMessageChars, QLatin1Char('a')) + mark);
     }
 
     void emptyBodyIsInvalid()

@@ -182,6 +182,12 @@ QImage MessageRowPainter::picture(const QString& url) const {
     return image;
 }
 
+void MessageRowPainter::textPictureArrived(const QString& messageId) {
+    if (Layout* layout = layouts_.object(messageId)) layout->geometry.height = 0;
+    if (const auto row = rows_.find(messageId); row != rows_.end()) row->height = -1;
+    if (imageArrived_) imageArrived_();
+}
+
 void MessageRowPainter::forget(const QString& messageId) {
     layouts_.remove(messageId);
     if (const auto row = rows_.find(messageId); row != rows_.end()) row->height = -1;
@@ -392,6 +398,10 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
             l.text->setDefaultFont(textFont_);
             l.text->setDocumentMargin(0);
             l.text->setMaxImageWidth(int(maxContent));
+            // A picture of the text that arrives later makes the bubble taller: the row lays out
+            // again (here, at the next measure, not inside the document's own signal).
+            QObject::connect(l.text.get(), &RemoteHtmlDocument::imageLoaded, l.text.get(),
+                             [this, id = message.id()] { textPictureArrived(id); });
             l.linkColor = isMine ? ownInk().text : AppColors::messengerAccentFor(look_.isDark);
             l.text->setDefaultStyleSheet(QStringLiteral("a { color: %1; text-decoration: underline; }").arg(l.linkColor.name()));
             l.text->setHtml(MessageText::bubbleHtml(message.displayMessage()));

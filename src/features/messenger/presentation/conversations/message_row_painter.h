@@ -109,6 +109,7 @@ public:
 private:
     struct Layout;
     Layout& layoutOf(const ChatMessage& message, bool isMine, int width);
+    void textPictureArrived(const QString& messageId);
     QString senderName(const ChatMessage& message) const;
     QString timeText(const ChatMessage& message) const;
     const BubbleInk& ownInk() const;

@@ -5,10 +5,68 @@
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
-const QRegularExpression& MessageText::urlPattern() {
-    static const QRegularExpression pattern(QStringLiteral("((https?:\\/\\/|www\\.)[^\\s<]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+#include <QRegularExpression>
+
+namespace {
+
+// As typed, for HTML: "&" first, so the entities made next are not escaped again.
+QString escaped(QStringView text) {
+    QString out = text.toString();
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    return out;
+}
+
+bool endsAddress(QChar c) {
+    return c.isSpace() || c == u'<' || c == u'>' || c == u'"';
+}
+
+// Where an address that runs to `end` really ends: trailing punctuation and a closing bracket
+// whose opening one is not in the address belong to the sentence around it.
+qsizetype addressEnd(QStringView text, qsizetype bodyStart, qsizetype end) {
+    static constexpr char16_t opening[] = u"([{";
+    static constexpr char16_t closing[] = u")]}";
+    qsizetype open[3] = {}, close[3] = {};
+    for (qsizetype i = bodyStart; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            open[k] += text[i] == opening[k];
+            close[k] += text[i] == closing[k];
+        }
+    while (end > bodyStart) {
+        const QChar last = text[end - 1];
+        if (QStringView(u".,:;!?'*_~").contains(last)) {
+            --end;
+            continue;
+        }
+        const qsizetype k = QStringView(closing).indexOf(last);
+        if (k < 0 || open[k] >= close[k]) break;
+        --close[k];
+        --end;
+    }
+    return end;
+}
+
+}  // namespace
+
+QList<MessageText::Span> MessageText::webAddresses(QStringView text) {
+    static const QRegularExpression start(QStringLiteral("https?://|www\\."), QRegularExpression::CaseInsensitiveOption);
+    QList<Span> spans;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const QRegularExpressionMatch match = start.match(text, from);
+        if (!match.hasMatch()) break;
+        const qsizetype begin = match.capturedStart();
+        qsizetype end = match.capturedEnd();
+        while (end < text.size() && !endsAddress(text[end])) ++end;
+        end = addressEnd(text, match.capturedEnd(), end);
+        // A scheme or "www." with nothing after it is no address.
+        if (end > match.capturedEnd()) spans.append({begin, end - begin});
+        from = end;
+    }
+    return spans;
 }
 
 QString MessageText::buildMessageHtml(const QString& text) {
@@ -16,26 +74,17 @@ QString MessageText::buildMessageHtml(const QString& text) {
     if (MessengerViewHelpers::looksLikeHtml(text)) {
         html = text;
     } else {
-        // "&" first, so the entities made next are not escaped again.
-        QString escaped = text;
-        escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-        escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-        escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-        escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
-        html.reserve(escaped.size());
+        html.reserve(text.size());
         qsizetype at = 0;
-        QRegularExpressionMatchIterator matches = urlPattern().globalMatch(escaped);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            html += QStringView(escaped).mid(at, match.capturedStart() - at);
-            const QString shown = match.captured(1);
+        for (const Span& span : webAddresses(text)) {
+            html += escaped(QStringView(text).sliced(at, span.start - at));
+            const QString shown = escaped(QStringView(text).sliced(span.start, span.length));
             const QString target =
-                shown.toLower().startsWith(QLatin1String("www.")) ? QStringLiteral("https://") + shown : shown;
+                shown.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("https://") + shown : shown;
             html += QLatin1String("<a href=\"") + target + QLatin1String("\">") + shown + QLatin1String("</a>");
-            at = match.capturedEnd();
+            at = span.start + span.length;
         }
-        html += QStringView(escaped).mid(at);
+        html += escaped(QStringView(text).sliced(at));
     }
     html.replace(QLatin1Char('\n'), QLatin1String("<br />"));
     return html;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QRegularExpression>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 class ChatMessage;
 
@@ -28,6 +29,14 @@ public:
     // Text whenever there is some; without it, only when no picture, video, voice note,
     // sticker or file stands in for it.
     static bool shouldShowMessageText(const ChatMessage& message);
-    // Web addresses in plain text: http(s):// or www. up to a blank or "<", in any case.
-    static const QRegularExpression& urlPattern();
+    // Where the web addresses of a plain text lie: each starts at http(s):// or www. (in any
+    // case) and runs to a blank, a quote or an angle bracket; then trailing punctuation and a
+    // closing bracket without its opening one inside the address are left to the sentence, so
+    // "(see https://a.example/x)." links https://a.example/x and a wiki's .../Foo_(bar) stays whole.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Span&) const = default;
+    };
+    static QList<Span> webAddresses(QStringView text);
 };

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
+#include "core/theme/plain_tool_tip.h"
 
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
@@ -127,7 +128,7 @@ QVariant SupportTicketListModel::data(const QModelIndex& index, int role) const 
                            ConversationListTexts::localizedRelativeTimeLabel(row.ticket.timeLabel()), row.preview}
             .join(QStringLiteral(", "));
     case Qt::ToolTipRole:
-        return row.ticket.subject();
+        return PlainToolTip::of(row.ticket.subject());
     case TicketRole:
         return QVariant::fromValue(index.row());
     case SelectedRole:

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
@@ -75,6 +76,31 @@ public:
     QByteArray cachedAnimation(const QUrl& url) override {
         return url.path().endsWith(QLatin1String(".gif")) ? animatedGif() : QByteArray();
     }
+};
+
+// Pictures answered only when the test lets them go.
+class HeldImages : public RemoteImageProvider {
+public:
+    QImage cachedImage(const QUrl& url) override { return arrived_.value(url); }
+    void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) override {
+        held_.append({url, context, std::move(done)});
+    }
+    int heldCount() const { return int(held_.size()); }
+    void answer(const QImage& image) {
+        for (Held& held : std::exchange(held_, {})) {
+            arrived_.insert(held.url, image);
+            if (held.context) held.done(image);
+        }
+    }
+
+private:
+    struct Held {
+        QUrl url;
+        QPointer<QObject> context;
+        std::function<void(const QImage&)> done;
+    };
+    QList<Held> held_;
+    QHash<QUrl, QImage> arrived_;
 };
 
 ChatMessage withPicture(const ChatMessage& m, const QString& url) {
@@ -144,6 +170,7 @@ private Q_SLOTS:
     void timesOfRowsFarBackGoOnWithoutBeingVisited();
     void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
+    void lateTextPictureGrowsItsRow();
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
     void pressOnTheVoiceNoteTrackSeeks();
@@ -718,6 +745,51 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
+}
+
+// A picture in a member's HTML that arrives after the row was laid out makes the bubble taller
+// and pushes the rows around it aside, rather than being drawn over the next one.
+void ConversationPageTest::lateTextPictureGrowsItsRow() {
+    HeldImages images;
+    MessageListModel model;
+    MessageListView view(&model, &images);
+    view.resize(600, 700);
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 3).messages().toList();
+    ChatMessage::Fields fields = messages[1].fields();
+    fields.message = QStringLiteral("<p>Look at this</p><p><img src=\"https://media.example/tall.png\"></p>");
+    messages[1] = ChatMessage(fields);
+    model.setMessages(messages, QStringLiteral("1"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    const int row = model.rowOfMessage(messages[1].id());
+    const QRect before = view.rowRect(row);
+    QVERIFY(!before.isEmpty());
+    QTRY_VERIFY(images.heldCount() > 0);
+
+    QImage tall(200, 240, QImage::Format_RGB32);
+    tall.fill(Qt::darkCyan);
+    images.answer(tall);
+    // The picture's own line was empty before it came.
+    QTRY_VERIFY2_WITH_TIMEOUT(view.rowRect(row).height() >= before.height() + 200,
+                              qPrintable(QStringLiteral("%1 -> %2").arg(before.height()).arg(view.rowRect(row).height())),
+                              10000);
+    QVERIFY(view.rowRect(row - 1).bottom() < view.rowRect(row).top());
+    QVERIFY(view.rowRect(row).bottom() < view.rowRect(row + 1).top());
+    // The picture is drawn inside its own row.
+    const QImage shot = view.viewport()->grab().toImage();
+    const QRect rowBox = view.rowRect(row);
+    int cyanRows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        bool cyan = false;
+        for (int x = 0; x < shot.width() && !cyan; x += 4) cyan = shot.pixelColor(x, y) == QColor(Qt::darkCyan);
+        if (!cyan) continue;
+        ++cyanRows;
+        QVERIFY2(rowBox.contains(rowBox.center().x(), y), qPrintable(QString::number(y)));
+    }
+    QVERIFY(cyanRows >= 200);
+    if (qEnvironmentVariableIsSet("VELMOR_SHOTS_DIR"))
+        shot.save(qEnvironmentVariable("VELMOR_SHOTS_DIR") + QStringLiteral("/late-picture.png"));
 }
 
 void ConversationPageTest::pressOnTheVoiceNoteTrackSeeks() {

@@ -181,8 +181,28 @@ void ConversationRulesTest::messageHtml_data() {
     QTest::newRow("quotes and ampersand") << QStringLiteral("\"x\" & 'y' > z")
                                           << QStringLiteral("&quot;x&quot; &amp; &#39;y&#39; &gt; z");
     QTest::newRow("entity written out") << QStringLiteral("&lt;") << QStringLiteral("&amp;lt;");
-    QTest::newRow("link takes the full stop") << QStringLiteral("see https://a.example/x.")
-                                              << QStringLiteral("see <a href=\"https://a.example/x.\">https://a.example/x.</a>");
+    // Addresses in text: what follows an address in a sentence is not part of it.
+    const auto link = [](const QString& address) {
+        return QStringLiteral("<a href=\"%1\">%1</a>").arg(address);
+    };
+    const QString page = QStringLiteral("https://example.com/page");
+    QTest::newRow("full stop left to the sentence") << QStringLiteral("see https://a.example/x.")
+                                                    << QStringLiteral("see ") + link(QStringLiteral("https://a.example/x")) + u'.';
+    QTest::newRow("trailing punctuation") << QStringLiteral("https://a.example/x?! and https://a.example/y,")
+                                          << link(QStringLiteral("https://a.example/x")) + QStringLiteral("?! and ")
+            + link(QStringLiteral("https://a.example/y")) + u',';
+    QTest::newRow("double quotes round it") << u'"' + page + u'"' << QStringLiteral("&quot;") + link(page) + QStringLiteral("&quot;");
+    QTest::newRow("single quotes round it") << u'\'' + page + u'\'' << QStringLiteral("&#39;") + link(page) + QStringLiteral("&#39;");
+    QTest::newRow("angle brackets round it") << u'<' + page + u'>' << QStringLiteral("&lt;") + link(page) + QStringLiteral("&gt;");
+    QTest::newRow("in parentheses") << QStringLiteral("(https://example.com/a)")
+                                    << u'(' + link(QStringLiteral("https://example.com/a")) + u')';
+    QTest::newRow("in brackets, then a full stop") << QStringLiteral("[https://example.com/a].")
+                                                   << u'[' + link(QStringLiteral("https://example.com/a")) + QStringLiteral("].");
+    QTest::newRow("balanced parentheses kept") << QStringLiteral("https://en.wikipedia.org/wiki/Mercury_(planet)")
+                                               << link(QStringLiteral("https://en.wikipedia.org/wiki/Mercury_(planet)"));
+    QTest::newRow("balanced, inside parentheses") << QStringLiteral("(see https://en.wikipedia.org/wiki/Mercury_(planet)).")
+            << QStringLiteral("(see ") + link(QStringLiteral("https://en.wikipedia.org/wiki/Mercury_(planet)")) + QStringLiteral(").");
+    QTest::newRow("a scheme alone") << QStringLiteral("type https:// then.") << QStringLiteral("type https:// then.");
     QTest::newRow("www gets https") << QStringLiteral("WWW.a.example now")
                                     << QStringLiteral("<a href=\"https://WWW.a.example\">WWW.a.example</a> now");
     QTest::newRow("two lines") << QStringLiteral("one\ntwo") << QStringLiteral("one<br />two");

@@ -29,6 +29,7 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
@@ -39,9 +40,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -413,6 +416,15 @@ private slots:
         QVERIFY(rig.fields().activeConversation.has_value());
         QVERIFY(rig.fields().activeConversation->name().contains(QLatin1String("<img")));
         QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        // The message menu's reactions, titled by the server.
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        messages->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(messages, Qt::Key_Return);
+        MessageMenuOverlay* menu = nullptr;
+        QTRY_VERIFY((menu = rig.window.findChild<MessageMenuOverlay*>()) && menu->isVisible());
+        QCOMPARE(probe.richTextInAllWindows(), QStringList());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
         for (WorkspaceSection section : {WorkspaceSection::contacts, WorkspaceSection::calls, WorkspaceSection::settings,
                                          WorkspaceSection::helpSupport}) {
             QTest::mouseClick(rig.shell().sidebar()->itemButtons().at(int(section)), Qt::LeftButton);
@@ -429,6 +441,15 @@ private slots:
         control.grab();
         QVERIFY(probe.canaryOpened());
         QCOMPARE(probe.richTextIn({&control}).size(), 1);
+        // And the tool tip a row of an item view gives.
+        QStandardItemModel rows;
+        auto* row = new QStandardItem(QStringLiteral("row"));
+        row->setToolTip(probe.markup());
+        rows.appendRow(row);
+        QListView view;
+        view.setModel(&rows);
+        QCOMPARE(probe.richTextIn({&view}).size(), 1);
+        QVERIFY(probe.canaryOpened());
     }
 
     // Every picture the server names (avatars in the list, header and contact column, message
