@@ -139,14 +139,9 @@ SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, boo
     track->setSpacing(4);
     slider_->setObjectName(QStringLiteral("audioPosition"));
     slider_->setAccessibleName(QStringLiteral("Position"));
-    const QString primary = AppColors::brandPrimary().name();
     QColor rest = muted;
     rest.setAlphaF(0.22);
-    slider_->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
-                       "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
-                       "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
-            .arg(primary, rest.name(QColor::HexArgb)));
+    slider_->setTrack({.played = AppColors::brandPrimary(), .rest = rest});
     track->addWidget(slider_);
     auto* times = new QHBoxLayout;
     positionLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
@@ -210,7 +205,7 @@ void SharedAudioPlayerDialog::refresh() {
     slider_->setRange(0, note_->seekMaximum());
     if (!slider_->isSliderDown()) slider_->setValue(note_->seekValue());
     slider_->setEnabled(note_->isSeekEnabled());
-    positionLabel_->setText(note_->timeText());
+    positionLabel_->setText(MessengerViewHelpers::formatAudioDuration(note_->position()));
     durationLabel_->setText(MessengerViewHelpers::formatAudioDuration(note_->duration()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/seek_slider.h"
 #include "core/chat/chat_shared_item.h"
 #include "features/messenger/presentation/shared/rounded_card_dialog.h"
 
@@ -52,7 +53,7 @@ private:
     QWidget* controls_;
     QLabel* failure_;
     QAbstractButton* play_;
-    QSlider* slider_;
+    SeekSlider* slider_;
     QLabel* positionLabel_;
     QLabel* durationLabel_;
     QPushButton* download_;

@@ -32,12 +32,7 @@ SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
     row->addWidget(playPause_);
     row->addWidget(slider_, 1);
     slider_->setAccessibleName(QStringLiteral("Video position"));
-    const QString primary = AppColors::brandPrimary().name();
-    slider_->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,46); border-radius: 2px; }"
-                       "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
-                       "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
-            .arg(primary));
+    slider_->setTrack({.played = AppColors::brandPrimary(), .rest = QColor(255, 255, 255, 46)});
     connect(playPause_, &QAbstractButton::clicked, this, [this] {
         if (player_) player_->togglePlayback();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/seek_slider.h"
 #include <QWidget>
 
 #include <chrono>
@@ -53,5 +54,5 @@ private:
     QLabel* error_;
     QWidget* controls_;
     ViewerIconButton* playPause_;
-    QSlider* slider_;
+    SeekSlider* slider_;
 };

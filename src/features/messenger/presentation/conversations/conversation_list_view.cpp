@@ -38,8 +38,9 @@ int ConversationListView::extentAfterViewport() const {
 }
 
 void ConversationListView::focusInEvent(QFocusEvent* event) {
-    // The keyboard arrives on the open conversation, not on whatever row is first.
-    if (!currentIndex().isValid() && model()) {
+    // The keyboard arrives on the open conversation, not on whatever row is first. A click
+    // makes its own row current: moving the rows under the press would open another one.
+    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && model()) {
         const QModelIndexList open = model()->match(model()->index(0, 0, rootIndex()), ConversationListModel::selectedRole,
                                                     true, 1, Qt::MatchExactly);
         if (!open.isEmpty()) setCurrentIndex(open.first());

@@ -266,10 +266,29 @@ bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
                                                       : selectionStart_;
         }
     }
-    // A click anywhere but the panel and its button closes the panel.
+    // The click that closed the panel ends here: its release must not finish a click either.
+    if (swallowingClick_ && watched->isWidgetType()) {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                swallowingClick_ = false;
+                if (!pickerOpen_) qApp->removeEventFilter(this);
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) swallowingClick_ = false;
+    }
+    // A click anywhere but the panel and its button closes the panel, and only that: what lies
+    // under it is not pressed too. A click into the message field still places the caret.
     if (pickerOpen_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (!isWithin(widget, picker_) && !isWithin(widget, emoji_)) closePicker();
+        if (!isWithin(widget, picker_) && !isWithin(widget, emoji_)) {
+            closePicker();
+            if (!isWithin(widget, field_)) {
+                swallowingClick_ = true;
+                qApp->installEventFilter(this);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

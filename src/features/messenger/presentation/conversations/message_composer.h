@@ -109,6 +109,8 @@ private:
     PreferencesStore* preferences_ = nullptr;
     EmojiPickerPanel* picker_ = nullptr;  // a sibling over the conversation, deleted with the composer
     bool pickerOpen_ = false;
+    // The press that closed the panel was taken; its release is taken too.
+    bool swallowingClick_ = false;
     // Right after the last emoji inserted while the panel stayed open; typing or a click in the
     // field forgets it.
     std::optional<int> lastInsertOffset_;

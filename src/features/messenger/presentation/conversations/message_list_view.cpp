@@ -288,7 +288,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         const ChatMessage* message = model_->messageAt(row.row);
         if (!message) continue;
         painter_.paint(p, box, *message, model_->isMine(*message), mediaFor(*message, true));
-        if (hasFocus() && message->id() == current_) {
+        if (hasFocus() && keyboardRing_ && message->id() == current_) {
             // The keyboard's message: a ring round its bubble.
             const QRectF bubble = painter_.bubbleRect(*message, model_->isMine(*message), width).translated(0, row.top);
             p.save();
@@ -320,6 +320,10 @@ void MessageListView::wheelEvent(QWheelEvent* event) {
 }
 
 void MessageListView::keyPressEvent(QKeyEvent* event) {
+    if (!keyboardRing_) {
+        keyboardRing_ = true;
+        viewport()->update();
+    }
     const qreal page = viewport()->height() * 0.85;
     switch (event->key()) {
     case Qt::Key_PageUp: scrollByUser(page); break;
@@ -348,6 +352,7 @@ void MessageListView::keyPressEvent(QKeyEvent* event) {
 
 void MessageListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    keyboardRing_ = event->reason() != Qt::MouseFocusReason;
     normalize();
     // The keyboard arrives on the newest message in sight, or stays on its own one if shown.
     const Placed* kept = placedRow(model_->rowOfMessage(current_));
@@ -360,7 +365,8 @@ void MessageListView::focusInEvent(QFocusEvent* event) {
         }
         current_ = pick;
     }
-    setCurrent(current_);
+    // A click gives the focus: moving the rows now would put the press on something else.
+    setCurrent(current_, event->reason() == Qt::MouseFocusReason ? Reveal::inPlace : Reveal::scroll);
 }
 
 void MessageListView::focusOutEvent(QFocusEvent* event) {
@@ -389,7 +395,7 @@ void MessageListView::moveCurrent(int step) {
     setCurrent(model_->messageAt(row)->id());
 }
 
-void MessageListView::setCurrent(const QString& messageId) {
+void MessageListView::setCurrent(const QString& messageId, Reveal reveal) {
     current_ = messageId;
     viewport()->update();
     const int row = model_->rowOfMessage(messageId);
@@ -397,16 +403,19 @@ void MessageListView::setCurrent(const QString& messageId) {
     normalize();
     // Into sight, with a little room around it.
     constexpr qreal margin = 8;
-    if (const Placed* p = placedRow(row)) {
-        const qreal h = viewport()->height();
-        if (p->top < margin) scrollByUser(margin - p->top);
-        else if (p->top + p->height > h - margin) scrollByUser(std::max(margin - p->top, h - margin - (p->top + p->height)));
-    } else {
-        pinnedToNewest_ = false;
-        anchorKey_ = messageId;
-        anchorBottom_ = viewport()->height() - margin;
-        normalize();
-        syncScrollBar();
+    if (reveal == Reveal::scroll) {
+        if (const Placed* p = placedRow(row)) {
+            const qreal h = viewport()->height();
+            if (p->top < margin) scrollByUser(margin - p->top);
+            else if (p->top + p->height > h - margin)
+                scrollByUser(std::max(margin - p->top, h - margin - (p->top + p->height)));
+        } else {
+            pinnedToNewest_ = false;
+            anchorKey_ = messageId;
+            anchorBottom_ = viewport()->height() - margin;
+            normalize();
+            syncScrollBar();
+        }
     }
     if (hasFocus() && QAccessible::isActive()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
@@ -435,11 +444,17 @@ const MessageListView::Placed* MessageListView::placedAt(qreal y) const {
 }
 
 void MessageListView::mousePressEvent(QMouseEvent* event) {
+    if (keyboardRing_) {
+        keyboardRing_ = false;
+        viewport()->update();
+    }
     const QPointF at = event->position();
     const Placed* row = placedAt(at.y());
     const ChatMessage* found = row ? model_->messageAt(row->row) : nullptr;
     if (!found) return;
     const ChatMessage message = *found;
+    // The clicked message is the keyboard's from here on, where it stands.
+    current_ = message.id();
     const MessageRowPainter::Media media = mediaFor(message, false);
     const MessageRowPainter::Hit hit =
         painter_.hitTest(message, model_->isMine(message), rowWidth(), at - QPointF(0, row->top), media);

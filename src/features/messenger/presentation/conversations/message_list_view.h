@@ -103,8 +103,10 @@ private:
     const Placed* placedAt(qreal y) const;
     const Placed* placedRow(int row) const;
     void seek(qreal x);
-    // The keyboard's message: moved by `step` rows, scrolled into sight and announced.
-    void setCurrent(const QString& messageId);
+    // The keyboard's message: moved by `step` rows, scrolled into sight (unless the mouse
+    // is at work: a focus from a click never scrolls) and announced.
+    enum class Reveal { scroll, inPlace };
+    void setCurrent(const QString& messageId, Reveal reveal = Reveal::scroll);
     void moveCurrent(int step);
     void openCurrentMenu();
 
@@ -115,6 +117,8 @@ private:
     QString anchorKey_;
     qreal anchorBottom_ = 0;
     QString current_;
+    // The ring round the current message shows while the keyboard drives the list, not after a click.
+    bool keyboardRing_ = false;
     bool pinnedToNewest_ = true;
     QList<Placed> placed_;
     QHash<QString, InlineVideo*> videos_;

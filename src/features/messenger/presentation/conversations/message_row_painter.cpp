@@ -47,56 +47,6 @@ void drawAuto(QPainter& p, const QRectF& box, int flags, const QString& text) {
     p.drawText(box, flags, text);
     p.setLayoutDirection(before);
 }
-// Where a gap lies after `i` in `text`: between words at a space, else between two letters
-// (never inside a cluster).
-bool gapAt(const QString& text, int i, bool letters) {
-    return letters ? i > 0 && !text.at(i).isSpace() && !text.at(i - 1).isSpace() : text.at(i).isSpace();
-}
-
-qreal gapX(const QTextLine& line, int i, bool letters) {
-    return letters ? line.cursorToX(i) : (line.cursorToX(i) + line.cursorToX(i + 1)) / 2;
-}
-
-// The x of each gap between words (or between letters) of `text` as drawAuto lays it out in `box`.
-QList<qreal> wordGaps(const QFont& font, const QRectF& box, int flags, const QString& text, bool letters = false) {
-    QList<qreal> gaps;
-    if (!letters && !text.contains(QLatin1Char(' '))) return gaps;
-    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) return gaps;
-    line.setLineWidth(1e5);
-    layout.endLayout();
-    const qreal natural = line.naturalTextWidth();
-    const Qt::Alignment horizontal = QStyle::visualAlignment(direction, Qt::Alignment(flags)) & Qt::AlignHorizontal_Mask;
-    const qreal origin = horizontal & Qt::AlignRight ? box.right() - natural
-                         : horizontal & Qt::AlignHCenter ? box.center().x() - natural / 2 : box.left();
-    for (int i = 0; i < text.size(); ++i)
-        if (gapAt(text, i, letters) && (!letters || layout.isValidCursorPosition(i))) gaps << origin + gapX(line, i, letters);
-    return gaps;
-}
-
-// The same for a laid-out document drawn at `origin`.
-QList<qreal> wordGaps(QTextDocument& document, const QPointF& origin, bool letters = false) {
-    QList<qreal> gaps;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        const QString text = block.text();
-        if (!layout) continue;
-        for (int i = 0; i < text.size(); ++i) {
-            if (!gapAt(text, i, letters) || (letters && !layout->isValidCursorPosition(i))) continue;
-            const QTextLine line = layout->lineForTextPosition(i);
-            if (line.isValid()) gaps << origin.x() + layout->position().x() + gapX(line, i, letters);
-        }
-    }
-    return gaps;
-}
-
 // A piece laid out left to right inside `box`, put at its mirrored place in a right-to-left row.
 QRectF within(const QRectF& box, QRectF piece, bool rtl) {
     if (rtl) piece.moveLeft(box.left() + box.right() - piece.right());
@@ -129,20 +79,6 @@ struct MessageRowPainter::Layout {
     std::unique_ptr<RemoteHtmlDocument> text;
     // The links' colour in `text`, as the ink was when it was laid out.
     QColor linkColor;
-    // Where the ink changes along the bubble, the brushes of its text and time as last painted:
-    // working them out lays the words out again, so it is done once per place and fill.
-    struct SplitInk {
-        QColor start, end;
-        QRectF bubble, box;
-        QString label;
-        QBrush brush;
-        bool matches(const BubbleInk& ink, const QRectF& b, const QRectF& r, const QString& text = {}) const {
-            return brush.style() != Qt::NoBrush && start == ink.start() && end == ink.end() && bubble == b && box == r &&
-                   label == text;
-        }
-    };
-    SplitInk textInk;
-    SplitInk timeInk;
 };
 
 MessageRowPainter::MessageRowPainter(RemoteImageProvider* images) : images_(images), layouts_(240) {
@@ -212,7 +148,7 @@ const BubbleInk& MessageRowPainter::ownInk() const {
     const QGradientStops stops = AppColors::messengerBubbleGradientFor(look_.isDark, 1).stops();
     const QColor start = stops.first().second;
     const QColor end = stops.last().second;
-    if (!ownInk_ || ownInk_->start() != start || ownInk_->end() != end)
+    if (!ownInk_ || !ownInk_->madeFor(start, end))
         ownInk_ = std::make_unique<BubbleInk>(BubbleInk::forGradient(start, end));
     return *ownInk_;
 }
@@ -537,36 +473,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();
-    // Own bubbles take the ink that reads on the site's colours where each text lies.
+    // Own bubbles take the one ink that reads on their fill.
     const BubbleInk& ink = ownInk();
-    // Word gaps matter only where the ink changes along the bubble.
-    const bool split = isMine && !ink.single();
     const QColor textColor = isMine ? ink.text : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
     QColor secondary = isMine ? ink.secondary : muted;
-    const auto across = [&](const QRectF& r) {
-        const qreal w = std::max<qreal>(g.bubble.width(), 1);
-        return std::pair{(r.left() - g.bubble.left()) / w, (r.right() - g.bubble.left()) / w};
-    };
-    const auto textPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
-        if (!isMine) return QPen(textColor);
-        const auto [from, to] = across(r);
-        return QPen(ink.textOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
-    };
-    const auto secondaryPen = [&](const QRectF& r, const QList<qreal>& gaps = {}, const QList<qreal>& letterGaps = {}) {
-        if (!isMine) return QPen(secondary);
-        const auto [from, to] = across(r);
-        return QPen(ink.secondaryOver(from, to, g.bubble.left(), g.bubble.width(), gaps, letterGaps), 1);
-    };
-    const auto markColor = [&](const QRectF& r) {
-        if (!isMine) return secondary;
-        const auto [from, to] = across(r);
-        return ink.secondaryColorOver(from, to);
-    };
-    // A reacted mark in the text's full ink where one reads, else its secondary shade.
-    const auto ownMark = [&](const QRectF& r) {
-        const QBrush full = textPen(r).brush();
-        return full.style() == Qt::SolidPattern ? full.color() : markColor(r);
-    };
 
     if (!g.senderName.isNull()) {
         p.setFont(nameFont_);
@@ -575,9 +485,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                    QFontMetricsF(nameFont_).elidedText(senderName(message), Qt::ElideRight, g.senderName.width()));
     }
     if (isMine) {
-        QLinearGradient gradient = AppColors::messengerBubbleGradientFor(look_.isDark, 1);
-        gradient.setStart(g.bubble.left(), 0);
-        gradient.setFinalStop(g.bubble.right(), 0);
+        // The site's colours, darkened where the ink needs it.
+        QLinearGradient gradient(g.bubble.left(), 0, g.bubble.right(), 0);
+        gradient.setColorAt(0, ink.start());
+        gradient.setColorAt(1, ink.end());
         p.setPen(Qt::NoPen);
         p.setBrush(gradient);
         p.drawRoundedRect(g.bubble, MessageRowGeometry::radius, MessageRowGeometry::radius);
@@ -606,12 +517,12 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             QFont title = boldFont_;
             title.setWeight(QFont::ExtraBold);
             p.setFont(title);
-            p.setPen(textPen(QRectF(left, r.top(), w, r.height())));
+            p.setPen(QPen(textColor));
             const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
             drawAuto(p, QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
             p.setFont(smallFont_);
-            p.setPen(secondaryPen(QRectF(left, r.top(), w, r.height())));
+            p.setPen(QPen(secondary));
             drawAuto(p, QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(smallFont_).elidedText(story.author().displayName(), Qt::ElideRight, w));
             if (!Read::isBlank(story.text()))
@@ -729,7 +640,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const qreal timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
             const QRectF track = voiceTrack(r, note);
             p.setFont(boldFont_);
-            p.setPen(textPen(track));
+            p.setPen(QPen(textColor));
             // The title over the track, at the card's start edge.
             drawAuto(p, QRectF(track.left(), r.top() + 10, track.width(), 20), BidiText::leading(look_.direction),
                      translated("voice_note"));
@@ -745,10 +656,10 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             p.drawEllipse(QPointF(rtl ? done.left() : done.right(), track.center().y()), 5, 5);
             p.setFont(timeFont);
             const QRectF timeBox = within(r, QRectF(r.right() - 12 - timeWidth, r.top() + 10, timeWidth, 18), rtl);
-            p.setPen(secondaryPen(timeBox));
+            p.setPen(QPen(secondary));
             drawAuto(p, timeBox, Qt::AlignCenter, time);
             const QRectF openBox = within(r, QRectF(r.right() - 28, r.bottom() - 26, 16, 16), rtl);
-            AppIcon::paint(p, openBox, AppIconGlyph::openExternal, markColor(openBox));
+            AppIcon::paint(p, openBox, AppIconGlyph::openExternal, secondary);
             break;
         }
         case Block::fileCard:
@@ -760,20 +671,13 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
                 p.translate(r.topLeft());
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette.setColor(QPalette::Text, textColor);
-                if (split && !l.textInk.matches(ink, g.bubble, r)) {
-                    QBrush brush = textPen(r, wordGaps(*l.text, r.topLeft()), wordGaps(*l.text, r.topLeft(), true)).brush();
-                    brush.setTransform(QTransform::fromTranslate(-r.left(), -r.top()));
-                    l.textInk = {ink.start(), ink.end(), g.bubble, r, {}, brush};
-                }
-                // Where the links already take the one ink, the text needs no overlay.
-                const QBrush brush = split ? l.textInk.brush : QBrush(textColor);
-                if (isMine && !(brush.style() == Qt::SolidPattern && brush.color() == textColor && l.linkColor == textColor)) {
-                    // The ink follows the fill under the text, links included; the document
-                    // keeps its own formats.
+                if (isMine && l.linkColor != textColor) {
+                    // Links laid out in an older ink take the bubble's one; the document keeps
+                    // its own formats.
                     QAbstractTextDocumentLayout::Selection all;
                     all.cursor = QTextCursor(l.text.get());
                     all.cursor.select(QTextCursor::Document);
-                    all.format.setForeground(brush);
+                    all.format.setForeground(textColor);
                     context.selections.append(all);
                 }
                 l.text->documentLayout()->draw(&p, context);
@@ -787,24 +691,20 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
     const QColor reactedColor = isMine ? ink.text : AppColors::messengerAccentFor(look_.isDark);
     AppIcon::paint(p, g.reactionButton, reacted ? AppIconGlyph::emoji : AppIconGlyph::more,
-                   reacted ? (isMine ? ownMark(g.reactionButton) : reactedColor) : markColor(g.reactionButton));
+                   reacted ? reactedColor : secondary);
     p.setFont(smallFont_);
     if (!g.edited.isNull()) {
         QFont edited = smallFont_;
         edited.setWeight(QFont::DemiBold);
         p.setFont(edited);
-        p.setPen(secondaryPen(g.edited));
+        p.setPen(QPen(secondary));
         drawAuto(p, g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
         p.setFont(smallFont_);
     }
     const QString time = timeText(message);
-    if (split && !l.timeInk.matches(ink, g.bubble, g.time, time))
-        l.timeInk = {ink.start(), ink.end(), g.bubble, g.time, time,
-                     secondaryPen(g.time, wordGaps(smallFont_, g.time, Qt::AlignCenter, time),
-                                  wordGaps(smallFont_, g.time, Qt::AlignCenter, time, true)).brush()};
-    p.setPen(split ? QPen(l.timeInk.brush, 1) : secondaryPen(g.time));
+    p.setPen(secondary);
     drawAuto(p, g.time, Qt::AlignCenter, time);
-    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, markColor(g.check));
+    if (!g.check.isNull()) AppIcon::paint(p, g.check, AppIconGlyph::check, secondary);
 
     if (!g.chip.isNull()) paintChip(p, g.chip, message, isMine);
     p.restore();

@@ -40,6 +40,24 @@
 namespace {
 
 QColor fieldFill(bool dark) { return dark ? QColor(0xFF182234) : QColor(0xFFEFF3FA); }
+
+// What each sticker cell and pack chip shows, so a picture that arrives later finds them.
+constexpr int pictureUrlRole = Qt::UserRole + 40;
+constexpr const char* pictureUrlProperty = "velmorPictureUrl";
+constexpr const char* packLabelProperty = "velmorPackLabel";
+
+// A pack chip: its picture beside its title once the picture is at hand, the sticker mark before.
+void showChipPicture(QToolButton* chip, const QImage& picture) {
+    const QString label = chip->property(packLabelProperty).toString();
+    if (picture.isNull()) {
+        chip->setText(QStringLiteral("\U0001F3F7 ") + label);
+        return;
+    }
+    chip->setIcon(QIcon(QPixmap::fromImage(picture)));
+    chip->setIconSize(QSize(26, 26));
+    chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    chip->setText(label);
+}
 QColor barFill(bool dark) { return dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC); }
 
 // The picker's search and URL fields: a rounded box led by a search icon (coloured by the
@@ -109,6 +127,9 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
 {
     setObjectName(QStringLiteral("emojiPickerPanel"));
     setAccessibleName(QStringLiteral("Emoji, stickers and GIFs"));
+    // One lasting connection: pictures arrive in any order, each for the cells that wait for it.
+    connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
+            &EmojiPickerPanel::showArrivedPicture);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 0);
     column->setSpacing(10);
@@ -406,20 +427,11 @@ void EmojiPickerPanel::refreshStickers()
         auto* chip = new QToolButton;
         // The pack's own picture once it is at hand; the sticker mark until then.
         const QImage picture = preview.isEmpty() ? QImage() : MessengerImageCache::instance().image(preview);
-        if (!picture.isNull()) {
-            chip->setIcon(QIcon(QPixmap::fromImage(picture)));
-            chip->setIconSize(QSize(26, 26));
-            chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            chip->setText(label);
-        } else {
-            chip->setText(QStringLiteral("\U0001F3F7 ") + label);
-            if (!preview.isEmpty() && MessengerImageCache::instance().request(preview) == MessengerImageCache::State::loading)
-                connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
-                        [this, preview](const QString& ready) {
-                            if (ready == preview)
-                                refreshStickers();
-                        }, Qt::SingleShotConnection);
-        }
+        chip->setProperty(packLabelProperty, label);
+        chip->setProperty(pictureUrlProperty, preview);
+        showChipPicture(chip, picture);
+        if (picture.isNull() && !preview.isEmpty())
+            MessengerImageCache::instance().request(preview);
         chip->setAccessibleName(label);
         chip->setMaximumWidth(132);
         chip->setCheckable(true);
@@ -454,16 +466,12 @@ void EmojiPickerPanel::refreshStickers()
         cell->setData(Qt::AccessibleTextRole, StickerPickerRules::cellToolTip(item));
         const QString url = StickerPickerRules::cellImageUrl(item);
         const QImage image = MessengerImageCache::instance().image(url);
+        cell->setData(pictureUrlRole, url);
         if (!image.isNull()) {
             cell->setIcon(QIcon(QPixmap::fromImage(image)));
         } else {
             cell->setText(QStringLiteral("\U0001F3F7"));
-            if (MessengerImageCache::instance().request(url) == MessengerImageCache::State::loading)
-                connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
-                        [this, url](const QString& ready) {
-                            if (ready == url)
-                                refreshStickers();
-                        }, Qt::SingleShotConnection);
+            MessengerImageCache::instance().request(url);
         }
         stickerGrid_->addItem(cell);
     }
@@ -479,6 +487,22 @@ void EmojiPickerPanel::refreshStickers()
         stickerContent_->setCurrentIndex(0);
     }
     footer_->setText(QStringLiteral("\U0001F3F7  ") + StickerPickerRules::footerText(props_.stickerCatalog));
+}
+
+void EmojiPickerPanel::showArrivedPicture(const QString& url)
+{
+    if (url.isEmpty()) return;
+    const QImage image = MessengerImageCache::instance().image(url);
+    if (image.isNull()) return;
+    for (int i = 0; i < stickerGrid_->count(); ++i) {
+        QListWidgetItem* cell = stickerGrid_->item(i);
+        if (cell->data(pictureUrlRole).toString() != url || !cell->icon().isNull()) continue;
+        cell->setIcon(QIcon(QPixmap::fromImage(image)));
+        cell->setText(QString());
+    }
+    if (QWidget* row = packStrip_->widget())
+        for (QToolButton* chip : row->findChildren<QToolButton*>())
+            if (chip->property(pictureUrlProperty).toString() == url) showChipPicture(chip, image);
 }
 
 void EmojiPickerPanel::applyStyle()

@@ -57,6 +57,8 @@ private:
     QWidget* buildStickerPage();
     QWidget* buildGifPage();
     void refreshStickers();
+    // A picture the cache has just brought: the cells and pack chips that show it take it.
+    void showArrivedPicture(const QString& url);
     void refreshEmoji();
     void applyStyle();
 

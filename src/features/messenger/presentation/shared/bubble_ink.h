@@ -1,66 +1,40 @@
 #pragma once
 
-#include <QBrush>
 #include <QColor>
 #include <QList>
 
-// The ink of the member's own bubbles, whose fill is the site's own colours: white where it
-// reads, else a dark ink, and secondary texts (time, "Edited") only as faint as still reads.
-// A gradient may admit no single ink over its whole run (the demo's teal: white fails at its
-// light end, a dark ink at its dark end); the ink then follows the fill under each part of the
-// text, which is known at painting since the gradient runs across the bubble.
+// The ink of the member's own bubbles, whose fill is the site's own colours: one ink for the
+// whole bubble, so no word is ever drawn in two. White where it reads over the whole fill, else
+// the dark ink where that does; where neither does (a gradient light at one end and dark at the
+// other, as the demo's teal), the fill is darkened, its hue kept, until white reads on all of it.
+// Secondary texts (time, "Edited") are only as faint as still reads.
 class BubbleInk {
 public:
-    // One ink for the whole fill: the one that reads, else the better of the two.
     QColor text;
     QColor secondary;
 
     static constexpr double minimumContrast = 4.5;
 
-    // For a fill running through `fills` (a gradient's stops): every text keeps at least the
-    // minimum contrast against each of them when one of the two inks can.
+    // For a fill running through `fills` (a gradient's stops), which it keeps: the ink that reads
+    // on each of them when one of the two can, else the better of the two.
     static BubbleInk forFill(const QList<QColor>& fills);
     // For a fill running evenly from `start` to `end` across the bubble.
     static BubbleInk forGradient(const QColor& start, const QColor& end);
 
-    // The fill at `at` (0 at the start colour, 1 at the end).
-    QColor fillAt(qreal at) const;
-    // The ink of a text lying from `from` to `to` of the bubble's width: one colour where one
-    // reads over that stretch, else one that changes where the fill calls for it, at one of the
-    // text's word gaps (`gaps`, painter x) where both inks read there, else at one of the gaps
-    // between its letters (`letterGaps`), so no letter is split.
-    // `left` and `width` place the bubble in the painter's coordinates.
-    QBrush textOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {},
-                    const QList<qreal>& letterGaps = {}) const;
-    QBrush secondaryOver(qreal from, qreal to, qreal left, qreal width, const QList<qreal>& gaps = {},
-                         const QList<qreal>& letterGaps = {}) const;
-    // One colour for a small mark (an icon) from `from` to `to`.
-    QColor secondaryColorOver(qreal from, qreal to) const;
+    // The fill to paint under this ink: the given colours, or darker ones where the ink needs it.
+    QColor start() const { return start_; }
+    QColor end() const { return end_; }
+    // Whether this ink was worked out for the fill from `start` to `end`.
+    bool madeFor(const QColor& start, const QColor& end) const { return givenStart_ == start && givenEnd_ == end; }
 
     // WCAG contrast ratio of two opaque colours.
     static double contrast(const QColor& a, const QColor& b);
     // `top` with its alpha laid over the opaque `bottom`.
     static QColor over(const QColor& top, const QColor& bottom);
 
-    // A stretch of the fill with the inks that read on it.
-    struct Band {
-        qreal from = 0;
-        qreal to = 1;
-        QColor text;
-        QColor secondary;
-    };
-    const QList<Band>& bands() const { return bands_; }
-    // One ink serves the whole fill: every text takes `text` or `secondary` as it is.
-    bool single() const { return bands_.size() <= 1; }
-    // The fill this ink was worked out for.
-    QColor start() const { return start_; }
-    QColor end() const { return end_; }
-
 private:
-    QBrush brushOver(qreal from, qreal to, qreal left, qreal width, bool secondaryInk, const QList<qreal>& gaps,
-                     const QList<qreal>& letterGaps) const;
-
     QColor start_;
     QColor end_;
-    QList<Band> bands_;
+    QColor givenStart_;
+    QColor givenEnd_;
 };

@@ -22,11 +22,7 @@ StoryVideoControls::StoryVideoControls(QWidget* parent)
     play_->setColours(Qt::transparent, Qt::transparent);
     slider_->setObjectName(QStringLiteral("storyVideoPosition"));
     slider_->setAccessibleName(QStringLiteral("Video position"));
-    slider_->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 3px; background: rgba(255,255,255,77); border-radius: 1px; }"
-                       "QSlider::sub-page:horizontal { background: %1; border-radius: 1px; }"
-                       "QSlider::handle:horizontal { background: %1; width: 10px; margin: -4px 0; border-radius: 5px; }")
-            .arg(AppColors::messengerAccentFor(true).name()));
+    slider_->setTrack({.played = AppColors::messengerAccentFor(true), .rest = QColor(255, 255, 255, 77), .thickness = 3, .handle = 10});
     idle_->setSingleShot(true);
     idle_->setInterval(shownMs);
     connect(idle_, &QTimer::timeout, this, &StoryVideoControls::hideUnlessNeeded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/seek_slider.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -39,6 +40,6 @@ private:
 
     QPointer<MediaPlayer> player_;
     StoryRoundButton* play_;
-    QSlider* slider_;
+    SeekSlider* slider_;
     QTimer* idle_;
 };

@@ -73,6 +73,8 @@ void TestSharedMediaViewers::audioPlaysPausesAndRestartsAtTheEnd() {
     QCOMPARE(dialog.slider()->maximum(), 3400);
     QVERIFY(dialog.slider()->isEnabled());
     QCOMPARE(dialog.durationText(), QStringLiteral("00:03"));
+    // The position beside the length starts at nothing played, not at the length again.
+    QCOMPARE(dialog.positionText(), QStringLiteral("00:00"));
 
     QTest::mouseClick(dialog.playButton(), Qt::LeftButton);
     QCOMPARE(player->plays, 1);

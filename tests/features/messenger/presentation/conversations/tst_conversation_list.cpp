@@ -96,6 +96,7 @@ private Q_SLOTS:
     void filterLabelsAndEmptyStates();
     void modelUpdatesByKey();
     void modelKeepsScrollCurrentRowAndRepaintsOnlyChanges();
+    void clickThatFocusesTheListOpensTheClickedRow();
     void presenceRepaintsTheDotAlone_data();
     void presenceRepaintsTheDotAlone();
     void rowsSpeakToScreenReaders();
@@ -306,6 +307,36 @@ void TestConversationList::modelKeepsScrollCurrentRowAndRepaintsOnlyChanges() {
     next.move(199, 0);
     rig.set([&next](ConversationListPanelProps& p) { p.items = next; });
     QCOMPARE(rig.panel.model()->data(view->currentIndex(), ConversationListModel::keyRole).toString(), currentKey);
+}
+
+// The open conversation is far down the list, the list has no current row and no focus: the
+// click that gives it the focus opens the row under the pointer, and nothing scrolls.
+void TestConversationList::clickThatFocusesTheListOpensTheClickedRow() {
+    PanelRig rig(600);
+    rig.set([](ConversationListPanelProps& p) {
+        p.items = rows(200);
+        p.hasMore = false;
+        p.selectedItemKey = QStringLiteral("c:150");
+    });
+    rig.panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.panel));
+    ConversationListView* view = rig.panel.listView();
+    view->verticalScrollBar()->setValue(0);
+    QVERIFY(!view->currentIndex().isValid());
+    QVERIFY(!view->hasFocus());
+    QSignalSpy chosen(view, &ConversationListView::rowChosen);
+    const QRect aimed = view->visualRect(rig.panel.model()->index(4));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, aimed.center());
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 4);
+    QCOMPARE(view->currentIndex().row(), 4);
+    // The keyboard still arrives on the open conversation.
+    view->clearFocus();
+    view->setCurrentIndex({});
+    view->setFocus(Qt::TabFocusReason);
+    QCOMPARE(view->currentIndex().row(), 149);
 }
 
 void TestConversationList::presenceRepaintsTheDotAlone_data() {

@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/conversations/message_row_painter.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/presence_dot.h"
@@ -163,6 +164,8 @@ private Q_SLOTS:
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
     void ownRowInkFollowsAPaletteChange();
+    void ownBubbleHasOneInk_data();
+    void ownBubbleHasOneInk();
     void playingVoiceNoteRepaintsItsPosition();
     void voiceNoteCardMirrorsInRightToLeft_data();
     void voiceNoteCardMirrorsInRightToLeft();
@@ -174,6 +177,7 @@ private Q_SLOTS:
     void screenReadersReadTheRows();
     void reactionShowsOnItsRowAtOnce();
     void pressOnTheVoiceNoteTrackSeeks();
+    void clickThatFocusesTheListLandsWhereAimed();
     void videoTakesItsAspectRatioAndSeeks();
     void moreMenuRowsShowTheirRequests();
 };
@@ -505,7 +509,7 @@ void ConversationPageTest::ownRowInkFollowsAPaletteChange() {
         return true;
     };
     MessageRowPainter kept(nullptr);
-    // The demo teal, where the ink changes along the bubble; then a blue that keeps white.
+    // The demo teal, whose fill is darkened under white; then a blue that keeps white.
     palette(0xFF0B7D71, 0xFF0E9F8E);
     const QImage teal = shot(kept);
     QVERIFY(sameInk(shot(kept), teal));
@@ -519,6 +523,48 @@ void ConversationPageTest::ownRowInkFollowsAPaletteChange() {
     palette(0xFF0B7D71, 0xFF0E9F8E);
     QVERIFY(sameInk(shot(kept), teal));
     QVERIFY(sameInk(fresh(), teal));
+}
+
+// On the demo teal, whatever the bubble's width, every letter is white: no pixel inside the
+// bubble is darker than its fill, as a dark ink's letters would be.
+void ConversationPageTest::ownBubbleHasOneInk_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 700;
+    QTest::newRow("narrow") << 430;
+}
+
+void ConversationPageTest::ownBubbleHasOneInk() {
+    QFETCH(int, width);
+    const AppColorSettings before = AppColors::current();
+    const auto restore = qScopeGuard([&] { AppColors::setCurrent(before); });
+    AppColorSettings colors;
+    colors.secondary = QColor(0xFF0B7D71);
+    colors.primary = QColor(0xFF0E9F8E);
+    AppColors::setCurrent(colors);
+    ChatMessage::Fields fields = message(1).fields();
+    fields.message = QStringLiteral("That's OK, the gallery.example.org link works for me");
+    const ChatMessage mine(fields);
+    MessageRowPainter painter(nullptr);
+    QImage image(width, painter.height(mine, true, width), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        painter.paint(p, QRectF(0, 0, width, image.height()), mine, true, {});
+    }
+    const QRect bubble = painter.bubbleRect(mine, true, width).toRect().adjusted(14, 6, -14, -6);
+    const auto lightness = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    const BubbleInk ink = BubbleInk::forGradient(colors.secondary, colors.primary);
+    QCOMPARE(ink.text, QColor(Qt::white));
+    const double darkestFill = std::min(lightness(ink.start()), lightness(ink.end()));
+    int inked = 0;
+    for (int y = bubble.top(); y <= bubble.bottom(); ++y)
+        for (int x = bubble.left(); x <= bubble.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (lightness(c) > 0.9) ++inked;
+            QVERIFY2(lightness(c) >= darkestFill * 0.8,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y)));
+        }
+    QVERIFY(inked > 50);
 }
 
 void ConversationPageTest::reactionChipSizesItsBadgesAsTheMenuDoes() {
@@ -814,6 +860,37 @@ void ConversationPageTest::pressOnTheVoiceNoteTrackSeeks() {
     QApplication::sendEvent(list->viewport(), &drag);
     QVERIFY(qAbs(player->seeks.last().count() - 5000) <= 100);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(0.5));
+}
+
+// The keyboard is elsewhere and the voice note stands half below the list's edge: the click
+// that gives the list the focus plays the note where it is, and nothing scrolls under it.
+void ConversationPageTest::clickThatFocusesTheListLandsWhereAimed() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("voice"), QStringLiteral("https://media.example/note.m4a"), 330));
+    MessageListView* list = m.list;
+    m.page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m.page));
+    auto* voice = list->findChild<InlineVoiceNote*>();
+    QVERIFY(voice);
+    m.players.last()->finishOpening(10s);
+    const QRectF play = targetIn(list, m.row, MessageRowPainter::Target::voicePlay, {nullptr, voice, nullptr});
+    QVERIFY(!play.isEmpty());
+    // The note's row is cut by the bottom edge; its play button is still in sight.
+    const QRect rowBox = list->rowRect(m.row);
+    const int viewportHeight = list->viewport()->height();
+    list->scrollByUser(viewportHeight - rowBox.height() * 3 / 4 - rowBox.top());
+    const QRect moved = list->rowRect(m.row);
+    const QRectF shownPlay = play.translated(0, moved.top() - rowBox.top());
+    QVERIFY2(moved.bottom() > viewportHeight && shownPlay.bottom() < viewportHeight,
+             qPrintable(QStringLiteral("row %1..%2, play to %3, in %4")
+                            .arg(moved.top()).arg(moved.bottom()).arg(shownPlay.bottom()).arg(viewportHeight)));
+    m.page.composer()->setFocus(Qt::TabFocusReason);
+    QVERIFY(!list->hasFocus());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, shownPlay.center().toPoint());
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->rowRect(m.row).top(), moved.top());
+    QVERIFY(voice->isPlaying());
+    QCOMPARE(list->currentMessageId(), QStringLiteral("6"));
 }
 
 void ConversationPageTest::videoTakesItsAspectRatioAndSeeks() {

@@ -6,9 +6,13 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "dev_server_store.h"
+#include "support/loopback_server.h"
 #include "support/memory_preferences_store.h"
 
 #include <QAbstractItemDelegate>
+#include <QBuffer>
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -108,6 +112,48 @@ private Q_SLOTS:
         }
         painter.end();
         for (int i = 0; i < 4; ++i) QVERIFY2(inkIn(image, QRect(i * 36 + 4, 4, 28, 28)) > 30, qPrintable(QString::number(i)));
+    }
+
+    // Sticker and pack pictures come in whatever order the network gives, other pictures
+    // (avatars, messages) among them; each cell and chip shows its own once it is there.
+    void stickerPicturesShowWhenTheyArrive() {
+        LoopbackServer server;
+        QVERIFY(server.isListening());
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const auto put = [&](const QString& name) {
+            const QString path = QStringLiteral("uploads/test/") + name;
+            server->store().media.put(path, png, QStringLiteral("image/png"));
+            return (server->baseUrl() + QLatin1Char('/') + path).toStdString();
+        };
+        const Json items = Json::array({Json{{"id", 1}, {"title", "wave"}, {"image", put(QStringLiteral("wave.png"))},
+                                             {"pack_slug", "p"}, {"pack_name", "Pack"}},
+                                        Json{{"id", 2}, {"title", "nod"}, {"image", put(QStringLiteral("nod.png"))},
+                                             {"pack_slug", "p"}, {"pack_name", "Pack"}}});
+        const Json packs = Json::array({Json{{"pack_slug", "p"}, {"pack_name", "Pack"}, {"title", "Pack"},
+                                             {"preview", put(QStringLiteral("pack.png"))}}});
+        MemoryPreferencesStore preferences;
+        EmojiPickerPanel panel(&preferences);
+        EmojiPickerPanelProps props;
+        props.pickerTab = 1;
+        props.stickerCatalog = ChatStickerCatalog::fromJson(Json{{"items", items}, {"pack_summaries", packs}});
+        panel.setProps(props);
+        QListWidget* grid = panel.stickerGrid();
+        QCOMPARE(grid->count(), 2);
+        QVERIFY(grid->item(0)->icon().isNull());
+        // Another view's picture arrives first.
+        Q_EMIT MessengerImageCache::instance().imageReady(QStringLiteral("https://elsewhere.example/avatar.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->item(0)->icon().isNull() && !grid->item(1)->icon().isNull(), 20000);
+        QToolButton* chip = nullptr;
+        for (QToolButton* b : panel.packStrip()->widget()->findChildren<QToolButton*>())
+            if (b->accessibleName() == QStringLiteral("Pack")) chip = b;
+        QVERIFY(chip);
+        QTRY_VERIFY_WITH_TIMEOUT(!chip->icon().isNull(), 20000);
+        QCOMPARE(chip->text(), QStringLiteral("Pack"));
     }
 
     // The picker's fields are the rounded boxes led by a search icon, and its grids scroll
@@ -222,6 +268,28 @@ private Q_SLOTS:
             r.composer->insertEmoji(QStringLiteral("\U0001F600"));
             QCOMPARE(r.field()->text(), QStringLiteral("hi"));
         }
+    }
+
+    // The click that closes the panel presses nothing under it; the next click does. A click
+    // into the message field closes it and puts the caret there.
+    void dismissingClickPressesNothingElse() {
+        ComposerRig r;
+        auto* under = new QPushButton(QStringLiteral("Under"), &r.area);
+        under->setGeometry(10, 10, 120, 40);
+        under->show();
+        QSignalSpy clicked(under, &QPushButton::clicked);
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        QTest::mouseClick(under, Qt::LeftButton);
+        QVERIFY(!r.panelShown());
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseClick(under, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        QTest::mouseClick(r.field(), Qt::LeftButton);
+        QVERIFY(!r.panelShown());
+        QVERIFY(r.field()->hasFocus());
     }
 
     // Escape with the panel closed ends an edit.

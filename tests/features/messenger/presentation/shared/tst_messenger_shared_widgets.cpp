@@ -13,6 +13,7 @@
 #include "core/theme/field_dropdown_style.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
+#include "features/messenger/presentation/shared/seek_slider.h"
 #include "translations/app_translations.h"
 #include "support/paint_regions.h"
 
@@ -63,12 +64,13 @@ private Q_SLOTS:
     void diffTurnsOneListIntoAnother();
     void diffMovesARowInOneStep();
     void snackBarReplacesAndExpires();
+    void seekSliderColoursThePlayedPart_data();
+    void seekSliderColoursThePlayedPart();
     void snackBarWithActionStaysUntilTaken();
     void ownBubbleInkReads_data();
     void ownBubbleInkReads();
     void ownBubbleInkFollowsTheFill_data();
     void ownBubbleInkFollowsTheFill();
-    void ownBubbleInkChangesBetweenWords();
     void snackBarOfADialogShowsOverItsDimming();
     void snackBarShowsOnADialogOverItsPlace();
     void snackBarKeepsFieldsClear_data();
@@ -382,6 +384,39 @@ void TestMessengerSharedWidgets::diffMovesARowInOneStep() {
     QCOMPARE(KeyedListDiff::steps(rows, page).size(), 2);
 }
 
+void TestMessengerSharedWidgets::seekSliderColoursThePlayedPart_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// A quarter played: the played colour lies on the start side of the handle, whichever that is,
+// and follows a switch of direction.
+void TestMessengerSharedWidgets::seekSliderColoursThePlayedPart() {
+    QFETCH(Qt::LayoutDirection, direction);
+    const QColor played(200, 30, 30);
+    const QColor rest(30, 30, 200);
+    QWidget host;
+    host.setLayoutDirection(direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+    host.resize(220, 30);
+    auto* slider = new SeekSlider(&host);
+    slider->setGeometry(10, 5, 200, 20);
+    slider->setRange(0, 1000);
+    slider->setValue(500);
+    slider->setTrack({.played = played, .rest = rest});
+    host.setLayoutDirection(direction);
+    slider->setValue(250);
+    const QImage image = slider->grab().toImage();
+    const int y = image.height() / 2;
+    const auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+    };
+    const QColor start = image.pixelColor(direction == Qt::RightToLeft ? image.width() - 20 : 20, y);
+    const QColor end = image.pixelColor(direction == Qt::RightToLeft ? 20 : image.width() - 20, y);
+    QVERIFY2(near(start, played), qPrintable(start.name()));
+    QVERIFY2(near(end, rest), qPrintable(end.name()));
+}
+
 void TestMessengerSharedWidgets::snackBarReplacesAndExpires() {
     QWidget window;
     window.resize(800, 600);
@@ -498,78 +533,44 @@ QImage gradientStrip(const QColor& from, const QColor& to, int width) {
 void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill_data() {
     QTest::addColumn<QColor>("from");
     QTest::addColumn<QColor>("to");
-    QTest::addColumn<bool>("oneInk");
-    // The demo site's teal: white reads only at its dark end, a dark ink only past a fifth of it.
-    QTest::newRow("demo teal") << QColor(0xFF0B7D71) << QColor(0xFF0E9F8E) << false;
-    QTest::newRow("deep blue keeps white") << QColor(0xFF1E3A8A) << QColor(0xFF4338CA) << true;
-    QTest::newRow("pale yellow keeps dark") << QColor(0xFFFFE08A) << QColor(0xFFFFF3C4) << true;
-    QTest::newRow("black to white") << QColor(Qt::black) << QColor(Qt::white) << false;
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<bool>("fillKept");
+    // The demo site's teal: white reads only at its dark end, a dark ink only past a fifth of
+    // it, so the fill is darkened under white.
+    QTest::newRow("demo teal") << QColor(0xFF0B7D71) << QColor(0xFF0E9F8E) << QColor(Qt::white) << false;
+    QTest::newRow("deep blue keeps white") << QColor(0xFF1E3A8A) << QColor(0xFF4338CA) << QColor(Qt::white) << true;
+    QTest::newRow("pale yellow keeps dark") << QColor(0xFFFFE08A) << QColor(0xFFFFF3C4) << QColor(0xFF0B1220) << true;
+    QTest::newRow("black to white") << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::white) << false;
 }
 
-// What is painted: the ink's brush laid over a 1000 px bubble keeps 4.5:1 against the painted
-// fill under every pixel, text and secondary texts alike.
+// One ink for the whole bubble, never two in one word: what is painted, the ink over a 1000 px
+// bubble's fill, keeps 4.5:1 under every pixel, text and secondary texts alike, and a fill that
+// is darkened keeps its hue.
 void TestMessengerSharedWidgets::ownBubbleInkFollowsTheFill() {
     QFETCH(QColor, from);
     QFETCH(QColor, to);
     const BubbleInk ink = BubbleInk::forGradient(from, to);
-    QTEST(ink.bands().size() == 1, "oneInk");
+    QTEST(ink.text, "ink");
+    QTEST(ink.start() == from && ink.end() == to, "fillKept");
+    QVERIFY(ink.madeFor(from, to));
     constexpr int width = 1000;
-    const QImage fill = gradientStrip(from, to, width);
-    QList<int> seams;
-    for (const BubbleInk::Band& band : ink.bands()) seams << qRound(band.from * width);
-    for (bool secondary : {false, true}) {
+    const QImage fill = gradientStrip(ink.start(), ink.end(), width);
+    for (const QColor& shade : {ink.text, ink.secondary}) {
         QImage painted = fill;
         {
             QPainter p(&painted);
-            p.fillRect(painted.rect(), secondary ? ink.secondaryOver(0, 1, 0, width) : ink.textOver(0, 1, 0, width));
+            p.fillRect(painted.rect(), shade);
         }
         for (int x = 0; x < width; ++x) {
-            // The pixel where the ink changes is a blend of the two.
-            if (std::any_of(seams.begin(), seams.end(), [x](int seam) { return qAbs(x - seam) <= 1 && seam > 0; })) continue;
             const double ratio = BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0));
-            QVERIFY2(ratio >= BubbleInk::minimumContrast - 0.05,
-                     qPrintable(QStringLiteral("%1 at %2 px: %3").arg(secondary ? "secondary" : "text").arg(x).arg(ratio)));
+            QVERIFY2(ratio >= BubbleInk::minimumContrast,
+                     qPrintable(QStringLiteral("%1 at %2 px: %3").arg(shade.name(QColor::HexArgb)).arg(x).arg(ratio)));
         }
     }
-    // A short text over one stretch takes one colour.
-    QCOMPARE(ink.textOver(0.6, 0.9, 0, width).style(), Qt::SolidPattern);
-}
-
-// Where a word gap lies where both inks read, the ink changes there rather than in a letter.
-void TestMessengerSharedWidgets::ownBubbleInkChangesBetweenWords() {
-    const QColor from(0xFF0B7D71);
-    const QColor to(0xFF0E9F8E);
-    const BubbleInk ink = BubbleInk::forGradient(from, to);
-    constexpr int width = 1000;
-    const auto change = std::find_if(ink.bands().begin(), ink.bands().end(),
-                                     [&](const BubbleInk::Band& band) { return band.text != ink.bands().first().text; });
-    QVERIFY(change != ink.bands().end());
-    const int seam = qRound(change->from * width);
-    const int gap = seam - 40;
-    const QImage fill = gradientStrip(from, to, width);
-    QImage painted = fill;
-    {
-        QPainter p(&painted);
-        // A gap where the dark ink no longer reads is passed over.
-        p.fillRect(painted.rect(), ink.textOver(0, 1, 0, width, {qreal(gap), 40.0}));
+    for (const auto& [given, painted] : {std::pair{from, ink.start()}, std::pair{to, ink.end()}}) {
+        QVERIFY(painted.lightnessF() <= given.lightnessF());
+        if (given.hslSaturationF() > 0.05f) QVERIFY(qAbs(painted.hslHueF() - given.hslHueF()) < 0.02f);
     }
-    QCOMPARE(painted.pixelColor(gap - 2, 0), ink.bands().at(0).text);
-    QCOMPARE(painted.pixelColor(gap + 2, 0), change->text);
-    for (int x = 0; x < width; ++x)
-        if (qAbs(x - gap) > 1)
-            QVERIFY2(BubbleInk::contrast(painted.pixelColor(x, 0), fill.pixelColor(x, 0)) >= BubbleInk::minimumContrast - 0.05,
-                     qPrintable(QString::number(x)));
-    // A word gap wins over a nearer gap between letters; with no word gap that reads, the ink
-    // changes between two letters rather than in one.
-    const auto changesAt = [&](const QList<qreal>& gaps, qreal letter, int at) {
-        QImage strip = fill;
-        QPainter p(&strip);
-        p.fillRect(strip.rect(), ink.textOver(0, 1, 0, width, gaps, {letter}));
-        p.end();
-        return strip.pixelColor(at - 2, 0) == ink.bands().at(0).text && strip.pixelColor(at + 2, 0) == change->text;
-    };
-    QVERIFY(changesAt({qreal(gap)}, seam - 4, gap));
-    QVERIFY(changesAt({40.0}, seam - 4, seam - 4));
 }
 
 // A dialog that dims the whole window gets the bar on itself, above its dimming.
