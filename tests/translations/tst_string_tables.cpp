@@ -85,7 +85,7 @@ const QStringList expectedKeys{
     "block_user_confirmation", "time_just_now", "time_seconds_ago", "time_minute_ago", "time_minutes_ago",
     "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
     "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
-    "reaction_count_other",
+    "reaction_count_other", "message_count_one", "message_count_other",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -218,9 +218,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 302);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 302);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 302);
+    QCOMPARE(expectedKeys.size(), 304);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 304);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 304);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -243,7 +243,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 179 : 302);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 181 : 304);
     }
 }
 
@@ -271,7 +271,8 @@ void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
     QTest::newRow("ar") << "ar" << QStringList();
     QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links"};
     QTest::newRow("es") << "es" << QStringList{"chats", "video"};
-    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message"};
+    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message",
+                                                  "message_count_one", "message_count_other"};
     QTest::newRow("tr") << "tr" << QStringList{"video"};
     QTest::newRow("el") << "el" << with(keptInEnglish, {"email"});
     QTest::newRow("it") << "it" << with(keptInEnglish, {"online", "video", "password", "email", "media"});

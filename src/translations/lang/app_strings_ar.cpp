@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "منذ @count سنة"},
     {"reaction_count_one", "تفاعل واحد"},
     {"reaction_count_other", "@count تفاعلات"},
+    {"message_count_one", "رسالة واحدة"},
+    {"message_count_other", "@count رسائل"},
 };
 
 }  // namespace

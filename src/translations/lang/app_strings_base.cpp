@@ -305,6 +305,8 @@ constexpr TranslationEntry baseEntries[] = {
     {"time_years_ago", "@count years ago"},
     {"reaction_count_one", "1 reaction"},
     {"reaction_count_other", "@count reactions"},
+    {"message_count_one", "1 message"},
+    {"message_count_other", "@count messages"},
 };
 
 }  // namespace

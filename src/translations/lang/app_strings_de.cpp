@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "vor @count Jahren"},
     {"reaction_count_one", "1 Reaktion"},
     {"reaction_count_other", "@count Reaktionen"},
+    {"message_count_one", "1 Nachricht"},
+    {"message_count_other", "@count Nachrichten"},
 };
 
 }  // namespace

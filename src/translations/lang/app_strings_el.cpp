@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "πριν από @count χρόνια"},
     {"reaction_count_one", "1 αντίδραση"},
     {"reaction_count_other", "@count αντιδράσεις"},
+    {"message_count_one", "1 μήνυμα"},
+    {"message_count_other", "@count μηνύματα"},
 };
 
 }  // namespace

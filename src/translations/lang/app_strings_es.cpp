@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "hace @count años"},
     {"reaction_count_one", "1 reacción"},
     {"reaction_count_other", "@count reacciones"},
+    {"message_count_one", "1 mensaje"},
+    {"message_count_other", "@count mensajes"},
 };
 
 }  // namespace

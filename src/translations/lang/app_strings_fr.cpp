@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "il y a @count ans"},
     {"reaction_count_one", "1 réaction"},
     {"reaction_count_other", "@count réactions"},
+    {"message_count_one", "1 message"},
+    {"message_count_other", "@count messages"},
 };
 
 }  // namespace

@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count anni fa"},
     {"reaction_count_one", "1 reazione"},
     {"reaction_count_other", "@count reazioni"},
+    {"message_count_one", "1 messaggio"},
+    {"message_count_other", "@count messaggi"},
 };
 
 }  // namespace

@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count jaar geleden"},
     {"reaction_count_one", "1 reactie"},
     {"reaction_count_other", "@count reacties"},
+    {"message_count_one", "1 bericht"},
+    {"message_count_other", "@count berichten"},
 };
 
 }  // namespace

@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "há @count anos"},
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
+    {"message_count_one", "1 mensagem"},
+    {"message_count_other", "@count mensagens"},
 };
 
 }  // namespace

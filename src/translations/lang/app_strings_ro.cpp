@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "acum @count ani"},
     {"reaction_count_one", "1 reacție"},
     {"reaction_count_other", "@count reacții"},
+    {"message_count_one", "1 mesaj"},
+    {"message_count_other", "@count mesaje"},
 };
 
 }  // namespace

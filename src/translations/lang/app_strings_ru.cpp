@@ -310,6 +310,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count г. назад"},
     {"reaction_count_one", "1 реакция"},
     {"reaction_count_other", "Реакций: @count"},
+    {"message_count_one", "1 сообщение"},
+    {"message_count_other", "Сообщений: @count"},
 };
 
 }  // namespace

@@ -308,6 +308,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "@count yıl önce"},
     {"reaction_count_one", "1 tepki"},
     {"reaction_count_other", "@count tepki"},
+    {"message_count_one", "1 mesaj"},
+    {"message_count_other", "@count mesaj"},
 };
 
 }  // namespace
