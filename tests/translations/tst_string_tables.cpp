@@ -321,6 +321,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"time_months_ago", {"@count"}},
         {"time_years_ago", {"@count"}},
         {"reaction_count_other", {"@count"}},
+        {"message_count_other", {"@count"}},
     };
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {

@@ -451,7 +451,7 @@ void MessageListView::setCurrent(const QString& messageId) {
     }
     // The window holds the keyboard's message wherever it is, so the event names a child.
     const int child = accessibleRows().childOf(row - (model_->hasTopRow() ? 1 : 0));
-    if (hasFocus() && QAccessible::isActive() && child >= 0) {
+    if (hasFocus() && child >= 0) {
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(child);
         QAccessible::updateAccessibility(&focus);

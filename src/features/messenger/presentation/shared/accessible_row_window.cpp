@@ -31,7 +31,6 @@ int AccessibleRowWindow::childOf(int row) const {
 }
 
 void AccessibleRowWindow::announce(const QList<QAccessibleInterface*>& gone, const QList<QAccessibleInterface*>& came) {
-    if (!QAccessible::isActive()) return;
     for (QAccessibleInterface* row : gone) {
         QAccessibleEvent event(row, QAccessible::ObjectDestroyed);
         QAccessible::updateAccessibility(&event);

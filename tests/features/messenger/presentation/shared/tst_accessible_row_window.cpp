@@ -104,8 +104,12 @@ void AccessibleRowWindowTest::longItemViewShowsReadersTheRowsInView() {
     QTRY_COMPARE(rowNamed(list->child(list->childCount() - 1)), 999);
     QVERIFY(list->childCount() < 100);
     QVERIFY(roundTrips(list));
-    QVERIFY(rowNamed(list->child(0)) > 900);
-    QVERIFY(list->child(0)->state().offscreen);
+    // Besides the keyboard's row (the view's focus put it on the first), the rows near the end,
+    // the first of them in the margin above the view.
+    const int keyboard = view.currentIndex().isValid() ? view.currentIndex().row() : -1;
+    const int margin0 = list->child(0) && rowNamed(list->child(0)) == keyboard ? 1 : 0;
+    QVERIFY(rowNamed(list->child(margin0)) > 900);
+    QVERIFY(list->child(margin0)->state().offscreen);
     const QPoint middle = view.viewport()->mapToGlobal(view.viewport()->rect().center());
     QAccessibleInterface* shown = list->childAt(middle.x(), middle.y());
     QVERIFY(shown && !shown->state().offscreen && list->indexOfChild(shown) >= 0);
