@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     bench::GeneratedConversation generated;
     if (!generated.load(10'000, "bench_conversation_page")) return 1;
     const QString& viewer = generated.viewer;
-    const QList<QList<ChatMessage>>& pages = generated.pages;
-    const QList<ChatMessage>& all = generated.all;
+    QList<QList<ChatMessage>>& pages = generated.pages;
+    QList<ChatMessage>& all = generated.all;
     const std::optional<ChatConversationDetails>& details = generated.details;
     std::printf("conversation of %lld messages in %lld pages\n", qlonglong(all.size()), qlonglong(pages.size()));
 
