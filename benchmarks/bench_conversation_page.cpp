@@ -5,6 +5,7 @@
 // messages are kept as the workspace keeps them and merged by its rule. Prints each figure
 // with its goal.
 
+#include "bench_generated_conversation.h"
 #include "bench_support.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_conversation_details.h"
@@ -59,36 +60,12 @@ ConversationPageProps propsFor(const ChatConversationDetails& base, ChatMessageL
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    DevServer server;
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "bench_conversation_page: the loopback server did not start\n");
-        return 1;
-    }
-    const DeploymentConfigLoad load =
-        DeploymentConfigLoader::parse(QByteArray::fromStdString(server.clientConfigJson().dump()), QStringLiteral("bench"));
-    ApiRuntimeStore::configure(*load.config);
-    const QString token = server.issueToken(QStringLiteral("maya"));
-    const QString viewer = QString::number(server.memberId(QStringLiteral("maya")));
-    const QString id = QString::number(server.generateMessages(10'000));
-    ApiHttpClient http;
-    ChatApiClient chat(&http);
-
-    // Every page of the conversation, as the client receives them.
-    QList<QList<ChatMessage>> pages;
-    QList<ChatMessage> all;
-    std::optional<qint64> offset;
-    for (;;) {
-        const ChatMessagesPage page = QCoro::waitFor(chat.fetchMessages(id, token, std::nullopt, offset));
-        pages.append(page.messages());
-        all = ConversationMessageController::mergeMessages(all, page.messages());
-        if (!page.hasMore() || !page.nextOffset()) break;
-        offset = page.nextOffset();
-    }
-    const std::optional<ChatConversationDetails> details = QCoro::waitFor(chat.fetchConversation(id, token, std::nullopt));
-    if (!details || all.size() < 10'000) {
-        std::fprintf(stderr, "bench_conversation_page: got %lld messages\n", qlonglong(all.size()));
-        return 1;
-    }
+    bench::GeneratedConversation generated;
+    if (!generated.load(10'000, "bench_conversation_page")) return 1;
+    const QString& viewer = generated.viewer;
+    QList<QList<ChatMessage>>& pages = generated.pages;
+    QList<ChatMessage>& all = generated.all;
+    const std::optional<ChatConversationDetails>& details = generated.details;
     std::printf("conversation of %lld messages in %lld pages\n", qlonglong(all.size()), qlonglong(pages.size()));
 
     ConversationPage page;

@@ -86,7 +86,7 @@ const QStringList expectedKeys{
     "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
     "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
     "reaction_count_other",
-    "message_cut_for_length",
+    "message_cut_for_length", "message_count_one", "message_count_other",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -219,9 +219,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 303);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 303);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 303);
+    QCOMPARE(expectedKeys.size(), 305);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 305);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 305);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -244,7 +244,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 180 : 303);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 182 : 305);
     }
 }
 
@@ -272,7 +272,8 @@ void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
     QTest::newRow("ar") << "ar" << QStringList();
     QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links"};
     QTest::newRow("es") << "es" << QStringList{"chats", "video"};
-    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message"};
+    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message",
+                                                  "message_count_one", "message_count_other"};
     QTest::newRow("tr") << "tr" << QStringList{"video"};
     QTest::newRow("el") << "el" << with(keptInEnglish, {"email"});
     QTest::newRow("it") << "it" << with(keptInEnglish, {"online", "video", "password", "email", "media"});
@@ -321,6 +322,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"time_months_ago", {"@count"}},
         {"time_years_ago", {"@count"}},
         {"reaction_count_other", {"@count"}},
+        {"message_count_other", {"@count"}},
     };
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {

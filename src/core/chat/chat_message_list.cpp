@@ -97,7 +97,10 @@ QList<ChatMessage> ChatMessageList::toList() const
 qsizetype ChatMessageList::lowerBound(const Key& key, const QString& id) const
 {
     // The first block whose last message does not sort before the id, then within it.
-    const std::vector<std::shared_ptr<const Block>>& blocks = table_ ? table_->blocks : std::vector<std::shared_ptr<const Block>>{};
+    if (!table_)
+        return size_;
+    // Bound by reference: a conditional with a temporary on one side would copy the vector.
+    const std::vector<std::shared_ptr<const Block>>& blocks = table_->blocks;
     const auto block = std::partition_point(blocks.begin(), blocks.end(), [&](const std::shared_ptr<const Block>& b) {
         return lessThan(b->keys.back(), b->messages.last().id(), key, id);
     });

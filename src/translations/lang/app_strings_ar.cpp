@@ -309,6 +309,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "تفاعل واحد"},
     {"reaction_count_other", "@count تفاعلات"},
     {"message_cut_for_length", "بقية هذه الرسالة أطول من أن تُعرض."},
+    {"message_count_one", "رسالة واحدة"},
+    {"message_count_other", "@count رسائل"},
 };
 
 }  // namespace

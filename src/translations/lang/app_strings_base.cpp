@@ -306,6 +306,8 @@ constexpr TranslationEntry baseEntries[] = {
     {"reaction_count_one", "1 reaction"},
     {"reaction_count_other", "@count reactions"},
     {"message_cut_for_length", "The rest of this message is too long to show."},
+    {"message_count_one", "1 message"},
+    {"message_count_other", "@count messages"},
 };
 
 }  // namespace

@@ -309,6 +309,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 Reaktion"},
     {"reaction_count_other", "@count Reaktionen"},
     {"message_cut_for_length", "Der Rest dieser Nachricht ist zu lang, um ihn anzuzeigen."},
+    {"message_count_one", "1 Nachricht"},
+    {"message_count_other", "@count Nachrichten"},
 };
 
 }  // namespace

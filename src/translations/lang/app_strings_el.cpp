@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 αντίδραση"},
     {"reaction_count_other", "@count αντιδράσεις"},
     {"message_cut_for_length", "Το υπόλοιπο αυτού του μηνύματος είναι πολύ μεγάλο για να εμφανιστεί."},
+    {"message_count_one", "1 μήνυμα"},
+    {"message_count_other", "@count μηνύματα"},
 };
 
 }  // namespace

@@ -309,6 +309,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reacción"},
     {"reaction_count_other", "@count reacciones"},
     {"message_cut_for_length", "El resto de este mensaje es demasiado largo para mostrarlo."},
+    {"message_count_one", "1 mensaje"},
+    {"message_count_other", "@count mensajes"},
 };
 
 }  // namespace

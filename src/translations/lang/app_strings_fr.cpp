@@ -309,6 +309,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 réaction"},
     {"reaction_count_other", "@count réactions"},
     {"message_cut_for_length", "La suite de ce message est trop longue pour être affichée."},
+    {"message_count_one", "1 message"},
+    {"message_count_other", "@count messages"},
 };
 
 }  // namespace

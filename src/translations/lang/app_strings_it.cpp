@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reazione"},
     {"reaction_count_other", "@count reazioni"},
     {"message_cut_for_length", "Il resto di questo messaggio è troppo lungo per essere mostrato."},
+    {"message_count_one", "1 messaggio"},
+    {"message_count_other", "@count messaggi"},
 };
 
 }  // namespace

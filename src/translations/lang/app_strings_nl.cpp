@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reactie"},
     {"reaction_count_other", "@count reacties"},
     {"message_cut_for_length", "De rest van dit bericht is te lang om te tonen."},
+    {"message_count_one", "1 bericht"},
+    {"message_count_other", "@count berichten"},
 };
 
 }  // namespace

@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
     {"message_cut_for_length", "O resto desta mensagem é demasiado longo para ser mostrado."},
+    {"message_count_one", "1 mensagem"},
+    {"message_count_other", "@count mensagens"},
 };
 
 }  // namespace

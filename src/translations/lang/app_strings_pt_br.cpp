@@ -187,6 +187,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
     {"message_cut_for_length", "O restante desta mensagem é longo demais para ser exibido."},
+    {"message_count_one", "1 mensagem"},
+    {"message_count_other", "@count mensagens"},
 };
 
 }  // namespace

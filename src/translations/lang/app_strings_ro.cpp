@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 reacție"},
     {"reaction_count_other", "@count reacții"},
     {"message_cut_for_length", "Restul acestui mesaj este prea lung pentru a fi afișat."},
+    {"message_count_one", "1 mesaj"},
+    {"message_count_other", "@count mesaje"},
 };
 
 }  // namespace

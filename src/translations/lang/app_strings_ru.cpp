@@ -311,6 +311,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 реакция"},
     {"reaction_count_other", "Реакций: @count"},
     {"message_cut_for_length", "Остальная часть этого сообщения слишком длинная для показа."},
+    {"message_count_one", "1 сообщение"},
+    {"message_count_other", "Сообщений: @count"},
 };
 
 }  // namespace

@@ -309,6 +309,8 @@ constexpr TranslationEntry ownEntryList[] = {
     {"reaction_count_one", "1 tepki"},
     {"reaction_count_other", "@count tepki"},
     {"message_cut_for_length", "Bu mesajın geri kalanı gösterilemeyecek kadar uzun."},
+    {"message_count_one", "1 mesaj"},
+    {"message_count_other", "@count mesaj"},
 };
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/shared/accessible_row_window.h"
+#include "translations/app_translations.h"
+
+#include <QLocale>
 
 #include <QPointer>
 
@@ -20,6 +24,7 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return list_; }
+    const QString& messageId() const { return messageId_; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -105,35 +110,66 @@ void MessageListAccessible::install() {
 
 MessageListView* MessageListAccessible::view() const { return static_cast<MessageListView*>(widget()); }
 
-int MessageListAccessible::childCount() const {
-    const MessageListModel* model = view()->model();
-    return model->rowCount() - (model->hasTopRow() ? 1 : 0);
+int MessageListAccessible::childCount() const { return view()->accessibleRows().count(); }
+
+QString MessageListAccessible::text(QAccessible::Text t) const {
+    if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+    // The total a reader cannot count from the exposed rows.
+    const int total = view()->model()->messages().size();
+    if (total == 0) return {};
+    if (total == 1) return AppTranslations::text(QStringLiteral("message_count_one"));
+    const std::optional<AppLocale> locale = AppTranslations::currentLocale();
+    return AppTranslations::text(QStringLiteral("message_count_other"),
+                                 {{QStringLiteral("count"), (locale ? locale->toQLocale() : QLocale(QLocale::English)).toString(total)}});
 }
 
-QAccessibleInterface* MessageListAccessible::child(int index) const {
-    const MessageListModel* model = view()->model();
-    const ChatMessage* message = model->messageAt(index + (model->hasTopRow() ? 1 : 0));
+QAccessibleInterface* MessageListAccessible::rowInterface(int row, bool* created) const {
+    const ChatMessage* message = view()->model()->messageAt(row);
     if (!message) return nullptr;
     if (const auto found = rows_.constFind(message->id()); found != rows_.constEnd())
         if (QAccessibleInterface* known = QAccessible::accessibleInterface(*found)) return known;
-    auto* row = new MessageRowAccessible(view(), const_cast<MessageListAccessible*>(this), message->id());
-    rows_.insert(message->id(), QAccessible::registerAccessibleInterface(row));
-    return row;
+    auto* made = new MessageRowAccessible(view(), const_cast<MessageListAccessible*>(this), message->id());
+    rows_.insert(message->id(), QAccessible::registerAccessibleInterface(made));
+    if (created) *created = true;
+    return made;
+}
+
+QAccessibleInterface* MessageListAccessible::child(int index) const {
+    const int row = view()->accessibleRows().rowOf(index);
+    return row < 0 ? nullptr : rowInterface(row + (view()->model()->hasTopRow() ? 1 : 0));
 }
 
 int MessageListAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    for (int i = 0, n = childCount(); i < n; ++i)
-        if (this->child(i) == child) return i;
-    return -1;
+    // By the row's own message id: a binary search, never a walk over the rows.
+    const auto* row = dynamic_cast<const MessageRowAccessible*>(child);
+    if (!row) return -1;
+    const auto found = rows_.constFind(row->messageId());
+    if (found == rows_.constEnd() || QAccessible::accessibleInterface(*found) != child) return -1;
+    const int at = view()->model()->rowOfMessage(row->messageId());
+    return at < 0 ? -1 : view()->accessibleRows().childOf(at - (view()->model()->hasTopRow() ? 1 : 0));
+}
+
+void MessageListAccessible::windowMoved() {
+    const MessageListModel* model = view()->model();
+    const int top = model->hasTopRow() ? 1 : 0;
+    view()->accessibleRows().settle(
+        rows_,
+        [&](const QString& id) {
+            const int row = model->rowOfMessage(id);
+            return row < 0 ? -1 : row - top;
+        },
+        [&](int row, bool* created) { return rowInterface(row + top, created); });
 }
 
 QAccessibleInterface* MessageListAccessible::focusChild() const {
-    const int row = view()->hasFocus() ? view()->model()->rowOfMessage(view()->currentMessageId()) : -1;
-    return row >= 0 ? child(row - (view()->model()->hasTopRow() ? 1 : 0)) : nullptr;
+    if (!view()->hasFocus()) return nullptr;
+    const int row = view()->model()->rowOfMessage(view()->currentMessageId());
+    const int child = row < 0 ? -1 : view()->accessibleRows().childOf(row - (view()->model()->hasTopRow() ? 1 : 0));
+    return child < 0 ? nullptr : this->child(child);
 }
 
 QAccessibleInterface* MessageListAccessible::childAt(int x, int y) const {
     const int row = view()->rowAt(view()->viewport()->mapFromGlobal(QPoint(x, y)).y());
-    if (row < 0) return nullptr;
-    return child(row - (view()->model()->hasTopRow() ? 1 : 0));
+    const int child = row < 0 ? -1 : view()->accessibleRows().childOf(row - (view()->model()->hasTopRow() ? 1 : 0));
+    return child < 0 ? nullptr : this->child(child);
 }

@@ -66,11 +66,17 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
         measured_ = 0;
         measuredSum_ = 0;
         releaseMediaExcept({});
+        accessibleRowsStale_ = true;
         scrollToNewest();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { viewport()->update(); });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { viewport()->update(); });
-    connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { viewport()->update(); });
+    const auto rowsChanged = [this] {
+        accessibleRowsStale_ = true;
+        viewport()->update();
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { onRowsChanged(from.row(), to.row()); });
 }
@@ -84,6 +90,38 @@ QRect MessageListView::rowRect(int row) const {
 int MessageListView::rowAt(int y) const {
     const Placed* p = placedAt(y);
     return p ? p->row : -1;
+}
+
+const AccessibleRowWindow& MessageListView::accessibleRows() {
+    // A request between a model change and the next paint places the rows first.
+    if (accessibleRowsStale_) normalize();
+    return accessibleRows_;
+}
+
+void MessageListView::updateAccessibleRows() {
+    const int top = model_->hasTopRow() ? 1 : 0;
+    const qreal h = viewport()->height();
+    int first = -1;
+    int last = -2;
+    for (const Placed& p : std::as_const(placed_)) {
+        if (model_->isTopRow(p.row) || p.top + p.height <= 0 || p.top >= h) continue;
+        if (first < 0) first = p.row - top;
+        last = p.row - top;
+    }
+    if (first < 0)  // Nothing in view (a list not shown yet): the rows it would place.
+        for (const Placed& p : std::as_const(placed_)) {
+            if (model_->isTopRow(p.row)) continue;
+            if (first < 0) first = p.row - top;
+            last = p.row - top;
+        }
+    const int current = current_.isEmpty() ? -1 : model_->rowOfMessage(current_);
+    const AccessibleRowWindow next =
+        AccessibleRowWindow::around(model_->rowCount() - top, first, last, current < 0 ? -1 : current - top);
+    const bool stale = accessibleRowsStale_;
+    accessibleRowsStale_ = false;
+    if (next == accessibleRows_ && !stale) return;
+    accessibleRows_ = next;
+    if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this))) list->windowMoved();
 }
 
 QString MessageListView::accessibleTextOfRow(int row) const {
@@ -169,6 +207,7 @@ void MessageListView::normalize() {
     const int count = model_->rowCount();
     if (count == 0) {
         placed_.clear();
+        updateAccessibleRows();
         return;
     }
     const qreal h = viewport()->height();
@@ -200,6 +239,7 @@ void MessageListView::normalize() {
         anchorBottom_ = p.top + p.height;
         break;
     }
+    updateAccessibleRows();
 }
 
 void MessageListView::scrollToNewest() {
@@ -309,6 +349,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
 
 void MessageListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    accessibleRowsStale_ = true;
     viewport()->update();
 }
 
@@ -417,9 +458,11 @@ void MessageListView::setCurrent(const QString& messageId, Reveal reveal) {
             syncScrollBar();
         }
     }
-    if (hasFocus() && QAccessible::isActive()) {
+    // The window holds the keyboard's message wherever it is, so the event names a child.
+    const int child = accessibleRows().childOf(row - (model_->hasTopRow() ? 1 : 0));
+    if (hasFocus() && child >= 0) {
         QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(row - (model_->hasTopRow() ? 1 : 0));
+        focus.setChild(child);
         QAccessible::updateAccessibility(&focus);
     }
 }

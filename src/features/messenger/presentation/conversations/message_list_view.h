@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_message.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/shared/accessible_row_window.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -45,6 +46,9 @@ public:
     QRect rowRect(int row) const;
     int rowAt(int y) const;
     QString accessibleTextOfRow(int row) const;
+    // The messages screen readers are shown (by message index, top row left out): those in
+    // view, a margin around them and the keyboard's one; it moves as the list scrolls.
+    const AccessibleRowWindow& accessibleRows();
     // The message the keyboard is on while the list has the focus: Up and Down move it, Enter
     // or the menu key open its menu. Empty for none.
     const QString& currentMessageId() const { return current_; }
@@ -94,6 +98,7 @@ private:
     qreal averageHeight() const;
     QList<Placed> place();
     void normalize();
+    void updateAccessibleRows();
     void syncScrollBar();
     void afterUserScroll();
     void releaseMediaExcept(const QSet<QString>& keep);
@@ -128,6 +133,9 @@ private:
     int measured_ = 0;
     qreal measuredSum_ = 0;
     bool syncing_ = false;
+    AccessibleRowWindow accessibleRows_;
+    // The model changed since the window was worked out: its row numbers may name other messages.
+    bool accessibleRowsStale_ = true;
     int scrollValue_ = 0;
     // A press on a seek track: which message's player, and the track in the viewport, so a
     // drag keeps seeking until the button is let go.

@@ -1,13 +1,104 @@
 #include "features/messenger/presentation/shared/item_view_accessible.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
-QHash<const QObject*, ItemViewAccessible::Options>& optionsOfViews() {
-    static QHash<const QObject*, ItemViewAccessible::Options> options;
-    return options;
+// What a view keeps for its readers across its accessible objects: its options and its window,
+// worked out again (once per event loop pass) after a scroll or a change of rows.
+struct ViewState {
+    ItemViewAccessible::Options options;
+    AccessibleRowWindow window;
+    bool stale = true;
+    bool scheduled = false;
+    QPointer<QAbstractItemModel> model;
+    QPointer<QItemSelectionModel> selection;
+    QList<QMetaObject::Connection> hooks;
+};
+
+QHash<const QObject*, ViewState>& optionsOfViews() {
+    static QHash<const QObject*, ViewState> states;
+    return states;
+}
+
+void refreshWindow(QAbstractItemView* view);
+
+void markStale(QAbstractItemView* view) {
+    const auto found = optionsOfViews().find(view);
+    if (found == optionsOfViews().end()) return;
+    found->stale = true;
+    if (found->scheduled) return;
+    found->scheduled = true;
+    QTimer::singleShot(0, view, [view] {
+        if (const auto state = optionsOfViews().find(view); state != optionsOfViews().end()) state->scheduled = false;
+        // With no reader listening, the next request works it out.
+        if (QAccessible::isActive()) refreshWindow(view);
+    });
+}
+
+// The model and selection model may be set or replaced after `enable`: follow them.
+void hookModels(QAbstractItemView* view, ViewState& state) {
+    if (state.model == view->model() && state.selection == view->selectionModel()) return;
+    for (const QMetaObject::Connection& hook : std::as_const(state.hooks)) QObject::disconnect(hook);
+    state.hooks.clear();
+    state.model = view->model();
+    state.selection = view->selectionModel();
+    state.stale = true;
+    const auto stale = [view] { markStale(view); };
+    if (QAbstractItemModel* model = view->model()) {
+        state.hooks << QObject::connect(model, &QAbstractItemModel::rowsInserted, view, stale)
+                    << QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, stale)
+                    << QObject::connect(model, &QAbstractItemModel::rowsMoved, view, stale)
+                    << QObject::connect(model, &QAbstractItemModel::modelReset, view, stale)
+                    << QObject::connect(model, &QAbstractItemModel::layoutChanged, view, stale);
+    }
+    if (QItemSelectionModel* selection = view->selectionModel())
+        state.hooks << QObject::connect(selection, &QItemSelectionModel::currentChanged, view, stale);
+}
+
+// The lowest row for which `past` holds; rows lie in reading order, so `past` flips once.
+template <typename Past>
+int firstRowWhere(int total, Past past) {
+    int low = 0;
+    int high = total;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (past(middle)) high = middle;
+        else low = middle + 1;
+    }
+    return low;
+}
+
+AccessibleRowWindow windowOf(QAbstractItemView* view) {
+    const QAbstractItemModel* model = view->model();
+    const int total = model ? model->rowCount(view->rootIndex()) : 0;
+    if (total == 0) return {};
+    const auto rectOf = [&](int row) { return view->visualRect(model->index(row, 0, view->rootIndex())); };
+    const int height = view->viewport()->height();
+    int first = 0;
+    int last = -1;
+    if (rectOf(0).isValid() && height > 0) {
+        // By the rows' places, a binary search: no walk over the rows.
+        first = firstRowWhere(total, [&](int row) { return rectOf(row).bottom() >= 0; });
+        last = firstRowWhere(total, [&](int row) { return rectOf(row).top() >= height; }) - 1;
+    }
+    const QModelIndex current = view->currentIndex();
+    const int keep = current.isValid() && current.parent() == view->rootIndex() ? current.row() : -1;
+    return AccessibleRowWindow::around(total, first, last, keep);
+}
+
+void refreshWindow(QAbstractItemView* view) {
+    const auto found = optionsOfViews().find(view);
+    if (found == optionsOfViews().end()) return;
+    hookModels(view, *found);
+    if (!found->stale) return;
+    found->stale = false;
+    found->window = windowOf(view);
+    if (auto* list = dynamic_cast<ItemViewAccessible*>(QAccessible::queryAccessibleInterface(view))) list->windowMoved();
 }
 
 // A widget on a row (a holder around a "Load more" button) is named by what it holds.
@@ -31,6 +122,7 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return list_; }
+    const QPersistentModelIndex& index() const { return index_; }
     // A widget placed on the row (a "Load more" button) is the row's one child.
     QAccessibleInterface* child(int index) const override {
         QWidget* widget = index == 0 ? rowWidget() : nullptr;
@@ -139,9 +231,15 @@ void ItemViewAccessible::enable(QAbstractItemView* view, Options options) {
         return true;
     }();
     Q_UNUSED(installed);
-    if (!optionsOfViews().contains(view))
+    if (!optionsOfViews().contains(view)) {
         QObject::connect(view, &QObject::destroyed, [view] { optionsOfViews().remove(view); });
-    optionsOfViews().insert(view, std::move(options));
+        const auto stale = [view] { markStale(view); };
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+            QObject::connect(bar, &QScrollBar::valueChanged, view, stale);
+            QObject::connect(bar, &QScrollBar::rangeChanged, view, stale);
+        }
+    }
+    optionsOfViews()[view].options = std::move(options);
     // Any change event resolves and caches Qt's own interface: replace it.
     QAccessibleInterface* known = QAccessible::queryAccessibleInterface(view);
     if (known && !dynamic_cast<ItemViewAccessible*>(known)) {
@@ -161,51 +259,58 @@ QAbstractItemView* ItemViewAccessible::view() const { return static_cast<QAbstra
 const ItemViewAccessible::Options& ItemViewAccessible::options() const {
     static const Options none;
     const auto found = optionsOfViews().constFind(view());
-    return found == optionsOfViews().cend() ? none : *found;
+    return found == optionsOfViews().cend() ? none : found->options;
 }
 
-int ItemViewAccessible::childCount() const {
-    const QAbstractItemModel* model = view()->model();
-    return model ? model->rowCount(view()->rootIndex()) : 0;
+const AccessibleRowWindow& ItemViewAccessible::shownRows() const {
+    static const AccessibleRowWindow none;
+    refreshWindow(view());
+    const auto found = optionsOfViews().constFind(view());
+    return found == optionsOfViews().cend() ? none : found->window;
 }
 
-QAccessibleInterface* ItemViewAccessible::child(int index) const {
+void ItemViewAccessible::windowMoved() {
+    shownRows().settle(
+        rows_,
+        [this](const QPersistentModelIndex& row) {
+            const bool here = row.isValid() && row.model() == view()->model() && row.parent() == view()->rootIndex();
+            return here ? row.row() : -1;
+        },
+        [this](int row, bool* created) { return rowInterface(row, created); });
+}
+
+int ItemViewAccessible::childCount() const { return shownRows().count(); }
+
+QAccessibleInterface* ItemViewAccessible::rowInterface(int index, bool* created) const {
     const QAbstractItemModel* model = view()->model();
-    if (!model || index < 0 || index >= childCount()) return nullptr;
+    if (!model || index < 0 || index >= model->rowCount(view()->rootIndex())) return nullptr;
     const QPersistentModelIndex row(model->index(index, 0, view()->rootIndex()));
-    // A persistent index hashes by identity, so rows that went stay harmless keys until enough
-    // gather to drop them.
-    if (rows_.size() > 2 * childCount() + 64) {
-        for (auto it = rows_.begin(); it != rows_.end();) {
-            QAccessibleInterface* known = QAccessible::accessibleInterface(*it);
-            if (known && known->isValid()) {
-                ++it;
-                continue;
-            }
-            if (known) QAccessible::deleteAccessibleInterface(*it);
-            it = rows_.erase(it);
-        }
-    }
     if (const auto found = rows_.constFind(row); found != rows_.cend())
         if (QAccessibleInterface* known = QAccessible::accessibleInterface(*found)) return known;
-    auto* created = new RowAccessible(const_cast<ItemViewAccessible*>(this), row);
-    rows_.insert(row, QAccessible::registerAccessibleInterface(created));
-    return created;
+    auto* made = new RowAccessible(const_cast<ItemViewAccessible*>(this), row);
+    rows_.insert(row, QAccessible::registerAccessibleInterface(made));
+    if (created) *created = true;
+    return made;
 }
 
+QAccessibleInterface* ItemViewAccessible::child(int index) const { return rowInterface(shownRows().rowOf(index)); }
+
 int ItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    for (auto it = rows_.cbegin(); it != rows_.cend(); ++it)
-        if (QAccessible::accessibleInterface(*it) == child) return it.key().isValid() ? it.key().row() : -1;
-    return -1;
+    // By the row's own index: no walk over the rows.
+    const auto* row = dynamic_cast<const RowAccessible*>(child);
+    if (!row || row->parent() != this || !row->index().isValid()) return -1;
+    return shownRows().childOf(row->index().row());
 }
 
 QAccessibleInterface* ItemViewAccessible::childAt(int x, int y) const {
     const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
-    return index.isValid() ? child(index.row()) : nullptr;
+    const int child = index.isValid() ? shownRows().childOf(index.row()) : -1;
+    return child < 0 ? nullptr : this->child(child);
 }
 
 QAccessibleInterface* ItemViewAccessible::focusChild() const {
     const QModelIndex current = view()->currentIndex();
     if (!view()->hasFocus() || !current.isValid()) return nullptr;
-    return child(current.row());
+    const int child = shownRows().childOf(current.row());
+    return child < 0 ? nullptr : this->child(child);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/messenger/presentation/shared/accessible_row_window.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -8,7 +10,8 @@
 
 class QAbstractItemView;
 
-// What screen readers see of a list whose rows are chosen by a click: one list item per row,
+// What screen readers see of a list whose rows are chosen by a click: a list item per row of
+// its exposed window (AccessibleRowWindow: the rows in view, a margin and the current row),
 // named by the model's accessible text, whose default action does what a click on the row does
 // (makes it current and emits `clicked`). Qt's own cells only offer a "toggle" of the selection,
 // which does nothing in a list without selection.
@@ -41,7 +44,12 @@ public:
 
     QAbstractItemView* view() const;
     const Options& options() const;
+    // The rows readers are shown, worked out again once the view scrolled or its rows changed.
+    const AccessibleRowWindow& shownRows() const;
+    // The window moved: rows that left it are let go, and readers hear what changed.
+    void windowMoved();
 
 private:
+    QAccessibleInterface* rowInterface(int row, bool* created = nullptr) const;
     mutable QHash<QPersistentModelIndex, QAccessible::Id> rows_;
 };

@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
+#include "features/messenger/presentation/shared/accessible_row_window.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/presence_dot.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
@@ -150,6 +153,27 @@ struct MediaPage {
     }
 };
 
+// The message number a row's name reads ("Message number 12 with ..."), or -1.
+int numberIn(QAccessibleInterface* row) {
+    static const QRegularExpression number(QStringLiteral("Message number (\\d+) "));
+    const QRegularExpressionMatch match = number.match(row ? row->text(QAccessible::Name) : QString());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Every exposed row is whole and finds itself again: its index in the list, its name as the
+// view reads it, and the rows in order of their messages.
+bool rowsRoundTrip(QAccessibleInterface* list) {
+    int previous = 0;
+    for (int i = 0, n = list->childCount(); i < n; ++i) {
+        QAccessibleInterface* row = list->child(i);
+        if (!row || !row->isValid() || row->role() != QAccessible::ListItem || list->indexOfChild(row) != i
+            || row->parent() != list || numberIn(row) <= previous)
+            return false;
+        previous = numberIn(row);
+    }
+    return true;
+}
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
@@ -175,6 +199,8 @@ private Q_SLOTS:
     void gifRowsAnimateOnlyWhileShown();
     void lateTextPictureGrowsItsRow();
     void screenReadersReadTheRows();
+    void readersAreShownTheRowsAroundTheView();
+    void theKeyboardReachesEveryMessageAndReadersHearEach();
     void reactionShowsOnItsRowAtOnce();
     void pressOnTheVoiceNoteTrackSeeks();
     void clickThatFocusesTheListLandsWhereAimed();
@@ -208,6 +234,92 @@ void ConversationPageTest::screenReadersReadTheRows() {
     QVERIFY(!row->rect().isNull());
     QCOMPARE(list->indexOfChild(row), 11);
     QVERIFY(list->child(0)->rect().isNull());  // scrolled out of view
+}
+
+// A long conversation exposes the rows in view and a margin around them, whatever its length;
+// the window follows the scroll, and the list's description tells the whole count.
+void ConversationPageTest::readersAreShownTheRowsAroundTheView() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    page.setProps(props(conversation(QStringLiteral("5"), 5000), false));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* view = page.messageList();
+    view->repaint();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QCOMPARE(list->text(QAccessible::Description), QStringLiteral("5,000 messages"));
+    const int bound = 2 * AccessibleRowWindow::margin + 30;
+    QVERIFY2(list->childCount() > AccessibleRowWindow::margin && list->childCount() <= bound,
+             qPrintable(QString::number(list->childCount())));
+    QVERIFY(rowsRoundTrip(list));
+    // At the newest: it is the last child and in view, the first child is in the margin above.
+    QCOMPARE(numberIn(list->child(list->childCount() - 1)), 5000);
+    QVERIFY(!list->child(list->childCount() - 1)->state().offscreen);
+    QVERIFY(list->child(0)->state().offscreen);
+
+    // Far back: other rows, as many, and the row in the middle of the view is one of them.
+    view->scrollByUser(150'000);
+    view->repaint();
+    QVERIFY2(list->childCount() > AccessibleRowWindow::margin && list->childCount() <= bound,
+             qPrintable(QString::number(list->childCount())));
+    QVERIFY(rowsRoundTrip(list));
+    const int first = numberIn(list->child(0));
+    const int last = numberIn(list->child(list->childCount() - 1));
+    QVERIFY2(first > 1 && last < 4990, qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
+    const QPoint middle = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+    QAccessibleInterface* shown = list->childAt(middle.x(), middle.y());
+    QVERIFY(shown && !shown->state().offscreen);
+    QVERIFY(list->indexOfChild(shown) >= 0);
+    QVERIFY(numberIn(shown) > first && numberIn(shown) < last);
+    // The row under the view's middle reads what the view says of it.
+    QCOMPARE(shown->text(QAccessible::Name), view->accessibleTextOfRow(view->rowAt(view->viewport()->rect().center().y())));
+
+    // An older page put in front changes no exposed row's message.
+    ChatConversationDetails::Fields fields = conversation(QStringLiteral("5"), 5000).fields();
+    QList<ChatMessage> longer;
+    for (int i = 1; i <= 30; ++i) longer.append(message(-i));
+    std::reverse(longer.begin(), longer.end());
+    fields.messages = ChatMessageList(longer + fields.messages.toList());
+    QStringList before;
+    for (int i = 0; i < list->childCount(); ++i) before << list->child(i)->text(QAccessible::Name);
+    page.setProps(props(ChatConversationDetails(fields), false));
+    QStringList after;
+    for (int i = 0; i < list->childCount(); ++i) after << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(after, before);
+    QCOMPARE(list->text(QAccessible::Description), QStringLiteral("5,030 messages"));
+}
+
+// Up and Down walk every message of a conversation longer than the window, each one the list's
+// focused child, in view.
+void ConversationPageTest::theKeyboardReachesEveryMessageAndReadersHearEach() {
+    constexpr int count = 120;
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    page.setProps(props(conversation(QStringLiteral("5"), count), false));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QApplication::setActiveWindow(&page);
+    MessageListView* view = page.messageList();
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QTRY_COMPARE(numberIn(list->focusChild()), count);
+    QSet<int> heard;
+    for (int press = 1; press < count; ++press) {
+        QTest::keyClick(view, Qt::Key_Up);
+        QAccessibleInterface* focused = list->focusChild();
+        QVERIFY2(focused, qPrintable(QString::number(press)));
+        QCOMPARE(numberIn(focused), count - press);
+        QVERIFY(focused->state().focused && !focused->state().offscreen);
+        QVERIFY(list->childCount() <= 2 * AccessibleRowWindow::margin + 30);
+        heard.insert(numberIn(focused));
+    }
+    QCOMPARE(heard.size(), count - 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(numberIn(list->focusChild()), 2);
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(numberIn(list->focusChild()), count);
+    QCOMPARE(numberIn(list->child(list->childCount() - 1)), count);
 }
 
 void ConversationPageTest::reactionShowsOnItsRowAtOnce() {
