@@ -186,6 +186,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"time_years_ago", "há @count anos"},
     {"reaction_count_one", "1 reação"},
     {"reaction_count_other", "@count reações"},
+    {"call_not_ended", "Não foi possível encerrar a chamada. Tente novamente."},
 };
 
 }  // namespace
