@@ -379,9 +379,15 @@ QCoro::Task<void> ChatCallController::end()
 QCoro::Task<void> ChatCallController::hangUpAndFinish(std::optional<HangUp> request)
 {
     const QPointer<ChatCallController> self(this);
-    const HangUpOutcome outcome = co_await hangUp(request);
-    if (isGone(self) || outcome == HangUpOutcome::busy)
+    HangUpOutcome outcome = co_await hangUp(request);
+    // Another hang-up of this call is on its way (a failure's, or the program's quit): its
+    // outcome is this one's too.
+    while (outcome == HangUpOutcome::busy && !isGone(self) && hangingUp_)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (isGone(self))
         co_return;
+    if (outcome == HangUpOutcome::busy)
+        outcome = hungUp_ ? HangUpOutcome::over : HangUpOutcome::stillOpen;
     // The screen must not close as if done while the server still has the call open.
     if (outcome == HangUpOutcome::stillOpen && !isFinal()) {
         reportNotEnded();

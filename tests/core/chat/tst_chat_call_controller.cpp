@@ -10,6 +10,7 @@
 #include "core/network/api_logger.h"
 #include "dev_server_store.h"
 #include "support/call_loopback_rig.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -83,7 +84,11 @@ class TstChatCallController : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppTranslations::english().locale);
+    }
 
     // ---- Ending ----
 
