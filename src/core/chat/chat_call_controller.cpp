@@ -1,17 +1,41 @@
 #include "core/chat/chat_call_controller.h"
 
+#include <QCoroTimer>
+
 #include <exception>
 
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
 #include "core/chat/chat_call_media_session.h"
+#include "core/network/transport_exception.h"
 #include "core/rtc/rtc_engine.h"
+#include "translations/app_translations.h"
 
 namespace {
 
 bool isGone(const QPointer<ChatCallController>& call)
 {
     return !call || call->isDisposed();
+}
+
+// The server has closed the call: nobody is ringing or talking any more.
+bool isClosedStatus(ChatCallSignalStatus status)
+{
+    switch (status) {
+    case ChatCallSignalStatus::declined:
+    case ChatCallSignalStatus::canceled:
+    case ChatCallSignalStatus::ended:
+    case ChatCallSignalStatus::missed:
+    case ChatCallSignalStatus::timeout:
+    case ChatCallSignalStatus::failed:
+        return true;
+    case ChatCallSignalStatus::pending:
+    case ChatCallSignalStatus::ringing:
+    case ChatCallSignalStatus::answered:
+    case ChatCallSignalStatus::unknown:
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -81,33 +105,76 @@ QCoro::Task<void> ChatCallController::failWith(QString message, bool tellServer)
         co_await hangUp(std::nullopt);
 }
 
-QCoro::Task<void> ChatCallController::hangUp(std::optional<HangUp> request)
+QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::optional<HangUp> request)
 {
     if (hungUp_)
-        co_return;
-    hungUp_ = true;
+        co_return HangUpOutcome::over;
+    if (hangingUp_)
+        co_return HangUpOutcome::busy;
+    hangingUp_ = true;
+    ++statusCheck_;
     const HangUp kind = request.value_or(
         answered_                                        ? HangUp::end
             : seed_.direction() == ChatCallDirection::incoming ? HangUp::decline
                                                                : HangUp::cancel);
-    const QString callId = seed_.callId();
+    // Copies: the request goes on should this controller go meanwhile (the program quits).
+    const ChatCallSessionSeed call = seed_;
     const QString token = token_;
-    try {
-        ChatApiClient& client = api();
-        switch (kind) {
-        case HangUp::end:
-            co_await client.endCall(callId, token);
-            break;
-        case HangUp::decline:
-            co_await client.declineCall(callId, token);
-            break;
-        case HangUp::cancel:
-            co_await client.cancelCall(callId, token);
-            break;
+    const QPointer<ChatApiClient> client = apiClient_;
+    const QPointer<ChatCallController> self(this);
+    bool over = false;
+    for (int attempt = 1; !over && attempt <= hangUpAttempts; ++attempt) {
+        if (attempt > 1)
+            co_await QCoro::sleepFor(hangUpRetryDelay * (attempt - 1));
+        std::exception_ptr failure;
+        try {
+            if (!client)
+                throw AppException(QStringLiteral("The chat connection is closed."));
+            switch (kind) {
+            case HangUp::end:
+                co_await client->endCall(call.callId(), token);
+                break;
+            case HangUp::decline:
+                co_await client->declineCall(call.callId(), token);
+                break;
+            case HangUp::cancel:
+                co_await client->cancelCall(call.callId(), token);
+                break;
+            }
+            over = true;
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        // Best effort: the call ends here whatever the server says.
+        // A lost answer may hide a request the server handled; the other side may also have
+        // ended the call meanwhile. Sending again blindly would only be refused.
+        if (!over && (TransportException::leftOutcomeUnknown(failure) || attempt == hangUpAttempts))
+            over = co_await isOverAtServer(client, call, token);
     }
+    if (self) {
+        hangingUp_ = false;
+        hungUp_ = over;
+    }
+    co_return over ? HangUpOutcome::over : HangUpOutcome::stillOpen;
+}
+
+QCoro::Task<bool> ChatCallController::isOverAtServer(QPointer<ChatApiClient> client, ChatCallSessionSeed call,
+                                                     QString token)
+{
+    try {
+        if (!client)
+            co_return false;
+        const std::optional<ChatCallSessionSeed> now =
+            co_await client->checkCallResponse(call.callId(), call.direction(), call.isVideoCall(), token);
+        co_return now && isClosedStatus(now->status());
+    } catch (...) {
+        co_return false;
+    }
+}
+
+void ChatCallController::reportNotEnded()
+{
+    errorMessage_ = AppTranslations::text(QStringLiteral("call_not_ended"));
+    notify();
 }
 
 ChatApiClient& ChatCallController::api() const
@@ -181,10 +248,12 @@ void ChatCallController::startResponsePolling()
 
 QCoro::Task<void> ChatCallController::checkResponseOnce()
 {
-    // A tick while the previous one still waits for the server is skipped.
-    if (isFinal() || checkingResponse_)
+    // A tick while the previous one still waits for the server is skipped, and so is one while
+    // the call is being hung up: its answer would already be out of date.
+    if (isFinal() || checkingResponse_ || hangingUp_)
         co_return;
     checkingResponse_ = true;
+    const quint64 number = ++statusCheck_;
     const QPointer<ChatCallController> self(this);
     try {
         const ChatCallSessionSeed current = seed_;
@@ -192,7 +261,9 @@ QCoro::Task<void> ChatCallController::checkResponseOnce()
             current.callId(), current.direction(), current.isVideoCall(), token_);
         if (isGone(self))
             co_return;
-        if (response && !isFinal()) {
+        // Dropped once the call ended or began to hang up meanwhile: a stale "ringing" or
+        // "answered" must not bring back a call that is over.
+        if (response && !isFinal() && number == statusCheck_ && !hangingUp_ && !hungUp_) {
             const bool outgoing = seed_.direction() == ChatCallDirection::outgoing;
             seed_ = mergeSeeds(seed_, *response);
             switch (response->status()) {
@@ -243,13 +314,46 @@ QCoro::Task<void> ChatCallController::answer()
     notify();
     const QPointer<ChatCallController> self(this);
     std::exception_ptr failure;
+    std::optional<ChatCallSessionSeed> answered;
     try {
         const ChatCallSessionSeed current = seed_;
-        const ChatCallSessionSeed answered = co_await api().answerCall(current.callId(), current.isVideoCall(), token_);
-        if (isGone(self))
+        answered = co_await api().answerCall(current.callId(), current.isVideoCall(), token_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isGone(self) || phase_ == ChatCallPhase::ended)
+        co_return;
+    if (failure) {
+        // Refused because the caller just gave up, or taken by the server before its answer was
+        // lost: the server's own word on the call decides, asked once.
+        std::optional<ChatCallSessionSeed> now;
+        try {
+            const ChatCallSessionSeed current = seed_;
+            now = co_await api().checkCallResponse(current.callId(), current.direction(), current.isVideoCall(), token_);
+        } catch (...) {
+        }
+        if (isGone(self) || phase_ == ChatCallPhase::ended)
             co_return;
+        if (now && isClosedStatus(now->status())) {
+            // Over at the server: it ends here as the status poll would, with nothing sent.
+            hungUp_ = true;
+            seed_ = mergeSeeds(seed_, *now);
+            if (now->status() == ChatCallSignalStatus::failed)
+                co_await failWith(QStringLiteral("The call could not be completed."), false);
+            else
+                co_await finish();
+            co_return;
+        }
+        if (!now || now->status() != ChatCallSignalStatus::answered) {
+            co_await failWith(failureText(failure));
+            co_return;
+        }
+        answered = now;
+        failure = nullptr;
+    }
+    try {
         answered_ = true;
-        seed_ = mergeSeeds(seed_, answered);
+        seed_ = mergeSeeds(seed_, *answered);
         co_await media_->prepareRtcIfPossible();
         if (isGone(self))
             co_return;
@@ -264,18 +368,32 @@ QCoro::Task<void> ChatCallController::answer()
 
 QCoro::Task<void> ChatCallController::decline()
 {
-    const QPointer<ChatCallController> self(this);
-    co_await hangUp(HangUp::decline);
-    if (!isGone(self))
-        co_await finish();
+    return hangUpAndFinish(HangUp::decline);
 }
 
 QCoro::Task<void> ChatCallController::end()
 {
+    return hangUpAndFinish(std::nullopt);
+}
+
+QCoro::Task<void> ChatCallController::hangUpAndFinish(std::optional<HangUp> request)
+{
     const QPointer<ChatCallController> self(this);
-    co_await hangUp(std::nullopt);
-    if (!isGone(self))
-        co_await finish();
+    HangUpOutcome outcome = co_await hangUp(request);
+    // Another hang-up of this call is on its way (a failure's, or the program's quit): its
+    // outcome is this one's too.
+    while (outcome == HangUpOutcome::busy && !isGone(self) && hangingUp_)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (isGone(self))
+        co_return;
+    if (outcome == HangUpOutcome::busy)
+        outcome = hungUp_ ? HangUpOutcome::over : HangUpOutcome::stillOpen;
+    // The screen must not close as if done while the server still has the call open.
+    if (outcome == HangUpOutcome::stillOpen && !isFinal()) {
+        reportNotEnded();
+        co_return;
+    }
+    co_await finish();
 }
 
 QCoro::Task<void> ChatCallController::hangUpOnExit()
@@ -292,6 +410,7 @@ void ChatCallController::startDurationTimer()
 
 QCoro::Task<void> ChatCallController::finish()
 {
+    ++statusCheck_;
     responseTimer_.stop();
     durationTimer_.stop();
     ChatCallMediaSession::Held held = media_->takeEngine();

@@ -63,6 +63,10 @@ public:
     bool isDisposed() const { return disposed_; }
     // The server knows the call is over (it said so, or was told): ending it sends nothing.
     bool isOverForTheServer() const { return hungUp_ || isFinal(); }
+    // End, Decline and Cancel are sent at most this often before the member is told the call
+    // could not be ended; the waits between tries grow by `hangUpRetryDelay`.
+    static constexpr int hangUpAttempts = 3;
+    static constexpr std::chrono::milliseconds hangUpRetryDelay{600};
     // The status poll is running: an outgoing call's answer, an incoming call's end.
     bool isPollingResponse() const { return responseTimer_.isActive(); }
 
@@ -70,8 +74,12 @@ public:
     // Once, right after the screen starts listening: an incoming call notifies and starts
     // watching its status; an outgoing call sets up the engine and starts the answer poll.
     QCoro::Task<void> initialize();
-    // Incoming calls only: tells the server, then sets up the engine.
+    // Incoming calls only: tells the server, then sets up the engine. When the answer fails,
+    // the call's status is asked once: taken by the server, the call goes on; over (the
+    // caller gave up), it ends as the status poll would end it, with nothing sent.
     QCoro::Task<void> answer();
+    // Decline and End tell the server (retried, see hangUp), then end the call locally. A call
+    // the server still holds open stays on screen with the error, so End can be tried again.
     QCoro::Task<void> decline();
     // Ends, declines or cancels the call by phase and direction, then ends it locally.
     QCoro::Task<void> end();
@@ -103,10 +111,21 @@ private:
     // Fails the call; unless the server itself reported the failure, it is told once.
     QCoro::Task<void> failWith(QString message, bool tellServer = true);
     enum class HangUp { end, decline, cancel };
+    // over: the server knows the call is over; stillOpen: it may still hold it open; busy:
+    // another hang-up of this call is on its way.
+    enum class HangUpOutcome { over, stillOpen, busy };
     // Tells the server, once per call, that it is over here: the given request, or else the
     // fitting one (end once answered; before that, decline an incoming call and cancel an
-    // outgoing one). A failure is ignored.
-    QCoro::Task<void> hangUp(std::optional<HangUp> request);
+    // outgoing one). A failed request is tried again, up to hangUpAttempts; after an answer
+    // that was lost, and after the last try, the call's status is asked once, since the server
+    // may have handled it (or the other side ended the call). Goes on should the controller go.
+    QCoro::Task<HangUpOutcome> hangUp(std::optional<HangUp> request);
+    // Whether the server says this call is over; a failed question counts as "not known to be".
+    static QCoro::Task<bool> isOverAtServer(QPointer<ChatApiClient> client, ChatCallSessionSeed call, QString token);
+    // End or Decline did not reach the server: the member is told, and the call stays.
+    void reportNotEnded();
+    // Decline and End: the hang-up, then the local end once the server knows.
+    QCoro::Task<void> hangUpAndFinish(std::optional<HangUp> request);
     ChatApiClient& api() const;
     void startResponsePolling();
     QCoro::Task<void> checkResponseOnce();
@@ -127,9 +146,13 @@ private:
     QTimer responseTimer_;
     QTimer durationTimer_;
     bool checkingResponse_ = false;
+    // Numbers the status checks, as the workspace's steps number theirs: a check that started
+    // before the call ended or began hanging up is stale, and its answer is dropped.
+    quint64 statusCheck_ = 0;
     // The server knows the call was answered (or the other side joined the channel).
     bool answered_ = false;
     bool hungUp_ = false;
+    bool hangingUp_ = false;
     bool disposed_ = false;
     std::unique_ptr<ChatCallMediaSession> media_;
 };

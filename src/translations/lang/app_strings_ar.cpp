@@ -238,6 +238,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "في مكالمة - @duration"},
     {"call_ended", "انتهت المكالمة"},
     {"call_failed", "فشلت المكالمة"},
+    {"call_not_ended", "تعذّر إنهاء المكالمة. حاول مرة أخرى."},
     {"voice_note_microphone", "ميكروفون الملاحظات الصوتية"},
     {"system_default_microphone", "ميكروفون النظام الافتراضي"},
     {"call_microphone", "ميكروفون المكالمات"},

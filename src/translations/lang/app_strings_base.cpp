@@ -235,6 +235,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Call ended"},
     {"call_failed", "Call failed"},
+    {"call_not_ended", "The call could not be ended. Try again."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -238,6 +238,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "Im Anruf – @duration"},
     {"call_ended", "Anruf beendet"},
     {"call_failed", "Anruf fehlgeschlagen"},
+    {"call_not_ended", "Der Anruf konnte nicht beendet werden. Versuchen Sie es erneut."},
     {"voice_note_microphone", "Mikrofon für Sprachnachrichten"},
     {"system_default_microphone", "Standardmikrofon des Systems"},
     {"call_microphone", "Anrufmikrofon"},

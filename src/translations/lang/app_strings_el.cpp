@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Η κλήση τερματίστηκε"},
     {"call_failed", "Η κλήση απέτυχε"},
+    {"call_not_ended", "Δεν ήταν δυνατός ο τερματισμός της κλήσης. Δοκιμάστε ξανά."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -238,6 +238,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "En appel - @duration"},
     {"call_ended", "Appel terminé"},
     {"call_failed", "Échec de l'appel"},
+    {"call_not_ended", "Impossible de terminer l'appel. Réessayez."},
     {"voice_note_microphone", "Micro des messages vocaux"},
     {"system_default_microphone", "Micro par défaut du système"},
     {"call_microphone", "Micro d'appel"},

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Chiamata terminata"},
     {"call_failed", "Chiamata non riuscita"},
+    {"call_not_ended", "Impossibile terminare la chiamata. Riprova."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Oproep beëindigd"},
     {"call_failed", "Oproep mislukt"},
+    {"call_not_ended", "De oproep kon niet worden beëindigd. Probeer het opnieuw."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Chamada terminada"},
     {"call_failed", "A chamada falhou"},
+    {"call_not_ended", "Não foi possível terminar a chamada. Tente novamente."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

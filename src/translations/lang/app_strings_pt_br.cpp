@@ -189,6 +189,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_cut_for_length", "O restante desta mensagem é longo demais para ser exibido."},
     {"message_count_one", "1 mensagem"},
     {"message_count_other", "@count mensagens"},
+    {"call_not_ended", "Não foi possível encerrar a chamada. Tente novamente."},
 };
 
 }  // namespace

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Apel încheiat"},
     {"call_failed", "Apelul a eșuat"},
+    {"call_not_ended", "Apelul nu a putut fi încheiat. Încearcă din nou."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "In call - @duration"},
     {"call_ended", "Звонок завершён"},
     {"call_failed", "Не удалось позвонить"},
+    {"call_not_ended", "Не удалось завершить звонок. Попробуйте ещё раз."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

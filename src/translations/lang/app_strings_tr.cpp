@@ -238,6 +238,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"in_call", "Aramada - @duration"},
     {"call_ended", "Arama sona erdi"},
     {"call_failed", "Arama başarısız oldu"},
+    {"call_not_ended", "Arama sonlandırılamadı. Tekrar deneyin."},
     {"voice_note_microphone", "Sesli not mikrofonu"},
     {"system_default_microphone", "Sistem varsayılan mikrofonu"},
     {"call_microphone", "Arama mikrofonu"},

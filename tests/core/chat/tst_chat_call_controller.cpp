@@ -10,6 +10,7 @@
 #include "core/network/api_logger.h"
 #include "dev_server_store.h"
 #include "support/call_loopback_rig.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -83,7 +84,11 @@ class TstChatCallController : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppTranslations::english().locale);
+    }
 
     // ---- Ending ----
 
@@ -142,15 +147,52 @@ private slots:
         QTRY_COMPARE(rig.serverStatus(call.seed().callId()), serverStatus);
     }
 
-    // A failed hang-up request still ends the call here.
-    void endWhenTheServerRefuses()
+    // Mend: a failed End, Decline or Cancel is sent again (a few times); after a lost answer the
+    // call's status is asked, not sent blindly again; a call the server still holds open stays
+    // on screen, saying so, and the next End tries again.
+    void hangUpWhenTheServerFails_data()
     {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<int>("fault");  // 0 one 500, 1 every answer a 500, 2 handled, then dropped
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QString>("serverStatus");
+        QTest::newRow("cancel: one 500") << false << "chatCallCancel" << 0 << 2 << true << "canceled";
+        QTest::newRow("decline: one 500") << true << "chatCallDecline" << 0 << 2 << true << "declined";
+        QTest::newRow("cancel: lost after handling") << false << "chatCallCancel" << 2 << 1 << true << "canceled";
+        QTest::newRow("cancel: every try fails") << false << "chatCallCancel" << 1 << 3 << false << "ringing";
+        QTest::newRow("decline: every try fails") << true << "chatCallDecline" << 1 << 3 << false << "ringing";
+    }
+    void hangUpWhenTheServerFails()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(QString, endpoint);
+        QFETCH(int, fault);
+        QFETCH(int, requests);
+        QFETCH(bool, ended);
+        QFETCH(QString, serverStatus);
         CallRig rig;
-        ChatCallController& call = rig.initialized(rig.startOutgoing());
-        rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::httpStatus(500));
+        ChatCallController& call = incoming ? rig.make(rig.ringIncoming()) : rig.initialized(rig.startOutgoing());
+        const QString callId = call.seed().callId();
+        rig.dev().setFault(endpoint, fault == 2 ? DevServerFault::answerThenDrop()
+                                     : DevServerFault::httpStatus(500, {}, fault == 1 ? -1 : 1));
+        QVERIFY(awaitTask(incoming ? call.decline() : call.end()).succeeded());
+        QCOMPARE(rig.client.hangUps.size(), requests);
+        QCOMPARE(rig.serverStatus(callId), serverStatus);
+        if (ended) {
+            QCOMPARE(call.phase(), Phase::ended);
+            QCOMPARE(rig.engines->released, incoming ? 0 : 1);
+            return;
+        }
+        // Never closed as if done: the member is told, and may try again.
+        QCOMPARE(call.phase(), incoming ? Phase::incomingRinging : Phase::outgoingRinging);
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("The call could not be ended. Try again."));
+        QVERIFY(!call.isOverForTheServer());
+        rig.dev().clearFaults();
         QVERIFY(awaitTask(call.end()).succeeded());
         QCOMPARE(call.phase(), Phase::ended);
-        QCOMPARE(rig.engines->released, 1);
+        QCOMPARE(rig.serverStatus(callId), incoming ? QStringLiteral("declined") : QStringLiteral("canceled"));
     }
 
     // ---- The answer poll ----
@@ -566,6 +608,47 @@ private slots:
         QCOMPARE(call.phase(), Phase::failed);
         QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("This call is no longer ringing."));
         QCOMPARE(rig.engines->created, 0);
+    }
+
+    // Mend: an Answer that fails asks the call's status once. The caller gave up just before
+    // (refused with 409): the call ends as the status poll would end it, with nothing sent and
+    // no "Call failed". Taken by the server before its answer was lost: the call goes on, and
+    // no Decline follows. Refused while it still rings: it fails and is declined, as before.
+    void answerThatFails_data()
+    {
+        QTest::addColumn<int>("how");  // 0 caller gave up, 1 lost after handling, 2 a 500
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QStringList>("hangUps");
+        QTest::addColumn<QString>("serverStatus");
+        QTest::newRow("the caller gave up") << 0 << int(Phase::ended) << QStringList() << "canceled";
+        QTest::newRow("lost after the server took it") << 1 << int(Phase::connecting) << QStringList() << "answered";
+        QTest::newRow("refused while ringing") << 2 << int(Phase::failed) << QStringList{"decline"} << "declined";
+    }
+    void answerThatFails()
+    {
+        QFETCH(int, how);
+        QFETCH(int, phase);
+        QFETCH(QStringList, hangUps);
+        QFETCH(QString, serverStatus);
+        CallRig rig;
+        ChatCallController& call = rig.make(rig.ringIncoming());
+        const QString callId = call.seed().callId();
+        if (how == 0)
+            QVERIFY(rig.dev().setCallStatus(callId, QStringLiteral("canceled")));
+        else
+            rig.dev().setFault(QStringLiteral("chatCallAnswer"),
+                               how == 1 ? DevServerFault::answerThenDrop() : DevServerFault::httpStatus(500));
+        awaitTask(call.answer());
+        QCOMPARE(int(call.phase()), phase);
+        QStringList sent;
+        for (const QString& request : rig.client.hangUps)
+            sent << request.section(QLatin1Char(':'), 0, 0);
+        QCOMPARE(sent, hangUps);
+        QTRY_COMPARE(rig.serverStatus(callId), serverStatus);
+        if (how == 0)
+            QVERIFY(!call.errorMessage());
+        if (how == 1)
+            QCOMPARE(rig.engines->created, 1);
     }
 
     void answerOnOutgoingDoesNothing()

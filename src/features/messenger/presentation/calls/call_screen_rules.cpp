@@ -58,7 +58,9 @@ QString CallScreenRules::kindLabel(const CallScreenProps& props)
 
 bool CallScreenRules::showsVideoStage(const CallScreenProps& props)
 {
-    const bool live = props.phase == ChatCallPhase::connecting || props.phase == ChatCallPhase::active;
+    // An outgoing call shows the member's own camera while it rings, once its join is confirmed.
+    const bool live = props.phase == ChatCallPhase::connecting || props.phase == ChatCallPhase::active
+        || props.phase == ChatCallPhase::outgoingRinging;
     return props.isVideoCall && live && props.hasEngine && props.joinedChannel;
 }
 

@@ -20,7 +20,8 @@ public:
     static bool showsError(const CallScreenProps& props);
     static QString statusLine(const CallScreenProps& props);
     static QString kindLabel(const CallScreenProps& props);
-    // The video stage (remote video with the local preview box) instead of the avatar view.
+    // The video stage (remote video with the local preview box) instead of the avatar view:
+    // a video call whose join is confirmed, while it rings out, connects or runs.
     static bool showsVideoStage(const CallScreenProps& props);
     // Behind the preview box while the other party's picture is missing.
     static QString remoteWaitingText(const CallScreenProps& props);

@@ -33,7 +33,9 @@ void describeCall(QWidget* page, const CallScreenProps& props)
 } // namespace
 
 CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    // A dialog over the workspace's window, so the window manager keeps the two together:
+    // minimised, restored and stacked as one, never a window of its own in the taskbar.
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , controller_(std::move(controller))
     , view_(new CallScreenView(this))
     , picker_(new ScreenSharePicker(this))
@@ -43,9 +45,8 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     setWindowTitle(AppTranslations::text(QStringLiteral("call")));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
-    // A window of its own, modal to the whole program: the dialogs open over the workspace
-    // (themselves window-modal) stay where they are, with what they hold, but the call takes
-    // every input until it closes.
+    // Modal to the whole program: the dialogs open over the workspace (themselves window-modal)
+    // stay where they are, with what they hold, but the call takes every input until it closes.
     setWindowModality(Qt::ApplicationModal);
     previouslyActive_ = QApplication::activeWindow();
     // To tell the program's quit, which closes every window first, from a back request.
@@ -209,6 +210,8 @@ bool CallSessionPage::eventFilter(QObject* watched, QEvent* event)
         quitting_ = true;
     if (watched == cover_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followCover();
+    if (watched == cover_ && event->type() == QEvent::WindowStateChange)
+        followCoverState();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -228,6 +231,46 @@ void CallSessionPage::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!closed_ && !closing_)
         requestBack();
+}
+
+// The call goes where the workspace's window goes: away with it when it is minimised, back
+// with it when it is restored. Hidden, not minimised: a modal window left minimised on its
+// own would leave a workspace that takes no input.
+void CallSessionPage::followCoverState()
+{
+    if (!cover_ || closed_)
+        return;
+    if (cover_->isMinimized()) {
+        if (isVisible()) {
+            hiddenWithCover_ = true;
+            hide();
+        }
+    } else if (std::exchange(hiddenWithCover_, false)) {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+void CallSessionPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Minimised by itself (a window manager's shortcut): the whole program goes with it, and
+    // both come back together.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && cover_ && !cover_->isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        hiddenWithCover_ = true;
+        hide();
+        cover_->showMinimized();
+    }
+}
+
+void CallSessionPage::setVisible(bool visible)
+{
+    // A call that is over never shows its screen again.
+    if (visible && closed_)
+        return;
+    QWidget::setVisible(visible);
 }
 
 void CallSessionPage::resizeEvent(QResizeEvent* event)

@@ -13,8 +13,9 @@ class RtcEngine;
 class ScreenSharePicker;
 struct ScreenCaptureSourceInfo;
 
-// The full-window screen of one call: a window of its own lying over the workspace's window
-// and over every dialog open on it, taking all input while it is shown. It owns the call's
+// The full-window screen of one call: a dialog window lying over the workspace's window (its
+// transient: minimised and restored with it) and over every dialog open on it, taking all
+// input while it is shown. It owns the call's
 // controller: it starts the call when shown, rebuilds its view at every change, closes itself
 // 900 ms after the call ended or failed, and disposes the controller when it goes away. A back
 // request (Escape, or closing its window) never closes it by itself: it ends the call, which
@@ -38,6 +39,8 @@ public:
     bool hasClosed() const { return closed_; }
     // Finished because it is being destroyed, not because it closed.
     bool isGoingAway() const { return goingAway_; }
+    // Once closed, it stays hidden.
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     // The page closed (or went away without closing); emitted once.
@@ -49,6 +52,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void handleControllerChanged();
@@ -59,6 +63,8 @@ private:
     void finish();
     // Lies exactly over the window it was opened for.
     void followCover();
+    // Hidden while that window is minimised, shown again when it comes back.
+    void followCoverState();
 
     std::unique_ptr<ChatCallController> controller_;
     QPointer<QWidget> cover_;
@@ -73,6 +79,8 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     bool goingAway_ = false;
+    // Hidden because the workspace's window was minimised; shown again when it is restored.
+    bool hiddenWithCover_ = false;
     // The program is quitting: the close that comes next is not a back request.
     bool quitting_ = false;
 };

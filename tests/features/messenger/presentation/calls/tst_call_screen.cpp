@@ -154,7 +154,9 @@ private slots:
         QTest::newRow("video, active, joined") << true << int(Phase::active) << true << true << true;
         QTest::newRow("join not confirmed") << true << int(Phase::connecting) << true << false << false;
         QTest::newRow("no engine") << true << int(Phase::active) << false << true << false;
-        QTest::newRow("ringing") << true << int(Phase::outgoingRinging) << true << true << false;
+        QTest::newRow("ringing out, joined") << true << int(Phase::outgoingRinging) << true << true << true;
+        QTest::newRow("ringing out, join not confirmed") << true << int(Phase::outgoingRinging) << true << false << false;
+        QTest::newRow("ringing in") << true << int(Phase::incomingRinging) << true << true << false;
         QTest::newRow("ended") << true << int(Phase::ended) << true << true << false;
         QTest::newRow("audio") << false << int(Phase::active) << true << true << false;
     }
@@ -340,6 +342,22 @@ private slots:
                  (QStringList{"3", rig.call().seed().channelName()}));
         delete rig.page;
         QVERIFY(QTest::qWaitFor([&] { return rig.engines->released == 1; }));
+    }
+
+    // An outgoing video call shows the member's own camera while it rings, still "Calling…".
+    void outgoingVideoShowsTheSelfViewWhileRinging()
+    {
+        CallScreenRig rig;
+        rig.open(rig.startOutgoing(true));
+        QVERIFY(rig.waitForEngine());
+        QVERIFY(rig.view().audioView()->isVisible());
+        rig.engine()->fireJoinChannelSuccess();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.view().videoStage()->isVisible(), 10000);
+        QVERIFY(!rig.view().audioView()->isVisible());
+        QCOMPARE(rig.call().phase(), Phase::outgoingRinging);
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Calling\u2026"));
+        QVERIFY(rig.view().videoStage()->showsLocalVideo());
+        delete rig.page;
     }
 
     // The local view is handed to the engine, which is asked for the camera preview when the

@@ -25,6 +25,12 @@ std::optional<QString> unlessBlank(const QString& text)
 WorkspaceIncomingCallSteps::WorkspaceIncomingCallSteps(WorkspaceState& state)
     : WorkspaceStepGroup(state)
 {
+    QObject::connect(&state, &WorkspaceState::workspaceReset, &state, [this] {
+        // The reset clears the fields; the screen is still there until it has closed.
+        if (openCall_.isOpen())
+            this->state().quietFields().isCallScreenOpen = true;
+        openCall_.sessionChanged(this->state().token());
+    });
 }
 
 void WorkspaceIncomingCallSteps::attach(CallScreenHost* host, std::shared_ptr<RtcEngineFactory> engines)
@@ -153,8 +159,12 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
     const AuthController* account = ws.services().authController;
     if (account && account->session())
         controller->setViewerName(account->session()->user.userName);
+    openCall_.opened(controller.get(), guard.token());
     co_await host->presentCallScreen(std::move(controller));
-    if (guard.isShown())
+    // Cleared also after an account switch: the flag was the closed screen's, kept for it.
+    if (guard.isShown()) {
+        openCall_.closed();
         ws.update([](WorkspaceFields& fields) { fields.isCallScreenOpen = false; });
+    }
     co_return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/chat/chat_call_session_seed.h"
+#include "features/messenger/presentation/shell/state/open_call_owner.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 class CallScreenHost;
@@ -41,5 +42,6 @@ private:
     QCoro::Task<void> refreshCallHistory();
 
     CallScreenHost* host_ = nullptr;
+    OpenCallOwner openCall_;
     std::shared_ptr<RtcEngineFactory> engines_;
 };

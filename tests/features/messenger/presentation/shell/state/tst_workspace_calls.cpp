@@ -279,6 +279,33 @@ private slots:
         QVERIFY(w.fields().presentedIncomingCallIds.contains(ringing));
     }
 
+    // Mend: an account switch that completes while a call rings keeps "a call screen is open"
+    // until that screen has closed, and hangs up the old account's call there and then. The new
+    // account's call rings once the old screen is gone, never in a second screen over it.
+    void anAccountSwitchEndsTheOldAccountsCall()
+    {
+        CallWorkspace w;
+        QVERIFY(w.rig.startAndSettle());
+        const QString mayas = w.ring();
+        w.pollInBackground();
+        QVERIFY(w.waitForScreens(1));
+        const QString sam = QString::number(w.dev().memberId(QStringLiteral("sam")));
+        QVERIFY(awaitTask(w.rig.auth.switchConnectedAccount(sam)).value.value_or(false));
+        QTRY_COMPARE_WITH_TIMEOUT(w.rig.state->viewerUserId(), sam, 10000);
+        QVERIFY(w.rig.settle());
+        QTRY_COMPARE_WITH_TIMEOUT(w.serverStatus(mayas), QStringLiteral("declined"), 10000);
+        QVERIFY(w.fields().isCallScreenOpen);
+
+        const QString sams = w.dev().simulateIncomingCall(kenji, sam.toLongLong(), false);
+        QVERIFY(w.rig.poll());
+        QCOMPARE(w.host.seeds.size(), 1);
+        w.host.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.fields().isCallScreenOpen, 10000);
+        w.pollInBackground();
+        QVERIFY(w.waitForScreens(2));
+        QCOMPARE(w.host.seeds.last().callId(), sams);
+    }
+
     // ---- Outgoing calls ----
 
     void recipientResolution_data()
