@@ -1,24 +1,24 @@
 #pragma once
 
+#include "core/theme/spoken_notice.h"
+
 #include <QAccessible>
 #include <QStringList>
 
-// What a screen reader is told in passing while the listener lives: the text of every alert
-// that reports itself showing, the event readers speak alerts on. Qt's bridge drops the
-// Alert event itself, so it is not counted.
+// What a screen reader is told in passing while the listener lives: the name of every alert
+// node that is said (shown, or shown again, which the bridge sends as the showing event
+// readers speak alerts on).
 class AnnouncementListener {
 public:
     AnnouncementListener()
     {
-        QAccessible::setActive(true);
-        previous_ = QAccessible::installUpdateHandler(&record);
-        current() = this;
+        SpokenNotice::setListener([this](QWidget* notice) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(notice);
+            if (node && node->role() == QAccessible::AlertMessage)
+                said_ << node->text(QAccessible::Name);
+        });
     }
-    ~AnnouncementListener()
-    {
-        QAccessible::installUpdateHandler(previous_);
-        current() = nullptr;
-    }
+    ~AnnouncementListener() { SpokenNotice::setListener({}); }
     AnnouncementListener(const AnnouncementListener&) = delete;
     AnnouncementListener& operator=(const AnnouncementListener&) = delete;
 
@@ -27,20 +27,5 @@ public:
     void clear() { said_.clear(); }
 
 private:
-    static AnnouncementListener*& current()
-    {
-        static AnnouncementListener* listener = nullptr;
-        return listener;
-    }
-    static void record(QAccessibleEvent* event)
-    {
-        if (!current() || event->type() != QAccessible::ObjectShow)
-            return;
-        QAccessibleInterface* node = event->accessibleInterface();
-        if (node && node->role() == QAccessible::AlertMessage)
-            current()->said_ << node->text(QAccessible::Name);
-    }
-
-    QAccessible::UpdateHandler previous_ = nullptr;
     QStringList said_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // What the client says in passing (a snack, a form's error) reaches a screen reader. Qt's
@@ -12,4 +14,8 @@ public:
     static void mark(QWidget* notice);
     // Shows `notice` with the text it now holds, and has it read out.
     static void say(QWidget* notice);
+    // Told of every notice said, for tests: Qt sends accessibility events only while a screen
+    // reader is attached.
+    using Listener = std::function<void(QWidget* notice)>;
+    static void setListener(Listener listener);
 };

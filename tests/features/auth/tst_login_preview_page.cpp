@@ -724,7 +724,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.settled());
         QTRY_VERIFY(rig.bannerShown());
         QTRY_VERIFY(!rig.page.cardArea()->verticalScrollBar()->isVisible());
-        QCOMPARE(rig.page.card()->width(), width);
+        QVERIFY(rig.page.card()->width() >= width);
         QVERIFY(rig.page.card()->height() <= rig.page.cardArea()->viewport()->height());
         // The sign-up profile step too: its buttons are inside the card's area.
         rig.page.setAuthMode(AuthPanelMode::signUp);

@@ -22,7 +22,6 @@
 #include "translations/translation_lookup.h"
 
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -227,7 +226,6 @@ void ContactInfoPanel::update() {
     ++builds_;
     if (!shown_ || shown_->isDark != props_.isDark) styleHeader();
     if (!props_.conversation) {
-        holdKeyboard();
         empty_->setValues(t("no_contact_selected"), t("select_contact_details"), props_.isDark);
         stack_->setCurrentIndex(0);
         if (body_) {
@@ -245,13 +243,11 @@ void ContactInfoPanel::update() {
     if (!body_ || !shown_ || shown_->isDark != next.isDark) {
         // A palette change touches every part: the body is made once more.
         if (body_) {
-            holdKeyboard();
             scroll_->takeWidget();
             body_->deleteLater();
         }
         shown_ = std::make_unique<Shown>(std::move(next));
         buildBody();
-        returnKeyboard();
         return;
     }
     const ChatConversationDetails& c = *props_.conversation;
@@ -287,24 +283,6 @@ void ContactInfoPanel::update() {
     // Another conversation is read from its top.
     if (was.conversationId != next.conversationId) scroll_->verticalScrollBar()->setValue(0);
     was = std::move(next);
-}
-
-void ContactInfoPanel::holdKeyboard() {
-    QWidget* focused = QApplication::focusWidget();
-    if (!body_ || !shown_ || !focused || !body_->isAncestorOf(focused) || focused->objectName().isEmpty()) return;
-    heldFor_ = shown_->conversationId;
-    heldControl_ = focused->objectName();
-    setFocus(Qt::OtherFocusReason);
-}
-
-void ContactInfoPanel::returnKeyboard() {
-    const QString control = std::exchange(heldControl_, QString());
-    const QString conversation = std::exchange(heldFor_, QString());
-    if (control.isEmpty() || !body_ || !shown_ || shown_->conversationId != conversation) return;
-    // Unless the member has moved on meanwhile.
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused != this) return;
-    if (auto* again = body_->findChild<QWidget*>(control); again && again->isEnabled())
-        again->setFocus(Qt::OtherFocusReason);
 }
 
 void ContactInfoPanel::replacePart(QWidget* old, QWidget* fresh) {

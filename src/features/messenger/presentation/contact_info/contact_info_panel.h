@@ -73,12 +73,6 @@ private:
     PanelSection* sharedSection(SharedContentCategory category, const Shown& shown);
     QWidget* errorPart();
     void replacePart(QWidget* old, QWidget* fresh);
-    // The body goes while a control in it has the keyboard (the conversation reloads after a
-    // call, a new palette): the panel holds the keyboard meanwhile, and the control of the
-    // same name in the next body of the same conversation gets it back. Qt would hand it to
-    // the window's first control.
-    void holdKeyboard();
-    void returnKeyboard();
     void openBrowser(SharedContentCategory category);
     void styleHeader();
 
@@ -98,6 +92,4 @@ private:
     QWidget* about_ = nullptr;
     PanelSection* sections_[3] = {nullptr, nullptr, nullptr};
     QWidget* error_ = nullptr;
-    QString heldFor_;
-    QString heldControl_;
 };

@@ -8,7 +8,6 @@
 #include "translations/translation_lookup.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -87,22 +86,16 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     // Any widget of the window that shows, hides, moves or resizes may put a field under
     // the bar.
     qApp->installEventFilter(this);
-    place();
     SpokenNotice::say(this);
+    place();
     raise();
 }
 
 QWidget* SnackBarHost::dialogOnTop() const {
     if (!window_) return nullptr;
     QWidget* own = window_->window();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != own) return modal;
-    // A dialog that does not block the window (the story viewer over its shade) is on top
-    // while it is the active window; so is one opened from it.
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == own || !active->isVisible() || !qobject_cast<QDialog*>(active)) return nullptr;
-    for (QWidget* up = active->parentWidget(); up; up = up->parentWidget())
-        if (up->window() == own) return active;
-    return nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != own ? modal : nullptr;
 }
 
 void SnackBarHost::applyTexts() {

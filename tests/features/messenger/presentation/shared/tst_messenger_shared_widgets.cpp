@@ -77,7 +77,6 @@ private Q_SLOTS:
     void snackBarMovesWithThePageUnderIt();
     void snackBarFollowsTheLanguage();
     void snackBarIsSpoken();
-    void snackBarShowsOverADialogThatDoesNotBlock();
     void snackBarKeepsADisabledFieldClear();
     void confirmationAnswers();
     void dropdownsLookLikeTheirFields_data();
@@ -857,28 +856,6 @@ void TestMessengerSharedWidgets::snackBarIsSpoken() {
     host.showMessage({QStringLiteral("Reply sent.")});
     QCOMPARE(listener.said().last(), QStringLiteral("Reply sent."));
     dimming.reject();
-}
-
-// A dialog that leaves the window live under its shade (the story viewer) is on top while it
-// is the active window: the bar shows on it, not under it.
-void TestMessengerSharedWidgets::snackBarShowsOverADialogThatDoesNotBlock() {
-    QWidget window;
-    window.setGeometry(100, 100, 800, 600);
-    SnackBarHost host(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QDialog viewer(&window, Qt::FramelessWindowHint);
-    viewer.setGeometry(window.geometry().adjusted(40, 20, -40, -20));
-    viewer.show();
-    viewer.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&viewer));
-    QVERIFY(!QApplication::activeModalWidget());
-    host.showMessage({QStringLiteral("Reply sent.")});
-    QVERIFY(!host.isShowing());
-    auto* shown = viewer.findChild<SnackBarHost*>();
-    QVERIFY(shown);
-    QCOMPARE(shown->message(), QStringLiteral("Reply sent."));
-    QVERIFY(shown->isVisible());
 }
 
 // A field that cannot be used says why in its hint ("You blocked this user..."): the bar

@@ -543,28 +543,6 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // The workspace reloads after a call and the contact panel's body goes for a moment: the
-    // keyboard stays on "Call", where the member started the call, not on the window's first
-    // control.
-    void contactPanelKeepsTheKeyboardThroughAReload()
-    {
-        PageRig rig;
-        QVERIFY(rig.settle());
-        rig.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
-        ContactInfoPanel* panel = rig.shell().contactInfoPanel();
-        QWidget* call = nullptr;
-        QTRY_VERIFY((call = panel->findChild<QWidget*>(QStringLiteral("callTile"))) && call->isVisible());
-        call->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), call);
-        rig.state().loading().loadWorkspaceData(true);
-        QVERIFY(rig.settle());
-        QTRY_VERIFY(rig.fields().activeConversation.has_value());
-        QWidget* again = nullptr;
-        QTRY_VERIFY((again = panel->findChild<QWidget*>(QStringLiteral("callTile"))) && again->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), again, 15000);
-    }
-
     // A dialog opened with nothing focused (a reader pressing "Choose GIF" through the tree),
     // or whose opener went while it was open (the picker closed), hands the keyboard to a
     // control of the window that is seen: never nowhere.
