@@ -7,6 +7,9 @@
 #
 #   benchmarks/idle_cpu.sh [MODE]      MODE: signin (default) or workspace
 #
+# The window of idle seconds is taken twice: from the moment the window is mapped (as a member
+# sees it appear; the goal applies to this one) and from its first paint.
+#
 # signin: a first start, with no saved session, to the sign-in screen.
 # workspace: signs in once through the sign-in screen, quits, and from then on starts with the
 # saved session, as a returning member does. It first times STARTUP_RUNS such starts, from the
@@ -16,7 +19,7 @@
 # window's first paint, its loading and its 3-second poll included.
 #
 # Environment: BUILD (build directory, default build), IDLE_SECONDS (default 10),
-# STARTUP_RUNS (default 5).
+# STARTUP_RUNS (default 5), XVFB_DISPLAY (the X display number to use; default any free one).
 # A mode is three functions: mode_<name>_prepare (before the client starts: seed preferences,
 # keyring or server data), mode_<name>_ready (returns 0 once the screen is up) and a goal line
 # in goal_cpu_ms; add one per screen worth measuring.
@@ -49,7 +52,9 @@ if [ -z "${VELMOR_IDLE_IN_SESSION:-}" ]; then
   [ -x "$BUILD/bin/velmor" ] || bash scripts/build
   cmake --build "$BUILD" --target velmor velmor_app velmor-devserver bench_hello_first_paint >/dev/null
   export VELMOR_IDLE_IN_SESSION=1
-  exec xvfb-run -a -s "-screen 0 1440x900x24" dbus-run-session -- bash "$0" "$@"
+  server_number=(-a)
+  [ -n "${XVFB_DISPLAY:-}" ] && server_number=(-n "$XVFB_DISPLAY")
+  exec xvfb-run "${server_number[@]}" -s "-screen 0 1440x900x24" dbus-run-session -- bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -130,13 +135,6 @@ mode_workspace_ready() {
 
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 first_paint_line() { grep -m1 "first window paint at" "$work/client.log"; }
-# Starts the client and waits for its window's first paint; sets first_paint_ms (since the
-# epoch) and first_paint_cpu_ms (the CPU time the program had used by then).
-start_traced_client() {
-  VELMOR_TRACE_FIRST_PAINT=1 start_client
-  wait_for first_paint_line >/dev/null || { echo "the window never painted" >&2; exit 1; }
-  read -r first_paint_ms first_paint_cpu_ms < <(first_paint_line | sed -n 's/.* at \([0-9]*\) after \([0-9]*\) ms.*/\1 \2/p')
-}
 
 # Start-up with the saved session, to the conversation list painted with its rows; and the
 # hello-world, started the same way, to its first paint.
@@ -176,12 +174,28 @@ fi
 # field 2 may hold spaces, so count from the closing parenthesis.
 cpu_ms() { sed 's/^.*) //' "/proc/$client_pid/stat" | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }'; }
 
-start_traced_client
+# Starts the traced client and notes when its window is mapped, as closely as xdotool can
+# tell: map_ms (since the epoch) and map_cpu_ms (the client's CPU time then).
+VELMOR_TRACE_FIRST_PAINT=1 start_client
+for _ in $(seq 3000); do
+  window_up && break
+  kill -0 "$client_pid" 2>/dev/null || { cat "$work/client.log"; echo "velmor exited" >&2; exit 1; }
+done
+map_ms=$(date +%s%3N)
+map_cpu_ms=$(cpu_ms)
+wait_for first_paint_line >/dev/null || { echo "the window never painted" >&2; exit 1; }
+read -r first_paint_ms first_paint_cpu_ms < <(first_paint_line | sed -n 's/.* at \([0-9]*\) after \([0-9]*\) ms.*/\1 \2/p')
 pages_at_start=$(conversation_pages)
-# The window runs from the first paint, however late this script noticed it.
-wake_at=$((first_paint_ms + IDLE_SECONDS * 1000))
-now=$(date +%s%3N)
-[ "$wake_at" -gt "$now" ] && sleep "$(awk -v ms=$((wake_at - now)) 'BEGIN { printf "%.3f", ms / 1000 }')"
+sleep_until() {
+  local now
+  now=$(date +%s%3N)
+  [ "$1" -gt "$now" ] && sleep "$(awk -v ms=$(($1 - now)) 'BEGIN { printf "%.3f", ms / 1000 }')"
+  return 0
+}
+# Each window runs from its moment, however late this script noticed it.
+sleep_until $((map_ms + IDLE_SECONDS * 1000))
+from_map_ms=$(( $(cpu_ms) - map_cpu_ms ))
+sleep_until $((first_paint_ms + IDLE_SECONDS * 1000))
 spent_ms=$(( $(cpu_ms) - first_paint_cpu_ms ))
 rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$client_pid/status")
 polls=$(( $(conversation_pages) - pages_at_start ))
@@ -189,11 +203,15 @@ polls=$(( $(conversation_pages) - pages_at_start ))
 "mode_${mode}_ready" || { cat "$work/client.log"; echo "the $mode screen was not up $IDLE_SECONDS s after the first paint" >&2; exit 1; }
 
 per10_ms=$(( spent_ms * 10 / IDLE_SECONDS ))
+map_per10_ms=$(( from_map_ms * 10 / IDLE_SECONDS ))
 goal=$(goal_cpu_ms "$mode")
 verdict=MISSED
-[ "$per10_ms" -le "$goal" ] && verdict=ok
-printf 'idle %-9s CPU %5d ms per 10 s from the first paint (%d ms over %d s, %d polls; %d ms before it)   goal <= %d ms   %s\n' \
-  "$mode" "$per10_ms" "$spent_ms" "$IDLE_SECONDS" "$polls" "$first_paint_cpu_ms" "$goal" "$verdict"
+[ "$map_per10_ms" -le "$goal" ] && verdict=ok
+printf 'idle %-9s CPU %5d ms per 10 s from the window mapped (%d ms over %d s; %d ms before it)   goal <= %d ms   %s\n' \
+  "$mode" "$map_per10_ms" "$from_map_ms" "$IDLE_SECONDS" "$map_cpu_ms" "$goal" "$verdict"
+printf 'idle %-9s CPU %5d ms per 10 s from the first paint (%d ms over %d s, %d polls; %d ms before it)\n' \
+  "$mode" "$per10_ms" "$spent_ms" "$IDLE_SECONDS" "$polls" "$first_paint_cpu_ms"
+printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 rss_goal=$(goal_rss_mb "$mode")
 rss_mb=$(( rss_kb / 1024 ))
 rss_verdict=MISSED

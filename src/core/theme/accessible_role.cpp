@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -45,9 +46,10 @@ public:
 
     QString text(QAccessible::Text t) const override {
         QString value = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && value.isEmpty())
-            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
-                value = withoutMnemonic(button->text());
+        if (t == QAccessible::Name && value.isEmpty()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget())) value = withoutMnemonic(button->text());
+            else if (auto* label = qobject_cast<QLabel*>(widget())) value = label->text();
+        }
         return value;
     }
 

@@ -31,6 +31,7 @@
 #include "features/auth/presentation/widgets/sign_up_step_pill.h"
 #include "features/auth/presentation/widgets/sign_up_step_header.h"
 #include "features/auth/presentation/widgets/two_factor_form.h"
+#include "support/announcement_listener.h"
 #include "support/await_task.h"
 #include "support/loopback_server.h"
 #include "support/memory_credential_store.h"
@@ -304,8 +305,10 @@ private Q_SLOTS:
 
         Rig::type(rig.twoFactor()->codeField(), QStringLiteral("000000"));
         rig.twoFactor()->submitButton()->click();
-        QCOMPARE(rig.page.shownForm(), AuthCard::Form::signIn);  // signingIn: the sign-in form, busy
-        QVERIFY(rig.signIn()->submitButton()->isBusy());
+        // While the code is checked the card stays on it, busy, never the sign-in form.
+        QCOMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
+        QVERIFY(rig.twoFactor()->submitButton()->isBusy());
+        QVERIFY(!rig.signIn()->isVisibleTo(&rig.page));
         QTRY_VERIFY(rig.settled());
         QCOMPARE(rig.controller.status(), AuthStatus::requiresTwoFactor);
         QCOMPARE(rig.page.shownForm(), AuthCard::Form::twoFactor);
@@ -644,6 +647,92 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(inSight());
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
+    // What the card says of a failure is read out, and the keyboard is where the member
+    // types the answer: the field that failed its check, or the one the refused request
+    // came from, with its text chosen for retyping.
+    void failuresAreSpokenAndKeepTheKeyboard_data() {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("empty identifier")
+            << QString() << QStringLiteral("typed") << AppTranslations::text(QStringLiteral("enter_email_or_username"))
+            << QStringLiteral("identifier");
+        QTest::newRow("wrong password") << QStringLiteral("maya") << QStringLiteral("wrong")
+                                        << QStringLiteral("The username/email or password you entered is incorrect.")
+                                        << QStringLiteral("password");
+    }
+    void failuresAreSpokenAndKeepTheKeyboard() {
+        QFETCH(QString, identifier);
+        QFETCH(QString, password);
+        QFETCH(QString, spoken);
+        QFETCH(QString, focused);
+        Rig rig;
+        rig.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.page));
+        AnnouncementListener listener;
+        Rig::type(rig.signIn()->identifierField(), identifier);
+        Rig::type(rig.signIn()->passwordField(), password);
+        rig.signIn()->passwordField()->lineEdit()->setFocus();
+        QTest::keyClick(rig.signIn()->passwordField()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.heard(spoken), 15000);
+        QTRY_VERIFY(rig.settled());
+        InputField* field =
+            focused == QLatin1String("password") ? rig.signIn()->passwordField() : rig.signIn()->identifierField();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()), 15000);
+        // A field that failed its check says why when the reader comes to it.
+        if (field->messageKey())
+            QCOMPARE(QAccessible::queryAccessibleInterface(field->lineEdit())->text(QAccessible::Description), spoken);
+        // The next key goes into it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
+        QVERIFY(field->text().endsWith(QLatin1Char('Q')));
+        // The banner that is handed in again at every rebuild is not said twice.
+        listener.clear();
+        rig.page.setValues(AppThemeMode::system, AppLocale{}, AppSettings{}, true);
+        QVERIFY(!listener.heard(spoken));
+    }
+
+    // After a resize the form is in sight, not the top half of a page laid out for another
+    // width; the card grows, never an inner scroll bar, when the error banner comes.
+    void resizedPageShowsTheForm_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1100x700") << QSize(1100, 700);
+        QTest::newRow("900x700") << QSize(900, 700);
+    }
+    void resizedPageShowsTheForm() {
+        QFETCH(QSize, size);
+        Rig rig;
+        auto* scroll = rig.page.findChild<QScrollArea*>(QStringLiteral("loginScrollArea"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 3);
+        rig.page.resize(size);
+        QWidget* identifier = rig.signIn()->identifierField();
+        auto inSight = [&](QWidget* w) {
+            const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            return scroll->viewport()->rect().contains(r);
+        };
+        QTRY_VERIFY(inSight(identifier));
+        QTRY_VERIFY(inSight(rig.signIn()->passwordField()));
+    }
+    void errorBannerGrowsTheCard() {
+        Rig rig;
+        const int width = rig.page.card()->width();
+        Rig::type(rig.signIn()->identifierField(), QStringLiteral("maya"));
+        Rig::type(rig.signIn()->passwordField(), QStringLiteral("wrong"));
+        rig.signIn()->submitButton()->click();
+        QTRY_VERIFY(rig.settled());
+        QTRY_VERIFY(rig.bannerShown());
+        QTRY_VERIFY(!rig.page.cardArea()->verticalScrollBar()->isVisible());
+        QVERIFY(rig.page.card()->width() >= width);
+        QVERIFY(rig.page.card()->height() <= rig.page.cardArea()->viewport()->height());
+        // The sign-up profile step too: its buttons are inside the card's area.
+        rig.page.setAuthMode(AuthPanelMode::signUp);
+        Rig::type(rig.signUp()->usernameField(), QStringLiteral("someone"));
+        Rig::type(rig.signUp()->emailField(), QStringLiteral("someone@velmor.test"));
+        rig.page.goToNextSignUpStep();
+        QTRY_VERIFY(!rig.page.cardArea()->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(rig.page.card()->height() <= rig.page.cardArea()->viewport()->height());
     }
 
     void tabGoesFromControlToControl() {

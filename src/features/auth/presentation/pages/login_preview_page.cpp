@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,6 +95,7 @@ void LoginPreviewPage::buildLayout() {
     showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mainLayout_->addWidget(showcase_);
     mainLayout_->addWidget(cardArea_);
+    connect(cardArea_, &GlassLoginArea::contentHeightChanged, this, &LoginPreviewPage::fitRow);
 
     headerGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
     featureGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -244,7 +246,9 @@ void LoginPreviewPage::refresh() {
     const bool challenge = controller_ && controller_->pendingTwoFactor().has_value();
 
     AuthCard::Form form = AuthCard::Form::signIn;
-    if (twoFactor && challenge) form = AuthCard::Form::twoFactor;
+    // While the code is checked the challenge is still pending: the card stays on it, busy,
+    // rather than showing the sign-in form for a moment.
+    if ((twoFactor || busy) && challenge) form = AuthCard::Form::twoFactor;
     else if (signUp) form = AuthCard::Form::signUp;
     card_->showForm(form);
 
@@ -278,6 +282,31 @@ void LoginPreviewPage::refresh() {
     if (card_->hasForm(AuthCard::Form::twoFactor)) syncTwoFactorForm();
     if (card_->hasForm(AuthCard::Form::signUp)) syncSignUpForm();
     focusFirstField(false);
+    if (!busy && owedFocus_) {
+        if (controller_ && controller_->errorMessage()) giveFocusBack();
+        else owedFocus_ = nullptr;
+    }
+}
+
+// A failed request hands the keyboard back to the field it came from, so the member's next
+// keys retype what was refused.
+void LoginPreviewPage::giveFocusBack() {
+    const QPointer<InputField> field = std::exchange(owedFocus_, nullptr);
+    if (!field || !field->isVisible()) return;
+    field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    field->lineEdit()->selectAll();
+    QTimer::singleShot(0, field, [this, field] { reveal(field); });
+}
+
+// The first field whose check failed takes the keyboard; true when one did.
+bool LoginPreviewPage::focusFailedField(const QList<InputField*>& fields) {
+    for (InputField* field : fields) {
+        if (!field->isFailed() || !field->isVisible()) continue;
+        field->lineEdit()->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, field, [this, field] { reveal(field); });
+        return true;
+    }
+    return false;
 }
 
 void LoginPreviewPage::syncTwoFactorForm() { card_->twoFactorForm()->setBusy(isBusy()); }
@@ -343,6 +372,7 @@ void LoginPreviewPage::resizeEvent(QResizeEvent* event) {
     // The backdrop's gradients span the whole page.
     backgroundChanged();
     applyMetrics();
+    if (event->oldSize().isValid() && isVisible()) QTimer::singleShot(0, this, [this] { keepFormInView(); });
 }
 
 void LoginPreviewPage::applyMetrics() {
@@ -358,7 +388,7 @@ void LoginPreviewPage::applyMetrics() {
     mainLayout_->setStretch(0, m.wide ? LoginLayoutMetrics::showcaseShares : 0);
     mainLayout_->setStretch(1, m.wide ? LoginLayoutMetrics::cardShares : 0);
     if (m.wide) {
-        mainRegion_->setFixedHeight(m.rowHeight);
+        fitRow();
     } else {
         mainRegion_->setMinimumHeight(0);
         mainRegion_->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -370,6 +400,35 @@ void LoginPreviewPage::applyMetrics() {
     bottomGap_->changeSize(0, m.bottomGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     mainLayout_->invalidate();
     contentLayout_->invalidate();
+}
+
+// The row is as tall as the window asks, or taller when the card needs it (an error banner,
+// a longer step): the page scrolls then, not the card.
+void LoginPreviewPage::fitRow() {
+    if (!metrics_.wide) return;
+    const int height = qMax(metrics_.rowHeight, cardArea_->contentHeight());
+    if (mainRegion_->minimumHeight() != height || mainRegion_->maximumHeight() != height)
+        mainRegion_->setFixedHeight(height);
+}
+
+// After a resize the old scroll offset means nothing in the new layout: the form comes back
+// in sight, with the field that has the keyboard, as at a fresh start.
+void LoginPreviewPage::keepFormInView() {
+    QWidget* focused = window()->focusWidget();
+    QWidget* field = focused && card_->isAncestorOf(focused) ? focused : nullptr;
+    if (!field) {
+        InputField* first = firstField();
+        field = first ? first->lineEdit() : nullptr;
+    }
+    if (!field || !field->isVisible()) return;
+    const QRect visible(-content_->pos(), scroll_->viewport()->size());
+    const QRect inContent(field->mapTo(content_, QPoint(0, 0)), field->size());
+    // At the page's top with the field in sight nothing is cut; anywhere else the page starts
+    // at the card.
+    if (visible.contains(inContent) && visible.top() <= 0) return;
+    const int cardTop = cardArea_->mapTo(content_, QPoint(0, 0)).y();
+    if (inContent.bottom() < cardTop + visible.height()) scroll_->verticalScrollBar()->setValue(cardTop);
+    else scroll_->ensureWidgetVisible(field, 0, 24);
 }
 
 void LoginPreviewPage::changeEvent(QEvent* event) {
@@ -441,7 +500,11 @@ bool LoginPreviewPage::validateFields(const QList<InputField*>& fields) {
 
 void LoginPreviewPage::goToNextSignUpStep() {
     if (controller_) controller_->clearError();
-    if (!validateFields(card_->signUpForm()->fieldsOfStep(signUpStep_))) return;
+    const QList<InputField*> fields = card_->signUpForm()->fieldsOfStep(signUpStep_);
+    if (!validateFields(fields)) {
+        focusFailedField(fields);
+        return;
+    }
     signUpStep_ = qMin(signUpStep_ + 1, 2);
     refresh();
 }
@@ -471,7 +534,11 @@ QCoro::Task<void> LoginPreviewPage::submitSignIn() {
     clearFieldFocus();
     controller->clearError();
     SignInForm* form = card_->signInForm();
-    if (!validateFields(form->fields())) co_return;
+    if (!validateFields(form->fields())) {
+        focusFailedField(form->fields());
+        co_return;
+    }
+    owedFocus_ = form->passwordField();
     const QString identifier = AuthFormValidators::trimmed(form->identifierField()->text());
     const QString password = form->passwordField()->text();
     // The controller's notifications drive the screen from here; the page may be gone
@@ -485,7 +552,11 @@ QCoro::Task<void> LoginPreviewPage::submitTwoFactor() {
     clearFieldFocus();
     controller->clearError();
     const QString code = AuthFormValidators::trimmed(card_->twoFactorForm()->codeField()->text());
-    if (code.isEmpty()) co_return;
+    if (code.isEmpty()) {
+        card_->twoFactorForm()->codeField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
+    owedFocus_ = card_->twoFactorForm()->codeField();
     co_await controller->verifyTwoFactor(code);
 }
 
@@ -495,11 +566,15 @@ QCoro::Task<void> LoginPreviewPage::submitSignUp() {
     clearFieldFocus();
     controller->clearError();
     SignUpForm* form = card_->signUpForm();
-    if (!validateFields(form->fieldsOfStep(2))) co_return;
+    if (!validateFields(form->fieldsOfStep(2))) {
+        focusFailedField(form->fieldsOfStep(2));
+        co_return;
+    }
     if (!acceptTerms_) {
         refresh();
         co_return;
     }
+    owedFocus_ = form->fieldsOfStep(2).value(0);
     auto trimmed = [](InputField* field) { return AuthFormValidators::trimmed(field->text()); };
     co_await controller->signUp(trimmed(form->usernameField()), trimmed(form->emailField()),
                                 trimmed(form->firstNameField()), trimmed(form->lastNameField()),

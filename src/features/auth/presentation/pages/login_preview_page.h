@@ -89,6 +89,10 @@ private:
     InputField* firstField() const;
     void focusFirstField(bool opening);
     void reveal(QWidget* field);
+    void giveFocusBack();
+    void fitRow();
+    void keepFormInView();
+    bool focusFailedField(const QList<InputField*>& fields);
     // The page's backdrop for `area` (in this page's coordinates).
     void paintBackground(QPainter& painter, const QRect& area) const;
     // The backdrop changed: whatever keeps a copy of a part of it must paint it again.
@@ -118,6 +122,8 @@ private:
     bool metricsApplied_ = false;
     // The form and sign-up step whose first field last took the focus.
     std::optional<std::pair<AuthCard::Form, int>> focusedView_;
+    // The field a request in flight came from: it gets the keyboard back if the request fails.
+    QPointer<InputField> owedFocus_;
 
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_logo.h"
 #include "core/theme/soft_shadow.h"
+#include "core/theme/spoken_notice.h"
 #include "features/auth/presentation/widgets/auth_message_banner.h"
 #include "features/auth/presentation/widgets/sign_in_form.h"
 #include "features/auth/presentation/widgets/sign_up_form.h"
@@ -34,6 +35,7 @@ AuthCard::AuthCard(QWidget* parent)
     errorLayout->setContentsMargins(0, 0, 0, 18);
     errorLayout->addWidget(error_);
     errorHolder_->hide();
+    SpokenNotice::mark(error_);
 
     layout_->setSpacing(0);
     layout_->addWidget(brandMark_, 0, Qt::AlignHCenter);
@@ -94,8 +96,11 @@ void AuthCard::setTitles(const QString& title, const QString& subtitle) {
 }
 
 void AuthCard::setError(const std::optional<QString>& message) {
+    // Every rebuild hands the error in again; only a new one is read out.
+    const bool fresh = message && (errorHolder_->isHidden() || error_->text() != *message);
     error_->setText(message.value_or(QString()));
     errorHolder_->setVisible(message.has_value());
+    if (fresh) SpokenNotice::say(error_);
 }
 
 void AuthCard::setCompact(bool compact) {

@@ -3,6 +3,7 @@
 #include "features/auth/presentation/widgets/auth_card.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 GlassLoginArea::GlassLoginArea(AuthCard* card, QWidget* parent)
@@ -34,14 +35,13 @@ void GlassLoginArea::setBounded(bool bounded, int sideInset) {
     updateScrollBar();
 }
 
+int GlassLoginArea::contentHeight() const {
+    return holder_->layout()->hasHeightForWidth() ? holder_->layout()->totalHeightForWidth(width())
+                                                  : holder_->sizeHint().height();
+}
+
 void GlassLoginArea::updateScrollBar() {
-    bool needed = false;
-    if (bounded_) {
-        const int full = width();
-        const int content = holder_->layout()->hasHeightForWidth() ? holder_->layout()->totalHeightForWidth(full)
-                                                                   : holder_->sizeHint().height();
-        needed = content > height();
-    }
+    const bool needed = bounded_ && contentHeight() > height();
     const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
 }
@@ -49,6 +49,7 @@ void GlassLoginArea::updateScrollBar() {
 void GlassLoginArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     updateScrollBar();
+    if (event->oldSize().width() != width()) Q_EMIT contentHeightChanged();
 }
 
 QSize GlassLoginArea::sizeHint() const {
@@ -70,6 +71,7 @@ bool GlassLoginArea::eventFilter(QObject* watched, QEvent* event) {
     if (watched == holder_ && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
         updateScrollBar();
+        Q_EMIT contentHeightChanged();
     }
     return QScrollArea::eventFilter(watched, event);
 }

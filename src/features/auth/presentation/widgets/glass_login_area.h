@@ -6,8 +6,10 @@ class AuthCard;
 class QVBoxLayout;
 
 // Holds the card. Beside the showcase (bounded) it fills the row's height, keeps the card
-// centred against the trailing edge and scrolls the card when it is taller than the row;
-// stacked (unbounded) it is exactly as tall as the card.
+// centred against the trailing edge and tells how tall the card is at its width, so the row
+// can grow to hold it (a second scroll bar inside the card would narrow it); it scrolls the
+// card only while the row is still shorter. Stacked (unbounded) it is exactly as tall as the
+// card.
 class GlassLoginArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -21,6 +23,11 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return !bounded_; }
     int heightForWidth(int width) const override;
+    // The card's height at the area's present width.
+    int contentHeight() const;
+
+Q_SIGNALS:
+    void contentHeightChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

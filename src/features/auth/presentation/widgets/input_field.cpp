@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icon.h"
 #include "core/theme/bare_field_style.h"
+#include "core/theme/spoken_notice.h"
 #include "features/auth/presentation/widgets/input_frame.h"
 #include "translations/app_translations.h"
 
@@ -27,6 +28,7 @@ InputField::InputField(AppIconGlyph glyph, QWidget* parent)
     small.setWeight(QFont::DemiBold);
     message_->setFont(small);
     message_->hide();
+    SpokenNotice::mark(message_);
     layout->addWidget(message_);
     edit_->setFrame(false);
     QFont editFont = edit_->font();
@@ -92,8 +94,10 @@ void InputField::updateToggle() {
 bool InputField::validate() {
     messageKey_ = validator_ ? validator_(edit_->text()) : std::nullopt;
     message_->setText(messageText());
-    message_->setVisible(messageKey_.has_value());
     frame_->setFailed(messageKey_.has_value());
+    describe();
+    if (messageKey_) SpokenNotice::say(message_);
+    else message_->hide();
     return !messageKey_;
 }
 
@@ -104,9 +108,16 @@ void InputField::retranslate() {
     // Named like its visible label; the hint, when it says something else, describes it.
     const QString label = labelKey_.isEmpty() ? edit_->placeholderText() : AppTranslations::text(labelKey_);
     edit_->setAccessibleName(label);
-    edit_->setAccessibleDescription(edit_->placeholderText() == label ? QString() : edit_->placeholderText());
     message_->setText(messageText());
+    describe();
     updateToggle();
+}
+
+void InputField::describe() {
+    // A failed field says why when the reader comes to it; else its hint, when it says more
+    // than the name.
+    const QString hint = edit_->placeholderText() == edit_->accessibleName() ? QString() : edit_->placeholderText();
+    edit_->setAccessibleDescription(messageKey_ ? messageText() : hint);
 }
 
 void InputField::applyLook(const LoginLook& look) {

@@ -44,6 +44,7 @@ public:
     // Runs the check and shows or clears its message; true when the text passed.
     bool validate();
     std::optional<QString> messageKey() const { return messageKey_; }
+    bool isFailed() const { return messageKey_.has_value(); }
     QString messageText() const;
 
     void retranslate();
@@ -57,6 +58,7 @@ Q_SIGNALS:
 private:
     void onReturn();
     void focusNextField();
+    void describe();
     void updateToggle();
 
     InputFrame* frame_;

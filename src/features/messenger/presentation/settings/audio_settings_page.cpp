@@ -134,6 +134,8 @@ void AudioSettingsPage::setProps(const AudioSettingsPageProps& props) {
     const bool sameLook = built_ && props.isDark == props_.isDark;
     const bool sameSection = sameLook && Rules::sectionShowsSame(current_, props_, props);
     const bool sameError = props.errorMessage == props_.errorMessage;
+    // A failure belongs to the section it happened in, the one on screen when it came.
+    if (!sameError && props.errorMessage) errorSection_ = current_;
     props_ = props;
     if (sameSection || (sameLook && sameError && updateDevicesInPlace())) return;
     rebuild();
@@ -157,6 +159,10 @@ bool AudioSettingsPage::updateDevicesInPlace() {
 void AudioSettingsPage::selectSection(Section section) {
     if (section == current_) return;
     current_ = section;
+    // The keyboard goes with the choice: a ring left on the tile before would make two look
+    // chosen.
+    auto* focused = qobject_cast<SettingsSectionTile*>(QApplication::focusWidget());
+    if (focused && focused != tile(section) && tiles_.contains(focused)) tile(section)->setFocus(Qt::OtherFocusReason);
     rebuild();
 }
 
@@ -245,8 +251,11 @@ void AudioSettingsPage::rebuild() {
 
     // The focused control is made anew; keep the keyboard where it was, and the scroll offset.
     QString focusedName;
-    if (QWidget* focused = QApplication::focusWidget(); focused && content_ && content_->isAncestorOf(focused))
+    bool focusInContent = false;
+    if (QWidget* focused = QApplication::focusWidget(); focused && content_ && content_->isAncestorOf(focused)) {
         focusedName = focused->objectName();
+        focusInContent = true;
+    }
     const int scroll = contentScroll_->verticalScrollBar()->value();
     const bool sameSection = content_ && content_->property("section").toInt() == static_cast<int>(current_);
     dropdowns_.clear();
@@ -260,9 +269,12 @@ void AudioSettingsPage::rebuild() {
     contentScroll_->viewport()->setAutoFillBackground(false);
     content_ = next;
     if (sameSection) contentScroll_->verticalScrollBar()->setValue(scroll);
-    if (!focusedName.isEmpty()) {
-        if (auto* again = next->findChild<QWidget*>(focusedName); again && again->isEnabled()) again->setFocus();
-        else contentScroll_->setFocus();
+    if (focusInContent) {
+        auto* again = focusedName.isEmpty() ? nullptr : next->findChild<QWidget*>(focusedName);
+        // When it is gone (the last blocked member unblocked), the section's tile: a control
+        // that is seen and says where the member is.
+        if (again && again->isEnabled() && !again->isHidden()) again->setFocus();
+        else if (SettingsSectionTile* here = tile(current_)) here->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -277,7 +289,7 @@ QWidget* AudioSettingsPage::buildSection() {
     }
     // A failed device, permission or sound-settings action stays in sight where it happened.
     auto* layout = section ? qobject_cast<QVBoxLayout*>(section->layout()) : nullptr;
-    if (layout && props_.errorMessage) {
+    if (layout && props_.errorMessage && errorSection_ == current_) {
         auto* notice = new SettingsNotice(AppIconGlyph::warning, *props_.errorMessage, props_.isDark);
         notice->setObjectName(QStringLiteral("settingsErrorNotice"));
         layout->insertWidget(0, notice);

@@ -76,6 +76,8 @@ private:
 
     AudioSettingsPageProps props_;
     Section current_ = Section::permissions;
+    // Where the failure now in the props happened; its notice shows there only.
+    Section errorSection_ = Section::permissions;
     bool built_ = false;
     bool sideBySide_ = true;
     bool reenter_ = false;

@@ -3,10 +3,10 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "core/theme/spoken_notice.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <algorithm>
 #include <QEvent>
@@ -51,20 +51,20 @@ SnackBarHost::SnackBarHost(QWidget* window)
     connect(second_, &QPushButton::clicked, this, [this] { runAction(onSecondAction_); });
     connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
     if (window) window->installEventFilter(this);
+    SpokenNotice::mark(this);
     connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &SnackBarHost::retranslate);
     hide();
     applyLook();
 }
 
 void SnackBarHost::showMessage(const SnackBarRequest& request) {
-    // A dialog that dims the whole window would grey the bar out, and one standing where the
-    // bar goes would hide it: it shows on the dialog.
-    if (QWidget* modal = QApplication::activeModalWidget();
-        modal && window_ && modal != window_->window() &&
-        (modal->geometry().contains(window_->window()->geometry()) || modal->frameGeometry().intersects(barArea()))) {
-        if (!overDialog_ || overDialog_->parentWidget() != modal) {
+    // A dialog that dims the whole window, or one standing where the bar goes, would hide it:
+    // it shows on the dialog.
+    if (QWidget* top = dialogOnTop(); top && window_ &&
+        (top->geometry().contains(window_->window()->geometry()) || top->frameGeometry().intersects(barArea()))) {
+        if (!overDialog_ || overDialog_->parentWidget() != top) {
             if (overDialog_) overDialog_->deleteLater();
-            overDialog_ = new SnackBarHost(modal);
+            overDialog_ = new SnackBarHost(top);
         }
         overDialog_->setDark(dark_);
         overDialog_->setMessageLocator(locateMessage_);
@@ -82,14 +82,20 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     applyTexts();
     if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
     applyLook();
-    show();
-    raise();
+    if (overDialog_) overDialog_->dismiss();
     // Any widget of the window that shows, hides, moves or resizes may put a field under
     // the bar.
     qApp->installEventFilter(this);
+    SpokenNotice::say(this);
     place();
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    raise();
+}
+
+QWidget* SnackBarHost::dialogOnTop() const {
+    if (!window_) return nullptr;
+    QWidget* own = window_->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != own ? modal : nullptr;
 }
 
 void SnackBarHost::applyTexts() {
@@ -187,7 +193,8 @@ void SnackBarHost::place() {
         const bool typing = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
-        if (typing && w->isVisible() && w->window() == window_->window() && w->isEnabled())
+        // A disabled field too: its hint says why it cannot be used.
+        if (typing && w->isVisible() && w->window() == window_->window())
             keepClear << QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
     }
     if (const QRect message = !messageId_.isEmpty() && locateMessage_ ? locateMessage_(messageId_) : QRect();

@@ -62,6 +62,8 @@ private:
     // Where on the screen the bar stands at the window's bottom.
     QRect barArea() const;
     void applyLook();
+    // The dialog of this window the member now sees above it, if any.
+    QWidget* dialogOnTop() const;
     // The bar goes first, so an action that shows a new message keeps it.
     void runAction(std::function<void()>& action);
 

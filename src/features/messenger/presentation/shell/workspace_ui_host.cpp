@@ -56,7 +56,7 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     dialog->activateWindow();
     if (!end->hasEnded()) co_await qCoro(end, &DialogEnd::ended);
     const int code = end->code();
-    FocusReturn::to(opener);
+    FocusReturn::toOpenerOrNear(opener, window_ ? window_->window() : nullptr);
     co_return code;
 }
 

@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -219,21 +220,67 @@ private slots:
 
     // ---- Page ----
 
-    // A failed device, permission or sound-settings action shows where it happened.
+    // A failed device, permission or sound-settings action shows where it happened, and only
+    // there.
     void settingsFailureShowsInItsSection() {
         AudioSettingsPageProps props;
-        props.errorMessage = QStringLiteral("Unable to open sound settings automatically on this platform.");
         AudioSettingsPage page;
         page.setProps(props);
-        for (Section section : {Section::permissions, Section::voiceNotes, Section::callDevices}) {
+        page.selectSection(Section::permissions);
+        props.errorMessage = QStringLiteral("Unable to open sound settings automatically on this platform.");
+        page.setProps(props);
+        const auto notice = [&page] {
+            return page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice"));
+        };
+        QVERIFY(notice());
+        QCOMPARE(notice()->message(), *props.errorMessage);
+        for (Section section : {Section::voiceNotes, Section::callDevices, Section::blockedUsers}) {
             page.selectSection(section);
-            auto* notice = page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice"));
-            QVERIFY(notice);
-            QCOMPARE(notice->message(), *props.errorMessage);
+            QVERIFY2(!notice(), qPrintable(QString::number(int(section))));
         }
+        page.selectSection(Section::permissions);
+        QVERIFY(notice());
+        // A failure in another section belongs there.
+        page.selectSection(Section::callDevices);
+        props.errorMessage = QStringLiteral("No camera");
+        page.setProps(props);
+        QCOMPARE(notice()->message(), QStringLiteral("No camera"));
+        page.selectSection(Section::permissions);
+        QVERIFY(!notice());
         props.errorMessage.reset();
         page.setProps(props);
-        QVERIFY(!page.sectionContent()->findChild<SettingsNotice*>(QStringLiteral("settingsErrorNotice")));
+        page.selectSection(Section::callDevices);
+        QVERIFY(!notice());
+    }
+
+    // The keyboard goes with the chosen tile, so one tile alone looks chosen; and when the
+    // control that had it goes (the last blocked member unblocked), it lands on the section's
+    // tile, not on an invisible container.
+    void keyboardStaysOnWhatIsSeen() {
+        AudioSettingsPage page;
+        AudioSettingsPageProps props;
+        props.blockedUsers = users(1);
+        page.setProps(props);
+        page.resize(1000, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.tile(Section::permissions)->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* blockedTile = QAccessible::queryAccessibleInterface(page.tile(Section::blockedUsers));
+        QVERIFY(blockedTile->actionInterface());
+        blockedTile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(page.currentSection(), Section::blockedUsers);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.tile(Section::blockedUsers)));
+
+        BlockedUserTile* user = all<BlockedUserTile>(page).value(0);
+        QVERIFY(user);
+        user->unblockButton()->setFocus(Qt::TabFocusReason);
+        props.blockedUsers.clear();
+        page.setProps(props);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused, static_cast<QWidget*>(page.tile(Section::blockedUsers)));
+        QVERIFY(focused->isVisible());
     }
 
     void loadingDisablesTheDeviceChoices() {

@@ -15,6 +15,7 @@
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shared/seek_slider.h"
 #include "translations/app_translations.h"
+#include "support/announcement_listener.h"
 #include "support/paint_regions.h"
 
 #include <QAbstractItemView>
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void snackBarKeepsFieldsClear();
     void snackBarMovesWithThePageUnderIt();
     void snackBarFollowsTheLanguage();
+    void snackBarIsSpoken();
+    void snackBarKeepsADisabledFieldClear();
     void confirmationAnswers();
     void dropdownsLookLikeTheirFields_data();
     void dropdownsLookLikeTheirFields();
@@ -831,6 +834,48 @@ void TestMessengerSharedWidgets::dropdownsSayWhatTheyChoose() {
     QCOMPARE(box->currentIndex(), 2);
     QTRY_VERIFY(!box->view()->isVisible());
     QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Webcam"));
+}
+
+
+// Every message is read out as it comes, also one that replaces a message still on screen,
+// and one shown on a dialog.
+void TestMessengerSharedWidgets::snackBarIsSpoken() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AnnouncementListener listener;
+    host.showMessage({QStringLiteral("Message deleted")});
+    host.showMessage({QStringLiteral("User unblocked successfully")});
+    QCOMPARE(listener.said(), (QStringList{QStringLiteral("Message deleted"), QStringLiteral("User unblocked successfully")}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&host)->role(), QAccessible::AlertMessage);
+    QDialog dimming(&window, Qt::FramelessWindowHint);
+    dimming.setGeometry(window.geometry());
+    dimming.open();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &dimming);
+    host.showMessage({QStringLiteral("Reply sent.")});
+    QCOMPARE(listener.said().last(), QStringLiteral("Reply sent."));
+    dimming.reject();
+}
+
+// A field that cannot be used says why in its hint ("You blocked this user..."): the bar
+// keeps it clear too.
+void TestMessengerSharedWidgets::snackBarKeepsADisabledFieldClear() {
+    QWidget window;
+    window.resize(800, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch();
+    auto* composer = new QPlainTextEdit;
+    composer->setPlaceholderText(QStringLiteral("You blocked this user. Unblock them to send messages."));
+    composer->setFixedHeight(60);
+    composer->setEnabled(false);
+    layout->addWidget(composer);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    host.showMessage({QStringLiteral("User blocked successfully")});
+    QTRY_VERIFY(!QRect(composer->mapTo(&window, QPoint(0, 0)), composer->size()).intersects(host.geometry()));
 }
 
 QTEST_MAIN(TestMessengerSharedWidgets)

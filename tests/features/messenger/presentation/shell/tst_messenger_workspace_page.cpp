@@ -39,6 +39,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -615,6 +616,46 @@ private slots:
         QTRY_VERIFY(answer->has_value());
         QCOMPARE(**answer, false);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A dialog opened with nothing focused (a reader pressing "Choose GIF" through the tree),
+    // or whose opener went while it was open (the picker closed), hands the keyboard to a
+    // control of the window that is seen: never nowhere.
+    void aDialogLeavesTheKeyboardOnASeenControl_data()
+    {
+        QTest::addColumn<bool>("openerHidden");
+        QTest::newRow("nothing focused") << false;
+        QTest::newRow("opener hidden meanwhile") << true;
+    }
+    void aDialogLeavesTheKeyboardOnASeenControl()
+    {
+        QFETCH(bool, openerHidden);
+        PageRig rig;
+        QVERIFY(rig.settle());
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        auto* opener = new QPushButton(QStringLiteral("Choose GIF"), &rig.window);
+        opener->setGeometry(10, 10, 80, 30);
+        opener->show();
+        if (openerHidden) opener->setFocus(Qt::TabFocusReason);
+        else if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        QPointer<QDialog> shown;
+        std::function<QDialog*(QWidget*)> make = [&shown](QWidget* parent) {
+            shown = new QDialog(parent);
+            return shown.data();
+        };
+        auto result = std::make_shared<std::optional<int>>();
+        [](WorkspaceUiHost* host, std::function<QDialog*(QWidget*)> make,
+           std::shared_ptr<std::optional<int>> out) -> QCoro::Task<void> {
+            *out = co_await host->runDialog(std::move(make));
+        }(rig.page->uiHost(), make, result);
+        QTRY_VERIFY(shown && shown->isVisible());
+        if (openerHidden) opener->hide();
+        shown->reject();
+        QTRY_VERIFY(result->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() && QApplication::focusWidget()->window() == &rig.window,
+                                 15000);
+        QVERIFY(QApplication::focusWidget()->isVisible());
     }
 
     // The snack telling that a message was copied leaves that message in sight, as it leaves

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// What the client says in passing (a snack, a form's error) reaches a screen reader. Qt's
+// AT-SPI bridge drops the Alert event, so a notice is a node with the alert role, and each
+// new thing it says is told as that node becoming showing: the event screen readers speak
+// alerts on, whether the notice has just appeared or was already on screen.
+class SpokenNotice {
+public:
+    // Call once, from the notice's constructor.
+    static void mark(QWidget* notice);
+    // Shows `notice` with the text it now holds, and has it read out.
+    static void say(QWidget* notice);
+    // Told of every notice said, for tests: Qt sends accessibility events only while a screen
+    // reader is attached.
+    using Listener = std::function<void(QWidget* notice)>;
+    static void setListener(Listener listener);
+};
