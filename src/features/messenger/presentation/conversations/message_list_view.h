@@ -48,6 +48,10 @@ public:
     // The message the keyboard is on while the list has the focus: Up and Down move it, Enter
     // or the menu key open its menu. Empty for none.
     const QString& currentMessageId() const { return current_; }
+    // The play button of a message's voice note, for the keyboard's menu and a reader: the row
+    // comes into sight (its player lives while it is on screen), then plays or pauses.
+    void toggleVoiceNote(const QString& messageId);
+    bool isVoiceNotePlaying(const QString& messageId) const;
 
     // Rows laid out and painted by the last paint, for benchmarks and tests.
     int lastPaintedRows() const { return lastPainted_; }
@@ -105,6 +109,7 @@ private:
     void seek(qreal x);
     // The keyboard's message: moved by `step` rows, scrolled into sight and announced.
     void setCurrent(const QString& messageId);
+    void bringIntoSight(int row);
     void moveCurrent(int step);
     void openCurrentMenu();
 
