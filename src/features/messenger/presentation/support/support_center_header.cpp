@@ -86,6 +86,9 @@ void SupportCenterHeader::setDark(bool dark) {
 
 void SupportCenterHeader::showState(const SupportCenterState& state) {
     count_->setContent(AppIconGlyph::ticket, QString::number(state.headerCount()));
+    // The bare number says what it counts.
+    count_->setAccessibleName(AppTranslations::text(QStringLiteral("ticket_count"),
+                                                    {{QStringLiteral("count"), QString::number(state.headerCount())}}));
     refresh_->setEnabled(!state.isLoading());
     newTicket_->setBusy(state.isCreating());
 }
