@@ -130,6 +130,17 @@ public:
     }
 };
 
+// Where the ring of `stop` may be drawn, in `top`'s coordinates: round it, or, for a text field
+// held by a frame or bar of its own (the search pill, the composer), round that holder.
+QRect ringArea(QWidget* stop, QWidget* top)
+{
+    QWidget* area = stop;
+    if (QWidget* holder = stop->parentWidget(); holder && qobject_cast<QLineEdit*>(stop)
+        && holder->height() <= stop->height() + 30 && holder->width() <= stop->width() + 240)
+        area = holder;
+    return QRect(area->mapTo(top, QPoint(0, 0)), area->size()).adjusted(-4, -4, 4, 4);
+}
+
 // The picker opened again from its button by the keyboard, on the tab named `tab`.
 bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& tab)
 {
@@ -316,7 +327,7 @@ private slots:
                 if (!stop)
                     continue;
                 QWidget* top = stop->window();
-                const QRect around = QRect(stop->mapTo(top, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QRect around = ringArea(stop, top);
                 const QImage focused = top->grab(around).toImage();
                 stop->clearFocus();
                 if (top->grab(around).toImage() == focused)
@@ -332,7 +343,7 @@ private slots:
                 else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QWidget* stop = QApplication::focusWidget();
                 // The ring may be drawn by what holds the control, around it.
-                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QRect around = ringArea(stop, &rig.window);
                 const QImage focused = rig.window.grab(around).toImage();
                 stop->clearFocus();
                 if (rig.window.grab(around).toImage() == focused)
@@ -352,7 +363,7 @@ private slots:
                     button->click();
             QTest::qWait(150);
             for (QWidget* stop : ReadingOrderFocus::stops(picker)) {
-                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QRect around = ringArea(stop, &rig.window);
                 stop->setFocus(Qt::TabFocusReason);
                 const QImage focused = rig.window.grab(around).toImage();
                 stop->clearFocus();
@@ -406,7 +417,7 @@ private slots:
         bool eye = false;
         for (QWidget* stop : ReadingOrderFocus::stops(&page)) {
             eye = eye || stop->objectName() == QStringLiteral("visibilityToggle");
-            const QRect around = QRect(stop->mapTo(&page, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+            const QRect around = ringArea(stop, &page);
             stop->setFocus(Qt::TabFocusReason);
             const QImage focused = page.grab(around).toImage();
             stop->clearFocus();
