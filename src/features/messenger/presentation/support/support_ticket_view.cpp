@@ -111,7 +111,10 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     scroll_->setObjectName(QStringLiteral("ticketScroll"));
     scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
     connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, scroll_,
-            [this] { scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details"))); });
+            [this] {
+                scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
+                DropdownAccessible::setName(status_, AppTranslations::text(QStringLiteral("ticket_status")));
+            });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
