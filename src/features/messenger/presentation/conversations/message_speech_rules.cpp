@@ -59,9 +59,9 @@ QString spoken(const ChatMessage& message, const Seen& seen) {
         const QString name = message.fileAttachment()->originalName().trimmed();
         if (!name.isEmpty() && !parts.contains(name)) parts << tr("file") + QStringLiteral(", ") + name;
     }
+    if (seen.isMine) parts << tr("message_sent");
     parts << seen.time;
     if (message.isEdited()) parts << tr("edited");
-    if (seen.isMine) parts << tr("message_sent");
     parts << MessageMenuRules::spokenReactions(message);
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));

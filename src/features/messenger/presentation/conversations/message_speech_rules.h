@@ -10,8 +10,8 @@
 // What a screen reader hears of a message row: what the eye sees of the bubble, in reading
 // order. Who sent it; what it is when it is more than text (a story reply or reaction with the
 // story's author, a photo, a GIF, a video, a voice note with its length, a sticker by its title,
-// a file by its name) and its caption; when; "Edited"; on one's own messages that it was sent
-// (the check the bubble draws); the reactions.
+// a file by its name) and its caption; on one's own messages that it was sent (the check the
+// bubble draws); when; "Edited"; the reactions.
 namespace MessageSpeechRules {
 
 struct Seen {

@@ -599,11 +599,11 @@ void ConversationRulesTest::rowsSayWhatTheBubbleShows_data() {
     QTest::newRow("story reply") << QStringLiteral(R"({"message_id":"1","message":"Lovely sunset","message_type":"story_reply",)"
                                                    R"("story":{"story_id":4,"text":"","author":{"user_fullname":"Inês Costa"}}})")
                                  << true << qint64(0)
-                                 << QStringLiteral("You, You replied to story, Inês Costa, Lovely sunset, 2 hours ago, Sent");
+                                 << QStringLiteral("You, You replied to story, Inês Costa, Lovely sunset, Sent, 2 hours ago");
     QTest::newRow("sticker") << QStringLiteral(R"({"message_id":"2","sticker":"https://x.example/s.png","sticker_title":"Gold star"})")
                              << false << qint64(0) << QStringLiteral("Lena, Sticker, Gold star, 2 hours ago");
     QTest::newRow("gif with caption") << QStringLiteral(R"({"message_id":"3","message":"🤩","image":"https://x.example/a/party.GIF"})")
-                                      << true << qint64(0) << QStringLiteral("You, GIF, 🤩, 2 hours ago, Sent");
+                                      << true << qint64(0) << QStringLiteral("You, GIF, 🤩, Sent, 2 hours ago");
     QTest::newRow("photo with caption") << QStringLiteral(R"({"message_id":"4","message":"Poster night","image":"https://x.example/p.jpg","edited":true})")
                                         << false << qint64(0) << QStringLiteral("Lena, Photo, Poster night, 2 hours ago, Edited");
     QTest::newRow("voice note with its length") << QStringLiteral(R"({"message_id":"5","voice_note":"https://x.example/v.wav"})")
@@ -611,7 +611,7 @@ void ConversationRulesTest::rowsSayWhatTheBubbleShows_data() {
     QTest::newRow("voice note not yet opened") << QStringLiteral(R"({"message_id":"6","voice_note":"https://x.example/v.wav"})")
                                               << false << qint64(0) << QStringLiteral("Lena, Voice note, 2 hours ago");
     QTest::newRow("own text") << QStringLiteral(R"({"message_id":"7","message":"See you"})") << true << qint64(0)
-                              << QStringLiteral("You, See you, 2 hours ago, Sent");
+                              << QStringLiteral("You, See you, Sent, 2 hours ago");
 }
 
 void ConversationRulesTest::rowsSayWhatTheBubbleShows() {
