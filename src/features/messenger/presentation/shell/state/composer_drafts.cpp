@@ -119,6 +119,11 @@ void ComposerDrafts::clearSent(const QString& account, const Owner& owner, const
         drafts_.erase(found);
 }
 
+QString ComposerDrafts::keptDraftOf(const QString& account, const Owner& owner) const
+{
+    return drafts_.value(slotOf(account, keyOf(owner)));
+}
+
 void ComposerDrafts::forgetOwner()
 {
     drafts_.remove(slotOf(account_, keyOf(owner_)));
@@ -173,6 +178,14 @@ bool ComposerDrafts::isKept(quint64 number) const
 {
     const auto found = files_.constFind(number);
     return found != files_.cend() && found->state == FileState::kept;
+}
+
+bool ComposerDrafts::holdsFile(const QString& path) const
+{
+    for (const HeldFile& held : files_)
+        if (held.file.path == path)
+            return true;
+    return false;
 }
 
 bool ComposerDrafts::resumeFile(quint64 number)

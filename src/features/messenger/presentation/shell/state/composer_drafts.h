@@ -59,6 +59,11 @@ public:
     // its kept draft loses `sent`.
     void clearSent(const QString& account, const Owner& owner, const QString& sent);
 
+    // What is kept for `owner` under `account` while the composer writes elsewhere (empty when
+    // nothing is), and the draft an edit under way put aside.
+    QString keptDraftOf(const QString& account, const Owner& owner) const;
+    const std::optional<QString>& draftBeforeEdit() const { return beforeEdit_; }
+
     // The owner's conversation is gone: nothing of it is kept, and the composer writes nowhere.
     void forgetOwner();
 
@@ -76,6 +81,8 @@ public:
     // arrived all the same, else kept.
     void settleFailedFile(quint64 number, bool seen, bool mayHaveArrived);
     bool isKept(quint64 number) const;
+    // The file at `path` is held in any state (uploading, sending or kept).
+    bool holdsFile(const QString& path) const;
     // A kept file is sent again: true when it was kept (and now uploads once more).
     bool resumeFile(quint64 number);
     // A new workspace starts from these drafts: the files whose upload its predecessor left
