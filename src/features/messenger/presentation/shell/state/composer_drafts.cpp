@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/shell/state/handed_over_sends.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 }
 
 } // namespace
+
+ComposerDrafts::ComposerDrafts() : handedOver_(std::make_shared<HandedOverSends>()) {}
 
 ComposerDrafts::Owner ComposerDrafts::ownerOf(const std::optional<QString>& conversationId,
                                               const std::optional<QString>& userId)

@@ -4,8 +4,11 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
+
+class HandedOverSends;
 
 // What the member has written and not sent, kept per account and conversation for as long as
 // the program runs. The composer's text always belongs to one conversation (its owner) of one
@@ -28,6 +31,8 @@ public:
         Kind kind = Kind::file;
         QString path;
     };
+
+    ComposerDrafts();
 
     static Owner ownerOf(const std::optional<QString>& conversationId, const std::optional<QString>& userId);
     // The same conversation: the same id, or a contact's draft conversation and the one a first
@@ -90,6 +95,9 @@ public:
     void adoptUnfinished();
     // The first file kept for `owner` under the current account.
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
+    // The sends whose workspace went while they were on their way; shared by every copy.
+    const std::shared_ptr<HandedOverSends>& handedOver() const { return handedOver_; }
+
     // The program ends and these drafts with it: no recording stays behind on the disk.
     void removeRecordings();
 
@@ -113,5 +121,6 @@ private:
         FileState state = FileState::uploading;
     };
     QMap<quint64, HeldFile> files_;
+    std::shared_ptr<HandedOverSends> handedOver_;
     quint64 lastFileNumber_ = 0;
 };

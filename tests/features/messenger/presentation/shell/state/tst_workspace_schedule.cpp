@@ -44,6 +44,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("a text sent and answered") << QStringList{"open 0", "type", "send text", "answer"};
+        QTest::newRow("a note's caption is not the draft of the conversation opened during its upload")
+            << QStringList{"open 0", "voice note", "voice note", "open 1", "type", "answer", "answer"};
+        QTest::newRow("a note's caption is what the composer held at the stop")
+            << QStringList{"open 0", "voice note", "type", "voice note", "type", "answer", "answer"};
+        QTest::newRow("Retry on a kept note does not take the draft of now")
+            << QStringList{"open 0", "voice note", "voice note", "refuse", "type", "take the offer", "answer", "answer"};
+        QTest::newRow("a picture failing after the member moved on is kept")
+            << QStringList{"open 0", "type", "gif", "open 1", "refuse"};
+        QTest::newRow("a file whose upload answer was lost is kept")
+            << QStringList{"open 0", "attachment", "open 1", "lose the answer"};
+        QTest::newRow("a failed list refresh after a send is not the send's")
+            << QStringList{"open 0", "type", "send text", "fail the next list refresh", "answer"};
+        QTest::newRow("an edit whose answer was lost is reconciled by the next page")
+            << QStringList{"open 0", "type", "send text", "answer", "edit", "lose the answer", "poll"};
+        QTest::newRow("a failed list refresh after an edit is not the edit's")
+            << QStringList{"open 0", "type", "send text", "answer", "edit", "fail the next list refresh", "answer"};
+        QTest::newRow("a text whose answer was lost is reconciled when its conversation comes back")
+            << QStringList{"open 0", "type", "send text", "lose the answer", "open 1", "open 0", "send text", "answer"};
+        QTest::newRow("a text sent during a sign-out does not come back as a draft")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "answer", "open 0", "send text", "answer"};
     }
     void foundSchedulesHold()
     {

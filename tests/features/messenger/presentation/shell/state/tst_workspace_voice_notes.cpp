@@ -214,9 +214,10 @@ private slots:
         QVERIFY(v.open(QStringLiteral("102")));
         const QString mayasToken = v.rig.auth.token();
         QVERIFY(v.toggle());
-        v.rig.state->setComposerText(QStringLiteral("typed under the note"));
         v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
         v.steps().toggleVoiceRecording();
+        // Typed once the recording stopped: not the note's caption.
+        v.rig.state->setComposerText(QStringLiteral("typed under the note"));
         QVERIFY(QTest::qWaitFor([&] { return !v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty(); }));
         const size_t sendsBefore = v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size();
 
