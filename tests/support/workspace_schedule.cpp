@@ -151,6 +151,10 @@ WorkspaceSchedule::~WorkspaceSchedule()
     for (ScheduledCall* call : chat.waiting())
         call->gate.open();
     settle();
+    // What still waits for an answer ends now, while this client's frames can still resume.
+    for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp})
+        http->endRequestsInFlight();
+    QCoreApplication::processEvents();
     shelf.removeRecordings();
 }
 
@@ -182,6 +186,10 @@ const ComposerDrafts& WorkspaceSchedule::drafts() const
 bool WorkspaceSchedule::settle()
 {
     const auto busy = [this] {
+        // A call let go and not ended yet is on its way, whichever manager carries it.
+        for (const auto& call : chat.calls)
+            if (call->gate.isOpen() && call->outcome == ScheduledCall::Outcome::waiting && !chat.refuseAll)
+                return true;
         for (const ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp})
             for (QNetworkReply* reply : http->manager()->findChildren<QNetworkReply*>())
                 if (!reply->isFinished())
