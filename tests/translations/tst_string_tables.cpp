@@ -218,9 +218,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 302);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 302);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 302);
+    QCOMPARE(expectedKeys.size(), 303);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 303);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 303);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -243,7 +243,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 179 : 302);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 180 : 303);
     }
 }
 
@@ -306,7 +306,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"unable_to_delete_conversation", {"@error"}},
         {"delete_conversation_body", {"@name"}},
         {"file_not_sent", {"@name"}},
-        {"file_not_sent_to", {"@name", "@conversation"}},
+        {"file_not_sent_to", {"@conversation", "@name"}},
         {"block_user_confirmation", {"@name"}},
         {"reacted_to_story_preview", {"@reaction"}},
         {"replied_to_story_with_message_preview", {"@message"}},
