@@ -176,6 +176,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "إرسال ملف"},
     {"voice_note_not_sent", "لم تُرسَل الملاحظة الصوتية."},
     {"file_not_sent", "لم يُرسَل «@name»."},
+    {"file_not_sent_to", "لم يُرسَل «@name» إلى @conversation."},
     {"select_conversation_first", "اختر محادثة أولًا"},
     {"write_message", "اكتب رسالة..."},
     {"message_copied", "تم نسخ الرسالة"},

@@ -173,6 +173,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"send_file", "Send file"},
     {"voice_note_not_sent", "Voice note was not sent."},
     {"file_not_sent", "“@name” was not sent."},
+    {"file_not_sent_to", "“@name” was not sent to @conversation."},
     {"select_conversation_first", "Select a conversation first"},
     {"write_message", "Write a message..."},
     {"message_copied", "Message copied"},

@@ -176,6 +176,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Datei senden"},
     {"voice_note_not_sent", "Die Sprachnachricht wurde nicht gesendet."},
     {"file_not_sent", "„@name“ wurde nicht gesendet."},
+    {"file_not_sent_to", "„@name“ wurde nicht an @conversation gesendet."},
     {"select_conversation_first", "Wählen Sie zuerst eine Unterhaltung"},
     {"write_message", "Nachricht schreiben..."},
     {"message_copied", "Nachricht kopiert"},

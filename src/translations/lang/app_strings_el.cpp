@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Αποστολή αρχείου"},
     {"voice_note_not_sent", "Το φωνητικό μήνυμα δεν στάλθηκε."},
     {"file_not_sent", "Το «@name» δεν στάλθηκε."},
+    {"file_not_sent_to", "Το «@name» δεν στάλθηκε στο @conversation."},
     {"select_conversation_first", "Επιλέξτε πρώτα μια συνομιλία"},
     {"write_message", "Γράψτε ένα μήνυμα..."},
     {"message_copied", "Το μήνυμα αντιγράφηκε"},

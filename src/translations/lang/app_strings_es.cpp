@@ -176,6 +176,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Enviar archivo"},
     {"voice_note_not_sent", "La nota de voz no se envió."},
     {"file_not_sent", "«@name» no se envió."},
+    {"file_not_sent_to", "«@name» no se envió a @conversation."},
     {"select_conversation_first", "Selecciona primero una conversación"},
     {"write_message", "Escribe un mensaje..."},
     {"message_copied", "Mensaje copiado"},

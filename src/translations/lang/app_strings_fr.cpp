@@ -176,6 +176,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Envoyer un fichier"},
     {"voice_note_not_sent", "Le message vocal n'a pas été envoyé."},
     {"file_not_sent", "« @name » n'a pas été envoyé."},
+    {"file_not_sent_to", "« @name » n'a pas été envoyé à @conversation."},
     {"select_conversation_first", "Sélectionnez d'abord une conversation"},
     {"write_message", "Écrire un message..."},
     {"message_copied", "Message copié"},

@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Invia file"},
     {"voice_note_not_sent", "Il messaggio vocale non è stato inviato."},
     {"file_not_sent", "«@name» non è stato inviato."},
+    {"file_not_sent_to", "«@name» non è stato inviato a @conversation."},
     {"select_conversation_first", "Seleziona prima una conversazione"},
     {"write_message", "Scrivi un messaggio..."},
     {"message_copied", "Messaggio copiato"},

@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Bestand versturen"},
     {"voice_note_not_sent", "Het spraakbericht is niet verzonden."},
     {"file_not_sent", "‘@name’ is niet verzonden."},
+    {"file_not_sent_to", "‘@name’ is niet verzonden naar @conversation."},
     {"select_conversation_first", "Selecteer eerst een gesprek"},
     {"write_message", "Schrijf een bericht..."},
     {"message_copied", "Bericht gekopieerd"},

@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Enviar ficheiro"},
     {"voice_note_not_sent", "A mensagem de voz não foi enviada."},
     {"file_not_sent", "«@name» não foi enviado."},
+    {"file_not_sent_to", "«@name» não foi enviado para @conversation."},
     {"select_conversation_first", "Selecione primeiro uma conversa"},
     {"write_message", "Escreva uma mensagem..."},
     {"message_copied", "Mensagem copiada"},

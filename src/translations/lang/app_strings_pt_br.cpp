@@ -141,6 +141,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Enviar arquivo"},
     {"voice_note_not_sent", "A mensagem de voz não foi enviada."},
     {"file_not_sent", "“@name” não foi enviado."},
+    {"file_not_sent_to", "“@name” não foi enviado para @conversation."},
     {"select_conversation_first", "Selecione uma conversa primeiro"},
     {"write_message", "Digite uma mensagem..."},
     {"message_copied", "Mensagem copiada"},

@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Trimiteți un fișier"},
     {"voice_note_not_sent", "Mesajul vocal nu a fost trimis."},
     {"file_not_sent", "„@name” nu a fost trimis."},
+    {"file_not_sent_to", "„@name” nu a fost trimis către @conversation."},
     {"select_conversation_first", "Selectați mai întâi o conversație"},
     {"write_message", "Scrieți un mesaj..."},
     {"message_copied", "Mesaj copiat"},

@@ -178,6 +178,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Отправить файл"},
     {"voice_note_not_sent", "Голосовое сообщение не отправлено."},
     {"file_not_sent", "«@name» не отправлен."},
+    {"file_not_sent_to", "«@name» не отправлен в @conversation."},
     {"select_conversation_first", "Сначала выберите беседу"},
     {"write_message", "Напишите сообщение..."},
     {"message_copied", "Сообщение скопировано"},

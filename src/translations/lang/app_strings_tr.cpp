@@ -176,6 +176,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send_file", "Dosya gönder"},
     {"voice_note_not_sent", "Sesli not gönderilmedi."},
     {"file_not_sent", "“@name” gönderilmedi."},
+    {"file_not_sent_to", "“@name”, @conversation sohbetine gönderilmedi."},
     {"select_conversation_first", "Önce bir sohbet seçin"},
     {"write_message", "Bir mesaj yazın..."},
     {"message_copied", "Mesaj kopyalandı"},

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/shell/state/handed_over_sends.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 }
 
 } // namespace
+
+ComposerDrafts::ComposerDrafts() : handedOver_(std::make_shared<HandedOverSends>()) {}
 
 ComposerDrafts::Owner ComposerDrafts::ownerOf(const std::optional<QString>& conversationId,
                                               const std::optional<QString>& userId)
@@ -119,6 +122,11 @@ void ComposerDrafts::clearSent(const QString& account, const Owner& owner, const
         drafts_.erase(found);
 }
 
+QString ComposerDrafts::keptDraftOf(const QString& account, const Owner& owner) const
+{
+    return drafts_.value(slotOf(account, keyOf(owner)));
+}
+
 void ComposerDrafts::forgetOwner()
 {
     drafts_.remove(slotOf(account_, keyOf(owner_)));
@@ -173,6 +181,14 @@ bool ComposerDrafts::isKept(quint64 number) const
 {
     const auto found = files_.constFind(number);
     return found != files_.cend() && found->state == FileState::kept;
+}
+
+bool ComposerDrafts::holdsFile(const QString& path) const
+{
+    for (const HeldFile& held : files_)
+        if (held.file.path == path)
+            return true;
+    return false;
 }
 
 bool ComposerDrafts::resumeFile(quint64 number)

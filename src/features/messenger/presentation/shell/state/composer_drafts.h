@@ -4,8 +4,11 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
+
+class HandedOverSends;
 
 // What the member has written and not sent, kept per account and conversation for as long as
 // the program runs. The composer's text always belongs to one conversation (its owner) of one
@@ -28,6 +31,8 @@ public:
         Kind kind = Kind::file;
         QString path;
     };
+
+    ComposerDrafts();
 
     static Owner ownerOf(const std::optional<QString>& conversationId, const std::optional<QString>& userId);
     // The same conversation: the same id, or a contact's draft conversation and the one a first
@@ -59,6 +64,11 @@ public:
     // its kept draft loses `sent`.
     void clearSent(const QString& account, const Owner& owner, const QString& sent);
 
+    // What is kept for `owner` under `account` while the composer writes elsewhere (empty when
+    // nothing is), and the draft an edit under way put aside.
+    QString keptDraftOf(const QString& account, const Owner& owner) const;
+    const std::optional<QString>& draftBeforeEdit() const { return beforeEdit_; }
+
     // The owner's conversation is gone: nothing of it is kept, and the composer writes nowhere.
     void forgetOwner();
 
@@ -76,6 +86,8 @@ public:
     // arrived all the same, else kept.
     void settleFailedFile(quint64 number, bool seen, bool mayHaveArrived);
     bool isKept(quint64 number) const;
+    // The file at `path` is held in any state (uploading, sending or kept).
+    bool holdsFile(const QString& path) const;
     // A kept file is sent again: true when it was kept (and now uploads once more).
     bool resumeFile(quint64 number);
     // A new workspace starts from these drafts: the files whose upload its predecessor left
@@ -83,6 +95,9 @@ public:
     void adoptUnfinished();
     // The first file kept for `owner` under the current account.
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
+    // The sends whose workspace went while they were on their way; shared by every copy.
+    const std::shared_ptr<HandedOverSends>& handedOver() const { return handedOver_; }
+
     // The program ends and these drafts with it: no recording stays behind on the disk.
     void removeRecordings();
 
@@ -106,5 +121,6 @@ private:
         FileState state = FileState::uploading;
     };
     QMap<quint64, HeldFile> files_;
+    std::shared_ptr<HandedOverSends> handedOver_;
     quint64 lastFileNumber_ = 0;
 };

@@ -124,7 +124,7 @@ QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
         if (!guard.isCurrent())
             co_return;
         removeMessageLocally(id);
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess();
         if (!guard.isCurrent())
             co_return;
         ws.update([&](WorkspaceFields& f) {
@@ -204,7 +204,7 @@ QCoro::Task<void> WorkspaceActionSteps::toggleConversationFlag(FlagAction action
             co_await chat->unarchiveConversation(k, guard.token());
         if (!guard.isCurrent())
             co_return;
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess();
         if (!guard.isCurrent())
             co_return;
         ws.update([&](WorkspaceFields& f) { setFlags(f, v, std::move(rows)); });
@@ -247,7 +247,7 @@ QCoro::Task<void> WorkspaceActionSteps::deleteConversation()
         co_await ws.services().chatClient->deleteConversation(k, guard.token());
         if (!guard.isCurrent())
             co_return;
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess();
         if (!guard.isCurrent())
             co_return;
         ws.update([&](WorkspaceFields& f) {

@@ -50,28 +50,74 @@ using PickedFile = ComposerDrafts::PickedFile;
 }  // namespace
 
 WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {
-    QObject::connect(&state, &WorkspaceState::changed, &state, [this] { reconcileUnconfirmedSend(); });
+    QObject::connect(&state, &WorkspaceState::changed, &state, [this] {
+        reconcileUnconfirmedSend();
+        reconcileUnconfirmedEdit();
+    });
+    QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { handOverSends(); });
+}
+
+void WorkspaceComposeSteps::handOverSends() {
+    for (const std::weak_ptr<OnItsWay>& weak : std::as_const(onItsWay_))
+        if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && !way->number)
+            way->number = way->handedOver->add(way->send);
+    onItsWay_.clear();
+}
+
+void WorkspaceComposeSteps::adoptHandedOverSends() {
+    WorkspaceState& ws = state();
+    const std::weak_ptr<HandedOverSends> ledger = ws.fields().composerDrafts.handedOver();
+    const auto apply = [&ws, ledger] {
+        const std::shared_ptr<HandedOverSends> sends = ledger.lock();
+        if (!sends || !ws.isShown()) return;
+        const QList<HandedOverSends::Send> sent = sends->takeSent();
+        if (sent.isEmpty()) return;
+        ws.update([&sent](WorkspaceFields& f) {
+            for (const HandedOverSends::Send& s : sent) f.clearSentText(s.account, s.owner, s.text);
+        });
+    };
+    QObject::connect(ws.fields().composerDrafts.handedOver().get(), &HandedOverSends::wentThrough, &ws, apply);
+    apply();
+}
+
+void WorkspaceComposeSteps::reconcileUnconfirmedEdit() {
+    if (!unconfirmedEdit_) return;
+    WorkspaceState& ws = state();
+    const WorkspaceFields& f = ws.fields();
+    if (!f.editingMessage || f.editingMessage->id() != unconfirmedEdit_->messageId) {
+        unconfirmedEdit_.reset();  // the edit ended, or another one began
+        return;
+    }
+    if (!f.activeConversation || f.isSendingMessage) return;
+    for (const ChatMessage& m : f.activeConversation->messages()) {
+        if (m.id() != unconfirmedEdit_->messageId) continue;
+        if (Read::trimmed(m.message()) != unconfirmedEdit_->text) return;
+        const UnconfirmedEdit made = *std::exchange(unconfirmedEdit_, std::nullopt);
+        ws.update([&made](WorkspaceFields& f) {
+            if (Read::trimmed(f.composerText) == made.text) f.leaveEditMode();
+            if (f.errorMessage == made.error) f.errorMessage.reset();
+        });
+        return;
+    }
 }
 
 void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
-    if (!unconfirmed_) return;
+    if (unconfirmed_.isEmpty()) return;
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
-    if (trimmedOrEmpty(f.activeConversationId) != unconfirmed_->conversationId) {
-        unconfirmed_.reset();  // another conversation, another composer
+    // Only once its conversation is on screen with its own messages.
+    const QString id = trimmedOrEmpty(f.activeConversationId);
+    if (id.isEmpty() || f.isLoadingConversation || !f.activeConversation || f.activeConversation->conversationId() != id)
         return;
-    }
-    if (!f.activeConversation) return;
-    const QString viewer = ws.viewerUserId();
-    const ChatMessage* newestOwn = nullptr;
-    for (const ChatMessage& m : f.activeConversation->messages())
-        if (m.userId() == viewer && (!newestOwn || m.id().toLongLong() > newestOwn->id().toLongLong())) newestOwn = &m;
-    if (!newestOwn || newestOwn->id().toLongLong() <= unconfirmed_->newestIdBefore) return;
-    const UnconfirmedSend sent = *std::exchange(unconfirmed_, std::nullopt);
-    if (Read::trimmed(newestOwn->message()) != sent.text) return;
+    const std::optional<UnconfirmedSends::Send> sent =
+        unconfirmed_.settle(f.composerDrafts.account(), id, ws.viewerUserId(), f.activeConversation->messages());
+    if (!sent) return;
     ws.update([&sent](WorkspaceFields& f) {
-        if (Read::trimmed(f.composerText) == sent.text && !f.editingMessage) f.composerText.clear();
-        if (f.errorMessage == sent.error) f.errorMessage.reset();
+        // What was typed after it stays; a text of another kind is left as it is.
+        const QString written = Read::trimmed(f.composerText);
+        const QString left = ComposerDrafts::withoutSent(written, sent->text);
+        if (!f.editingMessage && left != written) f.composerText = left;
+        if (f.errorMessage == sent->error) f.errorMessage.reset();
     });
 }
 
@@ -118,7 +164,7 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
         if (!guard.isCurrent()) co_return;
         const bool here = isStillOpen(guard, target);
         if (here) replaceMessageLocally(updated);
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations(false);
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess(false);
         if (!guard.isCurrent()) co_return;
         const bool stillHere = here && isStillOpen(guard, target);
         ws.update([&](WorkspaceFields& f) {
@@ -133,7 +179,10 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
         const bool here = isStillOpen(guard, target);
-        // Edit mode stays on and the composer keeps the text, for another try.
+        // Edit mode stays on and the composer keeps the text, for another try, unless the next
+        // page shows the edit made.
+        if (here && TransportException::leftOutcomeUnknown(std::current_exception()))
+            unconfirmedEdit_ = UnconfirmedEdit{editing.id(), Read::trimmed(text), failure};
         ws.update([&](WorkspaceFields& f) {
             f.isSendingMessage = false;
             if (here) f.errorMessage = failure;
@@ -296,8 +345,11 @@ QCoro::Task<void> WorkspaceComposeSteps::sendKeptFile(quint64 number) {
     send.busy = Busy::uploading;
     send.upload = uploadOf(kept->second.kind);
     send.path = kept->second.path;
-    send.captionFromComposer = true;
-    send.clearsComposer = true;
+    // A note's caption was read when its recording stopped and stays in the composer after a
+    // failure: the draft of now is not the note's. A file takes the composer's text as when picked.
+    const bool voiceNote = send.upload == Upload::voiceNote;
+    send.captionFromComposer = !voiceNote;
+    send.clearsComposer = !voiceNote;
     send.keptNumber = number;
     co_await runSend(std::move(send));
 }
@@ -353,10 +405,21 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
     const qint64 newestBefore = newestMessageId(f);
-    unconfirmed_.reset();
+    const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
+    std::shared_ptr<OnItsWay> way;
+    if (send.clearsComposer && !composed.trimmed().isEmpty()) {
+        way = std::make_shared<OnItsWay>(OnItsWay{{account, target, composed}, f.composerDrafts.handedOver(), std::nullopt});
+        onItsWay_.removeIf([](const std::weak_ptr<OnItsWay>& w) { return w.expired(); });
+        onItsWay_.append(way);
+    }
+    // Sent again: the member answered for the one that waited there.
+    if (plainText) unconfirmed_.forget(account, target.conversationId);
     // The picked file travels with the drafts until its message is on its way: when this
     // workspace goes first (a sign-out), the next one of the account offers it again.
     std::optional<quint64> held = send.keptNumber;
+    // Only a failure of the send itself may leave the message on the server; one of the upload
+    // before it never does.
+    bool sending = false;
     if (send.upload != Upload::none && !held)
         held = ws.quietFields().composerDrafts.holdFile(account, target, PickedFile{kindOf(send.upload), send.path});
     try {
@@ -380,6 +443,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             else content.fileAttachment = uploaded.file();
             ws.quietFields().composerDrafts.markSending(*held);
         }
+        sending = true;
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
         if (held && guard.isShown()) ws.quietFields().composerDrafts.releaseFile(*held);
@@ -388,6 +452,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         // message is not merged into the conversation now open.
         if (send.clearsComposer && guard.isShown())
             ws.update([&](WorkspaceFields& f) { f.clearSentText(account, target, composed); });
+        // Handed over at a sign-out: the drafts of now let the text go.
+        if (way) way->end(true);
         if (!guard.isCurrent()) co_return;
         const bool here = isStillOpen(guard, target);
         if (here) {
@@ -395,7 +461,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
                 ws.loading().appendNewMessages({last->copyWith({.conversationId = result.conversationId()})});
         }
         // The list shows the message in either case.
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations(false);
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess(false);
         if (!guard.isCurrent()) co_return;
         const bool stillHere = here && isStillOpen(guard, target);
         const QString sentTo = result.conversationId();
@@ -408,17 +474,33 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (!stillHere) co_return;
         co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        // A failure after a switch of account is seen by no one: the file waits for its
-        // conversation, unless the message may have arrived. One shown where it was picked is
-        // the member's to answer.
+        // A failure after a switch of account or of conversation is seen by no one: the file
+        // waits for its conversation, unless the message may have arrived. One shown where it
+        // was picked is the member's to answer.
         // A kept recording failing again stays kept: it cannot be picked again like a file.
-        const bool seen = guard.isCurrent() && !(send.keptNumber && send.upload == Upload::voiceNote);
+        const bool here = guard.isCurrent() && isStillOpen(guard, target);
+        const bool seen = here && !(send.keptNumber && send.upload == Upload::voiceNote);
+        const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
         if (held && guard.isShown())
-            ws.quietFields().composerDrafts.settleFailedFile(
-                *held, seen, TransportException::leftOutcomeUnknown(std::current_exception()));
+            ws.quietFields().composerDrafts.settleFailedFile(*held, seen, mayHaveArrived);
+        // The text waits in its conversation's composer or draft, also when the member has
+        // moved on or switched accounts: it is reconciled when that conversation comes back.
+        if (guard.isShown() && plainText && mayHaveArrived && !target.conversationId.isEmpty())
+            unconfirmed_.add({account, target.conversationId, Read::trimmed(send.content.message),
+                              here ? failureText(std::current_exception()) : QString(), newestBefore});
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
-        const bool here = isStillOpen(guard, target);
+        // The member has moved on in this session: a snack names where the file waits.
+        if (!here && held && ws.fields().composerDrafts.isKept(*held)) {
+            QString where;
+            for (const ChatConversationSummary& row : ws.fields().conversations)
+                if (!target.conversationId.isEmpty() && row.conversationId() == target.conversationId) where = row.name();
+            const QString name = QFileInfo(send.path).fileName();
+            ws.showSnackBar(where.isEmpty()
+                                ? SnackBarRequest::fromTable(QStringLiteral("file_not_sent"), {{QStringLiteral("name"), name}})
+                                : SnackBarRequest::fromTable(QStringLiteral("file_not_sent_to"),
+                                                             {{QStringLiteral("name"), name}, {QStringLiteral("conversation"), where}}));
+        }
         // The composer keeps what it holds: a failure before the send went through lost nothing.
         ws.update([&](WorkspaceFields& f) {
             setBusy(f, false);
@@ -426,9 +508,6 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         });
         // A kept recording that failed again is offered again where it waits.
         if (here && held && ws.fields().composerDrafts.isKept(*held)) offerKeptFile();
-        const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
-        if (here && plainText && !target.conversationId.isEmpty() && TransportException::leftOutcomeUnknown(std::current_exception()))
-            unconfirmed_ = UnconfirmedSend{target.conversationId, Read::trimmed(send.content.message), failure, newestBefore};
     }
 }
 

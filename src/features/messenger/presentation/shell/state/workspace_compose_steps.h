@@ -10,7 +10,9 @@
 #include "core/chat/chat_message.h"
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
+#include "features/messenger/presentation/shell/state/handed_over_sends.h"
 #include "features/messenger/presentation/shell/state/step_freshness.h"
+#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 // Writing in the open conversation: texts, edits, stickers, GIFs by address or file, pictures,
@@ -52,6 +54,10 @@ public:
 
     static FileFilter filterFor(AttachmentKind kind);
 
+    // A new workspace starts from drafts whose sends may still be on their way (see
+    // HandedOverSends): the texts of those that went through leave the drafts, now and later.
+    void adoptHandedOverSends();
+
 private:
     enum class Busy { sending, uploading };
     enum class Upload { none, photo, video, file, voiceNote };
@@ -70,17 +76,35 @@ private:
     static Upload uploadOf(ComposerDrafts::PickedFile::Kind kind);
     QCoro::Task<void> runSend(Send send);
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
-    // A text whose send ended without an answer may have arrived all the same: once the
-    // conversation shows it as the member's own newest message, the composer lets it go.
-    struct UnconfirmedSend {
-        QString conversationId;
+    // A text whose send ended without an answer may have arrived all the same: see
+    // UnconfirmedSends.
+    void reconcileUnconfirmedSend();
+    // An edit whose save ended without an answer may have been made: once the conversation
+    // shows the message with the edited text, edit mode ends as after a save.
+    struct UnconfirmedEdit {
+        QString messageId;
         QString text;
         QString error;
-        qint64 newestIdBefore = 0;
     };
-    void reconcileUnconfirmedSend();
+    void reconcileUnconfirmedEdit();
+    std::optional<UnconfirmedEdit> unconfirmedEdit_;
+
+    // A send that read the composer, for as long as it is on its way: when the workspace goes
+    // first, its text is handed over with the drafts, and let go once it ends.
+    struct OnItsWay {
+        HandedOverSends::Send send;
+        std::shared_ptr<HandedOverSends> handedOver;
+        std::optional<quint64> number;
+        void end(bool sent)
+        {
+            if (number) handedOver->end(*std::exchange(number, std::nullopt), sent);
+        }
+        ~OnItsWay() { end(false); }
+    };
+    void handOverSends();
+    QList<std::weak_ptr<OnItsWay>> onItsWay_;
 
     FilePicker filePicker_;
-    std::optional<UnconfirmedSend> unconfirmed_;
+    UnconfirmedSends unconfirmed_;
     StepFreshness::Series olderPages_;
 };

@@ -349,6 +349,20 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
         ws.quietFields().isPolling = false;
 }
 
+QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConversationsAfterSuccess(
+    bool preserveLoadedConversations)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    try {
+        co_return co_await refreshConversations(preserveLoadedConversations);
+    } catch (...) {
+    }
+    if (!guard.isShown())
+        co_return QList<ChatConversationSummary>();
+    co_return QList<ChatConversationSummary>(ws.fields().conversations);
+}
+
 QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConversations(bool preserveLoadedConversations)
 {
     WorkspaceState& ws = state();

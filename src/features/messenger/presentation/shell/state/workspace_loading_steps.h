@@ -42,6 +42,9 @@ public:
     // The first conversation page in display order, merged into the loaded rows when they are
     // more than one page and `preserveLoadedConversations` is set; not stored. Fails on failure.
     QCoro::Task<QList<ChatConversationSummary>> refreshConversations(bool preserveLoadedConversations = false);
+    // The same after an action that went through: best effort, so its failure is never the
+    // action's; the rows of the moment then, or none once the workspace is gone.
+    QCoro::Task<QList<ChatConversationSummary>> refreshConversationsAfterSuccess(bool preserveLoadedConversations = false);
 
     // At most eight change requests; fails on failure.
     QCoro::Task<void> fetchAndApplyConversationChanges(QString conversationId);

@@ -7,6 +7,7 @@
 #include "core/auth/auth_controller.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
@@ -64,6 +65,7 @@ void WorkspaceState::start()
         fields_.composerDrafts.adoptUnfinished();
     }
     fields_.composerDrafts.switchAccount(viewerUserId(), fields_.composerText, false);
+    steps<WorkspaceComposeSteps>().adoptHandedOverSends();
     loading().loadWorkspaceData(false);
     stories().loadStories(false);
     loading().loadReactionTypes();

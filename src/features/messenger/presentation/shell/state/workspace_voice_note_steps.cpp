@@ -220,9 +220,12 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
     stopTicker();
-    // The note goes to the conversation on screen when the recording stops.
+    // The note goes to the conversation on screen when the recording stops, with what its
+    // composer holds then as its caption: words typed later, or another conversation's draft
+    // once the member has moved on, are not the note's.
     const ComposerDrafts::Owner target = ws.fields().addressee();
     const QString account = ws.fields().composerDrafts.account();
+    const QString composed = ws.fields().editingMessage ? QString() : ws.fields().composerText;
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
     const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
@@ -236,6 +239,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             ws.showInlineError(*message);
     };
     std::optional<quint64> held;
+    // Only a failure of the send itself may leave the note on the server, not one of its upload.
+    bool sending = false;
     try {
         stopping_ = true;
         std::optional<QString> path = co_await recorder().stop();
@@ -276,21 +281,20 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (!guard.isShown())
             co_return;
         // After a switch of account the note still goes, with the session it was recorded under,
-        // to where it was recorded. The composer is the other account's by then: the note goes
-        // without a caption.
-        const bool sameSession = guard.isCurrent();
-        const QString composed = sameSession ? ws.fields().composerText : QString();
+        // to where it was recorded.
         const QString caption = composed.trimmed();
         ws.quietFields().composerDrafts.markSending(*held);
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
+        sending = true;
         const ChatSendMessageResult sent =
             co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
         // The caption went with it, also when the member switched accounts meanwhile.
         if (guard.isShown()) {
             // Sent: the server has the note, the file has done its work.
             ws.quietFields().composerDrafts.releaseFile(*held);
-            ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
+            if (!caption.isEmpty())
+                ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
         }
         if (!guard.isCurrent())
             co_return;
@@ -298,7 +302,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         const bool sameTarget = guard.forThread(target).isCurrent();
         if (sameTarget && sent.lastMessage())
             ws.loading().appendNewMessages({*sent.lastMessage()});
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations();
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess();
         if (!guard.isCurrent())
             co_return;
         const QString sentTo = sent.conversationId().trimmed();
@@ -314,7 +318,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     } catch (...) {
         // A recording cannot be made again: the note waits with its file for its account and
         // conversation, offered to send again or discard, unless it may have arrived.
-        const bool mayHaveArrived = TransportException::leftOutcomeUnknown(std::current_exception());
+        const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
         const bool kept = held && guard.isShown();
         if (kept)
             ws.quietFields().composerDrafts.settleFailedFile(*held, false, mayHaveArrived);

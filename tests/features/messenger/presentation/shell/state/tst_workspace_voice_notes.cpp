@@ -10,64 +10,14 @@
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 #include "features/messenger/presentation/voice/qt_voice_note_recorder.h"
 #include "features/messenger/presentation/voice/voice_note_recorder.h"
+#include "support/fake_voice_note_recorder.h"
 #include "support/workspace_rig.h"
 
 namespace {
 
 using Steps = WorkspaceVoiceNoteSteps;
 
-// Records nothing: writes a small file at start and answers it at stop.
-class FakeRecorder : public VoiceNoteRecorder {
-public:
-    QCoro::Task<bool> hasPermission() override { co_return allowed; }
-    QList<WorkspaceDevice> inputDevices() override { return devices; }
-    QCoro::Task<void> start(VoiceNoteFormat, std::optional<QString> deviceId, QString path) override
-    {
-        startedWith = deviceId;
-        startedPath = path;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write");
-        file.write(QByteArray(2048, 'a'));
-        running = true;
-        co_return;
-    }
-    ~FakeRecorder() override
-    {
-        if (alive)
-            *alive = false;
-    }
-    QCoro::Task<std::optional<QString>> stop() override
-    {
-        if (Gate* gate = stopGate)
-            co_await gate->pass();
-        running = false;
-        if (stops)
-            ++*stops;
-        // As a real recorder closes its file on the stop.
-        QFile file(startedPath);
-        if (file.open(QIODevice::Append))
-            file.write("finished");
-        co_return answer ? *answer : std::optional<QString>(startedPath);
-    }
-    void cancel() override
-    {
-        running = false;
-        ++cancels;
-    }
-
-    bool allowed = true;
-    QList<WorkspaceDevice> devices{{QStringLiteral("mic-a"), QStringLiteral("A")}};
-    std::optional<std::optional<QString>> answer;
-    std::optional<QString> startedWith;
-    QString startedPath;
-    bool running = false;
-    int cancels = 0;
-    // Kept outside: a recorder finishing after its session is gone is out of the test's reach.
-    int* stops = nullptr;
-    bool* alive = nullptr;
-    Gate* stopGate = nullptr;
-};
+using FakeRecorder = FakeVoiceNoteRecorder;
 
 class HeldPermissions : public GrantingPermissions {
 public:
@@ -264,9 +214,10 @@ private slots:
         QVERIFY(v.open(QStringLiteral("102")));
         const QString mayasToken = v.rig.auth.token();
         QVERIFY(v.toggle());
-        v.rig.state->setComposerText(QStringLiteral("typed under the note"));
         v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
         v.steps().toggleVoiceRecording();
+        // Typed once the recording stopped: not the note's caption.
+        v.rig.state->setComposerText(QStringLiteral("typed under the note"));
         QVERIFY(QTest::qWaitFor([&] { return !v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty(); }));
         const size_t sendsBefore = v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size();
 
