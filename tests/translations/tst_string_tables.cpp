@@ -86,7 +86,25 @@ const QStringList expectedKeys{
     "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
     "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
     "reaction_count_other",
-    "message_cut_for_length", "message_count_one", "message_count_other",
+    "message_cut_for_length", "message_count_one", "message_count_other", "copy", "edit", "edited",
+    "message_actions", "play_voice_note", "pause_voice_note", "open_photo", "ticket_status", "ticket_count",
+    "skin_tone", "skin_tone_default", "skin_tone_light", "skin_tone_medium_light", "skin_tone_medium",
+    "skin_tone_medium_dark", "skin_tone_dark", "you_replied_to_story", "replied_to_your_story",
+    "you_reacted_to_story", "reacted_to_your_story", "sticker", "gif", "photo", "file", "message_sent",
+    "messages", "emoji", "record_voice_note", "stop_and_send_voice_note", "send", "next", "previous",
+    "reply_to_story_name", "story_activity", "call_with", "mute", "unmute", "end_call", "decline_call",
+    "answer_call", "switch_account", "switch_to_account", "remove_account", "remove_named_account",
+    "current_account", "master_account", "revoke_account", "connected_account", "accounts_subtitle",
+    "connect_another_account", "account_email_or_username", "add_account", "no_connected_accounts",
+    "only_master_adds_accounts", "switch_accounts_disabled", "try_again", "report_reason_prompt",
+    "report_reason", "unread_count", "no_media", "emoji_stickers_gifs", "stickers", "gifs", "no_recent_emoji",
+    "no_emoji_found", "unable_to_load_stickers", "no_stickers_found", "sticker_count", "paste_gif_url",
+    "choose_gif", "send_gif", "gif_info", "search_emoji", "search_stickers", "sticker_packs",
+    "loading_stickers", "refresh_stickers", "reaction_like", "reaction_love", "reaction_haha", "reaction_yay",
+    "reaction_wow", "reaction_sad", "reaction_angry", "reaction_care", "select_a_conversation_first",
+    "microphone_blocked", "microphone_required", "unable_to_start_recording", "no_report_categories",
+    "unable_to_submit_report", "no_profile_page", "unable_to_open_profile", "finish_editing_first",
+    "enter_valid_gif_url", "unable_to_unblock_user",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -219,9 +237,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 305);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 305);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 305);
+    QCOMPARE(expectedKeys.size(), 403);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 403);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 403);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -244,7 +262,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 182 : 305);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 280 : 403);
     }
 }
 
