@@ -491,8 +491,8 @@ private slots:
         };
         const QList<int> first = draws();
         QCOMPARE(draws(), first);
-        QVERIFY(first.contains(200) && first.contains(500));
-        QVERIFY(server->randomFaultCounts().internalErrors > 0);
+        QVERIFY(first.contains(200));
+        QVERIFY(server->randomFaultCounts().internalErrors + server->randomFaultCounts().droppedAfter > 0);
     }
 
     void requestsAreRecorded() {

@@ -494,7 +494,7 @@ private Q_SLOTS:
         const qint64 ticket = state->details()->ticket().id();
         state->setReplyText(QStringLiteral("Only maya wrote this"));
         const QString manager = server().issueToken(QStringLiteral("emma"));
-        state->setToken(manager, QString::number(server().memberId(QStringLiteral("emma"))));
+        state->setToken(manager);
         QVERIFY(waitSettled());
         QCOMPARE(state->replyText(), QString());
         state->selectTicket(ticket);
@@ -503,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(state->replyText(), QString());
         state->setReplyText(QStringLiteral("Emma's answer"));
 
-        state->setToken(loopback->token, QString::number(server().memberId(QStringLiteral("maya"))));
+        state->setToken(loopback->token);
         QVERIFY(waitSettled());
         state->selectTicket(ticket);
         QVERIFY(waitSettled());

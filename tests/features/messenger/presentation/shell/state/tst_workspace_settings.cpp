@@ -240,6 +240,8 @@ private slots:
         ws.steps().unblockUserFromSettings(ws.fields().blockedUsers.value(0));
         QTRY_COMPARE_WITH_TIMEOUT(ws.blockedRequests(), before + 2, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!ws.rig.ui.snackBars.empty(), 15000);
+        // The unblock's own reload has answered and been applied; only the held one is left.
+        QVERIFY(waitForPendingRequests(ws.rig.chatHttp, 15000));
         QVERIFY(ws.settled());
         QVERIFY(ws.blockedIds().isEmpty());
         held.open();
