@@ -393,7 +393,9 @@ class Member:
         time.sleep(1.5)
 
     def section(self, name):
-        b = find(self.app, pyatspi.ROLE_PUSH_BUTTON, name=name) or find(self.app, name=name)
+        # Sidebar items may carry a badge in their name ("Chats, 3 unread").
+        b = find(self.app, pyatspi.ROLE_PUSH_BUTTON, name=name) or \
+            find(self.app, pyatspi.ROLE_PUSH_BUTTON, contains=name)
         if b is not None:
             press(b)
             time.sleep(1.5)
@@ -462,7 +464,7 @@ class Member:
                 self.calls.append((time.time(), "answered"))
                 log("call answered")
                 time.sleep(5)
-                end = self.call_window_button(["End call", "End", "Hang up"])
+                end = self.call_window_button(["End", "End call"])
                 if end is not None:
                     press(end)
                     self.calls.append((time.time(), "ended"))
@@ -476,7 +478,7 @@ class Member:
             self.answer_next = not self.answer_next
             time.sleep(1)
             return True
-        end = self.call_window_button(["End call", "Hang up"])
+        end = self.call_window_button(["End", "End call"])
         if end is not None:
             press(end)
             self.calls.append((time.time(), "ended"))
