@@ -337,7 +337,7 @@ void DevServer::handle(DevHttpConnection* connection, DevServerRequest request) 
     }
     auto fault = faults.find(route->key);
     if (fault == faults.end()) {
-        dispatch(connection, request);
+        if (!playRandomFault(connection, request)) dispatch(connection, request);
         return;
     }
     const DevServerFault played = fault.value();
@@ -416,6 +416,62 @@ void DevServer::applyFault(DevHttpConnection* connection, const DevServerRequest
         return;
     }
     }
+}
+
+void DevServer::setRandomFaults(double dropAfter, double internalError, quint32 seed) {
+    randomDropAfter = std::clamp(dropAfter, 0.0, 1.0);
+    randomInternalError = std::clamp(internalError, 0.0, 1.0 - randomDropAfter);
+    randomFaultDraws.seed(seed);
+    randomCounts = RandomFaultCounts();
+}
+
+bool DevServer::playRandomFault(DevHttpConnection* connection, const DevServerRequest& request) {
+    if (randomDropAfter <= 0 && randomInternalError <= 0) return false;
+    ++randomCounts.requests;
+    const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(randomFaultDraws);
+    if (draw < randomDropAfter) {
+        ++randomCounts.droppedAfter;
+        DevServerFault fault = DevServerFault::answerThenDrop();
+        applyFault(connection, request, fault);
+        return true;
+    }
+    if (draw < randomDropAfter + randomInternalError) {
+        ++randomCounts.internalErrors;
+        DevHttpResponse response;
+        response.status = 500;
+        response.contentType = "application/json; charset=utf-8";
+        response.body = R"({"status":"error","message":"Internal server error.","data":null})";
+        send(connection, request, response);
+        return true;
+    }
+    return false;
+}
+
+Json DevServer::snapshot(const QString& marker) const {
+    Json messages = Json::array();
+    for (const auto& [id, conversation] : data->conversations()) {
+        for (const DevMessage& m : conversation.messages) {
+            if (!marker.isEmpty() && !m.text.contains(marker)) continue;
+            messages.push_back(Json{{"id", m.id},
+                                    {"conversation_id", m.conversationId},
+                                    {"user_id", m.userId},
+                                    {"text", U::u8(m.text)},
+                                    {"edited", m.edited}});
+        }
+    }
+    Json calls = Json::array();
+    for (const auto& [id, call] : data->calls) {
+        calls.push_back(Json{{"id", call.id},
+                             {"caller_id", call.callerId},
+                             {"callee_id", call.calleeId},
+                             {"status", U::u8(call.status)}});
+    }
+    return Json{{"messages", messages},
+                {"calls", calls},
+                {"tickets", support->snapshot()},
+                {"random_faults", Json{{"requests", randomCounts.requests},
+                                       {"dropped_after", randomCounts.droppedAfter},
+                                       {"internal_errors", randomCounts.internalErrors}}}};
 }
 
 void DevServer::drip(DevHttpConnection* connection, qint64 bytesLeft, int intervalMs) {
@@ -536,6 +592,9 @@ DevHttpResponse DevServer::adminRoute(const DevServerRequest& request) {
         if (fault.count == 0) fault.count = 1;
         setFault(endpointKey, fault);
         return jsonResponse(DevApiReply::ok(Json{{"key", U::u8(endpointKey)}}, QStringLiteral("Fault set.")));
+    }
+    if (request.path == QLatin1String("/__dev/snapshot")) {
+        return jsonResponse(DevApiReply::ok(snapshot(U::text(body, "marker")), QStringLiteral("Snapshot.")));
     }
     if (request.path == QLatin1String("/__dev/incoming-call")) {
         const QString callId = simulateIncomingCall(U::integer(body, "from_user_id", 0), U::integer(body, "to_user_id", 0),

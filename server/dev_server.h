@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 class DevAccountApi;
@@ -99,6 +100,21 @@ public:
     void setAmbientMessages(int intervalSeconds);
     // One such message now; returns its id, or 0 when nobody has signed in.
     qint64 postAmbientMessage();
+    // On every endpoint, drawn per request from a generator seeded with `seed`: `dropAfter`
+    // of the requests are handled and then their connection closed without a reply, and
+    // `internalError` are answered 500 without being handled. Faults set for an endpoint
+    // come first. Both 0: off.
+    void setRandomFaults(double dropAfter, double internalError, quint32 seed);
+    struct RandomFaultCounts {
+        qint64 requests = 0;
+        qint64 droppedAfter = 0;
+        qint64 internalErrors = 0;
+    };
+    const RandomFaultCounts& randomFaultCounts() const { return randomCounts; }
+    // What a soak counts: the messages whose text holds `marker` (all when empty), every call
+    // and every support ticket, with the random faults played so far.
+    Json snapshot(const QString& marker) const;
+
     // One line per request on stdout (method, path, status; never headers or bodies).
     void setVerbose(bool enabled) { verbose = enabled; }
 
@@ -137,8 +153,15 @@ private:
     QString key;
     QString secret;
     QString loadError;
+    // Plays a random fault on `request` when one is drawn; false when it goes on as usual.
+    bool playRandomFault(DevHttpConnection* connection, const DevServerRequest& request);
+
     std::vector<DevServerRequest> received;
     QHash<QString, DevServerFault> faults;
+    double randomDropAfter = 0;
+    double randomInternalError = 0;
+    std::mt19937 randomFaultDraws;
+    RandomFaultCounts randomCounts;
     bool autoReply = false;
     bool verbose = false;
     int autoReplyTurn = 0;

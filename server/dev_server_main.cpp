@@ -54,8 +54,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption ambientCallsOption(QStringLiteral("ambient-calls"),
                                                 QStringLiteral("Every N seconds someone rings the member who signed in last (0: never)."),
                                                 QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption dropAfterOption(QStringLiteral("fault-rate-drop-after"),
+                                             QStringLiteral("Share of requests (0 to 1) handled, then closed without a reply."),
+                                             QStringLiteral("P"), QStringLiteral("0"));
+    const QCommandLineOption internalErrorOption(QStringLiteral("fault-rate-500"),
+                                                 QStringLiteral("Share of requests (0 to 1) answered 500 without being handled."),
+                                                 QStringLiteral("P"), QStringLiteral("0"));
+    const QCommandLineOption faultSeedOption(QStringLiteral("fault-seed"),
+                                             QStringLiteral("Seed of the random faults, so a run can be played again."),
+                                             QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({portOption, dataOption, configOption, keyOption, secretOption, generateOption, quietOption,
-                       noAutoReplyOption, ambientOption, declineOption, ambientCallsOption});
+                       noAutoReplyOption, ambientOption, declineOption, ambientCallsOption, dropAfterOption,
+                       internalErrorOption, faultSeedOption});
     parser.process(app);
 
     bool ok = false;
@@ -96,6 +106,14 @@ int main(int argc, char** argv) {
     const int ambientCallSeconds = parser.value(ambientCallsOption).toInt(&ok);
     if (!ok || ambientCallSeconds < 0 || ambientCallSeconds > 86400) return fail(QStringLiteral("--ambient-calls needs seconds from 0 to 86400"));
     server.setAmbientCalls(ambientCallSeconds);
+    bool dropOk = false, errorOk = false, seedOk = false;
+    const double dropAfter = parser.value(dropAfterOption).toDouble(&dropOk);
+    const double internalError = parser.value(internalErrorOption).toDouble(&errorOk);
+    const uint faultSeed = parser.value(faultSeedOption).toUInt(&seedOk);
+    if (!dropOk || !errorOk || dropAfter < 0 || internalError < 0 || dropAfter + internalError > 1)
+        return fail(QStringLiteral("--fault-rate-drop-after and --fault-rate-500 need shares from 0 to 1, together at most 1"));
+    if (!seedOk) return fail(QStringLiteral("--fault-seed needs a whole number"));
+    server.setRandomFaults(dropAfter, internalError, faultSeed);
     server.setVerbose(!parser.isSet(quietOption));
 
     if (!server.listen(quint16(port))) return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(server.errorString()));

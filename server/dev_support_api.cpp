@@ -89,6 +89,21 @@ bool DevSupportApi::mayUpdate(const Ticket& t, qint64 viewerId) const {
     return isManager(viewerId) || (t.ownerId == viewerId && t.status != QLatin1String("closed"));
 }
 
+Json DevSupportApi::snapshot() const {
+    Json all = Json::array();
+    for (const Ticket& t : tickets) {
+        Json replies = Json::array();
+        for (const Reply& r : t.replies) replies.push_back(Json{{"author_id", r.authorId}, {"text", U::u8(r.text)}});
+        all.push_back(Json{{"id", t.id},
+                           {"owner_id", t.ownerId},
+                           {"subject", U::u8(t.subject)},
+                           {"text", U::u8(t.text)},
+                           {"status", U::u8(t.status)},
+                           {"replies", replies}});
+    }
+    return all;
+}
+
 Json DevSupportApi::ticketJson(const Ticket& t, qint64 viewerId) const {
     Json agent = nullptr;
     for (const Reply& r : t.replies) {

@@ -21,6 +21,9 @@ public:
 
     static constexpr qint64 agentId = 9000;
 
+    // Every ticket (id, owner, subject, text, status, replies), for the admin snapshot.
+    Json snapshot() const;
+
 private:
     struct Reply {
         qint64 authorId = 0;   // agentId for the seeded support team

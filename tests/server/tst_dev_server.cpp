@@ -449,6 +449,55 @@ private slots:
         QCOMPARE(send("POST", admin, withKey, R"({"key":"noSuchKey","kind":"drop"})").status, 400);
     }
 
+    // Random faults on every endpoint: a drop after handling makes the change, a 500 does not;
+    // the same seed plays the same faults; the snapshot counts what was stored.
+    void randomFaultsAndTheSnapshot_data() {
+        QTest::addColumn<double>("dropAfter");
+        QTest::addColumn<double>("internalError");
+        QTest::newRow("every answer dropped after handling") << 1.0 << 0.0;
+        QTest::newRow("every request answered 500") << 0.0 << 1.0;
+    }
+    void randomFaultsAndTheSnapshot() {
+        QFETCH(double, dropAfter);
+        QFETCH(double, internalError);
+        const QString token = server->issueToken("maya");
+        server->setRandomFaults(dropAfter, internalError, 7);
+        const Reply reply = post("chatMessage", Json{{"conversation_id", 104}, {"message", "rnd-0001 hello"}}, token);
+        if (dropAfter > 0) {
+            QCOMPARE(reply.status, 0);
+            QVERIFY(reply.error != QNetworkReply::NoError);
+        } else {
+            QCOMPARE(reply.status, 500);
+            verifyEnvelope(reply);
+            QCOMPARE(DevJson::text(reply.json, "message"), QStringLiteral("Internal server error."));
+        }
+        server->setRandomFaults(0, 0, 7);
+        nam.clearConnectionCache();
+        QCOMPARE(get("chatContacts", token).status, 200);
+        const Json snap = server->snapshot(QStringLiteral("rnd-"));
+        // A plain client may send a POST again on a closed connection: each one that came was made.
+        const int arrived = int(server->requestsFor("chatMessage").size());
+        QVERIFY(arrived >= 1);
+        QCOMPARE(int(snap["messages"].size()), dropAfter > 0 ? arrived : 0);
+        QVERIFY(snap["tickets"].is_array() && !snap["tickets"].empty());
+        QVERIFY(snap["calls"].is_array());
+
+        // Seeded: one seed draws the same faults again.
+        const auto draws = [this, &token] {
+            server->setRandomFaults(0.3, 0.3, 42);
+            QList<int> statuses;
+            for (int i = 0; i < 12; ++i) {
+                nam.clearConnectionCache();
+                statuses << get("chatStickers", token).status;
+            }
+            return statuses;
+        };
+        const QList<int> first = draws();
+        QCOMPARE(draws(), first);
+        QVERIFY(first.contains(200));
+        QVERIFY(server->randomFaultCounts().internalErrors + server->randomFaultCounts().droppedAfter > 0);
+    }
+
     void requestsAreRecorded() {
         const QString token = server->issueToken("maya");
         server->clearRequests();

@@ -214,6 +214,18 @@ public:
         co_return co_await ChatApiClient::fetchConversation(conversationId, token, userId);
     }
 
+    // The blocked-user list's answer, taken from the server when asked, is held here: the
+    // server's state of that moment, applied late.
+    Gate* blockedUsersAnswerGate = nullptr;
+    QCoro::Task<ChatBlockedUsersPage> fetchBlockedUsers(std::optional<qint64> offset, QString token) override
+    {
+        Gate* gate = blockedUsersAnswerGate;
+        ChatBlockedUsersPage page = co_await ChatApiClient::fetchBlockedUsers(offset, token);
+        if (gate)
+            co_await gate->pass();
+        co_return page;
+    }
+
     QCoro::Task<ChatSharedContentPage> fetchSharedContent(QString conversationId, qint64 pageSize, QString token,
                                                           std::optional<QString> category,
                                                           std::optional<qint64> offset) override

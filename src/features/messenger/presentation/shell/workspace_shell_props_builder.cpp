@@ -112,5 +112,6 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
 
     props.support.isDark = dark;
     props.support.token = context.token;
+    props.support.accountId = context.viewerUserId;
     return props;
 }

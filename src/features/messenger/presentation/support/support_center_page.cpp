@@ -119,7 +119,7 @@ void SupportCenterPage::setProps(const SupportCenterPageProps& props) {
     const bool lookChanged = props.isDark != props_.isDark;
     props_ = props;
     if (lookChanged) applyLook();
-    state_->setToken(props.token);
+    state_->setToken(props.token, props.accountId);
 }
 
 SupportNewTicketDialog* SupportCenterPage::newTicketDialog() const { return dialog_; }
@@ -127,7 +127,7 @@ SupportNewTicketDialog* SupportCenterPage::newTicketDialog() const { return dial
 void SupportCenterPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!state_->isStarted()) {
-        state_->setToken(props_.token);
+        state_->setToken(props_.token, props_.accountId);
         state_->start();
     }
 }

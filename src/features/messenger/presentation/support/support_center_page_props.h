@@ -7,4 +7,6 @@ struct SupportCenterPageProps {
     bool isDark = false;
     // Empty without a session.
     QString token;
+    // Whose session the token is (the viewer's user id).
+    QString accountId;
 };

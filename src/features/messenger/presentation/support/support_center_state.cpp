@@ -16,9 +16,14 @@ void SupportCenterState::start() {
     loadTickets(true);
 }
 
-void SupportCenterState::setToken(const QString& token) {
+void SupportCenterState::setToken(const QString& token, const QString& account) {
     if (token == token_) return;
+    // The reply being written stays with the account it was written in.
+    stashReply();
+    replyText_.clear();
+    replyTicketId_.reset();
     token_ = token;
+    account_ = account.isEmpty() ? token : account;
     // The previous account's tickets and open ticket are not this one's; a ticket still loading
     // for it never arrives.
     detailsRequests_.outdate();
@@ -178,11 +183,8 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
     const StepFreshness fresh = freshness().forList(detailsRequests_, detailsRequests_.replacing());
     const QString token = token_;
     if (replyTicketId_ != ticketId) {
-        if (replyTicketId_) {
-            if (replyText_.trimmed().isEmpty()) replyDrafts_.remove(*replyTicketId_);
-            else replyDrafts_.insert(*replyTicketId_, replyText_);
-        }
-        replyText_ = replyDrafts_.take(ticketId);
+        stashReply();
+        replyText_ = replyDrafts_.take({account_, ticketId});
         replyTicketId_ = ticketId;
     }
     selectedTicketId_ = ticketId;
@@ -210,11 +212,19 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
     }
 }
 
+void SupportCenterState::stashReply() {
+    if (!replyTicketId_) return;
+    const std::pair<QString, qint64> key{account_, *replyTicketId_};
+    if (replyText_.trimmed().isEmpty()) replyDrafts_.remove(key);
+    else replyDrafts_.insert(key, replyText_);
+}
+
 QCoro::Task<void> SupportCenterState::sendReply() {
     if (sending_ || !details_ || detailsLoading_ || ticketError_) co_return;
     const StepFreshness fresh = freshness();
     const QString token = token_;
     const qint64 ticketId = details_->ticket().id();
+    const std::pair<QString, qint64> draftKey{account_, ticketId};
     const QString text = replyText_.trimmed();
     if (text.size() < 2) {
         showSnack(supportText("reply_too_short"));
@@ -231,8 +241,8 @@ QCoro::Task<void> SupportCenterState::sendReply() {
             if (replyTicketId_ == ticketId && replyText_.trimmed() == text) {
                 replyText_.clear();
                 Q_EMIT replyTextCleared();
-            } else if (replyTicketId_ != ticketId && replyDrafts_.value(ticketId).trimmed() == text) {
-                replyDrafts_.remove(ticketId);
+            } else if (replyTicketId_ != ticketId && replyDrafts_.value(draftKey).trimmed() == text) {
+                replyDrafts_.remove(draftKey);
             }
             if (selectedTicketId_ == ticketId) {
                 co_await selectTicket(ticketId);
@@ -281,26 +291,34 @@ QCoro::Task<void> SupportCenterState::updateStatus(QString value) {
 QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTicketDraft draft) {
     const StepFreshness fresh = freshness();
     const QString token = token_;
-    qint64 newestBefore = 0;
-    for (const SupportTicket& ticket : tickets_) newestBefore = std::max(newestBefore, ticket.id());
     ++creating_;
     Q_EMIT changed();
     std::optional<qint64> madeId;
     std::exception_ptr error;
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
-        madeId = co_await client_->createTicket(draft.subject, draft.message, token);
+        // Taken before the request, never from the list shown (a search, a filter, nothing
+        // loaded yet): a ticket found after a lost answer must be one the member did not have.
+        const qint64 newestBefore = co_await newestTicketId(token);
+        if (!fresh.isCurrent()) throw AppException(supportText("please_sign_in_again"));
+        try {
+            madeId = co_await client_->createTicket(draft.subject, draft.message, token);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!fresh.isAlive()) co_return std::nullopt;
+        // A reply lost on its way back may hide a ticket the server made: look for it, so that
+        // a retry does not make a second one.
+        if (error && TransportException::leftOutcomeUnknown(error) && fresh.isCurrent()) {
+            madeId = co_await findMadeTicket(draft, newestBefore, token);
+            if (!fresh.isAlive()) co_return std::nullopt;
+            if (madeId) error = nullptr;
+        }
     } catch (...) {
+        // The look failed (or the session changed): nothing was asked, nothing made.
         error = std::current_exception();
     }
     if (!fresh.isAlive()) co_return std::nullopt;
-    // A reply lost on its way back may hide a ticket the server made: look for it, so that a
-    // retry does not make a second one.
-    if (error && TransportException::leftOutcomeUnknown(error) && fresh.isCurrent()) {
-        madeId = co_await findMadeTicket(draft, newestBefore, token);
-        if (!fresh.isAlive()) co_return std::nullopt;
-        if (madeId) error = nullptr;
-    }
     std::optional<QString> failure;
     if (error) {
         failure = failureText(error);
@@ -313,6 +331,13 @@ QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTick
     --creating_;
     Q_EMIT changed();
     co_return failure;
+}
+
+QCoro::Task<qint64> SupportCenterState::newestTicketId(QString token) {
+    const SupportTicketsPage page = co_await client_->fetchTickets(1, QString(), std::nullopt, token);
+    qint64 newest = 0;
+    for (const SupportTicket& ticket : page.tickets()) newest = std::max(newest, ticket.id());
+    co_return newest;
 }
 
 QCoro::Task<std::optional<qint64>> SupportCenterState::findMadeTicket(SupportTicketDraft draft, qint64 newerThan,

@@ -35,7 +35,9 @@ public:
     void start();
     bool isStarted() const { return started_; }
     // A different text refreshes from page 1 (once started); the same text does nothing.
-    void setToken(const QString& token);
+    // `account` says whose session it is (unsent replies are kept per account and ticket, as
+    // ticket ids are the server's, not the member's); empty: the token stands for it.
+    void setToken(const QString& token, const QString& account = QString());
     const QString& token() const { return token_; }
 
     QCoro::Task<void> loadTickets(bool refresh = false, std::optional<qint64> selectTicketId = std::nullopt);
@@ -99,21 +101,28 @@ private:
     void setTicketsError(const QString& message);
     void replaceTicket(const SupportTicket& ticket);
     bool isShown(qint64 ticketId) const;
+    // The highest id among the member's newest tickets of every status, with no search: what
+    // they already had before a creation. Throws when the look fails.
+    QCoro::Task<qint64> newestTicketId(QString token);
     // A ticket like `draft`, newer than `newerThan`, among the server's newest; none on any failure.
     QCoro::Task<std::optional<qint64>> findMadeTicket(SupportTicketDraft draft, qint64 newerThan, QString token);
+    // Keeps the reply being written as the unsent reply of its ticket (dropped when blank).
+    void stashReply();
     // Made when a step starts: alive and the same token.
     StepFreshness freshness() const;
 
     QPointer<SupportApiClient> client_;
     bool started_ = false;
     QString token_;
+    QString account_;
     QString searchText_;
     // The search text of the refresh that made the list; further pages go on with it.
     QString listQuery_;
     QString replyText_;
-    // The ticket `replyText_` is written to, and the unsent replies of the others.
+    // The ticket `replyText_` is written to, and the unsent replies of the others, by account
+    // and ticket id.
     std::optional<qint64> replyTicketId_;
-    QHash<qint64, QString> replyDrafts_;
+    QHash<std::pair<QString, qint64>, QString> replyDrafts_;
     QList<SupportTicket> tickets_;
     QList<SupportStatusOption> statusOptions_;
     SupportStats stats_;

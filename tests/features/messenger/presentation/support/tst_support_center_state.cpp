@@ -395,7 +395,8 @@ private Q_SLOTS:
         const size_t before = requests("supportTickets");
         state->createTicket({QStringLiteral("No id"), QStringLiteral("The server names no id here.")});
         QVERIFY(waitSettled());
-        QCOMPARE(requests("supportTickets"), before + 1);  // the list only; the open ticket is not fetched again
+        // The look before the request and the list; the open ticket is not fetched again.
+        QCOMPARE(requests("supportTickets"), before + 2);
         QCOMPARE(state->details()->ticket().id(), open);
 
         server().setFault(QStringLiteral("supportTicketCreate"), DevServerFault::httpStatus(400, "{\"status\":\"error\",\"message\":\"Too long.\"}"));
@@ -403,7 +404,7 @@ private Q_SLOTS:
         state->createTicket({QStringLiteral("Refused"), QStringLiteral("This one is refused.")});
         QVERIFY(waitSettled());
         QCOMPARE(snackTexts().last(), QStringLiteral("Too long."));
-        QCOMPARE(requests("supportTickets"), listed);
+        QCOMPARE(requests("supportTickets"), listed + 1);  // only the look before the request
     }
 
     void aCreateWhoseAnswerIsLostIsNotMadeTwice_data() {
@@ -430,6 +431,83 @@ private Q_SLOTS:
             QVERIFY(snackTexts().last() != QStringLiteral("Ticket created."));
             QCOMPARE(made, qsizetype(0));
         }
+    }
+
+    // A ticket whose creation answer was lost is looked for only among tickets the member did
+    // not have before, whatever the list shows: an identical older one is not taken for it.
+    void aLostCreationIsNotAnOlderTwin_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("status filter, never reached the server") << QStringLiteral("filter") << false;
+        QTest::newRow("search, never reached the server") << QStringLiteral("search") << false;
+        QTest::newRow("empty list, never reached the server") << QStringLiteral("empty") << false;
+        QTest::newRow("status filter, made, its answer lost") << QStringLiteral("filter") << true;
+    }
+    void aLostCreationIsNotAnOlderTwin() {
+        QFETCH(QString, list);
+        QFETCH(bool, handled);
+        startSignedIn();
+        const SupportTicketDraft draft{QStringLiteral("Printer keeps jamming"), QStringLiteral("It jams on every page.")};
+        // Counted at the server, through a search of every status.
+        const auto made = [this, &draft] {
+            const auto page = awaitTask(client->fetchTickets(1, draft.subject, std::nullopt, loopback->token));
+            int n = 0;
+            for (const SupportTicket& t : page.value->tickets()) n += t.subject() == draft.subject;
+            return n;
+        };
+        const auto first = awaitTask(state->createTicket(draft));
+        QVERIFY(first.succeeded() && !*first.value);
+        QVERIFY(waitSettled());
+        const qint64 older = state->details()->ticket().id();
+        if (list == u"filter") {
+            state->chooseStatusFilter(QStringLiteral("closed"));
+        } else {
+            state->setSearchText(list == u"search" ? QStringLiteral("Notifications") : QStringLiteral("zzz-nothing"));
+            state->submitSearch();
+        }
+        QVERIFY(waitSettled());
+        for (const SupportTicket& t : state->tickets()) QVERIFY(t.id() != older);
+        QCOMPARE(state->tickets().isEmpty(), list == u"empty");
+
+        server().setFault(QStringLiteral("supportTicketCreate"),
+                          handled ? DevServerFault::answerThenDrop() : DevServerFault::drop());
+        const auto second = awaitTask(state->createTicket(draft));
+        QVERIFY(second.succeeded());
+        QVERIFY(waitSettled());
+        if (handled) {
+            QVERIFY(!*second.value);
+            QCOMPARE(snackTexts().last(), QStringLiteral("Ticket created."));
+            QCOMPARE(made(), 2);
+            QVERIFY(state->details()->ticket().id() > older);
+        } else {
+            // Not made: the dialog keeps the text and says why.
+            QVERIFY(*second.value);
+            QVERIFY(snackTexts().last() != QStringLiteral("Ticket created."));
+            QCOMPARE(made(), 1);
+        }
+    }
+
+    // An unsent reply belongs to the account it was typed in: another account that sees the
+    // same ticket starts empty, and the first finds it again.
+    void anUnsentReplyStaysWithItsAccount() {
+        startSignedIn();
+        const qint64 ticket = state->details()->ticket().id();
+        state->setReplyText(QStringLiteral("Only maya wrote this"));
+        const QString manager = server().issueToken(QStringLiteral("emma"));
+        state->setToken(manager);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->replyText(), QString());
+        state->selectTicket(ticket);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), ticket);
+        QCOMPARE(state->replyText(), QString());
+        state->setReplyText(QStringLiteral("Emma's answer"));
+
+        state->setToken(loopback->token);
+        QVERIFY(waitSettled());
+        state->selectTicket(ticket);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->replyText(), QStringLiteral("Only maya wrote this"));
     }
 
     void aFailedFirstLoadShowsTheErrorAndRetries() {

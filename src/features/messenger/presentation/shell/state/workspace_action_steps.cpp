@@ -318,8 +318,12 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
         f.isUpdatingBlock = true;
         f.errorMessage.reset();
     });
+    // Still the selection, not only still on screen: a click on another conversation made
+    // meanwhile is loading it, and a reload here would take that choice back.
+    const WorkspaceStepGuard selection = guard.forConversation(k);
     const auto isStillOpen = [&] {
-        return ws.fields().activeConversation && ws.fields().activeConversation->conversationId().trimmed() == k
+        return selection.isCurrent() && ws.fields().activeConversation
+            && ws.fields().activeConversation->conversationId().trimmed() == k
             && ws.fields().activeConversation->userId().trimmed() == u;
     };
     QString message;

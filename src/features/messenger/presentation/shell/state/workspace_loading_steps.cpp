@@ -310,6 +310,9 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
     ws.quietFields().isPolling = true;
     try {
         const QString search = ws.fields().searchQuery;
+        // The rows are for the list as it is now; a search or reload answered during the extra
+        // request below owns the list by then.
+        const WorkspaceStepGuard listGuard = guard.forList(threadLists_, threadLists_.adding());
         QList<ChatConversationSummary> rows = co_await refreshConversations(true);
         // Notifications watch the member's conversations, not only those a search shows.
         std::optional<QList<ChatConversationSummary>> watched;
@@ -326,7 +329,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
         if (guard.isCurrent()) {
             const QList<PendingDesktopNotification> notes =
                 ws.notifications().collectDesktopNotificationsFromConversations(watched ? *watched : rows);
-            ws.update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
+            if (listGuard.isCurrent())
+                ws.update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
             ws.notifications().showDesktopNotifications(notes);
 
             const QString id = trimmedOrEmpty(ws.fields().activeConversationId);

@@ -111,6 +111,9 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadBlockedUsers(bool loadMore, bool s
         co_return;
     }
     const std::optional<qint64> offset = loadMore ? now.blockedUsersNextOffset : std::nullopt;
+    // A later reload's answer wins; the latest one also ends the spinners of those it outdated.
+    const WorkspaceStepGuard fresh =
+        guard.forRequest(blockedLists_, loadMore ? blockedLists_.adding() : blockedLists_.replacing());
     if (!silent)
         ws.update([loadMore](WorkspaceFields& f) {
             (loadMore ? f.isLoadingMoreBlockedUsers : f.isLoadingBlockedUsers) = true;
@@ -118,7 +121,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadBlockedUsers(bool loadMore, bool s
         });
     try {
         const ChatBlockedUsersPage page = co_await ws.services().chatClient->fetchBlockedUsers(offset, guard.token());
-        if (!guard.isCurrent()) co_return;
+        if (!fresh.isCurrent()) co_return;
         ws.update([&page, loadMore](WorkspaceFields& f) {
             f.blockedUsers = loadMore ? mergeBlockedUsers(f.blockedUsers, page.items()) : page.items();
             f.blockedUsersNextOffset = page.nextOffset();
@@ -128,7 +131,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadBlockedUsers(bool loadMore, bool s
             f.blockedUsersErrorMessage.reset();
         });
     } catch (...) {
-        if (!guard.isCurrent()) co_return;
+        if (!fresh.isCurrent()) co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
             f.isLoadingBlockedUsers = false;
@@ -168,6 +171,8 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
     try {
         const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
         if (!guard.isCurrent()) co_return;
+        // A list fetched before the unblock still names the member.
+        blockedLists_.outdate();
         ws.update([&id](WorkspaceFields& f) {
             f.blockedUsers.removeIf([&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; });
             f.unblockingUserId.reset();

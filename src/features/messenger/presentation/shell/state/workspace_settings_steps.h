@@ -69,6 +69,8 @@ private:
     // Starts a device, permission or sound-settings step: the last one's failure is cleared.
     WorkspaceStepGuard beginSettingsStep();
 
+    // The blocked-user list's loads: a reload replaces, a further page adds.
+    StepFreshness::Series blockedLists_;
     std::shared_ptr<AudioInputDeviceSource> recorder_;
     AudioDevicesController::SettingsLauncher launcher_;
     std::unique_ptr<AudioDevicesController> devices_;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/network/api_logger.h"
+#include "dev_server_store.h"
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
@@ -296,6 +297,49 @@ private slots:
         QVERIFY(rig.fields().errorMessage && rig.fields().errorMessage->startsWith(QStringLiteral("Unable to block user: ")));
         QVERIFY(!rig.fields().activeConversation->blockedByMe());
         QVERIFY(!rig.fields().isUpdatingBlock);
+    }
+
+    // A conversation clicked while a block or unblock runs stays chosen: the change reloads its
+    // own conversation only while that is still the selection.
+    void blockKeepsAConversationChosenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("unblock");
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("block") << false << false;
+        QTest::newRow("unblock") << true << false;
+        QTest::newRow("block, answer lost") << false << true;
+    }
+    void blockKeepsAConversationChosenMeanwhile()
+    {
+        QFETCH(bool, unblock);
+        QFETCH(bool, answerLost);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(openConversation(rig, QStringLiteral("102")));
+        if (unblock)
+            QVERIFY(awaitTask(rig.state->steps<Steps>().toggleActiveConversationBlock()).succeeded());
+        const QString key = unblock ? QStringLiteral("userUnblock") : QStringLiteral("userBlock");
+        const size_t asked = rig.dev().requestsFor(key).size();
+        DevServerFault slow = answerLost ? DevServerFault::answerThenDrop() : DevServerFault::delay(0);
+        slow.delayMs = 600;
+        rig.dev().setFault(key, slow);
+        auto task = rig.state->steps<Steps>().toggleActiveConversationBlock();
+        QVERIFY(QTest::qWaitFor([&] { return rig.dev().requestsFor(key).size() == asked + 1; }, 15000));
+        // The member clicks another conversation; its load is still on the way when the block ends.
+        Gate opening;
+        rig.chat.conversationGate = &opening;
+        rig.state->selectThread(QStringLiteral("106"), QString());
+        rig.chat.conversationGate = nullptr;
+        QVERIFY(awaitTask(std::move(task)).succeeded());
+        QVERIFY(!rig.fields().isUpdatingBlock);
+        opening.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.fields().isLoadingConversation, 15000);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.fields().activeConversationId, std::optional<QString>(QStringLiteral("106")));
+        QCOMPARE(rig.fields().activeConversation->conversationId(), QStringLiteral("106"));
+        QCOMPARE(rig.dev().store().hasBlocked(rig.state->viewerUserId().toLongLong(),
+                                              rig.dev().memberId(QStringLiteral("omar"))),
+                 !unblock);
     }
 
     // Right after unblocking someone who blocked the viewer too, the conversation stays shut.

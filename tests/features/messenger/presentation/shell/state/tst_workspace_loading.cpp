@@ -354,13 +354,15 @@ private slots:
     }
 
     // An answer for the list that started before a search (a poll, an earlier search, a further
-    // page) never replaces or joins the search's rows, then or in later polls.
+    // page, a poll during a search waiting for its unfiltered page) never replaces or joins the
+    // search's rows, then or in later polls.
     void aLateListAnswerLosesToTheSearch_data()
     {
         QTest::addColumn<QString>("held");
         QTest::newRow("poll") << QStringLiteral("poll");
         QTest::newRow("earlier search") << QStringLiteral("search");
         QTest::newRow("further page") << QStringLiteral("page");
+        QTest::newRow("poll during a search") << QStringLiteral("poll during a search");
     }
     void aLateListAnswerLosesToTheSearch()
     {
@@ -369,15 +371,28 @@ private slots:
         QVERIFY(rig.startAndSettle());
         QVERIFY(rig.fields().conversationsHasMore);
         Gate gate;
-        rig.chat.conversationsGate = &gate;
-        const int before = rig.chat.conversationPageRequests;
-        if (held == u"poll")
+        int before = rig.chat.conversationPageRequests;
+        if (held == u"poll during a search") {
+            QVERIFY(awaitTask(rig.loading().submitSearch(QStringLiteral("a"))).succeeded());
+            QVERIFY(rig.settle());
+            QVERIFY(rig.fields().conversations.size() > 1);
+            before = rig.chat.conversationPageRequests;
+            // The search's own page answers; the unfiltered one for notifications is held.
             rig.loading().pollChats();
-        else if (held == u"search")
-            rig.loading().submitSearch(QStringLiteral("a"));
-        else
-            rig.loading().loadMoreConversations();
-        QCOMPARE(rig.chat.conversationPageRequests, before + 1);
+            QCOMPARE(rig.chat.conversationPageRequests, before + 1);
+            rig.chat.conversationsGate = &gate;
+            QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests == before + 2; }, 15000));
+            ++before;
+        } else {
+            rig.chat.conversationsGate = &gate;
+            if (held == u"poll")
+                rig.loading().pollChats();
+            else if (held == u"search")
+                rig.loading().submitSearch(QStringLiteral("a"));
+            else
+                rig.loading().loadMoreConversations();
+            QCOMPARE(rig.chat.conversationPageRequests, before + 1);
+        }
         rig.chat.conversationsGate = nullptr;
 
         rig.loading().submitSearch(QStringLiteral("lena"));

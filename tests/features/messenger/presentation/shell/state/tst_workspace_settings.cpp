@@ -216,6 +216,41 @@ private slots:
         QCOMPARE(ws.fields().composerText, QStringLiteral("Sorry, I was away"));
     }
 
+    // A list answered after a later reload (here the unblock's own) never brings back a member
+    // just unblocked; the spinner of the outdated load ends with the latest.
+    void aLaterBlockedListWins_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("silent reload held") << true;
+        QTest::newRow("section load held") << false;
+    }
+    void aLaterBlockedListWins() {
+        QFETCH(bool, silent);
+        SettingsWorkspace ws;
+        QVERIFY(ws.rig.startAndSettle());
+        ws.steps().loadBlockedUsers();
+        QVERIFY(ws.settled());
+        QCOMPARE(ws.blockedIds(), QStringList{QString::number(viktor)});
+        const int before = ws.blockedRequests();
+        Gate held;
+        ws.rig.chat.blockedUsersAnswerGate = &held;
+        ws.steps().loadBlockedUsers(false, silent);
+        ws.rig.chat.blockedUsersAnswerGate = nullptr;
+        QTRY_COMPARE_WITH_TIMEOUT(ws.blockedRequests(), before + 1, 15000);
+
+        ws.steps().unblockUserFromSettings(ws.fields().blockedUsers.value(0));
+        QTRY_COMPARE_WITH_TIMEOUT(ws.blockedRequests(), before + 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ws.rig.ui.snackBars.empty(), 15000);
+        // The unblock's own reload has answered and been applied; only the held one is left.
+        QVERIFY(waitForPendingRequests(ws.rig.chatHttp, 15000));
+        QVERIFY(ws.settled());
+        QVERIFY(ws.blockedIds().isEmpty());
+        held.open();
+        QVERIFY(ws.settled());
+        QVERIFY(ws.blockedIds().isEmpty());
+        QVERIFY(!ws.fields().isLoadingBlockedUsers);
+        QVERIFY(!ws.dev().store().hasBlocked(maya, viktor));
+    }
+
     void unblockFailureKeepsTheUser() {
         SettingsWorkspace ws;
         QVERIFY(ws.rig.startAndSettle());

@@ -19,10 +19,19 @@ public:
     QStringList reactions;
     QStringList replies;
 
+    // Holds a strip's answer, taken from the server when asked, until opened.
+    Gate* answerGate = nullptr;
+    int answered = 0;
+
     QCoro::Task<StoriesPage> fetchStories(QString token) override
     {
         ++fetches;
-        co_return co_await StoryApiClient::fetchStories(token);
+        Gate* gate = answerGate;
+        StoriesPage page = co_await StoryApiClient::fetchStories(token);
+        if (gate)
+            co_await gate->pass();
+        ++answered;
+        co_return page;
     }
     QCoro::Task<Json> markViewed(qint64 storyId, qint64 storyMediaId, QString token) override
     {
@@ -125,6 +134,14 @@ struct StoriesRig {
     {
         state->quietFields().storyGroups = std::move(groups);
         state->quietFields().storiesErrorMessage = std::move(error);
+    }
+    QList<StoryItem> ownItems() const
+    {
+        for (const StoryGroup& g : fields().storyGroups) {
+            if (g.isMine(state->viewerUserId()))
+                return g.items();
+        }
+        return {};
     }
     StoryItem itemIn(int groupIndex, int itemIndex) const
     {
@@ -260,13 +277,7 @@ private Q_SLOTS:
         StoriesRig s;
         QTemporaryDir dir;
         const QString path = writePicture(dir);
-        const auto own = [&s] {
-            for (const StoryGroup& g : s.fields().storyGroups) {
-                if (g.isMine(s.state->viewerUserId()))
-                    return g.items();
-            }
-            return QList<StoryItem>();
-        };
+        const auto own = [&s] { return s.ownItems(); };
         const qsizetype before = own().size();
         const auto first = awaitTask(s.steps().publishStoryFromComposer(QStringLiteral("  Picnic "),
                                                                          {path, StoryComposerMediaType::image}));
@@ -282,6 +293,39 @@ private Q_SLOTS:
         QCOMPARE(own().last().text(), QString());
         QVERIFY(awaitTask(s.steps().showStoryComposer()).succeeded());
         QCOMPARE(s.composersOpened, 1);
+    }
+
+    // A strip load answered after a publish's own reload never hides the new story, and its
+    // spinner ends with the latest load.
+    void anOlderStripLoadLosesToThePublish_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("silent load held") << true;
+        QTest::newRow("shown load held") << false;
+    }
+    void anOlderStripLoadLosesToThePublish()
+    {
+        QFETCH(bool, silent);
+        StoriesRig s;
+        QTemporaryDir dir;
+        const QString path = writePicture(dir);
+        const auto ownCount = [&s] { return s.ownItems().size(); };
+        const qsizetype before = ownCount();
+        Gate held;
+        s.stories.answerGate = &held;
+        s.steps().loadStories(silent);
+        s.stories.answerGate = nullptr;
+        const int answered = s.stories.answered;
+        QVERIFY(awaitTask(s.steps().publishStoryFromComposer(QStringLiteral("Harbour"),
+                                                             {path, StoryComposerMediaType::image}))
+                    .succeeded());
+        QCOMPARE(ownCount(), before + 1);
+        QVERIFY(!s.fields().isLoadingStories);
+        held.open();
+        QTRY_COMPARE_WITH_TIMEOUT(s.stories.answered, answered + 2, 15000);
+        QVERIFY(WorkspaceRig::settle(*s.state));
+        QCOMPARE(ownCount(), before + 1);
+        QVERIFY(!s.fields().isLoadingStories);
     }
 
     // Once the server took a reply or a publish, a failing reload after it does not report the
