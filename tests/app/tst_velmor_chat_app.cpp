@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -291,14 +292,14 @@ private Q_SLOTS:
         QVERIFY(page);
         page->state()->selectSection(3);
         AudioSettingsPage* settings = page->shell()->settingsPage();
-        QVERIFY(QTest::qWaitFor([&] { return settings->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return settings->isVisible(); }, VelmorTest::patienceMs));
         settings->selectSection(AudioSettingsPage::Section::language);
         const auto chip = [&](const QString& code) {
             return settings->sectionContent()->findChild<LanguageChip*>(QStringLiteral("language:") + code);
         };
         QVERIFY(chip(QStringLiteral("ar")));
         chip(QStringLiteral("ar"))->click();
-        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("ar"); }));
+        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("ar"); }, VelmorTest::patienceMs));
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
         QCOMPARE(page->state()->inputs().locale.languageCode, QStringLiteral("ar"));
         QCOMPARE(settings->currentSection(), AudioSettingsPage::Section::language);
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(settings->isRightToLeft());
 
         chip(QStringLiteral("en"))->click();
-        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("en"); }));
+        QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("en"); }, VelmorTest::patienceMs));
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QVERIFY(awaitTask(app.authController()->signOut()).succeeded());
     }

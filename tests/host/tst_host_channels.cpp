@@ -13,6 +13,7 @@
 #include "host_method_channel.h"
 #include "permissions_channel_handler.h"
 #include "window_channel_handler.h"
+#include "support/patient_waits.h"
 
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(MediaAccessGate::Authorization)

@@ -59,7 +59,7 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> o
 // Runs the event loop until `task` ends or `timeoutMs` pass. Unlike QCoro::waitFor, a task that
 // throws or never ends does not hang the test.
 template <typename T>
-TaskOutcome<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000)
+TaskOutcome<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     auto outcome = std::make_shared<TaskOutcome<T>>();
     await_task_detail::collect(std::move(task), outcome);

@@ -17,6 +17,7 @@
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
 #include "features/messenger/presentation/calls/call_video_stage.h"
 #include "support/call_loopback_rig.h"
+#include "support/patient_waits.h"
 
 // A call screen over a controller of a real call on the loopback server and scripted engines,
 // in a window of its own.
@@ -78,7 +79,7 @@ struct CallScreenRig : CallLoopbackRig {
     CallScreenView& view() { return *page->view(); }
     bool waitForEngine()
     {
-        return QTest::qWaitFor([&] { return call().engine() != nullptr; });
+        return QTest::qWaitFor([&] { return call().engine() != nullptr; }, VelmorTest::patienceMs);
     }
     void press(CallScreenRules::Button button)
     {
@@ -105,6 +106,6 @@ struct CallScreenRig : CallLoopbackRig {
             return false;
         engine()->fireJoinChannelSuccess();
         server->setCallStatus(call().seed().callId(), QStringLiteral("answered"));
-        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); });
+        return QTest::qWaitFor([&] { return view().videoStage()->isVisible(); }, VelmorTest::patienceMs);
     }
 };

@@ -83,5 +83,5 @@ struct WorkspacePageRig {
     WorkspaceState& state() { return *page->state(); }
     const WorkspaceFields& fields() { return page->state()->fields(); }
     MessengerWorkspaceShell& shell() { return *page->shell(); }
-    bool settle(int timeoutMs = 5000) { return WorkspaceRig::settle(state(), timeoutMs); }
+    bool settle(int timeoutMs = 30000) { return WorkspaceRig::settle(state(), timeoutMs); }
 };

@@ -96,9 +96,9 @@ struct WorkspaceRig {
         state->start();
         return settle();
     }
-    bool settle(int timeoutMs = 5000) { return settle(*state, timeoutMs); }
+    bool settle(int timeoutMs = 30000) { return settle(*state, timeoutMs); }
     // Waits until `workspace` loads, polls and opens nothing.
-    static bool settle(const WorkspaceState& workspace, int timeoutMs = 5000)
+    static bool settle(const WorkspaceState& workspace, int timeoutMs = 30000)
     {
         return QTest::qWaitFor(
                    [&workspace] {

@@ -11,6 +11,7 @@
 #include "dev_server_store.h"
 #include "support/call_loopback_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -207,14 +208,14 @@ private slots:
         QVERIFY(call.engine());
         QVERIFY(call.isPollingResponse());
         QCOMPARE(call.phase(), Phase::outgoingRinging);
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }, VelmorTest::patienceMs));
         QCOMPARE(call.phase(), Phase::outgoingRinging);
         QCOMPARE(call.seed().status(), ChatCallSignalStatus::ringing);
 
         QVERIFY(rig.dev().setCallStatus(call.seed().callId(), QStringLiteral("answered")));
         QVERIFY(rig.waitPhase(Phase::connecting));
         const int checks = rig.client.responseChecks;
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 2; }, VelmorTest::patienceMs));
         QCOMPARE(rig.engines->created, 1);
         QCOMPARE(rig.engine()->countOf(QStringLiteral("joinChannel")), 1);
         QCOMPARE(call.seed().status(), ChatCallSignalStatus::answered);
@@ -223,7 +224,7 @@ private slots:
         rig.engine()->fireUserJoined(3);
         QCOMPARE(call.phase(), Phase::active);
         // An answered reply while active keeps it active.
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 4; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= checks + 4; }, VelmorTest::patienceMs));
         QCOMPARE(call.phase(), Phase::active);
         QVERIFY(changes.count() > 0);
     }
@@ -284,12 +285,12 @@ private slots:
         Gate gate;
         rig.client.responseGate = &gate;
         ChatCallController& call = rig.initialized(rig.startOutgoing());
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks == 1; }, VelmorTest::patienceMs));
         QTest::qWait(300);  // several intervals
         QCOMPARE(rig.client.responseChecks, 1);
         rig.client.responseGate = nullptr;
         gate.open();
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }, VelmorTest::patienceMs));
     }
 
     // Mend: a set-up asked for while one runs starts nothing, and the answer that lands
@@ -301,15 +302,15 @@ private slots:
         const ChatCallSessionSeed started = rig.startOutgoing();
         ChatCallController& call = rig.make(started);
         call.initialize();
-        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }, VelmorTest::patienceMs));
         QVERIFY(awaitTask(call.initialize()).succeeded());
         QVERIFY(call.isPollingResponse());
         rig.dev().setCallStatus(started.callId(), QStringLiteral("answered"));
         QVERIFY(rig.waitPhase(Phase::connecting));
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 3; }, VelmorTest::patienceMs));
         QCOMPARE(rig.engines->created, 1);
         held.open();
-        QVERIFY(QTest::qWaitFor([&] { return call.engine() != nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return call.engine() != nullptr; }, VelmorTest::patienceMs));
         QTest::qWait(150);
         QCOMPARE(rig.engines->created, 1);
         QCOMPARE(rig.engine()->countOf(QStringLiteral("joinChannel")), 1);
@@ -491,7 +492,7 @@ private slots:
             rig.engine()->fireJoinChannelSuccess();
         }
         const Phase before = call.phase();
-        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.client.responseChecks >= 2; }, VelmorTest::patienceMs));
         QCOMPARE(call.phase(), before);
         QCOMPARE(rig.engines->created, answered ? 1 : 0);
         QVERIFY(rig.dev().setCallStatus(call.seed().callId(), status));
@@ -584,12 +585,12 @@ private slots:
                 co_await c.answer();
             done = true;
         }(call, incoming, setUpDone);
-        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->created == 1; }, VelmorTest::patienceMs));
         QVERIFY(awaitTask(call.end()).succeeded());
         QCOMPARE(rig.client.hangUps, QStringList{(incoming ? QStringLiteral("end:") : QStringLiteral("cancel:")) + callId});
         held.open();
-        QVERIFY(QTest::qWaitFor([&] { return setUpDone; }));
-        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->released; }));
+        QVERIFY(QTest::qWaitFor([&] { return setUpDone; }, VelmorTest::patienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->released; }, VelmorTest::patienceMs));
         QCOMPARE(rig.engine()->callNames(), (QStringList{"initialize", "leaveChannel", "release"}));
         QCOMPARE(call.phase(), Phase::ended);
         QVERIFY(!call.engine());
@@ -698,7 +699,7 @@ private slots:
         engine->fireUserOffline(3, Rtc::UserOfflineReasonType::userOfflineQuit);
         QCOMPARE(call.phase(), Phase::ended);
         QVERIFY(!call.remoteJoined());
-        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }, VelmorTest::patienceMs));
         QCOMPARE(engine->callNames().mid(before), teardown);
         QCOMPARE(rig.engines->releaseCalls, 1);
         QVERIFY(!call.isScreenSharing());
@@ -724,7 +725,7 @@ private slots:
         CallRig rig;
         QVERIFY(rig.joinedOutgoing());
         rig.engine()->fireUserJoined(3);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call->callDuration() >= std::chrono::seconds(3); }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.call->callDuration() >= std::chrono::seconds(3); }, VelmorTest::patienceMs));
         rig.engine()->fireUserOffline(5);  // another uid: ends the call and stops the ticker
         const auto stopped = rig.call->callDuration();
         QTest::qWait(100);
@@ -733,11 +734,11 @@ private slots:
         CallRig again;
         QVERIFY(again.joinedOutgoing());
         again.engine()->fireUserJoined(3);
-        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= std::chrono::seconds(3); }));
+        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= std::chrono::seconds(3); }, VelmorTest::patienceMs));
         again.engine()->fireUserJoined(3);
         const auto atRejoin = again.call->callDuration();
         QVERIFY(atRejoin >= std::chrono::seconds(3));
-        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= atRejoin + std::chrono::seconds(2); }));
+        QVERIFY(QTest::qWaitFor([&] { return again.call->callDuration() >= atRejoin + std::chrono::seconds(2); }, VelmorTest::patienceMs));
         QCOMPARE(again.call->phase(), Phase::active);
     }
 
@@ -804,7 +805,7 @@ private slots:
                 Json{{"call_id", callId.toStdString()}, {"rtc_token", "renewed-secret"}}, ChatCallDirection::outgoing));
         };
         rig.engine()->fireTokenPrivilegeWillExpire();
-        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->countOf(QStringLiteral("renewToken")) == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine()->countOf(QStringLiteral("renewToken")) == 1; }, VelmorTest::patienceMs));
         QCOMPARE(rig.engine()->argsOf(QStringLiteral("renewToken")), QStringList{"renewed-secret"});
         QCOMPARE(rig.call->seed().rtcToken(), QStringLiteral("renewed-secret"));
         for (const QString& line : std::as_const(rig.console)) {
@@ -838,7 +839,7 @@ private slots:
         QSignalSpy heldChanges(held.call.get(), &ChatCallController::changed);
         held.call->dispose();
         QVERIFY(!held.call->engine());
-        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }, VelmorTest::patienceMs));
         QCOMPARE(engine->callNames().mid(engine->callNames().size() - 3),
                  (QStringList{"leaveChannel", "unregisterEventHandler", "release"}));
         handler->onUserJoined({}, 3, 0);
@@ -858,11 +859,11 @@ private slots:
         Gate& gate = rig.engines->hold(QStringLiteral("setClientRole"));
         ChatCallController& call = rig.make(rig.startOutgoing());
         call.initialize();
-        QVERIFY(QTest::qWaitFor([&] { return rig.engine() && rig.engine()->countOf(QStringLiteral("setClientRole")); }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engine() && rig.engine()->countOf(QStringLiteral("setClientRole")); }, VelmorTest::patienceMs));
         ScriptedRtcEngine* engine = rig.engine();
         call.dispose();
         gate.open();
-        QVERIFY(QTest::qWaitFor([&] { return engine->released; }));
+        QVERIFY(QTest::qWaitFor([&] { return engine->released; }, VelmorTest::patienceMs));
         QCOMPARE(rig.engines->releaseCalls, 1);
         QVERIFY(!call.engine());
         QCOMPARE(engine->countOf(QStringLiteral("joinChannel")), 0);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -251,14 +252,14 @@ private Q_SLOTS:
     {
         server().setFault(QStringLiteral("chatStickers"), DevServerFault::delay(4000, 3));
         auto early = start(chat->client->fetchStickers(chat->token));
-        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 1; }, VelmorTest::patienceMs));
         chat->http->endRequestsInFlight();
         QVERIFY(early->finished);
         QCOMPARE(transportFailure(early->error), QStringLiteral("The request was cancelled."));
 
         auto first = start(chat->client->fetchStickers(chat->token));
         auto second = start(chat->client->fetchStickers(chat->token));
-        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return server().requestsFor(QStringLiteral("chatStickers")).size() == 3; }, VelmorTest::patienceMs));
         QVERIFY(!first->finished && !second->finished);
         chat->http.reset();
         QVERIFY(first->finished && second->finished);

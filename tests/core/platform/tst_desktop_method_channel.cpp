@@ -7,6 +7,7 @@
 #include "core/platform/desktop_missing_handler_exception.h"
 #include "core/platform/desktop_platform_exception.h"
 #include "core/platform/in_process_channel_messenger.h"
+#include "support/patient_waits.h"
 
 Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(DesktopMethodReply)

@@ -5,6 +5,7 @@
 
 #include "support/await_task.h"
 #include "core/platform/desktop_notification_service.h"
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/rtc/local_rtc_engine.h"
 #include "core/rtc/local_rtc_engine_factory.h"
 #include "support/await_task.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ private slots:
                  QStringLiteral("The call channel name is empty."));
         QVERIFY(awaitTask(engine.joinChannel(QStringLiteral("t"), QStringLiteral("room-1"), 5, {})).succeeded());
         QVERIFY(log.lines.isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return log.lines.size() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return log.lines.size() == 3; }, VelmorTest::patienceMs));
         QCOMPARE(log.lines, (QStringList{
                                 "ConnectionStateType.connectionStateConnecting "
                                 "ConnectionChangedReasonType.connectionChangedConnecting",
@@ -152,7 +153,7 @@ private slots:
         awaitTask(listing->enumerateRecordingDevices());
         awaitTask(listing->enumerateVideoDevices());
         awaitTask(listing->release());
-        QVERIFY(QTest::qWaitFor([&] { return log.lines.size() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return log.lines.size() == 3; }, VelmorTest::patienceMs));
         QVERIFY(awaitTask(call->muteLocalAudioStream(true)).succeeded());
         QVERIFY(awaitTask(call->leaveChannel()).succeeded());
         QVERIFY(!static_cast<LocalRtcEngine*>(call.get())->isReleased());
@@ -207,7 +208,7 @@ private slots:
                     .succeeded());
         QVERIFY(engine.isCapturingScreen());
         if (!QGuiApplication::primaryScreen()->grabWindow(0).isNull()) {
-            QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 2; }));
+            QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 2; }, VelmorTest::patienceMs));
             QVERIFY(sink.videoFrame().isValid());
         }
         awaitTask(engine.stopScreenCaptureBySourceType(Rtc::VideoSourceType::videoSourceScreenPrimary));

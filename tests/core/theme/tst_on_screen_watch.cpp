@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include "support/patient_waits.h"
 
 // Covering a window is an X11 matter.
 class OnScreenWatchTest : public QObject {

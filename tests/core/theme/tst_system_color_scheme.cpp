@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ private Q_SLOTS:
                 output += child.readAllStandardOutput();
                 return output;
             };
-            QVERIFY2(QTest::qWaitFor([&] { return read().contains("subscribed"); }, 10000), qPrintable(QString::number(start)));
+            QVERIFY2(QTest::qWaitFor([&] { return read().contains("subscribed"); }, VelmorTest::patienceMs), qPrintable(QString::number(start)));
             QVERIFY2(output.contains("subscribed 1"), output.constData());
             portal.flip(prefersDark);
             const bool followed = QTest::qWaitFor([&] { return read().contains("dark"); }, 5000);

@@ -26,6 +26,7 @@
 #include "dev_server_store.h"
 #include "support/call_screen_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -277,13 +278,13 @@ private slots:
         QCOMPARE(rig.view().controls()->controls().size(), 2);
         QElapsedTimer clock;
         rig.press(B::end);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::ended; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::ended; }, VelmorTest::patienceMs));
         clock.start();
         QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Call ended"));
         QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + seed.callId()});
         // A second notification within the 900 ms schedules nothing more.
         awaitTask(rig.call().end());
-        QVERIFY(QTest::qWaitFor([&] { return closed.count() > 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.count() > 0; }, VelmorTest::patienceMs));
         QVERIFY(clock.elapsed() >= 800);
         QVERIFY(!page.isVisible());
         QTest::qWait(1000);
@@ -314,7 +315,7 @@ private slots:
         else
             QTest::keyClick(&page, Qt::Key_Escape);
         QVERIFY(page.isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, VelmorTest::patienceMs));
         QCOMPARE(rig.client.hangUps.size(), 1);
         QVERIFY(rig.client.hangUps.first().startsWith(QStringLiteral("cancel:")));
         delete rig.page;
@@ -341,7 +342,7 @@ private slots:
         QCOMPARE(rig.engines->last()->argsOf(QStringLiteral("setupRemoteVideo")).mid(0, 2),
                  (QStringList{"3", rig.call().seed().channelName()}));
         delete rig.page;
-        QVERIFY(QTest::qWaitFor([&] { return rig.engines->released == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.engines->released == 1; }, VelmorTest::patienceMs));
     }
 
     // An outgoing video call shows the member's own camera while it rings, still "Calling…".
@@ -376,14 +377,14 @@ private slots:
         QCOMPARE(box.top(), 110);
         QCOMPARE(rig.view().width() - box.right() - 1, 24);
         rig.press(B::camera);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().localVideoMuted(); }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().localVideoMuted(); }, VelmorTest::patienceMs));
         QVERIFY(!rig.view().videoStage()->showsLocalVideo());
         QCOMPARE(rig.view().videoStage()->previewLetter(), QStringLiteral("M"));
         QCOMPARE(rig.view().controls()->button(B::camera)->values().label, QStringLiteral("Video off"));
         rig.press(B::camera);
-        QVERIFY(QTest::qWaitFor([&] { return engine->countOf(QStringLiteral("startPreview")) == previews + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return engine->countOf(QStringLiteral("startPreview")) == previews + 1; }, VelmorTest::patienceMs));
         rig.press(B::microphone);
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().localAudioMuted(); }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().localAudioMuted(); }, VelmorTest::patienceMs));
         QCOMPARE(rig.view().controls()->button(B::microphone)->values().label, QStringLiteral("Unmute"));
         delete rig.page;
     }
@@ -400,7 +401,7 @@ private slots:
         ScreenSharePicker* picker = rig.page->picker();
         rig.press(B::share);
         QVERIFY(picker->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return picker->state() == ScreenSharePicker::State::sources; }));
+        QVERIFY(QTest::qWaitFor([&] { return picker->state() == ScreenSharePicker::State::sources; }, VelmorTest::patienceMs));
         QCOMPARE(picker->cardCount(), 2);
         QCOMPARE(engine->countOf(QStringLiteral("getScreenCaptureSources")), 1);
         const QList<ScreenShareSourceCard*> cards = picker->findChildren<ScreenShareSourceCard*>();
@@ -414,11 +415,11 @@ private slots:
         rig.press(B::share);
         QVERIFY(!picker->isVisible());
         capture.open();
-        QVERIFY(QTest::qWaitFor([&] { return rig.call().isScreenSharing(); }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().isScreenSharing(); }, VelmorTest::patienceMs));
         QCOMPARE(rig.view().controls()->button(B::share)->values().label, QStringLiteral("Stop share"));
         QVERIFY(!rig.view().controls()->button(B::switchCamera));
         rig.press(B::share);
-        QVERIFY(QTest::qWaitFor([&] { return !rig.call().isScreenSharing(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.call().isScreenSharing(); }, VelmorTest::patienceMs));
         QCOMPARE(engine->countOf(QStringLiteral("stopScreenCaptureBySourceType")), 1);
         QCOMPARE(engine->countOf(QStringLiteral("getScreenCaptureSources")), 1);
         delete rig.page;
@@ -432,7 +433,7 @@ private slots:
         Gate& join = rig.engines->hold(QStringLiteral("joinChannel"));
         rig.open(rig.startOutgoing(true));
         rig.press(B::share);
-        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }, VelmorTest::patienceMs));
         QVERIFY(rig.page->picker()->isVisible());
         QTest::keyClick(rig.page->picker(), Qt::Key_Escape);
         QVERIFY(!rig.page->picker()->isVisible());
@@ -440,7 +441,7 @@ private slots:
         QVERIFY(rig.waitForEngine());
         rig.engines->fail(QStringLiteral("getScreenCaptureSources"));
         rig.press(B::share);
-        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }, VelmorTest::patienceMs));
         delete rig.page;
     }
 
@@ -488,16 +489,16 @@ private slots:
         const QString callId = rig.call().seed().callId();
         if (answer) {
             rig.pressAsUser(B::answer);
-            QVERIFY(QTest::qWaitFor([&] { return rig.client.answers == 1 && rig.call().engine(); }));
+            QVERIFY(QTest::qWaitFor([&] { return rig.client.answers == 1 && rig.call().engine(); }, VelmorTest::patienceMs));
             rig.pressAsUser(B::end);
-            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }, VelmorTest::patienceMs));
             QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("end:") + callId});
         } else {
             rig.pressAsUser(B::decline);
-            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.client.hangUps.isEmpty(); }, VelmorTest::patienceMs));
             QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("decline:") + callId});
         }
-        QVERIFY(QTest::qWaitFor([&] { return *done; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, VelmorTest::patienceMs));
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), dialog);
         QCOMPARE(typed->text(), QStringLiteral("A caption I was writing"));
@@ -516,15 +517,15 @@ private slots:
         QCOMPARE(rig.page->geometry(), over());
         QCOMPARE(rig.view().geometry(), rig.page->rect());
         awaitTask(rig.call().end());
-        QVERIFY(QTest::qWaitFor([&] { return *presented; }, 3000));
-        QVERIFY(QTest::qWaitFor([&] { return rig.window.findChild<CallSessionPage*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return *presented; }, VelmorTest::patienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return rig.window.findChild<CallSessionPage*>() == nullptr; }, VelmorTest::patienceMs));
 
         auto gone = std::make_unique<QWidget>();
         CallSessionScreenHost second(gone.get());
         const std::shared_ptr<bool> again = rig.present(rig.newController(rig.startOutgoing(false)), &second);
         QVERIFY(!*again);
         gone.reset();
-        QVERIFY(QTest::qWaitFor([&] { return *again; }));
+        QVERIFY(QTest::qWaitFor([&] { return *again; }, VelmorTest::patienceMs));
     }
 
     // ---- The program or the workspace going away ----
@@ -560,7 +561,7 @@ private slots:
         }
         if (answered && !incoming) {
             rig.server->setCallStatus(seed.callId(), QStringLiteral("answered"));
-            QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::connecting; }));
+            QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::connecting; }, VelmorTest::patienceMs));
         }
         if (answered && incoming) {
             rig.engine()->fireUserJoined(3);
@@ -580,7 +581,7 @@ private slots:
         QCOMPARE(rig.host.hangUpOpenCalls(), 0);
         rig.host.hangUpOpenCallsAndWait();
         delete rig.page;
-        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, VelmorTest::patienceMs));
         QCOMPARE(rig.client.hangUps.size(), 1);
         QCOMPARE(int(rig.dev().requestsFor(endpoint).size()), 1);
     }
@@ -616,7 +617,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(rig.client.hangUps.size(), 1);
         // The host hears the screen has closed, as after End.
-        QVERIFY(QTest::qWaitFor([&] { return *done; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, VelmorTest::patienceMs));
     }
 
     // A slow server holds the quit no longer than the limit; the request has gone out. A call
@@ -634,17 +635,17 @@ private slots:
         QVERIFY(clock.elapsed() < 1500);
         QCOMPARE(int(rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size()), 1);
         delete rig.page;
-        QVERIFY(QTest::qWaitFor([&] { return *done; }));
+        QVERIFY(QTest::qWaitFor([&] { return *done; }, VelmorTest::patienceMs));
 
         CallScreenRig ended;
         const std::shared_ptr<bool> shown = ended.present(ended.quickController(ended.startOutgoing(false)));
         QVERIFY(ended.page);
         ended.server->setCallStatus(ended.call().seed().callId(), QStringLiteral("declined"));
-        QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }));
+        QVERIFY(QTest::qWaitFor([&] { return ended.call().phase() == Phase::ended; }, VelmorTest::patienceMs));
         QCOMPARE(ended.host.hangUpOpenCalls(), 0);
         QVERIFY(ended.client.hangUps.isEmpty());
         delete ended.page;
-        QVERIFY(QTest::qWaitFor([&] { return *shown; }));
+        QVERIFY(QTest::qWaitFor([&] { return *shown; }, VelmorTest::patienceMs));
     }
 };
 

@@ -25,6 +25,7 @@
 #include "features/messenger/presentation/calls/screen_share_picker.h"
 #include "support/call_screen_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 // Every phase of the call screen at a desktop window size: the buttons stay inside the screen,
 // apart from each other and clear of the top bar, and the preview box stays inside the stage.
@@ -128,7 +129,7 @@ private slots:
             } else {
                 g.engine()->fireJoinChannelSuccess();
                 g.server->setCallStatus(call.seed().callId(), QStringLiteral("answered"));
-                QVERIFY(QTest::qWaitFor([&] { return call.phase() == ChatCallPhase::connecting; }));
+                QVERIFY(QTest::qWaitFor([&] { return call.phase() == ChatCallPhase::connecting; }, VelmorTest::patienceMs));
                 if (scenario != QLatin1String("video-camera-off"))
                     g.page->view()->localVideoSink()->setVideoFrame(
                         patternFrame({640, 360}, QColor(0x3A4F7A), QColor(0x7C5C9E)));
@@ -138,7 +139,7 @@ private slots:
                     g.engine()->fireUserJoined(3);
                     g.page->view()->remoteVideoSink()->setVideoFrame(
                         patternFrame({1280, 720}, QColor(0x0F766E), QColor(0x1E3A8A)));
-                    QVERIFY(QTest::qWaitFor([&] { return call.callDuration() >= std::chrono::seconds(65); }));
+                    QVERIFY(QTest::qWaitFor([&] { return call.callDuration() >= std::chrono::seconds(65); }, VelmorTest::patienceMs));
                 }
                 if (scenario == QLatin1String("video-muted"))
                     awaitTask(call.toggleLocalVideoMuted());
@@ -146,7 +147,7 @@ private slots:
                     CallActionButton* share = g.page->view()->controls()->button(CallScreenRules::Button::share);
                     QTest::mouseClick(share, Qt::LeftButton, {}, QPoint(share->width() / 2, 30));
                     QVERIFY(QTest::qWaitFor(
-                        [&] { return g.page->picker()->state() == ScreenSharePicker::State::sources; }));
+                        [&] { return g.page->picker()->state() == ScreenSharePicker::State::sources; }, VelmorTest::patienceMs));
                 }
                 if (scenario == QLatin1String("sharing")) {
                     awaitTask(call.startScreenShare(g.engines->screenSources.first()));

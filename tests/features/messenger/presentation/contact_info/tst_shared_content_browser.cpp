@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include "support/patient_waits.h"
 
 namespace {
 

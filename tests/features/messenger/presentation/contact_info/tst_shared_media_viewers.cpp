@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include "support/patient_waits.h"
 
 using std::chrono::milliseconds;
 

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
+#include "support/patient_waits.h"
 
 using namespace std::chrono_literals;
 
@@ -888,7 +889,7 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation* animation = view.animationOf(gif);
     QVERIFY(animation && animation->isPlaying());
     const int first = animation->frameNumber();
-    QVERIFY(QTest::qWaitFor([&] { return view.animationOf(gif)->frameNumber() != first; }));
+    QVERIFY(QTest::qWaitFor([&] { return view.animationOf(gif)->frameNumber() != first; }, VelmorTest::patienceMs));
     // A new frame repaints its own row, not the screen.
     QTRY_COMPARE(view.lastPaintedRows(), 1);
 

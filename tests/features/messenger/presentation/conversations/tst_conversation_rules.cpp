@@ -616,21 +616,21 @@ void ConversationRulesTest::rowsSayWhatTheBubbleShows_data() {
     QTest::addColumn<bool>("mine");
     QTest::addColumn<qint64>("voiceMs");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("story reply") << QStringLiteral(R"({"message_id":"1","message":"Lovely sunset","message_type":"story_reply",)"
-                                                   R"("story":{"story_id":4,"text":"","author":{"user_fullname":"Inês Costa"}}})")
+    QTest::newRow("story reply") << QStringLiteral("{\"message_id\":\"1\",\"message\":\"Lovely sunset\",\"message_type\":\"story_reply\","
+                                                   "\"story\":{\"story_id\":4,\"text\":\"\",\"author\":{\"user_fullname\":\"Inês Costa\"}}}")
                                  << true << qint64(0)
                                  << QStringLiteral("You, You replied to story, Inês Costa, Lovely sunset, Sent, 2 hours ago");
-    QTest::newRow("sticker") << QStringLiteral(R"({"message_id":"2","sticker":"https://x.example/s.png","sticker_title":"Gold star"})")
+    QTest::newRow("sticker") << QStringLiteral("{\"message_id\":\"2\",\"sticker\":\"https://x.example/s.png\",\"sticker_title\":\"Gold star\"}")
                              << false << qint64(0) << QStringLiteral("Lena, Sticker, Gold star, 2 hours ago");
-    QTest::newRow("gif with caption") << QStringLiteral(R"({"message_id":"3","message":"🤩","image":"https://x.example/a/party.GIF"})")
+    QTest::newRow("gif with caption") << QStringLiteral("{\"message_id\":\"3\",\"message\":\"🤩\",\"image\":\"https://x.example/a/party.GIF\"}")
                                       << true << qint64(0) << QStringLiteral("You, GIF, 🤩, Sent, 2 hours ago");
-    QTest::newRow("photo with caption") << QStringLiteral(R"({"message_id":"4","message":"Poster night","image":"https://x.example/p.jpg","edited":true})")
+    QTest::newRow("photo with caption") << QStringLiteral("{\"message_id\":\"4\",\"message\":\"Poster night\",\"image\":\"https://x.example/p.jpg\",\"edited\":true}")
                                         << false << qint64(0) << QStringLiteral("Lena, Photo, Poster night, 2 hours ago, Edited");
-    QTest::newRow("voice note with its length") << QStringLiteral(R"({"message_id":"5","voice_note":"https://x.example/v.wav"})")
+    QTest::newRow("voice note with its length") << QStringLiteral("{\"message_id\":\"5\",\"voice_note\":\"https://x.example/v.wav\"}")
                                                << false << qint64(72000) << QStringLiteral("Lena, Voice note, 01:12, 2 hours ago");
-    QTest::newRow("voice note not yet opened") << QStringLiteral(R"({"message_id":"6","voice_note":"https://x.example/v.wav"})")
+    QTest::newRow("voice note not yet opened") << QStringLiteral("{\"message_id\":\"6\",\"voice_note\":\"https://x.example/v.wav\"}")
                                               << false << qint64(0) << QStringLiteral("Lena, Voice note, 2 hours ago");
-    QTest::newRow("own text") << QStringLiteral(R"({"message_id":"7","message":"See you"})") << true << qint64(0)
+    QTest::newRow("own text") << QStringLiteral("{\"message_id\":\"7\",\"message\":\"See you\"}") << true << qint64(0)
                               << QStringLiteral("You, See you, Sent, 2 hours ago");
 }
 

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "support/patient_waits.h"
 
 using namespace std::chrono_literals;
 

@@ -4,6 +4,7 @@
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Dialog {
     {
         accounts.open();
     }
-    bool loaded() { return QTest::qWaitFor([this] { return !accounts.fields().loading; }); }
+    bool loaded() { return QTest::qWaitFor([this] { return !accounts.fields().loading; }, VelmorTest::patienceMs); }
     template <typename T>
     bool run(QCoro::Task<T> task)
     {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidgetAction>
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "features/messenger/presentation/settings/settings_section_tile.h"
 #include "core/theme/app_icon_glyph.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 

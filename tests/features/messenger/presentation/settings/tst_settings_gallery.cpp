@@ -14,6 +14,7 @@
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 // The settings section in the workspace page as a member sees it, on this machine's own
 // devices, at both window sizes, in both themes and in English and Arabic. With
@@ -48,7 +49,7 @@ struct SettingsPageRig : WorkspacePageRig {
             const WorkspaceFields& f = fields();
             return settings()->isVisible() && !f.isLoadingAudioDevices && !f.isLoadingBlockedUsers
                 && !f.blockedUsers.isEmpty();
-        }) && (QTest::qWait(120), true);
+        }, VelmorTest::patienceMs) && (QTest::qWait(120), true);
     }
 };
 
@@ -82,12 +83,12 @@ private slots:
         if (!g.fields().voiceNoteInputDevices.isEmpty()) {
             const QString mic = g.fields().voiceNoteInputDevices.last().id;
             steps.saveVoiceNoteInputDevice(mic);
-            QVERIFY(QTest::qWaitFor([&] { return g.fields().voiceNoteInputDeviceId == mic; }));
+            QVERIFY(QTest::qWaitFor([&] { return g.fields().voiceNoteInputDeviceId == mic; }, VelmorTest::patienceMs));
         }
         if (!g.fields().callInputDevices.isEmpty()) {
             const QString mic = g.fields().callInputDevices.last().id;
             steps.saveCallInputDevice(mic);
-            QVERIFY(QTest::qWaitFor([&] { return g.fields().callInputDeviceId == mic; }));
+            QVERIFY(QTest::qWaitFor([&] { return g.fields().callInputDeviceId == mic; }, VelmorTest::patienceMs));
         }
         const QString dir = qEnvironmentVariable("VELMOR_SHOTS_DIR");
         for (const auto& data : AudioSettingsRules::sections()) {
@@ -128,7 +129,7 @@ private slots:
             QComboBox* combo = g.settings()->sectionContent()->findChild<DeviceDropdown*>()->comboBox();
             combo->setCurrentIndex(combo->count() - 1);
             Q_EMIT combo->activated(combo->count() - 1);
-            QVERIFY(QTest::qWaitFor([&] { return g.fields().voiceNoteInputDeviceId == chosen; }));
+            QVERIFY(QTest::qWaitFor([&] { return g.fields().voiceNoteInputDeviceId == chosen; }, VelmorTest::patienceMs));
             QCOMPARE(g.rig.preferences.getString(key), std::optional<QString>(chosen));
             kept.insert(key, chosen);
         }
@@ -152,14 +153,14 @@ private slots:
             });
         g.page->state()->steps<WorkspaceOutgoingCallSteps>().startVideoCall(QStringLiteral("3"));
         SnackBarHost* bar = g.page->shell()->snackBars();
-        QVERIFY(QTest::qWaitFor([bar] { return bar->isShowing() && bar->actionButton()->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([bar] { return bar->isShowing() && bar->actionButton()->isVisible(); }, VelmorTest::patienceMs));
         QCOMPARE(bar->actionButton()->text(), QStringLiteral("Open Settings"));
         bar->actionButton()->click();
-        QVERIFY(QTest::qWaitFor([&launched] { return !launched.isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&launched] { return !launched.isEmpty(); }, VelmorTest::patienceMs));
         QCOMPARE(launched.first(), QStringLiteral("gnome-control-center camera"));
         QVERIFY(QTest::qWaitFor([bar] {
             return bar->message() == QStringLiteral("Camera settings opened. Enable camera access for this app, then try again.");
-        }));
+        }, VelmorTest::patienceMs));
     }
 };
 

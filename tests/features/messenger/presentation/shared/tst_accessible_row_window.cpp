@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QtTest>
+#include "support/patient_waits.h"
 
 namespace {
 

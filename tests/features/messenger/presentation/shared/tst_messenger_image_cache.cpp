@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void TestMessengerImageCache::keepsTheBytesOfAnimatedPicturesOnly() {
     QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
     cache.request(gif);
     cache.request(still);
-    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 2; }, VelmorTest::patienceMs));
     QCOMPARE(cache.cachedAnimation(QUrl(gif)), animatedGif());
     QCOMPARE(cache.image(gif).size(), QSize(4, 4));  // the first frame stands in where nothing plays
     QVERIFY(cache.cachedAnimation(QUrl(still)).isEmpty());

@@ -35,6 +35,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/patient_waits.h"
 
 using namespace std::chrono_literals;
 

@@ -48,6 +48,7 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ struct PageRig : WorkspacePageRig {
     {
         Q_EMIT shell().sidebar()->accountsRequested();
         ConnectedAccountsDialog* dialog = page->accountsDialog();
-        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->body() == ConnectedAccountsDialog::Body::list; }))
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->body() == ConnectedAccountsDialog::Body::list; }, VelmorTest::patienceMs))
             return nullptr;
         return dialog;
     }
@@ -723,7 +724,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             screen = rig.page->findChild<CallSessionPage*>();
             return screen && screen->isVisible() && !screen->controller()->seed().callId().isEmpty();
-        }));
+        }, VelmorTest::patienceMs));
         const QString callId = screen->controller()->seed().callId();
         const auto cancels = [&rig] { return rig.rig.dev().requestsFor(QStringLiteral("chatCallCancel")).size(); };
         QCOMPARE(cancels(), size_t(0));

@@ -53,6 +53,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct PageRig : WorkspacePageRig {
             QAccessible::queryAccessibleInterface(shell().sidebar()->itemButtons().at(int(section)));
         if (!act(item))
             return false;
-        return QTest::qWaitFor([&] { return fields().selectedSectionIndex == int(section); }) && settle();
+        return QTest::qWaitFor([&] { return fields().selectedSectionIndex == int(section); }, VelmorTest::patienceMs) && settle();
     }
     EmojiPickerPanel* openPicker()
     {
@@ -80,7 +81,7 @@ struct PageRig : WorkspacePageRig {
         QTest::qWaitFor([&] {
             panel = window.findChild<EmojiPickerPanel*>();
             return panel && panel->isVisible();
-        });
+        }, VelmorTest::patienceMs);
         return panel && panel->isVisible() ? panel : nullptr;
     }
 };
@@ -549,7 +550,7 @@ private slots:
             if (!act(row, QAccessibleActionInterface::showMenuAction()))
                 return nullptr;
             MessageMenuOverlay* overlay = nullptr;
-            if (!QTest::qWaitFor([&] { return (overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible(); }))
+            if (!QTest::qWaitFor([&] { return (overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible(); }, VelmorTest::patienceMs))
                 return nullptr;
             for (QAbstractButton* b : overlay->findChildren<QAbstractButton*>())
                 if (b->accessibleName() == AppTranslations::text(key))

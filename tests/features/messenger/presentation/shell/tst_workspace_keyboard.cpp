@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ struct KeyboardRig : WorkspacePageRig {
     bool openSection(WorkspaceSection section)
     {
         shell().sidebar()->itemButtons().at(int(section))->click();
-        return QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }) && settle();
+        return QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }, VelmorTest::patienceMs) && settle();
     }
     // Every section after the chats, then every settings page, in turn; `each` is told where.
     bool walkSections(const std::function<void(const QString&, WorkspaceSection)>& each)
@@ -93,7 +94,7 @@ struct KeyboardRig : WorkspacePageRig {
         AudioSettingsPage* settings = shell().settingsPage();
         for (int i = 0; i < 5; ++i) {
             settings->tile(AudioSettingsPage::Section(i))->click();
-            if (!QTest::qWaitFor([&] { return settings->currentSection() == AudioSettingsPage::Section(i); }))
+            if (!QTest::qWaitFor([&] { return settings->currentSection() == AudioSettingsPage::Section(i); }, VelmorTest::patienceMs))
                 return false;
             QTest::qWait(100);
             each(QStringLiteral("settings %1").arg(i), WorkspaceSection::settings);
@@ -146,7 +147,7 @@ bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& t
 {
     emoji->setFocus(Qt::TabFocusReason);
     QTest::keyClick(emoji, Qt::Key_Space);
-    if (!QTest::qWaitFor([picker] { return picker->isVisible(); }))
+    if (!QTest::qWaitFor([picker] { return picker->isVisible(); }, VelmorTest::patienceMs))
         return false;
     for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
         if (button->isCheckable() && button->text().contains(tab))
@@ -282,7 +283,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             picker = rig.window.findChild<EmojiPickerPanel*>();
             return picker && picker->isVisible();
-        }));
+        }, VelmorTest::patienceMs));
         for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
             for (QAbstractButton* button : picker->findChildren<QAbstractButton*>())
                 if (button->text() == tab && button->isCheckable())
@@ -806,7 +807,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             dialog = rig.window.findChild<QDialog*>(QStringLiteral("reportUserDialog"));
             return dialog && dialog->isVisible();
-        }));
+        }, VelmorTest::patienceMs));
         dialog->activateWindow();
         dialog->setFocus();
         QVERIFY(QApplication::focusWidget() != opener);

@@ -33,6 +33,7 @@
 #include <QTextDocument>
 
 #include <functional>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& v
     Q_EMIT rig.shell().sidebar()->accountsRequested();
     if (!QTest::qWaitFor([&] {
             return rig.page->accountsDialog() && rig.page->accountsDialog()->body() == ConnectedAccountsDialog::Body::list;
-        }))
+        }, VelmorTest::patienceMs))
         return false;
     visit(QStringLiteral("accounts"));
     closeDialogs();
@@ -191,7 +192,7 @@ bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& v
                     if (qobject_cast<QDialog*>(w) && w->isVisible())
                         return true;
                 return false;
-            }))
+            }, VelmorTest::patienceMs))
             return false;
         visit(QStringLiteral("story ") + tile->accessibleName());
         closeDialogs();
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             report = rig.window.findChild<QDialog*>(QStringLiteral("reportUserDialog"));
             return report && report->isVisible();
-        }));
+        }, VelmorTest::patienceMs));
         walk(QStringLiteral("report dialog"));
         // Its texts, English ones too, start at the dialog's start edge.
         for (QLabel* label : report->findChildren<QLabel*>())

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QTest>
+#include "support/patient_waits.h"
 
 namespace {
 

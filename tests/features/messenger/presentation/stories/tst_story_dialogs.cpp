@@ -28,6 +28,7 @@
 #include "support/fake_media_player.h"
 #include "support/markup_probe.h"
 #include "support/workspace_fakes.h"
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "support/workspace_page_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "support/patient_waits.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         state->setSearchText(QString());
         state->chooseStatusFilter(QStringLiteral("closed"));  // fast, newer
-        QVERIFY(QTest::qWaitFor([this] { return !state->isLoading(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return !state->isLoading(); }, VelmorTest::patienceMs));
         QVERIFY(waitSettled());
         QTest::qWait(500);  // the slow answer has come and gone
         // The four closed tickets, and the open one put first since the filter excludes it.

@@ -10,6 +10,7 @@
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool openConversation(WorkspaceRig& rig, const QString& id)
     return QTest::qWaitFor([&] {
         const auto& f = rig.fields();
         return !f.isLoadingConversation && f.activeConversation && f.activeConversation->conversationId() == id;
-    }) && rig.settle();
+    }, VelmorTest::patienceMs) && rig.settle();
 }
 
 const ChatConversationSummary* row(const WorkspaceRig& rig, const QString& id)
@@ -324,7 +325,7 @@ private slots:
         slow.delayMs = 600;
         rig.dev().setFault(key, slow);
         auto task = rig.state->steps<Steps>().toggleActiveConversationBlock();
-        QVERIFY(QTest::qWaitFor([&] { return rig.dev().requestsFor(key).size() == asked + 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.dev().requestsFor(key).size() == asked + 1; }, VelmorTest::patienceMs));
         // The member clicks another conversation; its load is still on the way when the block ends.
         Gate opening;
         rig.chat.conversationGate = &opening;
@@ -353,7 +354,7 @@ private slots:
         Gate gate;
         rig.chat.conversationGate = &gate;
         auto task = rig.state->steps<Steps>().toggleActiveConversationBlock();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().activeConversation->blockedByMe(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().activeConversation->blockedByMe(); }, VelmorTest::patienceMs));
         QVERIFY(rig.fields().activeConversation->isBlocked());
         QVERIFY(!rig.fields().activeConversation->canSendMessages());
         rig.chat.conversationGate = nullptr;

@@ -11,6 +11,7 @@
 #include "support/scripted_rtc_engine.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -57,11 +58,11 @@ struct CallWorkspace {
     QString ring(qint64 from = lena) { return dev().simulateIncomingCall(from, maya, true); }
     // A poll that may present a screen (and then waits for it): not awaited.
     void pollInBackground() { rig.loading().pollChats(); }
-    bool waitForScreens(int count) { return QTest::qWaitFor([&] { return host.seeds.size() == count && host.isOpen(); }); }
+    bool waitForScreens(int count) { return QTest::qWaitFor([&] { return host.seeds.size() == count && host.isOpen(); }, VelmorTest::patienceMs); }
     bool closeScreen()
     {
         host.close();
-        return QTest::qWaitFor([&] { return !fields().isCallScreenOpen && !fields().isStartingCall; });
+        return QTest::qWaitFor([&] { return !fields().isCallScreenOpen && !fields().isStartingCall; }, VelmorTest::patienceMs);
     }
     QString serverStatus(const QString& callId)
     {
@@ -195,7 +196,7 @@ private slots:
                  QStringList{QStringLiteral("[CALL][UI] Presenting call screen: callId=%1, direction=incoming, "
                                             "remoteUserId=%2, remoteName=\"%3\", remotePicture=\"%4\"")
                                  .arg(callId, shown.remoteUserId(), shown.remoteName(), shown.remotePicture())});
-        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }));
+        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }, VelmorTest::patienceMs));
 
         const QString conversation = QStringLiteral("101");  // maya and lena
         const QString text = QStringLiteral("Are you there? I am calling you");
@@ -203,7 +204,7 @@ private slots:
         const int pages = w.rig.chat.conversationPageRequests;
         const auto checks = w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size();
         w.rig.pollTimer()->fire();
-        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages && !w.fields().isPolling; }));
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages && !w.fields().isPolling; }, VelmorTest::patienceMs));
         QVERIFY(w.rig.poll());
         QCOMPARE(w.rig.chat.conversationPageRequests, pages + 2);
         QCOMPARE(w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size(), checks);
@@ -221,8 +222,8 @@ private slots:
         awaitTask(w.host.current->end());
         QVERIFY(w.closeScreen());
         QCOMPARE(w.serverStatus(callId), QStringLiteral("ended"));
-        QVERIFY(QTest::qWaitFor([&] { return w.dev().requestsFor(QStringLiteral("chatCalls")).size() == logLoads + 1; }));
-        QVERIFY(QTest::qWaitFor([&] { return w.fields().calls.size() == listed + 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return w.dev().requestsFor(QStringLiteral("chatCalls")).size() == logLoads + 1; }, VelmorTest::patienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return w.fields().calls.size() == listed + 1; }, VelmorTest::patienceMs));
         const ChatCallHistoryItem newest = w.fields().calls.first();
         QVERIFY(newest.isIncoming());
         QVERIFY(newest.answered());
@@ -269,7 +270,7 @@ private slots:
         w.outgoing().startAudioCall(QString::number(kenji));
         QVERIFY(w.waitForScreens(1));
         QCOMPARE(w.host.seeds.first().direction(), ChatCallDirection::outgoing);
-        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }, VelmorTest::patienceMs));
         QVERIFY(w.fields().presentedIncomingCallIds.isEmpty());
         QCOMPARE(w.host.seeds.size(), 1);
         // Closing the outgoing screen reloads the workspace, whose first poll shows the ring.
@@ -383,7 +384,7 @@ private slots:
         // call that rang meanwhile.
         const int pages = w.rig.chat.conversationPageRequests;
         w.host.close();
-        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages; }));
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.chat.conversationPageRequests > pages; }, VelmorTest::patienceMs));
         QVERIFY(w.waitForScreens(2));
         QCOMPARE(w.host.seeds.last().direction(), ChatCallDirection::incoming);
         QCOMPARE(w.fields().activeConversationId.value_or(QString()), QStringLiteral("101"));
@@ -542,8 +543,8 @@ private slots:
         w.pollInBackground();
         QVERIFY(w.waitForScreens(1));
         QCOMPARE(w.host.seeds.first().callId(), ringing);
-        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isStartingCall; }, 3000));
-        QVERIFY(QTest::qWaitFor([&] { return !w.dev().requestsFor(QStringLiteral("chatCallCancel")).empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !w.fields().isStartingCall; }, VelmorTest::patienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return !w.dev().requestsFor(QStringLiteral("chatCallCancel")).empty(); }, VelmorTest::patienceMs));
         QCOMPARE(w.host.seeds.size(), 1);
         const Json started = LoopbackServer::bodyOf(w.starts().back());
         QVERIFY(started["to_user_id"] == Json(kenji));

@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ struct ComposeRig {
         return QTest::qWaitFor([&] {
             return !f().isLoadingConversation && f().activeConversation &&
                    (conversationId.isEmpty() || f().activeConversation->conversationId() == conversationId);
-        }) && WorkspaceRig::settle(*state);
+        }, VelmorTest::patienceMs) && WorkspaceRig::settle(*state);
     }
     QStringList texts() const {
         QStringList out;
@@ -106,7 +107,7 @@ struct ComposeRig {
     bool sendAndWait(const QString& text) {
         state->setComposerText(text);
         compose().sendMessage();
-        return QTest::qWaitFor([&] { return idle(); }) && WorkspaceRig::settle(*state);
+        return QTest::qWaitFor([&] { return idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*state);
     }
 };
 
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(int(r.texts().size()), before);
         // The next try goes through with the same text.
         r.compose().sendMessage();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QCOMPARE(r.texts().last(), QStringLiteral("do not lose me"));
         QVERIFY(r.f().composerText.isEmpty());
     }
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(r.open(QStringLiteral("106")));
         r.state->setComposerText(QStringLiteral("draft for 106"));
         gate.open();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("106"));
         QVERIFY(!r.texts().contains(QStringLiteral("for 105 only")));
         QCOMPARE(r.f().composerText, QStringLiteral("draft for 106"));
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(r.f().errorMessage);
 
         r.compose().sendMessage();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QVERIFY(!r.f().editingMessage);
         QVERIFY(r.f().composerText.isEmpty());
         QCOMPARE(r.texts().last(), QStringLiteral("second wording"));
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(r.open(QStringLiteral("105")));
         r.rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::httpStatus(500));
         r.state->selectThread(QStringLiteral("106"), QString());
-        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingConversation; }));
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingConversation; }, VelmorTest::patienceMs));
         QVERIFY(r.f().errorMessage);
         QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("105"));
         QCOMPARE(r.f().activeConversationId, std::optional(QStringLiteral("105")));
@@ -314,7 +315,7 @@ private Q_SLOTS:
         r.chat.sendGate = nullptr;
         r.state->setComposerText(QStringLiteral("first part and then more"));
         gate.open();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QCOMPARE(r.texts().last(), QStringLiteral("first part"));
         QCOMPARE(r.f().composerText, QStringLiteral("and then more"));
 
@@ -387,7 +388,7 @@ private Q_SLOTS:
         r.compose().beginEditingMessage(mine);
         r.state->setComposerText(QStringLiteral("second wording"));
         r.compose().sendMessage();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QVERIFY(!r.f().editingMessage);
         QCOMPARE(r.texts().last(), QStringLiteral("second wording"));
         QCOMPARE(r.f().composerText, QStringLiteral("unsent draft"));
@@ -405,7 +406,7 @@ private Q_SLOTS:
         r.state->setComposerText(QStringLiteral("draft for 106"));
         const int shownIn106 = int(r.texts().size());
         gate.open();
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         QVERIFY(!r.f().errorMessage);
         QCOMPARE(int(r.texts().size()), shownIn106);
         QCOMPARE(r.f().composerText, QStringLiteral("draft for 106"));
@@ -435,7 +436,7 @@ private Q_SLOTS:
         r.compose().loadOlderMessages();
         QVERIFY(r.f().isLoadingOlderMessages);
         r.compose().loadOlderMessages();  // while one runs: nothing more is asked
-        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }, VelmorTest::patienceMs));
         const ChatMessageList& messages = r.f().activeConversation->messages();
         QVERIFY(messages.size() > first);
         for (qsizetype i = 1; i < messages.size(); ++i) QVERIFY(messages[i - 1].id().toLongLong() < messages[i].id().toLongLong());
@@ -444,7 +445,7 @@ private Q_SLOTS:
         r.compose().loadOlderMessages();
         QVERIFY(r.f().isLoadingOlderMessages);
         QVERIFY(r.open(QStringLiteral("105")));
-        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }));
+        QVERIFY(QTest::qWaitFor([&] { return !r.f().isLoadingOlderMessages; }, VelmorTest::patienceMs));
         QCOMPARE(r.f().activeConversation->conversationId(), QStringLiteral("105"));
         for (const ChatMessage& m : r.f().activeConversation->messages()) QVERIFY(m.conversationId() != id);
     }
@@ -573,7 +574,7 @@ private Q_SLOTS:
         QVERIFY(offer.action && offer.persistent);
         offer.action->onPressed();
         offer.action->onPressed();  // a second press while it goes sends nothing more
-        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }) && WorkspaceRig::settle(*r.state));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
         const ChatMessage last = r.f().activeConversation->messages().last();
         QCOMPARE(last.message(), QStringLiteral("the beach"));
         QVERIFY(last.image() && !last.image()->isEmpty());

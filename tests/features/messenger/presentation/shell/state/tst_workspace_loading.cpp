@@ -3,6 +3,7 @@
 #include "core/auth/auth_exception.h"
 #include "core/network/api_logger.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool open(WorkspaceRig& rig, const QString& conversationId)
         return !rig.fields().isLoadingConversation && rig.fields().activeConversation
             && rig.fields().activeConversation->conversationId() == conversationId
             && !rig.fields().isLoadingSharedContent;
-    });
+    }, VelmorTest::patienceMs);
 }
 
 } // namespace
@@ -272,7 +273,7 @@ private slots:
         const QStringList shownMessages = messageIds(rig.fields());
         rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::httpStatus(500));
         rig.state->selectThread(other, QString());
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingConversation; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingConversation; }, VelmorTest::patienceMs));
         QVERIFY(rig.fields().errorMessage);
         QCOMPARE(rig.fields().activeConversationId, std::optional(shown));
         QCOMPARE(rig.fields().activeConversation->conversationId(), shown);
@@ -305,11 +306,11 @@ private slots:
         };
         rig.chat.changeConversations.clear();
         auto poll = rig.loading().pollChats();
-        QVERIFY(QTest::qWaitFor([&] { return rig.chat.changeConversations == QStringList{first}; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.changeConversations == QStringList{first}; }, VelmorTest::patienceMs));
         rig.chat.changesGate = nullptr;
         QVERIFY(open(rig, second));
         changes.open();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }, VelmorTest::patienceMs));
         QVERIFY(!messageIds(rig.fields()).contains(QStringLiteral("999999")));
         QCOMPARE(rig.fields().activeConversation->conversationId(), second);
         QVERIFY(first != second);
@@ -381,7 +382,7 @@ private slots:
             rig.loading().pollChats();
             QCOMPARE(rig.chat.conversationPageRequests, before + 1);
             rig.chat.conversationsGate = &gate;
-            QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests == before + 2; }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests == before + 2; }, VelmorTest::patienceMs));
             ++before;
         } else {
             rig.chat.conversationsGate = &gate;
@@ -396,8 +397,8 @@ private slots:
         rig.chat.conversationsGate = nullptr;
 
         rig.loading().submitSearch(QStringLiteral("lena"));
-        QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests >= before + 2; }));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingWorkspace; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.conversationPageRequests >= before + 2; }, VelmorTest::patienceMs));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingWorkspace; }, VelmorTest::patienceMs));
         QCOMPARE(rig.fields().conversations.size(), qsizetype(1));
         gate.open();
         QVERIFY(rig.settle());
@@ -422,12 +423,12 @@ private slots:
         rig.chat.sharedContentGate = &shared;
         rig.chat.sharedContentConversations.clear();
         rig.state->selectThread(second, QString());
-        QVERIFY(QTest::qWaitFor([&] { return rig.chat.sharedContentConversations.size() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return rig.chat.sharedContentConversations.size() == 1; }, VelmorTest::patienceMs));
         rig.loading().loadSharedContent(first);  // e.g. a message with a link arrived for the first
         QVERIFY(rig.fields().isLoadingSharedContent);
         rig.chat.sharedContentGate = nullptr;
         shared.open();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingSharedContent; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isLoadingSharedContent; }, VelmorTest::patienceMs));
         QTest::qWait(20);
         QVERIFY(!rig.fields().isLoadingSharedContent);
         QVERIFY(rig.fields().sharedContent);

@@ -3,6 +3,7 @@
 
 #include "core/network/api_logger.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ private slots:
         QCOMPARE(raised.count(), 1);
         QVERIFY(QTest::qWaitFor([&] {
             return live.fields().activeConversation && live.fields().activeConversation->conversationId() == target;
-        }));
+        }, VelmorTest::patienceMs));
         QCOMPARE(live.fields().activeRecipientUserId, std::optional(live.fields().conversations.last().userId()));
         QVERIFY(!showedSpinner);
 

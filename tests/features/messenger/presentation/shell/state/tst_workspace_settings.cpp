@@ -11,6 +11,7 @@
 #include "support/scripted_rtc_engine.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ struct SettingsWorkspace {
             const WorkspaceFields& f = fields();
             return !f.isLoadingBlockedUsers && !f.isLoadingMoreBlockedUsers && !f.isLoadingAudioDevices
                 && !f.unblockingUserId && !f.isLoadingConversation;
-        }) && (QTest::qWait(30), true);
+        }, VelmorTest::patienceMs) && (QTest::qWait(30), true);
     }
     QStringList blockedIds() const {
         QStringList ids;
@@ -193,7 +194,7 @@ private slots:
         SettingsWorkspace ws;
         QVERIFY(ws.rig.startAndSettle());
         ws.rig.state->selectThread(QStringLiteral("108"), QString::number(viktor));
-        QVERIFY(QTest::qWaitFor([&ws] { return ws.fields().activeConversation.has_value() && !ws.fields().isLoadingConversation; }));
+        QVERIFY(QTest::qWaitFor([&ws] { return ws.fields().activeConversation.has_value() && !ws.fields().isLoadingConversation; }, VelmorTest::patienceMs));
         QVERIFY(!ws.fields().activeConversation->canSendMessages());
         ws.steps().loadBlockedUsers();
         QVERIFY(ws.settled());
@@ -205,7 +206,7 @@ private slots:
         // One at a time.
         ws.steps().unblockUserFromSettings(ws.fields().blockedUsers.value(0));
         // The message comes last, after the conversation and the list were read again.
-        QVERIFY(QTest::qWaitFor([&ws] { return !ws.rig.ui.snackBars.empty(); }));
+        QVERIFY(QTest::qWaitFor([&ws] { return !ws.rig.ui.snackBars.empty(); }, VelmorTest::patienceMs));
         QVERIFY(ws.settled());
         QCOMPARE(ws.dev().requestsFor(QStringLiteral("userUnblock")).size(), size_t(1));
         QVERIFY(ws.fields().activeConversation->canSendMessages());
@@ -337,7 +338,7 @@ private slots:
             QVERIFY(shown.persistent);
             const int launched = int(ws.launches.size());
             shown.action->onPressed();
-            QVERIFY(QTest::qWaitFor([&] { return ws.launches.size() > launched; }));
+            QVERIFY(QTest::qWaitFor([&] { return ws.launches.size() > launched; }, VelmorTest::patienceMs));
         }
     }
 
@@ -347,7 +348,7 @@ private slots:
         ws.permissions.camera = DesktopCameraPermissionStatus::denied;
         const int before = ws.permissions.cameraRequests;
         ws.steps().openCameraSettingsAction().onPressed();
-        QVERIFY(QTest::qWaitFor([&] { return !ws.rig.ui.snackBars.empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !ws.rig.ui.snackBars.empty(); }, VelmorTest::patienceMs));
         QCOMPARE(ws.permissions.cameraRequests, before + 1);
         QCOMPARE(ws.launches, QStringList{QStringLiteral("gnome-control-center")});
     }

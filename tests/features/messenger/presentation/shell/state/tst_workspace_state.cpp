@@ -10,6 +10,7 @@
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ private slots:
         DesktopWorkspaceServices desktop(&rig.auth, &rig.ui);
         WorkspaceState state(desktop.services(), WorkspaceInputs{});
         state.start();
-        QVERIFY(QTest::qWaitFor([&] { return !state.fields().isLoadingWorkspace && state.fields().activeConversation; }));
+        QVERIFY(QTest::qWaitFor([&] { return !state.fields().isLoadingWorkspace && state.fields().activeConversation; }, VelmorTest::patienceMs));
         QCOMPARE(state.fields().conversations.size(), 20);
         QVERIFY(state.pollTimer()->isActive());
         QCOMPARE(state.pollTimer()->interval(), std::chrono::milliseconds(3000));
@@ -84,7 +85,7 @@ private slots:
             QCOMPARE(rig.pollTimer()->interval(), std::chrono::milliseconds(expectedSeconds * 1000));
             const int before = rig.chat.conversationPageRequests;
             rig.pollTimer()->fire();
-            QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }));
+            QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }, VelmorTest::patienceMs));
             QCOMPARE(rig.chat.conversationPageRequests, before + 1);
         }
     }
@@ -274,7 +275,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(rig.fields().isPolling);  // still the new poll's
         QCOMPARE(rig.conversationIds(), samsRows);
-        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.fields().isPolling; }, VelmorTest::patienceMs));
     }
 
     void inlineErrors()

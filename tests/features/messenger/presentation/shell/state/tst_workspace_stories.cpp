@@ -5,6 +5,7 @@
 #include "core/network/api_logger.h"
 #include "support/workspace_rig.h"
 #include "translations/app_translations.h"
+#include "support/patient_waits.h"
 
 namespace {
 

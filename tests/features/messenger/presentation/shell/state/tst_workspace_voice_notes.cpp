@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/voice/voice_note_recorder.h"
 #include "support/fake_voice_note_recorder.h"
 #include "support/workspace_rig.h"
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ struct VoiceRig {
         return QTest::qWaitFor([&] {
             return fields().activeConversation && fields().activeConversation->conversationId() == id
                 && !fields().isLoadingConversation;
-        }) && rig.settle();
+        }, VelmorTest::patienceMs) && rig.settle();
     }
     // Discard (the file goes, the stale Retry sends nothing) or Retry (the note is sent and its
     // file goes); either way the offer is gone for good.
@@ -111,7 +112,7 @@ struct VoiceRig {
             QCOMPARE(sends(), sendsBefore);
         } else {
             offer.action->onPressed();
-            QVERIFY(QTest::qWaitFor([&] { return !fields().isUploadingAttachment; }) && rig.settle());
+            QVERIFY(QTest::qWaitFor([&] { return !fields().isUploadingAttachment; }, VelmorTest::patienceMs) && rig.settle());
             QCOMPARE(sends(), sendsBefore + 1);
             QVERIFY(fields().activeConversation->messages().last().voiceNote().has_value());
             QVERIFY(!QFile::exists(path));
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(v.fields().isRecordingVoiceNote);
         QCOMPARE(v.recorder->startedWith, std::nullopt);
         QVERIFY(v.toggle());
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
 
         v.rig.state->update([](WorkspaceFields& f) { f.voiceNoteInputDeviceId = QStringLiteral("mic-a"); });
         QVERIFY(v.toggle());
@@ -191,7 +192,7 @@ private slots:
         v.rig.state->setComposerText(QStringLiteral("  caption  "));
         const QString path = v.recorder->startedPath;
         QVERIFY(v.toggle());
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
         const auto sends = v.rig.dev().requestsFor(QStringLiteral("chatMessage"));
         QVERIFY(!sends.empty());
         QVERIFY(std::any_of(sends.begin(), sends.end(), [](const DevServerRequest& r) {
@@ -218,7 +219,7 @@ private slots:
         v.steps().toggleVoiceRecording();
         // Typed once the recording stopped: not the note's caption.
         v.rig.state->setComposerText(QStringLiteral("typed under the note"));
-        QVERIFY(QTest::qWaitFor([&] { return !v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote")).empty(); }, VelmorTest::patienceMs));
         const size_t sendsBefore = v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size();
 
         const QString sam = QString::number(v.rig.dev().memberId(QStringLiteral("sam")));
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(v.rig.settle());
         v.rig.state->setComposerText(QStringLiteral("sam writes"));
         const auto samsConversation = v.fields().activeConversation;
-        QVERIFY(QTest::qWaitFor([&] { return v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size() > sendsBefore; }));
+        QVERIFY(QTest::qWaitFor([&] { return v.rig.dev().requestsFor(QStringLiteral("chatMessage")).size() > sendsBefore; }, VelmorTest::patienceMs));
         QVERIFY(v.rig.settle());
 
         const auto sends = v.rig.dev().requestsFor(QStringLiteral("chatMessage"));
@@ -273,7 +274,7 @@ private slots:
         v.rig.dev().setFault(failing, DevServerFault::httpStatus(500, {}, 2));
         const size_t shown = v.rig.ui.snackBars.size();
         QVERIFY(v.toggle());
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }));
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
         QVERIFY(v.fields().errorMessage && v.fields().errorMessage->startsWith(QLatin1String("Unable to send voice note: ")));
         QVERIFY(QFile::exists(path));
         QVERIFY(v.steps().currentFile().isEmpty());
@@ -285,7 +286,7 @@ private slots:
         // Still failing: kept, and offered again.
         const size_t again = v.rig.ui.snackBars.size();
         offer->action->onPressed();
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs) && v.rig.settle());
         QVERIFY(QFile::exists(path));
         offer = v.offerAfter(again);
         QVERIFY(offer && offer->action && offer->secondAction);
@@ -336,7 +337,7 @@ private slots:
         if (!whileRecording) {
             v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
             v.steps().toggleVoiceRecording();
-            QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }, VelmorTest::patienceMs));
         }
         const size_t sendsBefore = v.sends();
         v.rig.state.reset();
@@ -370,12 +371,12 @@ private slots:
         const QString path = v.recorder->startedPath;
         v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
         v.steps().toggleVoiceRecording();
-        QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }, VelmorTest::patienceMs));
         const size_t sendsBefore = v.sends();
         QVERIFY(v.switchTo(QStringLiteral("sam")));
         v.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
         const size_t shown = v.rig.ui.snackBars.size();
-        QVERIFY(QTest::qWaitFor([&] { return v.sends() > sendsBefore; }));
+        QVERIFY(QTest::qWaitFor([&] { return v.sends() > sendsBefore; }, VelmorTest::patienceMs));
         QTest::qWait(200);
         QVERIFY(!v.fields().errorMessage);
         QCOMPARE(v.rig.ui.snackBars.size(), shown);
@@ -391,7 +392,7 @@ private slots:
         QVERIFY(offer && offer->action && offer->secondAction);
         const size_t sendsAfter = v.sends();
         offer->action->onPressed();
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }) && v.rig.settle());
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs) && v.rig.settle());
         QCOMPARE(v.sends(), sendsAfter + 1);
         QVERIFY(v.fields().activeConversation->messages().last().voiceNote().has_value());
         QVERIFY(!QFile::exists(path));
@@ -473,7 +474,7 @@ private slots:
         // A loaded machine may take a while before the first samples are encoded.
         QTRY_VERIFY_WITH_TIMEOUT(recorder->recordedMs() > 1000, 20000);
         QVERIFY(v.toggle());
-        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
         QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
         const auto uploads = v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote"));
         QCOMPARE(uploads.size(), size_t(1));
