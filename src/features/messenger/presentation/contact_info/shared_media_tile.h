@@ -17,7 +17,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QString spokenName() const;
     QString pictureUrl() const;
 
     std::optional<ChatSharedItem> item_;

@@ -8,7 +8,6 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
-#include "translations/app_translations.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,10 +38,8 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
     if (account.isCurrent || account.isMaster) {
         auto* pills = new QHBoxLayout;
         pills->setSpacing(6);
-        if (account.isCurrent)
-            pills->addWidget(new AccountStatusBadge(AppTranslations::text(QStringLiteral("current_account")), isDark));
-        if (account.isMaster)
-            pills->addWidget(new AccountStatusBadge(AppTranslations::text(QStringLiteral("master_account")), isDark));
+        if (account.isCurrent) pills->addWidget(new AccountStatusBadge(QStringLiteral("Current"), isDark));
+        if (account.isMaster) pills->addWidget(new AccountStatusBadge(QStringLiteral("Master"), isDark));
         pills->addStretch();
         texts->addLayout(pills);
     }
@@ -50,10 +47,7 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
     if (account.switchable) {
         switch_ = new MessengerButton(MessengerButton::Variant::filled);
         switch_->setObjectName(QStringLiteral("switchAccount"));
-        switch_->setLabel(AppTranslations::text(QStringLiteral("switch_account")));
-        // Several accounts' buttons read apart: each names its account.
-        switch_->setAccessibleName(
-            AppTranslations::text(QStringLiteral("switch_to_account"), {{QStringLiteral("name"), title}}));
+        switch_->setLabel(QStringLiteral("Switch"));
         switch_->setMinimumFace(QSize(86, 40));
         connect(switch_, &MessengerButton::clicked, this, &ConnectedAccountTile::switchRequested);
         layout->addWidget(switch_);
@@ -64,16 +58,15 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
         remove_->setIcon(AppIconGlyph::trash);
         remove_->setMinimumFace(QSize(40, 40));
         remove_->setDark(isDark);
-        remove_->setToolTip(AppTranslations::text(QStringLiteral("remove_account")));
-        remove_->setAccessibleName(
-            AppTranslations::text(QStringLiteral("remove_named_account"), {{QStringLiteral("name"), title}}));
+        remove_->setToolTip(QStringLiteral("Remove account"));
+        remove_->setAccessibleName(QStringLiteral("Remove account"));
         connect(remove_, &MessengerButton::clicked, this, &ConnectedAccountTile::removeRequested);
         layout->addWidget(remove_);
     }
     if (account.revokeAvailable) {
         revoke_ = new MessengerButton(MessengerButton::Variant::text);
         revoke_->setObjectName(QStringLiteral("revokeAccount"));
-        revoke_->setLabel(AppTranslations::text(QStringLiteral("revoke_account")));
+        revoke_->setLabel(QStringLiteral("Revoke"));
         connect(revoke_, &MessengerButton::clicked, this, &ConnectedAccountTile::revokeRequested);
         layout->addWidget(revoke_);
     }
@@ -82,7 +75,7 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
 QString ConnectedAccountTile::subtitleFor(const ConnectedAccount& account) {
     if (!ChatJsonReader::isBlank(account.userName)) return QStringLiteral("@") + ChatJsonReader::trimmed(account.userName);
     if (!ChatJsonReader::isBlank(account.userEmail)) return *account.userEmail;
-    return AppTranslations::text(QStringLiteral("connected_account"));
+    return QStringLiteral("Connected account");
 }
 
 void ConnectedAccountTile::setBusy(bool switching, bool removing, bool revoking) {

@@ -29,11 +29,7 @@ void NavigationSidebarItem::retranslate() {
     const QString text = title();
     setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
-    // The badge's bare number, in words.
-    setAccessibleDescription(values_.badge.trimmed().isEmpty()
-                                 ? QString()
-                                 : AppTranslations::text(QStringLiteral("unread_count"),
-                                                         {{QStringLiteral("count"), values_.badge.trimmed()}}));
+    setAccessibleDescription(values_.badge);
     setToolTip(values_.compact ? text : QString());
 }
 

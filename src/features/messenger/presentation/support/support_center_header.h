@@ -30,7 +30,6 @@ Q_SIGNALS:
     void newTicketRequested();
 
 private:
-    void nameCount();
     bool dark_ = false;
     SupportIconBadge* badge_;
     QLabel* title_;

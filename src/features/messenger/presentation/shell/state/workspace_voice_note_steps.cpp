@@ -135,7 +135,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
     if (starting_)
         co_return;
     if (isBlank(f.activeConversationId) && isBlank(f.activeRecipientUserId)) {
-        ws.showInlineError(AppTranslations::text(QStringLiteral("select_a_conversation_first")));
+        ws.showInlineError(QStringLiteral("Select a conversation first."));
         co_return;
     }
     starting_ = true;
@@ -148,7 +148,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         }
         if (status == DesktopMicrophonePermissionStatus::denied || status == DesktopMicrophonePermissionStatus::restricted) {
             starting_ = false;
-            ws.showInlineError(AppTranslations::text(QStringLiteral("microphone_blocked")),
+            ws.showInlineError(QStringLiteral("Microphone access is blocked by the system. Open Settings and allow "
+                                              "microphone access for this app."),
                                settingsAction(openSettings_), std::chrono::seconds(8));
             co_return;
         }
@@ -160,7 +161,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         }
         if (!allowed) {
             starting_ = false;
-            ws.showInlineError(AppTranslations::text(QStringLiteral("microphone_required")),
+            ws.showInlineError(QStringLiteral("Microphone permission is required to record voice notes."),
                                settingsAction(openSettings_), std::chrono::seconds(8));
             co_return;
         }
@@ -211,7 +212,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
             g.isRecordingVoiceNote = false;
             g.recordingDuration = std::chrono::seconds(0);
         });
-        ws.showInlineError(AppTranslations::text(QStringLiteral("unable_to_start_recording"), {{QStringLiteral("error"), text}}));
+        ws.showInlineError(QStringLiteral("Unable to start voice recording: ") + text);
     }
 }
 
