@@ -119,6 +119,25 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = WorkspaceThreads::sortedForDisplay(std::move(result.conversations));
+        if (!preserveSelection) {
+            // What opens by itself is a row the list shows: the server's pick while the list
+            // shows it, else the list's first row, else nothing (a search may match only rows
+            // the filter hides).
+            const QList<ConversationListItem> shown =
+                WorkspaceThreads::visibleThreads(workspaceSectionAt(before.selectedSectionIndex),
+                                                 before.threadFilterIndex, rows, result.contactsPage.items());
+            const QString key = WorkspaceThreads::selectedThreadKey(result.selectedConversationId, result.selectedUserId);
+            const auto picked = std::find_if(shown.cbegin(), shown.cend(),
+                                             [&key](const ConversationListItem& row) { return row.key == key; });
+            if (picked == shown.cend()) {
+                result.selectedConversationId.reset();
+                result.selectedUserId.reset();
+                if (!shown.isEmpty()) {
+                    result.selectedConversationId = shown.first().conversationId;
+                    result.selectedUserId = shown.first().userId;
+                }
+            }
+        }
         // A further page asked for before this load belongs to the lists it replaces.
         conversationPages_.outdate();
         contactPages_.outdate();

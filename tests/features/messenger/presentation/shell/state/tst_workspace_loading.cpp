@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_exception.h"
 #include "core/network/api_logger.h"
+#include "features/messenger/presentation/shell/workspace_threads.h"
 #include "support/workspace_rig.h"
 #include "support/patient_waits.h"
 
@@ -463,6 +464,38 @@ private slots:
         QVERIFY(rig.poll());
         QVERIFY(rig.chat.changeConversations.isEmpty());
         QCOMPARE(checks, 3);
+    }
+
+    // A search opens the first row the list shows, or nothing when the list shows none
+    // (an archived match is hidden by the "All" filter).
+    void aSearchOpensTheFirstRowTheListShows_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("shown match") << QStringLiteral("lena") << QStringLiteral("lena");
+        QTest::newRow("archived match only") << QStringLiteral("priya") << QString();
+    }
+    void aSearchOpensTheFirstRowTheListShows()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, opened);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        rig.loading().submitSearch(query);
+        QVERIFY(QTest::qWaitFor([&] { return rig.fields().searchQuery == query && !rig.fields().isLoadingWorkspace; },
+                                20000));
+        QVERIFY(rig.settle());
+        const QList<ConversationListItem> shown = WorkspaceThreads::visibleThreads(
+            WorkspaceSection::chats, rig.fields().threadFilterIndex, rig.fields().conversations, rig.fields().contacts);
+        if (opened.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+            QVERIFY(rig.fields().activeConversationId.value_or(QString()).isEmpty());
+            QVERIFY(!rig.fields().activeConversation);
+        } else {
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE(rig.fields().activeConversationId, shown.first().conversationId);
+            QCOMPARE(rig.fields().activeConversationId.value_or(QString()), conversationWith(rig, "lena"));
+        }
     }
 };
 
