@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 SupportCenterState::SupportCenterState(SupportApiClient* client, QObject* parent) : QObject(parent), client_(client) {}
 
 void SupportCenterState::start() {
@@ -104,7 +106,7 @@ void SupportCenterState::replaceTicket(const SupportTicket& ticket) {
             return;
         }
     }
-    tickets_.prepend(ticket);
+    // A ticket the list's search or filter leaves out stays out of it.
 }
 
 QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qint64> selectTicketId) {
@@ -127,7 +129,12 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
     // An answer from before the latest refresh, or for another token, is dropped.
     const StepFreshness fresh =
         freshness().forList(listRequests_, refresh ? listRequests_.replacing() : listRequests_.adding());
-    if (refresh) listQuery_ = searchText_;
+    // Another search or filter leaves out what the old list showed; a plain refresh keeps it.
+    const bool sameList = !refresh || (listQuery_ == searchText_ && listStatus_ == statusFilter_);
+    if (refresh) {
+        listQuery_ = searchText_;
+        listStatus_ = statusFilter_;
+    }
     const QString query = listQuery_;
     if (refresh) {
         loading_ = true;
@@ -157,9 +164,14 @@ QCoro::Task<void> SupportCenterState::loadTickets(bool refresh, std::optional<qi
         Q_EMIT changed();
 
         // The member's latest choice first: a ticket clicked while the list loaded stays chosen.
+        // After another search or filter the open ticket stays only while the list shows it.
+        const auto listed = [this, sameList](std::optional<qint64> id) {
+            return id && (sameList || std::any_of(tickets_.cbegin(), tickets_.cend(),
+                                                  [&](const SupportTicket& t) { return t.id() == *id; }));
+        };
         std::optional<qint64> chosen = selectTicketId;
-        if (!chosen) chosen = selectedTicketId_;
-        if (!chosen && details_) chosen = details_->ticket().id();
+        if (!chosen && listed(selectedTicketId_)) chosen = selectedTicketId_;
+        if (!chosen && details_ && listed(details_->ticket().id())) chosen = details_->ticket().id();
         if (!chosen && !tickets_.isEmpty()) chosen = tickets_.first().id();
         if (chosen && *chosen > 0) {
             co_await selectTicket(*chosen);

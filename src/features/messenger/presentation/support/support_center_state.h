@@ -118,6 +118,7 @@ private:
     QString searchText_;
     // The search text of the refresh that made the list; further pages go on with it.
     QString listQuery_;
+    std::optional<QString> listStatus_;  // the status filter the list was loaded with
     QString replyText_;
     // The ticket `replyText_` is written to, and the unsent replies of the others, by account
     // and ticket id.

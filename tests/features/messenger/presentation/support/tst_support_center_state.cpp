@@ -197,9 +197,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([this] { return !state->isLoading(); }, VelmorTest::patienceMs));
         QVERIFY(waitSettled());
         QTest::qWait(500);  // the slow answer has come and gone
-        // The four closed tickets, and the open one put first since the filter excludes it.
+        // The four closed tickets only.
         QCOMPARE(countWithStatus(QStringLiteral("closed")), 4);
-        QCOMPARE(state->tickets().size(), qsizetype(5));
+        QCOMPARE(state->tickets().size(), qsizetype(4));
         QCOMPARE(idOf(QStringLiteral("Camera not found on Linux")), qint64(0));
         QVERIFY(!state->ticketsError());
     }
@@ -386,8 +386,9 @@ private Q_SLOTS:
         state->createTicket({QStringLiteral("Screen share is black"), QStringLiteral("Sharing my screen shows only black.")});
         QVERIFY(state->isCreating());
         QVERIFY(waitSettled());
-        // Not on the filtered page, so it is put first.
-        QCOMPARE(state->tickets().first().subject(), QStringLiteral("Screen share is black"));
+        // Opened for its maker, but the "solved" list does not show an open ticket.
+        QCOMPARE(idOf(QStringLiteral("Screen share is black")), qint64(0));
+        QCOMPARE(countWithStatus(QStringLiteral("solved")), int(state->tickets().size()));
         QCOMPARE(state->details()->ticket().subject(), QStringLiteral("Screen share is black"));
         QCOMPARE(snackTexts().last(), QStringLiteral("Ticket created."));
 
@@ -525,15 +526,52 @@ private Q_SLOTS:
         QCOMPARE(state->tickets().size(), qsizetype(20));
     }
 
-    void aRefreshWithoutTheOpenTicketKeepsItOpen() {
+    // Another search or filter lists only what matches it, and opens its first ticket (or none).
+    void aSearchOrFilterListsOnlyItsMatches_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("anyMatch");
+        QTest::newRow("search with no match") << QStringLiteral("nothing like this") << QString() << false;
+        QTest::newRow("search") << QStringLiteral("voice") << QString() << true;
+        QTest::newRow("status") << QString() << QStringLiteral("pending") << true;
+    }
+    void aSearchOrFilterListsOnlyItsMatches() {
+        QFETCH(QString, search);
+        QFETCH(QString, status);
+        QFETCH(bool, anyMatch);
         startSignedIn();
-        const qint64 open = state->details()->ticket().id();
-        state->setSearchText(QStringLiteral("nothing like this"));
-        state->submitSearch();
+        if (!search.isEmpty()) {
+            state->setSearchText(search);
+            state->submitSearch();
+        }
+        if (!status.isEmpty()) state->chooseStatusFilter(status);
         QVERIFY(waitSettled());
-        QCOMPARE(state->details()->ticket().id(), open);
-        QCOMPARE(state->tickets().size(), qsizetype(1));  // fetched again and put first
-        QCOMPARE(state->tickets().first().id(), open);
+        QCOMPARE(!state->tickets().isEmpty(), anyMatch);
+        for (const SupportTicket& t : state->tickets()) {
+            if (!search.isEmpty())
+                QVERIFY2(t.subject().contains(search, Qt::CaseInsensitive) || t.text().contains(search, Qt::CaseInsensitive),
+                         qPrintable(t.subject()));
+            if (!status.isEmpty()) QCOMPARE(t.status(), status);
+        }
+        if (!anyMatch) {
+            QVERIFY(!state->details());
+        } else {
+            QCOMPARE(state->details()->ticket().id(), state->tickets().first().id());
+        }
+    }
+
+    // A plain refresh keeps the open ticket open, even one the first page does not hold.
+    void aRefreshKeepsTheOpenTicket() {
+        startSignedIn();
+        QVERIFY(state->hasMore());
+        state->loadTickets(false);
+        QVERIFY(waitSettled());
+        const qint64 last = state->tickets().last().id();
+        state->selectTicket(last);
+        QVERIFY(waitSettled());
+        state->loadTickets(true);
+        QVERIFY(waitSettled());
+        QCOMPARE(state->details()->ticket().id(), last);
     }
 
     void anEmptyListWithNothingOpenSelectsNothing() {
