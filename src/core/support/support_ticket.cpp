@@ -66,6 +66,13 @@ QString SupportTicket::timeLabel() const {
     return {};
 }
 
+QString SupportTicket::createdTimeLabel() const {
+    for (const QString* candidate : {&createdTimeAgo_, &createdAt_}) {
+        if (const QString trimmed = candidate->trimmed(); !trimmed.isEmpty()) return trimmed;
+    }
+    return {};
+}
+
 QString SupportTicket::previewOf(const QString& html) {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);

@@ -31,6 +31,8 @@ public:
 
     // The newest non-blank of the relative and absolute times, trimmed.
     QString timeLabel() const;
+    // When the ticket was made (relative, else absolute), trimmed; empty when neither is given.
+    QString createdTimeLabel() const;
     // The text without tags and with white space collapsed; "No message yet" when nothing is left.
     QString previewText() const;
     static QString previewOf(const QString& html);

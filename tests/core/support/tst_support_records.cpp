@@ -139,6 +139,21 @@ private Q_SLOTS:
         QCOMPARE(SupportTicket().timeLabel(), QString());
     }
 
+    // "Original message" tells when the ticket was made, never its last update.
+    void createdTimeLabel_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("updated since") << "{'created_time_ago':' 1 hour ago ','updated_time_ago':'just now'}" << "1 hour ago";
+        QTest::newRow("absolute only") << "{'created_at':' 2026-01-02 ','updated_at':'2026-03-04'}" << "2026-01-02";
+        QTest::newRow("relative before absolute") << "{'created_at':'2026-01-02','created_time_ago':'2 days ago'}" << "2 days ago";
+        QTest::newRow("only an update") << "{'updated_time_ago':'just now'}" << "";
+    }
+    void createdTimeLabel() {
+        QFETCH(QString, json);
+        QFETCH(QString, label);
+        QCOMPARE(SupportTicket::fromJson(j(json.toLatin1().constData())).createdTimeLabel(), label);
+    }
+
     void users() {
         QVERIFY(!SupportTicket::fromJson(j("{'requester':{}}")).requester());
         QVERIFY(!SupportTicket::fromJson(j("{'requester':{'id':0,'username':' ','fullname':'','picture':''}}")).requester());

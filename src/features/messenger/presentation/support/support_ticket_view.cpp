@@ -220,7 +220,7 @@ void SupportTicketView::setDark(bool dark) {
 void SupportTicketView::rebuildBody(const SupportTicketDetails& details) {
     const SupportTicket& ticket = details.ticket();
     const QString author = ticket.requester() ? ticket.requester()->displayName() : supportText("requester");
-    card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel()));
+    card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.createdTimeLabel()));
     repliesTitle_->setText(supportText("replies"));
     count_->setContent(std::nullopt, QString::number(details.replies().size()));
     while (QLayoutItem* item = repliesLayout_->takeAt(0)) {
