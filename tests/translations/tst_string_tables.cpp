@@ -307,6 +307,7 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"unable_to_delete_conversation", {"@error"}},
         {"delete_conversation_body", {"@name"}},
         {"file_not_sent", {"@name"}},
+        {"file_not_sent_to", {"@conversation", "@name"}},
         {"block_user_confirmation", {"@name"}},
         {"reacted_to_story_preview", {"@reaction"}},
         {"replied_to_story_with_message_preview", {"@message"}},

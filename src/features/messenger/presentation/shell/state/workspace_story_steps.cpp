@@ -121,9 +121,6 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
         }
         co_return;
     }
-    // A later load's answer wins (a publish's own reload among them); the latest one also ends
-    // the spinner of those it outdated.
-    const WorkspaceStepGuard fresh = guard.forRequest(storyLoads_, storyLoads_.replacing());
     if (!silent) {
         ws.update([](WorkspaceFields& f) {
             f.isLoadingStories = true;
@@ -132,7 +129,7 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
     }
     try {
         StoriesPage page = co_await ws.services().storyClient->fetchStories(guard.token());
-        if (!fresh.isCurrent())
+        if (!guard.isCurrent())
             co_return;
         ws.update([&page](WorkspaceFields& f) {
             f.storyGroups = page.groups();
@@ -141,7 +138,7 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
             f.storiesErrorMessage.reset();
         });
     } catch (...) {
-        if (!fresh.isCurrent())
+        if (!guard.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
@@ -277,7 +274,6 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     if (!guard.isCurrent())
         co_return;
     std::optional<StoriesPage> page;
-    const WorkspaceStepGuard reload = guard.forRequest(storyLoads_, storyLoads_.replacing());
     try {
         page = co_await stories->fetchStories(token);
     } catch (...) {
@@ -285,15 +281,12 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     }
     if (!guard.isCurrent())
         co_return;
-    const bool latest = reload.isCurrent();
-    guard.state().update([&page, latest](WorkspaceFields& f) {
-        if (latest) {
-            if (page) {
-                f.storyGroups = page->groups();
-                f.hasMyStory = page->hasMyStory();
-                f.storiesErrorMessage.reset();
-            }
+    guard.state().update([&page](WorkspaceFields& f) {
+        if (page) {
+            f.storyGroups = page->groups();
+            f.hasMyStory = page->hasMyStory();
             f.isLoadingStories = false;
+            f.storiesErrorMessage.reset();
         }
         f.isPublishingStory = false;
     });

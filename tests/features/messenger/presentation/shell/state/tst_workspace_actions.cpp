@@ -46,7 +46,11 @@ class TstWorkspaceActions : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        ApiLogger::setSink([](const QString&) {});
+        AppTranslations::setCurrentLocale(AppLocale{});
+    }
 
     void deleteMessage()
     {
