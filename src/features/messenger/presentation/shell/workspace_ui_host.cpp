@@ -54,9 +54,11 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     dialog->open();
     // Without a window manager nothing gives a new window the keyboard; Escape must reach it.
     dialog->activateWindow();
+    // The host and its window may be gone when the dialog ends (a sign-out): only locals after the wait.
+    const QPointer<QWidget> top = window_ ? window_->window() : nullptr;
     if (!end->hasEnded()) co_await qCoro(end, &DialogEnd::ended);
     const int code = end->code();
-    FocusReturn::toOpenerOrNear(opener, window_ ? window_->window() : nullptr);
+    FocusReturn::toOpenerOrNear(opener, top);
     co_return code;
 }
 
