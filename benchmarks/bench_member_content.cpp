@@ -79,9 +79,11 @@ int main(int argc, char** argv)
     for (int n = 0; n < 250; ++n)
         rebuilt += QStringLiteral("<b title=%1>").arg(n);
     rebuilt += QStringLiteral("</div>") + QStringLiteral("<p>x</p>").repeated(4000);
-    for (const auto& [label, html] :
+    for (const auto& [label, text] :
          {std::pair{"<div/> x 10,000 (60 KB)", QStringLiteral("<div/>").repeated(10'000) + QStringLiteral("deep")},
           std::pair{"formatting rebuilt in 4,000 paragraphs (35 KB)", rebuilt}}) {
+        // A copy the lambdas can take: structured bindings are no captures for every compiler.
+        const QString html = text;
         const QString bubble = QStringLiteral("bubble %1").arg(QLatin1String(label));
         bench::report(bubble.toUtf8().constData(),
                       bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(html)); }), 150);
