@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include "support/patient_waits.h"
 
@@ -860,10 +861,18 @@ private Q_SLOTS:
         QTest::qWait(300);
         const qreal stoppedAt = preview->floatValue();
         rig.page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
-        QTRY_VERIFY(preview->isAnimating());
+        // One pass of the event loop at a time, so the value is read as the motion resumes,
+        // before its next step (a busy machine may run a due step in the same pass as a wait).
+        // The step due when it was hidden may be drawn on resuming: one step of leeway.
+        QElapsedTimer waited;
+        waited.start();
+        while (!preview->isAnimating() && waited.elapsed() < VelmorTest::patienceMs)
+            QCoreApplication::processEvents();
+        QVERIFY(preview->isAnimating());
         QVERIFY(spinner->isSpinning());
-        QCOMPARE(preview->floatValue(), stoppedAt);
+        QVERIFY2(qAbs(preview->floatValue() - stoppedAt) <= 1.0 / preview->motionSteps() + 1e-9,
+                 qPrintable(QStringLiteral("%1 after %2").arg(preview->floatValue()).arg(stoppedAt)));
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
 
         rig.page.showMinimized();
         QTRY_VERIFY(!preview->isAnimating());
