@@ -858,20 +858,18 @@ private Q_SLOTS:
         rig.page.hide();
         QVERIFY(!preview->isAnimating());
         QVERIFY(!spinner->isSpinning());
+        // The motion's clock stands still while hidden, whatever was last drawn.
+        const qint64 stoppedAt = preview->elapsedMs();
         QTest::qWait(300);
-        const qreal stoppedAt = preview->floatValue();
+        QCOMPARE(preview->elapsedMs(), stoppedAt);
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         rig.page.show();
-        // One pass of the event loop at a time, so the value is read as the motion resumes,
-        // before its next step (a busy machine may run a due step in the same pass as a wait).
-        // The step due when it was hidden may be drawn on resuming: one step of leeway.
-        QElapsedTimer waited;
-        waited.start();
-        while (!preview->isAnimating() && waited.elapsed() < VelmorTest::patienceMs)
-            QCoreApplication::processEvents();
-        QVERIFY(preview->isAnimating());
+        QTRY_VERIFY(preview->isAnimating());
         QVERIFY(spinner->isSpinning());
-        QVERIFY2(qAbs(preview->floatValue() - stoppedAt) <= 1.0 / preview->motionSteps() + 1e-9,
-                 qPrintable(QStringLiteral("%1 after %2").arg(preview->floatValue()).arg(stoppedAt)));
+        // It goes on from there: no more has run than the time since it was shown again.
+        const qint64 ran = preview->elapsedMs() - stoppedAt;
+        QVERIFY2(ran >= 0 && ran <= sinceShown.elapsed(), qPrintable(QString::number(ran)));
         QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
 
         rig.page.showMinimized();
