@@ -99,10 +99,21 @@ QCoro::Task<void> ChatCallController::failWith(QString message, bool tellServer)
 {
     phase_ = ChatCallPhase::failed;
     errorMessage_ = std::move(message);
+    failureHangUp_ = tellServer && !hungUp_;
     notify();
+    if (!failureHangUp_)
+        co_return;
     // The other side must not go on ringing, or stay in a call that is over here.
-    if (tellServer)
-        co_await hangUp(std::nullopt);
+    const QPointer<ChatCallController> self(this);
+    const HangUpOutcome outcome = co_await hangUp(std::nullopt);
+    if (isGone(self) || outcome == HangUpOutcome::busy)
+        co_return;
+    if (outcome == HangUpOutcome::stillOpen) {
+        reportNotEnded();
+        co_return;
+    }
+    failureHangUp_ = false;
+    notify();
 }
 
 QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::optional<HangUp> request)
@@ -389,7 +400,7 @@ QCoro::Task<void> ChatCallController::hangUpAndFinish(std::optional<HangUp> requ
     if (outcome == HangUpOutcome::busy)
         outcome = hungUp_ ? HangUpOutcome::over : HangUpOutcome::stillOpen;
     // The screen must not close as if done while the server still has the call open.
-    if (outcome == HangUpOutcome::stillOpen && !isFinal()) {
+    if (outcome == HangUpOutcome::stillOpen && (!isFinal() || failureHangUp_)) {
         reportNotEnded();
         co_return;
     }
@@ -410,6 +421,7 @@ void ChatCallController::startDurationTimer()
 
 QCoro::Task<void> ChatCallController::finish()
 {
+    failureHangUp_ = false;
     ++statusCheck_;
     responseTimer_.stop();
     durationTimer_.stop();

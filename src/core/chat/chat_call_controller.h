@@ -62,7 +62,11 @@ public:
     bool isScreenShareSupported() const { return seed_.isVideoCall(); }
     bool isDisposed() const { return disposed_; }
     // The server knows the call is over (it said so, or was told): ending it sends nothing.
-    bool isOverForTheServer() const { return hungUp_ || isFinal(); }
+    bool isOverForTheServer() const { return hungUp_ || (isFinal() && !failureHangUp_); }
+    // The call is over here and the server knows it (or never needed telling): its screen may
+    // close. A failed call whose hang-up is still on its way, or did not reach the server,
+    // keeps its screen, so End can try again.
+    bool mayCloseScreen() const { return isFinal() && !failureHangUp_; }
     // End, Decline and Cancel are sent at most this often before the member is told the call
     // could not be ended; the waits between tries grow by `hangUpRetryDelay`.
     static constexpr int hangUpAttempts = 3;
@@ -153,6 +157,8 @@ private:
     bool answered_ = false;
     bool hungUp_ = false;
     bool hangingUp_ = false;
+    // A failure's hang-up is on its way, or could not tell the server the call is over.
+    bool failureHangUp_ = false;
     bool disposed_ = false;
     std::unique_ptr<ChatCallMediaSession> media_;
 };

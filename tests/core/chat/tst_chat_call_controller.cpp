@@ -327,8 +327,31 @@ private slots:
         QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("Call settings are not available."));
         QCOMPARE(rig.client.hangUps, QStringList{QStringLiteral("cancel:") + call.seed().callId()});
         QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("canceled"));
+        QVERIFY(call.mayCloseScreen());
         QCOMPARE(rig.engines->created, 0);
         QVERIFY(!call.isPollingResponse());
+    }
+
+    // A failure's own hang-up that cannot reach the server keeps the screen: the member is
+    // told the call is not ended, and End tries again.
+    void failureWhoseHangUpFailsKeepsTheScreen()
+    {
+        CallRig rig;
+        rig.client.settingsFailure = QStringLiteral("Call settings are not available.");
+        rig.dev().setFault(QStringLiteral("chatCallCancel"), DevServerFault::httpStatus(500, {}, -1));
+        ChatCallController& call = rig.make(withoutEngineData(rig.startOutgoing(), false, true));
+        QVERIFY(awaitTask(call.initialize()).succeeded());
+        QCOMPARE(call.phase(), Phase::failed);
+        QCOMPARE(rig.client.hangUps.size(), ChatCallController::hangUpAttempts);
+        QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("ringing"));
+        QVERIFY(!call.mayCloseScreen());
+        QVERIFY(!call.isOverForTheServer());
+        QCOMPARE(call.errorMessage().value_or(QString()), QStringLiteral("The call could not be ended. Try again."));
+        rig.dev().clearFaults();
+        QVERIFY(awaitTask(call.end()).succeeded());
+        QCOMPARE(call.phase(), Phase::ended);
+        QVERIFY(call.mayCloseScreen());
+        QCOMPARE(rig.serverStatus(call.seed().callId()), QStringLiteral("canceled"));
     }
 
     // ---- Set-up ----

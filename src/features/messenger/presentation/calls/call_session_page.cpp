@@ -108,8 +108,7 @@ void CallSessionPage::handleControllerChanged()
     view_->setProps(CallScreenProps::from(*controller_));
     describeCall(this, view_->props());
     attachVideo();
-    const ChatCallPhase phase = controller_->phase();
-    if (closing_ || (phase != ChatCallPhase::ended && phase != ChatCallPhase::failed))
+    if (closing_ || !controller_->mayCloseScreen())
         return;
     closing_ = true;
     picker_->hide();
