@@ -125,10 +125,9 @@ QList<QRegularExpression> englishOnlyTexts(const QString& code)
 }
 
 // The texts that their screens give in English in every language, though a table entry reads
-// the same but for its letter case (the sign-in's "Email or Username").
-const QStringList fixedEnglish{
-    QStringLiteral("Email or username"),
-};
+// the same but for its letter case. None now: the accounts dialog's "Email or username" has
+// its own entry.
+const QStringList fixedEnglish{};
 
 // Line edits now shown whose hint does not fit the height left for their text line (the
 // descenders would be cut), each with its sizes.
