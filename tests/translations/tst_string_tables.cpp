@@ -57,7 +57,7 @@ const QStringList expectedKeys{
     "workspace_no_conversation_subtitle", "no_active_conversation", "select_conversation_to_load_messages",
     "no_messages_yet", "conversation_exists_no_messages", "back_to_chats", "search_in_chat", "audio_call",
     "video_call", "pin_conversation", "unpin_conversation", "attach", "send_image", "send_video", "send_file",
-    "voice_note_not_sent", "file_not_sent",
+    "voice_note_not_sent", "file_not_sent", "file_not_sent_to",
     "select_conversation_first", "write_message", "message_copied", "message_updated", "message_deleted",
     "delete_message_title", "delete_message_body", "unable_to_update_reaction", "unable_to_update_pin",
     "unable_to_update_archive", "conversation_archived", "conversation_unarchived",
@@ -71,7 +71,7 @@ const QStringList expectedKeys{
     "messaging_unavailable", "unable_to_load_calls", "recent_calls", "no_calls_yet", "call_history_empty",
     "incoming_audio_call", "incoming_video_call", "outgoing_audio_call", "outgoing_video_call", "missed",
     "declined", "answered", "ringing", "calling", "connecting_media", "waiting_for_answer", "live_now",
-    "in_call", "call_ended", "call_failed", "voice_note_microphone", "system_default_microphone",
+    "in_call", "call_ended", "call_failed", "call_not_ended", "voice_note_microphone", "system_default_microphone",
     "call_microphone", "call_speaker_output", "call_camera", "system_default_speaker", "system_default_camera",
     "unnamed_microphone", "unnamed_output_device", "unnamed_camera", "refreshing_desktop_devices",
     "desktop_devices_available", "no_desktop_devices_detected", "refresh_devices", "no_blocked_users_yet",
@@ -288,19 +288,26 @@ void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
     QTest::addColumn<QStringList>("english");
     const auto with = [](QStringList base, const QStringList& more) { return base << more; };
     QTest::newRow("ar") << "ar" << QStringList();
-    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links"};
-    QTest::newRow("es") << "es" << QStringList{"chats", "video"};
+    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links", "sticker",
+                                                  "gif", "emoji", "gifs", "reaction_haha", "reaction_wow"};
+    QTest::newRow("es") << "es" << QStringList{"chats", "video", "ticket_count", "sticker", "gif", "emoji",
+                                                  "stickers", "sticker_count"};
     QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message",
-                                                  "message_count_one", "message_count_other"};
-    QTest::newRow("tr") << "tr" << QStringList{"video"};
-    QTest::newRow("el") << "el" << with(keptInEnglish, {"email"});
-    QTest::newRow("it") << "it" << with(keptInEnglish, {"online", "video", "password", "email", "media"});
+                                                  "message_count_one", "message_count_other", "ticket_count", "gif",
+                                                  "photo", "messages", "reaction_haha"};
+    QTest::newRow("tr") << "tr" << QStringList{"video", "gif", "emoji", "reaction_haha"};
+    QTest::newRow("el") << "el" << with(keptInEnglish, {"email", "gif", "emoji"});
+    QTest::newRow("it") << "it"
+                        << with(keptInEnglish, {"online", "video", "password", "email", "media", "gif", "file", "emoji",
+                                                "reaction_wow"});
     QTest::newRow("nl") << "nl"
-                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links"});
-    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links"});
-    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media"});
-    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email"});
-    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links"});
+                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links",
+                                                "ticket_count", "sticker", "gif", "emoji", "stickers", "sticker_count",
+                                                "reaction_haha"});
+    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links", "gif", "emoji", "reaction_haha"});
+    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media", "gif", "emoji", "reaction_haha"});
+    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email", "gif"});
+    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links", "gif", "emoji", "gifs", "reaction_haha"});
 }
 
 void TestStringTables::exactlyTheListedKeysReadEnglish() {
@@ -342,6 +349,15 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"time_years_ago", {"@count"}},
         {"reaction_count_other", {"@count"}},
         {"message_count_other", {"@count"}},
+        {"ticket_count", {"@count"}},
+        {"call_with", {"@name"}},
+        {"switch_to_account", {"@name"}},
+        {"remove_named_account", {"@name"}},
+        {"unread_count", {"@count"}},
+        {"sticker_count", {"@count"}},
+        {"unable_to_start_recording", {"@error"}},
+        {"unable_to_submit_report", {"@error"}},
+        {"unable_to_unblock_user", {"@error"}},
     };
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {
@@ -359,7 +375,8 @@ void TestStringTables::everyTextCarriesTheEnglishPlaceholders() {
 
 void TestStringTables::productWordBlanksAndLineBreaksSurvive() {
     QFETCH(QString, table);
-    const QStringList withProductWord{"sign_in_subtitle", "support_center", "block_user_confirmation"};
+    const QStringList withProductWord{"sign_in_subtitle", "support_center", "block_user_confirmation",
+                                      "accounts_subtitle"};
     for (const auto& [key, text] : tableNamed(table).entries()) {
         const QByteArray where = (key + QStringLiteral(": ") + text).toUtf8();
         QCOMPARE_GE(text.trimmed().size(), 1);
