@@ -30,7 +30,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -777,8 +776,8 @@ private slots:
         Q_EMIT rig.shell().conversationPage()->deleteMessageRequested(message);
         QDialog* confirm = nullptr;
         QTRY_VERIFY((confirm = shownConfirmation()));
-        auto* button = onDelete ? confirm->findChild<QAbstractButton*>(QStringLiteral("confirmAction"))
-                                : static_cast<QAbstractButton*>(confirm->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+        auto* button = confirm->findChild<QAbstractButton*>(onDelete ? QStringLiteral("confirmAction")
+                                                                     : QStringLiteral("confirmCancel"));
         QVERIFY(button);
         QApplication::setActiveWindow(confirm);
         button->setFocus(Qt::TabFocusReason);
