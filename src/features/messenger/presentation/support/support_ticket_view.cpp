@@ -228,6 +228,8 @@ void SupportTicketView::rebuildBody(const SupportTicketDetails& details) {
     card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.createdTimeLabel()));
     repliesTitle_->setText(supportText("replies"));
     count_->setContent(std::nullopt, QString::number(details.replies().size()));
+    // The bare number says what it counts.
+    count_->setAccessibleName(repliesTitle_->text() + QStringLiteral(": ") + count_->accessibleName());
     while (QLayoutItem* item = repliesLayout_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -442,7 +442,7 @@ private slots:
         // The draft is the workspace's once it has the text, as typing would make it.
         QTRY_COMPARE(rig.fields().composerText, words);
         QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("send")))));
-        QTRY_VERIFY_WITH_TIMEOUT(sent(), 15000);
+        QTRY_VERIFY(sent());
         QTRY_VERIFY(field->text().isEmpty());
     }
 
@@ -616,9 +616,11 @@ private slots:
                         return false;
                     const QString name = node->text(QAccessible::Name);
                     const QString description = node->text(QAccessible::Description);
-                    // An emoji cell or a reaction is named by its words; a message's own text may hold glyphs.
+                    // An emoji cell or a reaction is named by its words; a message's own text, and a
+                    // label showing a member's words (their about line), may hold glyphs.
                     const bool ownText = node->role() == QAccessible::ListItem || node->role() == QAccessible::Cell
-                                         || node->role() == QAccessible::EditableText;
+                                         || node->role() == QAccessible::EditableText
+                                         || node->role() == QAccessible::StaticText;
                     if (!ownText && (glyph.match(name).hasMatch() || name.contains(QStringLiteral("GIF\nGIF"))))
                         faults << where + QStringLiteral(": glyph in ") + AccessibilityWalk::describe(node);
                     if (bare.match(name.trimmed()).hasMatch() || bare.match(description.trimmed()).hasMatch())
@@ -687,13 +689,15 @@ private slots:
         QVERIFY(rig.openSection(WorkspaceSection::helpSupport));
         SupportCenterPage* support = rig.shell().supportCenter();
         QTRY_VERIFY(support->state()->details());
-        QTest::qWait(200);
+        // The open ticket's replies are on screen before they are listened to.
+        const auto bubbles = [support] { return support->findChildren<SupportReplyBubble*>(); };
+        QTRY_COMPARE(bubbles().size(), support->state()->details()->replies().size());
         walk(QStringLiteral("support"));
         bool heard = false;
-        for (QWidget* reply : support->findChildren<QWidget*>())
-            if (qobject_cast<SupportReplyBubble*>(reply) && !reply->accessibleDescription().isEmpty())
+        for (SupportReplyBubble* reply : bubbles())
+            if (!reply->accessibleDescription().isEmpty())
                 heard = true;
-        if (!heard && support->state()->details()->replies().size() > 0)
+        if (!heard && !bubbles().isEmpty())
             faults << QStringLiteral("support: no reply's words are heard");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
