@@ -377,7 +377,7 @@ private slots:
         QTRY_VERIFY(rig.page->accountsDialog() && rig.page->accountsDialog()->isVisible());
         QTRY_VERIFY(rig.page->accountsDialog()->findChild<QWidget*>(QStringLiteral("connectedAccountTile")));
         QApplication::setActiveWindow(rig.page->accountsDialog());
-        QTest::qWait(100);
+        QTRY_COMPARE(QApplication::activeWindow(), rig.page->accountsDialog());
         checkWithin(rig.page->accountsDialog(), QStringLiteral("accounts"));
         rig.page->accountsDialog()->reject();
         // A story someone else posted, with its reply field.
@@ -392,7 +392,7 @@ private slots:
         QTRY_VERIFY((viewer = shownDialog()));
         QTRY_VERIFY(viewer->findChild<QLineEdit*>(QStringLiteral("storyReplyField")));
         QApplication::setActiveWindow(viewer);
-        QTest::qWait(100);
+        QTRY_COMPARE(QApplication::activeWindow(), viewer);
         checkWithin(viewer, QStringLiteral("story"));
         viewer->reject();
         QVERIFY(rig.walkSections([&](const QString& where, WorkspaceSection) { check(where); }));
@@ -689,7 +689,7 @@ private slots:
         QTest::newRow("menu delete") << QStringLiteral("menu") << QStringLiteral("Delete");
         QTest::newRow("emoji button") << QStringLiteral("page") << QStringLiteral("composerEmoji");
         QTest::newRow("sidebar entry") << QStringLiteral("sidebar") << QStringLiteral("Settings");
-        QTest::newRow("see all") << QStringLiteral("contact") << QStringLiteral("Files");
+        QTest::newRow("see all") << QStringLiteral("contact") << QStringLiteral("Media");
         QTest::newRow("accounts switch") << QStringLiteral("accounts") << QStringLiteral("switchAccount");
         QTest::newRow("accounts close") << QStringLiteral("accounts") << QStringLiteral("closeAccounts");
     }
@@ -727,8 +727,8 @@ private slots:
                                                         : shownButton(area, name);
             return button != nullptr;
         };
-        // What arrives after the page (the contact's files, the accounts) is waited for.
-        QTRY_VERIFY2_WITH_TIMEOUT(found(), qPrintable(name), 15000);
+        // What arrives after the page (the contact's media, the accounts) is waited for.
+        QTRY_VERIFY2(found(), qPrintable(name));
         QApplication::setActiveWindow(area->window());
         int presses = 0;
         connect(button, &QAbstractButton::clicked, this, [&presses] { ++presses; });
@@ -785,7 +785,7 @@ private slots:
         QTest::keyClick(button, Qt::Key_Return);
         QTRY_VERIFY(!shownConfirmation());
         if (onDelete) {
-            QTRY_VERIFY_WITH_TIMEOUT(!present(), 15000);
+            QTRY_VERIFY(!present());
         } else {
             QVERIFY(rig.settle());
             QVERIFY(present());
