@@ -152,7 +152,12 @@ const BubbleInk& MessageRowPainter::ownInk() const {
 
 QColor MessageRowPainter::focusRingColor(bool isMine) const {
     if (!isMine) return AppColors::brandPrimary();
-    return look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A);
+    if (look_.isDark) return QColor(0xFFF5F7FF);
+    // The site's colours may be dark enough that the page's ink blends into them: then black.
+    const QColor ink(0xFF12172A);
+    for (const QGradientStop& stop : AppColors::messengerBubbleGradientFor(false, 1).stops())
+        if (BubbleInk::contrast(ink, stop.second) < 3.0) return QColor(Qt::black);
+    return ink;
 }
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {

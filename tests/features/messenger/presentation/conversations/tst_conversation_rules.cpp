@@ -635,6 +635,8 @@ void ConversationRulesTest::rowsSayWhatTheBubbleShows_data() {
 }
 
 void ConversationRulesTest::rowsSayWhatTheBubbleShows() {
+    // The words come from the English table.
+    AppTranslations::setCurrentLocale(AppLocale{});
     QFETCH(QString, json);
     QFETCH(bool, mine);
     QFETCH(qint64, voiceMs);
