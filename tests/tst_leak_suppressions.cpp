@@ -66,7 +66,8 @@ private slots:
 #endif
     }
 
-    // GLib's allocator is no suppression: what the project loses through it is reported.
+    // GLib's allocator is no suppression: what the project loses through it is reported, its stack
+    // keeping the project's frame by which scripts/glib-own-leaks tells it from GLib's own.
     void leakMadeThroughGlibIsReported()
     {
 #ifndef VELMOR_LEAK_CHECK

@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include "support/patient_waits.h"
 
@@ -857,13 +858,19 @@ private Q_SLOTS:
         rig.page.hide();
         QVERIFY(!preview->isAnimating());
         QVERIFY(!spinner->isSpinning());
+        // The motion's clock stands still while hidden, whatever was last drawn.
+        const qint64 stoppedAt = preview->elapsedMs();
         QTest::qWait(300);
-        const qreal stoppedAt = preview->floatValue();
+        QCOMPARE(preview->elapsedMs(), stoppedAt);
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         rig.page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
         QTRY_VERIFY(preview->isAnimating());
         QVERIFY(spinner->isSpinning());
-        QCOMPARE(preview->floatValue(), stoppedAt);
+        // It goes on from there: no more has run than the time since it was shown again.
+        const qint64 ran = preview->elapsedMs() - stoppedAt;
+        QVERIFY2(ran >= 0 && ran <= sinceShown.elapsed(), qPrintable(QString::number(ran)));
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
 
         rig.page.showMinimized();
         QTRY_VERIFY(!preview->isAnimating());

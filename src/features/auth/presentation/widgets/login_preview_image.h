@@ -46,6 +46,8 @@ public:
     // the values a running motion shows.
     qreal steppedFloatAt(qint64 ms) const;
     int motionSteps() const;
+    // How far the motion has run, in ms: it stands still while the picture is not seen.
+    qint64 elapsedMs() const;
     // Where the picture is drawn at t, in whole pixels of this widget.
     QRect pictureRectFor(qreal t) const;
     QRect drawnRect() const { return drawn_; }
@@ -67,7 +69,6 @@ private:
     void relayout();
     void tick();
     void setRunning(bool running);
-    qint64 elapsedMs() const;
     void renderBackdrop(QPoint at);
     void renderPicture(QSize size);
 

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include "support/patient_waits.h"
 
 namespace {
@@ -423,17 +424,24 @@ void TestConversationList::selectionFadeRepaintsOnlyTheSelectedRow() {
     ConversationListView* view = rig.panel.listView();
     QWidget* viewport = view->viewport();
     QTest::qWait(50);
+    rig.set([](ConversationListPanelProps& p) { p.selectedItemKey = QStringLiteral("c:4"); });
+    QVariantAnimation* fade = nullptr;
+    for (QVariantAnimation* animation : rig.panel.findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running && animation->loopCount() == 1)
+            fade = animation;
+    QVERIFY(fade);
+    // The fade held while the selection itself repaints the rows that changed; from then on
+    // only the fade paints, and its last step at least once however slow the machine.
+    fade->pause();
+    QCoreApplication::processEvents();
+    viewport->repaint();
     PaintRegions paints;
     viewport->installEventFilter(&paints);
-    rig.set([](ConversationListPanelProps& p) { p.selectedItemKey = QStringLiteral("c:4"); });
-    // The selection itself repaints the rows that changed; then the fade steps in.
-    QTest::qWait(40);
-    paints.region = {};
-    paints.count = 0;
-    QTest::qWait(250);
+    fade->resume();
+    QTRY_VERIFY(fade->state() == QAbstractAnimation::Stopped && paints.count >= 1);
+    QTest::qWait(20);
     viewport->removeEventFilter(&paints);
     const QRect selected = view->visualRect(rig.panel.model()->index(3)).intersected(viewport->rect());
-    QVERIFY(paints.count >= 3);
     QVERIFY(selected.contains(paints.region.boundingRect()));
     // It ends fully drawn: a paint now shows the selected row highlighted.
     const QImage shot = viewport->grab().toImage();

@@ -692,6 +692,41 @@ private slots:
         QVERIFY(!snack.intersects(QRect(composer->mapToGlobal(QPoint(0, 0)), composer->size())));
     }
 
+    // After a call the workspace reloads with the selection kept (so does Refresh): the open
+    // conversation stays on screen meanwhile, and the keyboard stays on the contact panel's
+    // control it was on, never falling to the window's first control.
+    void aReloadKeepsTheKeyboardOnTheContactPanel()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        ContactInfoPanel* panel = rig.shell().contactInfoPanel();
+        QWidget* call = nullptr;
+        QTRY_VERIFY((call = panel->findChild<QWidget*>(QStringLiteral("callTile"))) && call->isVisible());
+        call->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), call);
+        const QString open = rig.fields().activeConversationId.value_or(QString());
+        QStringList elsewhere;
+        bool closed = false;
+        connect(qApp, &QApplication::focusChanged, &rig.window, [&](QWidget*, QWidget* now) {
+            if (now && !panel->isAncestorOf(now))
+                elsewhere << QString::fromLatin1(now->metaObject()->className()) + QLatin1Char('/') + now->objectName();
+        });
+        connect(&rig.state(), &WorkspaceState::changed, &rig.window, [&] {
+            if (!rig.fields().activeConversation)
+                closed = true;
+        });
+        rig.state().loading().loadWorkspaceData(true);
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(rig.fields().activeConversation.has_value());
+        QCOMPARE(rig.fields().activeConversationId.value_or(QString()), open);
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(QLatin1String(", "))));
+        QVERIFY(!closed);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused->objectName() == QStringLiteral("callTile") && focused->isVisible());
+    }
+
     void inlineErrorsShowAsSnackBars()
     {
         PageRig rig;

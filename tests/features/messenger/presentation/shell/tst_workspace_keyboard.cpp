@@ -21,6 +21,8 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/settings/settings_section_tile.h"
 #include "features/messenger/presentation/shell/workspace_section.h"
+#include "features/messenger/presentation/support/support_center_page.h"
+#include "features/messenger/presentation/support/support_center_state.h"
 #include "support/accessibility_walk.h"
 #include "support/await_task.h"
 #include "support/workspace_page_rig.h"
@@ -77,7 +79,16 @@ struct KeyboardRig : WorkspacePageRig {
     bool openSection(WorkspaceSection section)
     {
         shell().sidebar()->itemButtons().at(int(section))->click();
-        return QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }, VelmorTest::patienceMs) && settle();
+        if (!QTest::qWaitFor([&] { return state().fields().selectedSectionIndex == int(section); }, VelmorTest::patienceMs) || !settle())
+            return false;
+        // The support centre loads its tickets and the open one on its own; its controls are
+        // rebuilt when they arrive.
+        if (section == WorkspaceSection::helpSupport)
+            return QTest::qWaitFor([&] {
+                const SupportCenterState* support = shell().supportCenter() ? shell().supportCenter()->state() : nullptr;
+                return support && !support->isLoading() && !support->isLoadingMore() && !support->isDetailsLoading();
+            }, VelmorTest::patienceMs) && settle();
+        return true;
     }
     // Every section after the chats, then every settings page, in turn; `each` is told where.
     bool walkSections(const std::function<void(const QString&, WorkspaceSection)>& each)

@@ -151,15 +151,23 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
             f.contactsHasMore = result.contactsPage.hasMore();
             f.isLoadingMoreContacts = false;
             f.calls = std::move(result.calls);
-            f.activeConversation.reset();
+            // A reload that keeps the selection keeps the open conversation on screen until
+            // its own reload replaces it, so the page and the contact panel (and the control
+            // the keyboard is on) stay where they are.
+            const bool keepsOpen = preserveSelection && f.activeConversation
+                && f.activeConversationId == result.selectedConversationId
+                && f.activeRecipientUserId == result.selectedUserId;
+            if (!keepsOpen) {
+                f.activeConversation.reset();
+                f.messagesNextOffset.reset();
+                f.messagesHasMore = false;
+            }
             f.sharedContent.reset();
             f.activeConversationId = result.selectedConversationId;
             f.activeRecipientUserId = result.selectedUserId;
             f.callsErrorMessage.reset();
             f.sharedContentErrorMessage.reset();
             f.isLoadingSharedContent = false;
-            f.messagesNextOffset.reset();
-            f.messagesHasMore = false;
             f.isLoadingOlderMessages = false;
         });
         ws.notifications().seedDesktopNotificationState(ws.fields().conversations);

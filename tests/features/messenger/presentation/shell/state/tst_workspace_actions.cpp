@@ -202,7 +202,8 @@ private slots:
         WorkspaceRig rig;
         QVERIFY(rig.startAndSettle());
         QVERIFY(openConversation(rig, QStringLiteral("102")));
-        rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::delay(400));
+        // Long enough for the switch below to land first on a slow machine too.
+        rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::delay(3000));
         auto task = rig.state->steps<Steps>().toggleConversationPin();
         QVERIFY(openConversation(rig, QStringLiteral("104")));
         QVERIFY(awaitTask(std::move(task)).succeeded());
@@ -228,7 +229,8 @@ private slots:
 
         // Switched away while the delete ran: the row goes, the open conversation stays.
         QVERIFY(openConversation(rig, QStringLiteral("104")));
-        rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::delay(400));
+        // Long enough for the switch below to land first on a slow machine too.
+        rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::delay(3000));
         auto task = rig.state->steps<Steps>().deleteConversation();
         QVERIFY(openConversation(rig, QStringLiteral("106")));
         rig.state->setContactInfoPanelOpen(true);
@@ -237,7 +239,9 @@ private slots:
         QCOMPARE(rig.fields().activeConversation->conversationId(), QStringLiteral("106"));
         QCOMPARE(rig.fields().activeConversationId, std::optional<QString>(QStringLiteral("106")));
         QVERIFY(rig.fields().isContactInfoPanelOpen);
-        QVERIFY(rig.fields().changesCursor != 0 || rig.fields().activeConversation->messages().isEmpty());
+        // The open conversation's changes are still followed (its cursor primed once its own
+        // look at the changes ends).
+        QTRY_VERIFY(rig.fields().changesCursor != 0 || rig.fields().activeConversation->messages().isEmpty());
     }
 
     void blockAndUnblock()

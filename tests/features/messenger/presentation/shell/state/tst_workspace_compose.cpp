@@ -143,7 +143,8 @@ private Q_SLOTS:
         QVERIFY(r.f().activeConversation->conversationId().isEmpty());
         QVERIFY(r.sendAndWait(QStringLiteral("Hello Greta")));
         QVERIFY(r.f().activeConversationId && !r.f().activeConversationId->isEmpty());
-        QCOMPARE(r.f().activeConversation->conversationId(), *r.f().activeConversationId);
+        // The conversation the server made is loaded quietly after the send ends.
+        QTRY_COMPARE(r.f().activeConversation->conversationId(), *r.f().activeConversationId);
         QCOMPARE(r.texts().last(), QStringLiteral("Hello Greta"));
         bool listed = false;
         for (const ChatConversationSummary& row : r.f().conversations)

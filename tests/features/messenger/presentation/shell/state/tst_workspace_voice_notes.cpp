@@ -369,12 +369,14 @@ private slots:
         QVERIFY(v.open(QStringLiteral("102")));
         QVERIFY(v.toggle());
         const QString path = v.recorder->startedPath;
-        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(800));
+        // The upload outlasts the switch below, on a slow machine too, and the send after it
+        // fails whenever it comes.
+        v.rig.dev().setFault(QStringLiteral("chatUploadVoiceNote"), DevServerFault::delay(4000));
+        v.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
         v.steps().toggleVoiceRecording();
         QVERIFY(QTest::qWaitFor([&] { return v.uploads() == 1; }, VelmorTest::patienceMs));
         const size_t sendsBefore = v.sends();
         QVERIFY(v.switchTo(QStringLiteral("sam")));
-        v.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
         const size_t shown = v.rig.ui.snackBars.size();
         QVERIFY(QTest::qWaitFor([&] { return v.sends() > sendsBefore; }, VelmorTest::patienceMs));
         QTest::qWait(200);
