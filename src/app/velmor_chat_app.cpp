@@ -19,6 +19,7 @@
 #include "core/storage/settings_preferences_store.h"
 #include "core/storage/storage_exception.h"
 #include "core/theme/accessible_role.h"
+#include "core/theme/enter_presses_focused.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/system_color_scheme.h"
 #include "features/auth/presentation/pages/login_preview_page.h"
@@ -58,6 +59,7 @@ void VelmorChatApp::start() {
     if (started_) return;
     started_ = true;
     AccessibleRole::install();
+    EnterPressesFocused::install();
     if (window_) {
         stack_ = new QStackedWidget(window_);
         window_->setCentralWidget(stack_);

@@ -36,16 +36,16 @@ const QStringList expectedKeys{
     "sound_settings", "notification_access_enabled", "notification_settings_opened", "open_settings",
     "microphone_access_granted", "microphone_settings_opened", "camera_access_granted",
     "camera_settings_opened", "close", "cancel", "clear", "retry", "refresh", "load_more", "continue_action",
-    "download", "open", "see_all", "more", "delete", "discard", "search", "profile", "call", "video", "report",
-    "details", "optional_details", "submit_report", "block", "unblock", "all", "unread", "pinned", "archive",
-    "view_all", "search_anything", "refresh_conversations", "unable_to_load_conversations",
-    "loading_more_items", "welcome_back", "sign_in_subtitle", "create_account_subtitle", "light_mode",
-    "system_mode", "dark_mode", "hero_connect_chat", "hero_share_without_limits", "hero_subtitle",
-    "api_base_label", "two_factor_method", "two_factor_authentication", "show_password", "hide_password",
-    "email_or_username", "enter_email_or_username", "password", "enter_password", "remember_me",
-    "forgot_password", "sign_in", "sign_up", "or_continue_with", "do_not_have_account", "already_have_account",
-    "username", "choose_username", "email", "enter_email_address", "first_name", "last_name", "gender", "male",
-    "female", "phone", "phone_optional_sms", "confirm_password", "create_strong_password", "repeat_password",
+    "download", "open", "see_all", "more", "delete", "discard", "search", "profile", "call", "video", "report", "details",
+    "optional_details", "submit_report", "block", "unblock", "all", "unread", "pinned", "archive", "view_all",
+    "search_anything", "refresh_conversations", "unable_to_load_conversations", "loading_more_items",
+    "welcome_back", "sign_in_subtitle", "create_account_subtitle", "light_mode", "system_mode", "dark_mode",
+    "hero_connect_chat", "hero_share_without_limits", "hero_subtitle", "api_base_label", "two_factor_method",
+    "two_factor_authentication", "show_password", "hide_password", "email_or_username",
+    "enter_email_or_username", "password", "enter_password", "remember_me", "forgot_password", "sign_in",
+    "sign_up", "or_continue_with", "do_not_have_account", "already_have_account", "username",
+    "choose_username", "email", "enter_email_address", "first_name", "last_name", "gender", "male", "female",
+    "phone", "phone_optional_sms", "confirm_password", "create_strong_password", "repeat_password",
     "sign_up_account", "sign_up_profile", "sign_up_secure", "username_min_length",
     "username_allowed_characters", "valid_email_required", "name_min_length", "password_min_length",
     "passwords_do_not_match", "terms_agreement", "terms_agreement_required", "back_to_sign_in", "back",
@@ -57,10 +57,11 @@ const QStringList expectedKeys{
     "workspace_no_conversation_subtitle", "no_active_conversation", "select_conversation_to_load_messages",
     "no_messages_yet", "conversation_exists_no_messages", "back_to_chats", "search_in_chat", "audio_call",
     "video_call", "pin_conversation", "unpin_conversation", "attach", "send_image", "send_video", "send_file",
-    "voice_note_not_sent", "file_not_sent", "file_not_sent_to", "select_conversation_first", "write_message",
-    "message_copied", "message_updated", "message_deleted", "delete_message_title", "delete_message_body",
-    "unable_to_update_reaction", "unable_to_update_pin", "unable_to_update_archive", "conversation_archived",
-    "conversation_unarchived", "delete_conversation_title", "delete_conversation_body", "conversation_deleted",
+    "voice_note_not_sent", "file_not_sent", "file_not_sent_to",
+    "select_conversation_first", "write_message", "message_copied", "message_updated", "message_deleted",
+    "delete_message_title", "delete_message_body", "unable_to_update_reaction", "unable_to_update_pin",
+    "unable_to_update_archive", "conversation_archived", "conversation_unarchived",
+    "delete_conversation_title", "delete_conversation_body", "conversation_deleted",
     "unable_to_delete_conversation", "more_actions", "voice_note", "tap_to_open_audio", "video_attachment",
     "tap_to_open_video", "add_story", "stories", "my_story", "you", "close_story", "reply_to_story",
     "reply_sent", "story_published", "add_caption", "reacted_to_story_preview", "replied_to_story_preview",
@@ -70,22 +71,40 @@ const QStringList expectedKeys{
     "messaging_unavailable", "unable_to_load_calls", "recent_calls", "no_calls_yet", "call_history_empty",
     "incoming_audio_call", "incoming_video_call", "outgoing_audio_call", "outgoing_video_call", "missed",
     "declined", "answered", "ringing", "calling", "connecting_media", "waiting_for_answer", "live_now",
-    "in_call", "call_ended", "call_failed", "call_not_ended", "voice_note_microphone",
-    "system_default_microphone", "call_microphone", "call_speaker_output", "call_camera",
-    "system_default_speaker", "system_default_camera", "unnamed_microphone", "unnamed_output_device",
-    "unnamed_camera", "refreshing_desktop_devices", "desktop_devices_available", "no_desktop_devices_detected",
-    "refresh_devices", "no_blocked_users_yet", "blocked_users_count", "blocked_user_singular",
-    "blocked_user_plural", "support_center", "support_unavailable", "refresh_tickets", "new_ticket",
-    "search_tickets", "no_support_tickets", "create_ticket_and_appear", "ticket_unavailable", "select_ticket",
-    "ticket_replies_appear", "original_message", "requester", "support_agent", "replies", "no_replies_yet",
-    "write_reply", "send_reply", "please_sign_in_again", "new_support_ticket", "subject", "message",
-    "subject_too_short", "message_too_short", "create", "ticket_created", "reply_too_short", "reply_sent_snack",
-    "ticket_updated", "opened", "in_progress", "pending", "solved", "closed", "no_message_yet",
-    "block_user_title", "block_user_confirmation", "time_just_now", "time_seconds_ago", "time_minute_ago",
-    "time_minutes_ago", "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago",
-    "time_weeks_ago", "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago",
-    "reaction_count_one", "reaction_count_other", "message_cut_for_length", "message_count_one",
-    "message_count_other",
+    "in_call", "call_ended", "call_failed", "call_not_ended", "voice_note_microphone", "system_default_microphone",
+    "call_microphone", "call_speaker_output", "call_camera", "system_default_speaker", "system_default_camera",
+    "unnamed_microphone", "unnamed_output_device", "unnamed_camera", "refreshing_desktop_devices",
+    "desktop_devices_available", "no_desktop_devices_detected", "refresh_devices", "no_blocked_users_yet",
+    "blocked_users_count", "blocked_user_singular", "blocked_user_plural", "support_center",
+    "support_unavailable", "refresh_tickets", "new_ticket", "search_tickets", "no_support_tickets",
+    "create_ticket_and_appear", "ticket_unavailable", "select_ticket", "ticket_replies_appear",
+    "original_message", "requester", "support_agent", "replies", "no_replies_yet", "write_reply", "send_reply",
+    "please_sign_in_again", "new_support_ticket", "subject", "message", "subject_too_short",
+    "message_too_short", "create", "ticket_created", "reply_too_short", "reply_sent_snack", "ticket_updated",
+    "opened", "in_progress", "pending", "solved", "closed", "no_message_yet", "block_user_title",
+    "block_user_confirmation", "time_just_now", "time_seconds_ago", "time_minute_ago", "time_minutes_ago",
+    "time_hour_ago", "time_hours_ago", "time_day_ago", "time_days_ago", "time_week_ago", "time_weeks_ago",
+    "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
+    "reaction_count_other",
+    "message_cut_for_length", "message_count_one", "message_count_other", "copy", "edit", "edited",
+    "message_actions", "play_voice_note", "pause_voice_note", "open_photo", "ticket_status", "ticket_count",
+    "skin_tone", "skin_tone_default", "skin_tone_light", "skin_tone_medium_light", "skin_tone_medium",
+    "skin_tone_medium_dark", "skin_tone_dark", "you_replied_to_story", "replied_to_your_story",
+    "you_reacted_to_story", "reacted_to_your_story", "sticker", "gif", "photo", "file", "message_sent",
+    "messages", "emoji", "record_voice_note", "stop_and_send_voice_note", "send", "next", "previous",
+    "reply_to_story_name", "story_activity", "call_with", "mute", "unmute", "end_call", "decline_call",
+    "answer_call", "switch_account", "switch_to_account", "remove_account", "remove_named_account",
+    "current_account", "master_account", "revoke_account", "connected_account", "accounts_subtitle",
+    "connect_another_account", "account_email_or_username", "add_account", "no_connected_accounts",
+    "only_master_adds_accounts", "switch_accounts_disabled", "try_again", "report_reason_prompt",
+    "report_reason", "unread_count", "no_media", "emoji_stickers_gifs", "stickers", "gifs", "no_recent_emoji",
+    "no_emoji_found", "unable_to_load_stickers", "no_stickers_found", "sticker_count", "paste_gif_url",
+    "choose_gif", "send_gif", "gif_info", "search_emoji", "search_stickers", "sticker_packs",
+    "loading_stickers", "refresh_stickers", "reaction_like", "reaction_love", "reaction_haha", "reaction_yay",
+    "reaction_wow", "reaction_sad", "reaction_angry", "reaction_care", "select_a_conversation_first",
+    "microphone_blocked", "microphone_required", "unable_to_start_recording", "no_report_categories",
+    "unable_to_submit_report", "no_profile_page", "unable_to_open_profile", "finish_editing_first",
+    "enter_valid_gif_url", "unable_to_unblock_user",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -218,9 +237,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 307);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 307);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 307);
+    QCOMPARE(expectedKeys.size(), 403);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 403);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 403);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -243,7 +262,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 184 : 307);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 280 : 403);
     }
 }
 
@@ -269,19 +288,26 @@ void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
     QTest::addColumn<QStringList>("english");
     const auto with = [](QStringList base, const QStringList& more) { return base << more; };
     QTest::newRow("ar") << "ar" << QStringList();
-    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links"};
-    QTest::newRow("es") << "es" << QStringList{"chats", "video"};
+    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links", "sticker",
+                                                  "gif", "emoji", "gifs", "reaction_haha", "reaction_wow"};
+    QTest::newRow("es") << "es" << QStringList{"chats", "video", "ticket_count", "sticker", "gif", "emoji",
+                                                  "stickers", "sticker_count"};
     QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message",
-                                                  "message_count_one", "message_count_other"};
-    QTest::newRow("tr") << "tr" << QStringList{"video"};
-    QTest::newRow("el") << "el" << with(keptInEnglish, {"email"});
-    QTest::newRow("it") << "it" << with(keptInEnglish, {"online", "video", "password", "email", "media"});
+                                                  "message_count_one", "message_count_other", "ticket_count", "gif",
+                                                  "photo", "messages", "reaction_haha"};
+    QTest::newRow("tr") << "tr" << QStringList{"video", "gif", "emoji", "reaction_haha"};
+    QTest::newRow("el") << "el" << with(keptInEnglish, {"email", "gif", "emoji"});
+    QTest::newRow("it") << "it"
+                        << with(keptInEnglish, {"online", "video", "password", "email", "media", "gif", "file", "emoji",
+                                                "reaction_wow"});
     QTest::newRow("nl") << "nl"
-                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links"});
-    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links"});
-    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media"});
-    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email"});
-    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links"});
+                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links",
+                                                "ticket_count", "sticker", "gif", "emoji", "stickers", "sticker_count",
+                                                "reaction_haha"});
+    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links", "gif", "emoji", "reaction_haha"});
+    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media", "gif", "emoji", "reaction_haha"});
+    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email", "gif"});
+    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links", "gif", "emoji", "gifs", "reaction_haha"});
 }
 
 void TestStringTables::exactlyTheListedKeysReadEnglish() {
@@ -323,6 +349,15 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"time_years_ago", {"@count"}},
         {"reaction_count_other", {"@count"}},
         {"message_count_other", {"@count"}},
+        {"ticket_count", {"@count"}},
+        {"call_with", {"@name"}},
+        {"switch_to_account", {"@name"}},
+        {"remove_named_account", {"@name"}},
+        {"unread_count", {"@count"}},
+        {"sticker_count", {"@count"}},
+        {"unable_to_start_recording", {"@error"}},
+        {"unable_to_submit_report", {"@error"}},
+        {"unable_to_unblock_user", {"@error"}},
     };
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {
@@ -340,7 +375,8 @@ void TestStringTables::everyTextCarriesTheEnglishPlaceholders() {
 
 void TestStringTables::productWordBlanksAndLineBreaksSurvive() {
     QFETCH(QString, table);
-    const QStringList withProductWord{"sign_in_subtitle", "support_center", "block_user_confirmation"};
+    const QStringList withProductWord{"sign_in_subtitle", "support_center", "block_user_confirmation",
+                                      "accounts_subtitle"};
     for (const auto& [key, text] : tableNamed(table).entries()) {
         const QByteArray where = (key + QStringLiteral(": ") + text).toUtf8();
         QCOMPARE_GE(text.trimmed().size(), 1);

@@ -8,27 +8,67 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const char* const enabledProperty = "dropdownAccessible";
 
-class DropdownNode : public QAccessibleWidget {
+// The words for the chosen entry: its spoken text when it has one (an entry drawn as a glyph),
+// else what it shows.
+QString entryWords(const QComboBox* box, int row) {
+    if (row < 0) return {};
+    const QString spoken = box->itemData(row, Qt::AccessibleTextRole).toString();
+    return spoken.isEmpty() ? box->itemText(row) : spoken;
+}
+
+// The box; its value is also its (read-only) text, which is what a reader on the bus reads of
+// a combo box, since the bus has no place for a plain value.
+class DropdownNode : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DropdownNode(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
         addControllingSignal(QStringLiteral("activated(int)"));
     }
 
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QString value() const { return entryWords(box(), box()->currentIndex()); }
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name: {
             const QString name = box()->accessibleName();
-            return name.isEmpty() ? box()->currentText() : name;
+            return name.isEmpty() ? value() : name;
         }
-        case QAccessible::Value: return box()->currentText();
+        case QAccessible::Value: return value();
         default: return QAccessibleWidget::text(t);
         }
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    // The value as text.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = value();
+        if (end < 0 || end > all.size()) end = int(all.size());
+        start = std::clamp(start, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(value().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
     }
 
     // The open list is the box's one child, as in Qt's own node.
@@ -68,7 +108,12 @@ class DropdownWatch : public QObject {
 public:
     explicit DropdownWatch(QComboBox* box) : QObject(box), box_(box) {
         box->view()->window()->installEventFilter(this);
+        box->view()->setAccessibleName(box->accessibleName());
         watchSelection();
+        markChosen();
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { markChosen(); });
+        // A box filled after it was made.
+        connect(box->model(), &QAbstractItemModel::rowsInserted, this, [this] { markChosen(); });
     }
 
 protected:
@@ -81,6 +126,20 @@ protected:
     }
 
 private:
+    // The chosen entry is the list's selected one while it is closed too, so a reader finds the
+    // value among the list's children.
+    void markChosen() {
+        QItemSelectionModel* selection = box_->view()->selectionModel();
+        if (!selection || box_->view()->isVisible()) return;
+        const QModelIndex chosen = box_->model()->index(box_->currentIndex(), box_->modelColumn(), box_->rootModelIndex());
+        if (!chosen.isValid()) {
+            selection->clear();
+            return;
+        }
+        if (selection->isSelected(chosen) && selection->currentIndex() == chosen) return;
+        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    }
+
     void watchSelection() {
         QItemSelectionModel* selection = box_->view()->selectionModel();
         if (!selection || selection == watched_) return;
@@ -133,4 +192,9 @@ void DropdownAccessible::enable(QComboBox* box) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
         QAccessible::queryAccessibleInterface(box);
     }
+}
+
+void DropdownAccessible::setName(QComboBox* box, const QString& name) {
+    box->setAccessibleName(name);
+    box->view()->setAccessibleName(name);
 }

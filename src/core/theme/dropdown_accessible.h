@@ -1,6 +1,7 @@
 #pragma once
 
 class QComboBox;
+class QString;
 
 // What a screen reader meets of a drop-down list: the box named by what it chooses ("Call
 // microphone"), with the chosen entry as its value, and its open list under the same name. Qt
@@ -12,4 +13,6 @@ class DropdownAccessible {
 public:
     // Call once the box is made; its accessible name says what it chooses.
     static void enable(QComboBox* box);
+    // Names the box and its list (on a change of language).
+    static void setName(QComboBox* box, const QString& name);
 };

@@ -129,7 +129,11 @@ void InputField::applyLook(const LoginLook& look) {
     p.setColor(QPalette::Text, look.strongText);
     edit_->setPalette(p);
     message_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(look.error.name()));
-    if (toggle_) toggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    // The keyboard's stop carries a ring.
+    if (toggle_)
+        toggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 6px; }"
+                                              " QToolButton:focus { border: 2px solid %1; }")
+                                   .arg(look.primary.name()));
     updateToggle();
 }
 

@@ -91,13 +91,13 @@ QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps&
 {
     if (props.phase == ChatCallPhase::incomingRinging) {
         return {
-            {Button::decline, QStringLiteral("Decline"), AppIconGlyph::callEnd, danger()},
-            {Button::answer, QStringLiteral("Answer"), props.isVideoCall ? AppIconGlyph::videoCall : AppIconGlyph::call,
+            {Button::decline, AppTranslations::text(QStringLiteral("decline_call")), AppIconGlyph::callEnd, danger()},
+            {Button::answer, AppTranslations::text(QStringLiteral("answer_call")), props.isVideoCall ? AppIconGlyph::videoCall : AppIconGlyph::call,
              success()},
         };
     }
     QList<Control> row;
-    row.append({Button::microphone, props.localAudioMuted ? QStringLiteral("Unmute") : QStringLiteral("Mute"),
+    row.append({Button::microphone, AppTranslations::text(props.localAudioMuted ? QStringLiteral("unmute") : QStringLiteral("mute")),
                 props.localAudioMuted ? AppIconGlyph::microphoneOff : AppIconGlyph::microphone, plain()});
     if (props.isVideoCall) {
         row.append({Button::camera, props.localVideoMuted ? QStringLiteral("Video off") : QStringLiteral("Video on"),
@@ -107,6 +107,6 @@ QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps&
         if (!props.isScreenSharing)
             row.append({Button::switchCamera, QStringLiteral("Switch"), AppIconGlyph::switchCamera, plain()});
     }
-    row.append({Button::end, QStringLiteral("End"), AppIconGlyph::callEnd, danger()});
+    row.append({Button::end, AppTranslations::text(QStringLiteral("end_call")), AppIconGlyph::callEnd, danger()});
     return row;
 }

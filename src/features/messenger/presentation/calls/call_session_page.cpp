@@ -26,7 +26,7 @@ namespace {
 void describeCall(QWidget* page, const CallScreenProps& props)
 {
     const QString who = props.displayName.trimmed();
-    page->setAccessibleName(who.isEmpty() ? AppTranslations::text(QStringLiteral("call")) : QStringLiteral("Call with %1").arg(who));
+    page->setAccessibleName(who.isEmpty() ? AppTranslations::text(QStringLiteral("call")) : AppTranslations::text(QStringLiteral("call_with"), {{QStringLiteral("name"), who}}));
     page->setAccessibleDescription(CallScreenRules::statusLine(props));
 }
 
@@ -44,7 +44,8 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     AccessibleRole::set(this, QAccessible::Dialog);
     setWindowTitle(AppTranslations::text(QStringLiteral("call")));
     setAttribute(Qt::WA_StyledBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard while none of its buttons does, but is no stop of its own for Tab.
+    setFocusPolicy(Qt::ClickFocus);
     // Modal to the whole program: the dialogs open over the workspace (themselves window-modal)
     // stay where they are, with what they hold, but the call takes every input until it closes.
     setWindowModality(Qt::ApplicationModal);

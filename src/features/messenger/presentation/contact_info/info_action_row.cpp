@@ -28,6 +28,9 @@ InfoActionRow::InfoActionRow(const Values& values, QWidget* parent) : QWidget(pa
     InfoActionTile* more = addTile(QStringLiteral("moreTile"), AppIconGlyph::more, t("more"));
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("contactMoreMenu"));
+    // A reader meeting the pop-up hears whose it is.
+    menu_->setAccessibleName(t("more"));
+    menu_->setTitle(t("more"));
     // Rows 48 pixels high, in the panel's palette.
     menu_->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 10px; padding: 4px; }"
                                         " QMenu::item { color: %3; padding: 14px 22px 14px 12px; border-radius: 8px; }"

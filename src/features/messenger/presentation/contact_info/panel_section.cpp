@@ -25,6 +25,8 @@ PanelSection::PanelSection(const QString& title, std::optional<qint64> count, bo
     if (count) {
         count_ = new QLabel(QString::number(*count), this);
         count_->setObjectName(QStringLiteral("sectionCount"));
+        // The bare number says what it counts.
+        count_->setAccessibleName(title + QStringLiteral(": ") + count_->text());
         count_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppNeutralColors::mutedText(isDark).name()));
         header->addWidget(count_);
         header->addStretch(1);

@@ -59,15 +59,15 @@ ReportUserDialog::ReportUserDialog(QList<ReportOption> options, const QString& n
     titleRow->addWidget(heading, 1);
     layout->addLayout(titleRow);
 
-    auto* sentence = new QLabel(QStringLiteral("Select the reason that best matches this report."));
+    auto* sentence = new QLabel(AppTranslations::text(QStringLiteral("report_reason_prompt")));
     sentence->setWordWrap(true);
     sentence->setStyleSheet(QStringLiteral("color: %1;").arg(muted));
     layout->addWidget(sentence);
 
-    auto* reasonLabel = new QLabel(QStringLiteral("Reason"));
+    auto* reasonLabel = new QLabel(AppTranslations::text(QStringLiteral("report_reason")));
     reasonLabel->setBuddy(reason_);
     layout->addWidget(reasonLabel);
-    reason_->setAccessibleName(QStringLiteral("Reason"));
+    reason_->setAccessibleName(reasonLabel->text());
     for (const ReportOption& option : options_)
         reason_->addItem(option.label, option.category.id());
     reason_->setMinimumContentsLength(24);

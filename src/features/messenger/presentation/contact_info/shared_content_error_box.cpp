@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "translations/app_translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,7 @@
 #include <QPushButton>
 
 SharedContentErrorBox::SharedContentErrorBox(const QString& message, bool isDark, QWidget* parent)
-    : QWidget(parent), dark_(isDark), message_(new QLabel(this)), retry_(new QPushButton(QStringLiteral("Retry"), this)) {
+    : QWidget(parent), dark_(isDark), message_(new QLabel(this)), retry_(new QPushButton(AppTranslations::text(QStringLiteral("retry")), this)) {
     setObjectName(QStringLiteral("sharedContentError"));
     const QColor error = AppNeutralColors::error(isDark);
     auto* row = new QHBoxLayout(this);
@@ -27,7 +28,7 @@ SharedContentErrorBox::SharedContentErrorBox(const QString& message, bool isDark
     row->addWidget(message_, 1);
     retry_->setFlat(true);
     retry_->setCursor(Qt::PointingHandCursor);
-    retry_->setAccessibleName(QStringLiteral("Retry"));
+    retry_->setAccessibleName(retry_->text());
     retry_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 6px 10px; }")
                               .arg(error.name()));
     row->addWidget(retry_, 0, Qt::AlignVCenter);

@@ -5,7 +5,12 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
+
+#include <QStringList>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +20,7 @@ SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool
     setCursor(isOpenable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(isOpenable() ? Qt::TabFocus : Qt::NoFocus);
     setEnabled(isOpenable());
-    setAccessibleName(item_ ? item_->displayTitle() : QStringLiteral("No media"));
+    setAccessibleName(spokenName());
     setToolTip(item_ ? PlainToolTip::of(item_->displayTitle()) : QString());
     if (const QString url = pictureUrl(); !url.isEmpty()) {
         MessengerImageCache& cache = MessengerImageCache::instance();
@@ -25,6 +30,18 @@ SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool
         connect(&cache, &MessengerImageCache::imageReady, this, repaintFor);
         connect(&cache, &MessengerImageCache::imageFailed, this, repaintFor);
     }
+}
+
+QString SharedMediaTile::spokenName() const {
+    if (!item_) return AppTranslations::text(QStringLiteral("no_media"));
+    // A tile shows only its picture: a reader hears what it is, its caption when it has one,
+    // and when it was shared, so tiles read apart.
+    const QString kind = AppTranslations::text(item_->isVideo() ? QStringLiteral("video") : QStringLiteral("photo"));
+    const QString caption = MessengerViewHelpers::plainTextFromHtml(item_->message()).trimmed();
+    const QString when = ConversationListTexts::localizedRelativeTimeLabel(item_->timeAgo().trimmed());
+    QStringList parts{kind, caption, when.isEmpty() ? item_->createdAt().trimmed() : when};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 bool SharedMediaTile::isOpenable() const { return item_ && !item_->displayUrl().isEmpty(); }

@@ -17,6 +17,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QString spokenName() const;
     QString pictureUrl() const;
 
     std::optional<ChatSharedItem> item_;

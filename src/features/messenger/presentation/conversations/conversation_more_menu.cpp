@@ -86,6 +86,9 @@ private:
 }  // namespace
 
 ConversationMoreMenu::ConversationMoreMenu(const Values& values, QWidget* parent) : QMenu(parent) {
+    // A reader meeting the pop-up hears whose it is.
+    setAccessibleName(AppTranslations::text(QStringLiteral("more_actions")));
+    setTitle(accessibleName());
     setObjectName(QStringLiteral("conversationMoreMenu"));
     const bool dark = values.isDark;
     setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 16px; padding: 6px 0; }"

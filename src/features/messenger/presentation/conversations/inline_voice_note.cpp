@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
     : QObject(parent), url_(url.trimmed()), player_(MediaPlayerFactory::create()) {
@@ -17,6 +18,7 @@ InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
     connect(player, &MediaPlayer::opened, this, [this] {
         loading_ = false;
         Q_EMIT changed();
+        if (std::exchange(playWhenOpened_, false) && !playing_) player_->play();
     });
     connect(player, &MediaPlayer::failed, this, [this] {
         ticker_->stop();
@@ -113,6 +115,11 @@ void InlineVoiceNote::togglePlayback() {
     }
     if (duration_.count() > 0 && position_ >= duration_) player_->seek(std::chrono::milliseconds(0));
     player_->play();
+}
+
+void InlineVoiceNote::playWhenOpened() {
+    if (loading_ && !error_) playWhenOpened_ = true;
+    else if (!playing_) togglePlayback();
 }
 
 int InlineVoiceNote::seekMaximum() const { return duration_.count() > 0 ? int(duration_.count()) : 1; }

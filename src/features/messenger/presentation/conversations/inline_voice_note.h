@@ -29,6 +29,8 @@ public:
     // The play button: a failed note opens externally; playing pauses; a finished one starts
     // again from the beginning. Does nothing while opening.
     void togglePlayback();
+    // A play asked for while it opens (from the keyboard or a reader): it starts once open.
+    void playWhenOpened();
     // The seek bar works in milliseconds: at most the length (1 before it is known), and
     // disabled until the length is known.
     int seekMaximum() const;
@@ -60,6 +62,7 @@ private:
     bool playing_ = false;
     bool error_ = false;
     bool started_ = false;
+    bool playWhenOpened_ = false;
     std::chrono::milliseconds reported_{0};
     std::chrono::milliseconds since_{0};
     QElapsedTimer clock_;

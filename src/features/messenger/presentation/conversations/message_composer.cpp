@@ -95,7 +95,10 @@ MessageComposer::MessageComposer(QWidget* parent)
         if (!rules_.attachActive) return;
         menu->popup(attach_->mapToGlobal(QPoint(0, -menu->sizeHint().height() - 4)));
     });
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Every change the workspace did not make itself is the member's: typed, or written through
+    // the accessible text interface (dictation), which never emits textEdited.
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text == values_.text) return;
         lastInsertOffset_.reset();
         values_.text = text;
         Q_EMIT textEdited(text);
@@ -246,17 +249,18 @@ void MessageComposer::insertEmoji(const QString& emoji) {
     }
     const QString next = text.left(start) + emoji + text.mid(end);
     const int caret = start + int(emoji.size());
-    lastInsertOffset_ = caret;
+    values_.text = next;
     field_->setText(next);
+    lastInsertOffset_ = caret;
     field_->setCursorPosition(caret);
     selectionStart_ = selectionEnd_ = caret;
     field_->setFocus(Qt::OtherFocusReason);
-    values_.text = next;
     Q_EMIT textEdited(next);
 }
 
 bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
         if (event->type() == QEvent::MouseButtonPress) {
             lastInsertOffset_.reset();
         } else if (event->type() == QEvent::FocusOut) {
@@ -371,6 +375,19 @@ void MessageComposer::retranslate() {
     const char* keys[] = {"send_image", "send_video", "send_file"};
     for (int i = 0; i < attachActions_.size(); ++i) attachActions_[i]->setText(AppTranslations::forMnemonic(translated(keys[i])));
     field_->setPlaceholderText(MessageComposerRules::forInputs(values_.inputs).hint);
+    nameButtons();
+}
+
+void MessageComposer::nameButtons() {
+    const std::pair<QToolButton*, QString> names[] = {
+        {emoji_, translated("emoji")},
+        {microphone_, translated(values_.inputs.isRecording ? "stop_and_send_voice_note" : "record_voice_note")},
+        {send_, translated("send")},
+    };
+    for (const auto& [button, name] : names) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
 }
 
 void MessageComposer::styleButtons() {
@@ -390,18 +407,12 @@ void MessageComposer::styleButtons() {
     emoji_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 17px; background: %1; }")
                               .arg(pickerOpen_ ? wash.name(QColor::HexArgb) : QStringLiteral("transparent")) + ring);
     emoji_->setIconSize(QSize(20, 20));
-    emoji_->setToolTip(QStringLiteral("Emoji"));
-    emoji_->setAccessibleName(QStringLiteral("Emoji"));
     const QColor red(0xFFEF4444);
     microphone_->setIcon(AppIcon::icon(recording ? AppIconGlyph::stories : AppIconGlyph::microphone, 20, recording ? red : muted));
     microphone_->setIconSize(QSize(20, 20));
-    const QString mic = recording ? QStringLiteral("Stop and send voice note") : QStringLiteral("Record voice note");
-    microphone_->setToolTip(mic);
-    microphone_->setAccessibleName(mic);
     send_->setIcon(rules_.sendShowsSpinner ? QIcon() : AppIcon::icon(AppIconGlyph::send, 18, Qt::white, layoutDirection() == Qt::RightToLeft));
     send_->setIconSize(QSize(18, 18));
-    send_->setToolTip(QStringLiteral("Send"));
-    send_->setAccessibleName(QStringLiteral("Send"));
+    nameButtons();
     const QString fill = rules_.sendFilled ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
                                                  .arg(AppColors::brandSecondary().name(), AppColors::brandPrimary().name())
                                            : (dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"));
@@ -434,4 +445,11 @@ void MessageComposer::paintEvent(QPaintEvent*) {
     p.setPen(QPen(dark ? QColor(0xFF223047) : QColor(0xFFD7DFEC), 1));
     p.setBrush(dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    if (field_->hasFocus()) {
+        // The keyboard's field: a ring round the text, inside the bar.
+        p.setPen(QPen(AppColors::brandPrimary(), 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(field_->geometry()).adjusted(-5, -3, 1, 3);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }

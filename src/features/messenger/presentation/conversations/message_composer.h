@@ -84,6 +84,8 @@ protected:
 
 private:
     void styleButtons();
+    // Names and tips of the icon buttons, in the current language and state.
+    void nameButtons();
     // Every text the tables give, again on a change of language.
     void retranslate();
     void restyle();

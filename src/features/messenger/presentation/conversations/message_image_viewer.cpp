@@ -4,6 +4,7 @@
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "translations/app_translations.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -48,8 +49,8 @@ MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->viewport()->installEventFilter(this);
-    view_->setAccessibleName(QStringLiteral("Photo"));
-    view_->viewport()->setAccessibleName(QStringLiteral("Photo"));
+    view_->setAccessibleName(AppTranslations::text(QStringLiteral("photo")));
+    view_->viewport()->setAccessibleName(view_->accessibleName());
     failure_->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
     failure_->setAlignment(Qt::AlignCenter);
     failure_->hide();

@@ -46,11 +46,24 @@ public:
         if (!isValid()) return {};
         QStringList names{showMenuAction()};
         if (!pictureUrl().isEmpty()) names << openPictureAction();
+        if (hasVoiceNote()) names << playVoiceNoteAction();
         return names;
+    }
+    QString localizedActionName(const QString& name) const override {
+        if (name == openPictureAction()) return AppTranslations::text(QStringLiteral("open_photo"));
+        if (name == playVoiceNoteAction())
+            return AppTranslations::text(view_ && view_->isVoiceNotePlaying(messageId_) ? QStringLiteral("pause_voice_note")
+                                                                                         : QStringLiteral("play_voice_note"));
+        return QAccessibleActionInterface::localizedActionName(name);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
         if (!isValid()) return;
+        if (name == playVoiceNoteAction()) {
+            // As the play button: plays, or pauses a playing note.
+            if (hasVoiceNote()) view_->toggleVoiceNote(messageId_);
+            return;
+        }
         if (name == openPictureAction()) {
             // As a click on the picture: the viewer opens.
             if (const QString url = pictureUrl(); !url.isEmpty()) Q_EMIT view_->imageActivated(url);
@@ -76,6 +89,11 @@ public:
 private:
     int row() const { return view_ ? view_->model()->rowOfMessage(messageId_) : -1; }
     static QString openPictureAction() { return QStringLiteral("Open photo"); }
+    static QString playVoiceNoteAction() { return QStringLiteral("Play voice note"); }
+    bool hasVoiceNote() const {
+        const ChatMessage* message = view_ ? view_->model()->messageAt(row()) : nullptr;
+        return message && message->hasVoiceNote();
+    }
     QString pictureUrl() const {
         const ChatMessage* message = view_ ? view_->model()->messageAt(row()) : nullptr;
         return message ? message->image().value_or(QString()).trimmed() : QString();

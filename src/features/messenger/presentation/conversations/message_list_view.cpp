@@ -1,11 +1,13 @@
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
 #include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 #include "core/theme/app_colors.h"
 
 #include "features/messenger/presentation/conversations/inline_animation.h"
 #include "features/messenger/presentation/conversations/inline_video.h"
 #include "features/messenger/presentation/conversations/inline_voice_note.h"
+#include "features/messenger/presentation/conversations/message_speech_rules.h"
 #include "features/messenger/presentation/conversations/message_list_accessible.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_text.h"
@@ -47,7 +49,9 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
     : QAbstractScrollArea(parent), model_(model), images_(images), painter_(images) {
     setObjectName(QStringLiteral("messageList"));
     MessageListAccessible::install();
-    setAccessibleName(QStringLiteral("Messages"));
+    setAccessibleName(AppTranslations::text(QStringLiteral("messages")));
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this,
+            [this] { setAccessibleName(AppTranslations::text(QStringLiteral("messages"))); });
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -127,19 +131,13 @@ void MessageListView::updateAccessibleRows() {
 QString MessageListView::accessibleTextOfRow(int row) const {
     const ChatMessage* message = model_->messageAt(row);
     if (!message) return {};
-    QStringList parts;
-    if (!model_->isMine(*message)) {
-        const QString name = message->userFullname().trimmed();
-        parts << (name.isEmpty() ? message->userName() : name);
-    } else {
-        parts << AppTranslations::text(QStringLiteral("you"));
-    }
-    parts << MessengerViewHelpers::plainTextFromHtml(message->displayMessage());
-    parts << painter_.timeLabel(*message);
-    if (message->isEdited()) parts << QStringLiteral("Edited");
-    parts << MessageMenuRules::spokenReactions(*message);
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(", "));
+    MessageSpeechRules::Seen seen;
+    seen.isMine = model_->isMine(*message);
+    const QString name = message->userFullname().trimmed();
+    seen.sender = seen.isMine ? AppTranslations::text(QStringLiteral("you")) : (name.isEmpty() ? message->userName() : name);
+    seen.time = painter_.timeLabel(*message);
+    if (const InlineVoiceNote* note = voiceNotes_.value(message->id())) seen.voiceNoteLength = note->duration();
+    return MessageSpeechRules::spoken(*message, seen);
 }
 
 MessageListView::~MessageListView() { releaseMediaExcept({}); }
@@ -333,7 +331,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
             const QRectF bubble = painter_.bubbleRect(*message, model_->isMine(*message), width).translated(0, row.top);
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(AppColors::brandPrimary(), 2));
+            p.setPen(QPen(painter_.focusRingColor(model_->isMine(*message)), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(bubble.adjusted(-3, -3, 3, 3), 16, 16);
             p.restore();
@@ -436,28 +434,48 @@ void MessageListView::moveCurrent(int step) {
     setCurrent(model_->messageAt(row)->id());
 }
 
+void MessageListView::bringIntoSight(int row) {
+    normalize();
+    // Into sight, with a little room around it.
+    constexpr qreal margin = 8;
+    if (const Placed* p = placedRow(row)) {
+        const qreal h = viewport()->height();
+        if (p->top < margin) scrollByUser(margin - p->top);
+        else if (p->top + p->height > h - margin) scrollByUser(std::max(margin - p->top, h - margin - (p->top + p->height)));
+    } else if (const ChatMessage* message = model_->messageAt(row)) {
+        pinnedToNewest_ = false;
+        anchorKey_ = message->id();
+        anchorBottom_ = viewport()->height() - margin;
+        normalize();
+        syncScrollBar();
+    }
+}
+
+void MessageListView::toggleVoiceNote(const QString& messageId) {
+    const int row = model_->rowOfMessage(messageId);
+    const ChatMessage* found = row >= 0 ? model_->messageAt(row) : nullptr;
+    if (!found || !found->hasVoiceNote()) return;
+    const ChatMessage message = *found;
+    bringIntoSight(row);
+    InlineVoiceNote* note = mediaFor(message, true).voiceNote;
+    if (!note) return;
+    if (note->isLoading() && !note->isPlaying()) note->playWhenOpened();
+    else note->togglePlayback();
+    viewport()->update();
+}
+
+bool MessageListView::isVoiceNotePlaying(const QString& messageId) const {
+    const InlineVoiceNote* note = voiceNotes_.value(messageId);
+    return note && note->isPlaying();
+}
+
 void MessageListView::setCurrent(const QString& messageId, Reveal reveal) {
     current_ = messageId;
     viewport()->update();
     const int row = model_->rowOfMessage(messageId);
     if (row < 0) return;
-    normalize();
-    // Into sight, with a little room around it.
-    constexpr qreal margin = 8;
-    if (reveal == Reveal::scroll) {
-        if (const Placed* p = placedRow(row)) {
-            const qreal h = viewport()->height();
-            if (p->top < margin) scrollByUser(margin - p->top);
-            else if (p->top + p->height > h - margin)
-                scrollByUser(std::max(margin - p->top, h - margin - (p->top + p->height)));
-        } else {
-            pinnedToNewest_ = false;
-            anchorKey_ = messageId;
-            anchorBottom_ = viewport()->height() - margin;
-            normalize();
-            syncScrollBar();
-        }
-    }
+    if (reveal == Reveal::scroll) bringIntoSight(row);
+    else normalize();
     // The window holds the keyboard's message wherever it is, so the event names a child.
     const int child = accessibleRows().childOf(row - (model_->hasTopRow() ? 1 : 0));
     if (hasFocus() && child >= 0) {

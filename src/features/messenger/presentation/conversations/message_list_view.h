@@ -52,6 +52,10 @@ public:
     // The message the keyboard is on while the list has the focus: Up and Down move it, Enter
     // or the menu key open its menu. Empty for none.
     const QString& currentMessageId() const { return current_; }
+    // The play button of a message's voice note, for the keyboard's menu and a reader: the row
+    // comes into sight (its player lives while it is on screen), then plays or pauses.
+    void toggleVoiceNote(const QString& messageId);
+    bool isVoiceNotePlaying(const QString& messageId) const;
 
     // Rows laid out and painted by the last paint, for benchmarks and tests.
     int lastPaintedRows() const { return lastPainted_; }
@@ -112,6 +116,7 @@ private:
     // is at work: a focus from a click never scrolls) and announced.
     enum class Reveal { scroll, inPlace };
     void setCurrent(const QString& messageId, Reveal reveal = Reveal::scroll);
+    void bringIntoSight(int row);
     void moveCurrent(int step);
     void openCurrentMenu();
 

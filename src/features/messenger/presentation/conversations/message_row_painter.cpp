@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/conversations/message_row_painter.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/conversations/message_speech_rules.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/conversations/inline_animation.h"
@@ -60,11 +61,7 @@ constexpr qreal chipBadge = 18;
 constexpr qreal chipBadgeStep = 12;
 constexpr qreal chipCountGap = 4;
 
-QString storyTitle(const ChatMessage& message, bool isMine) {
-    const bool reaction = message.storyAction() && message.storyAction()->isReaction();
-    if (reaction) return isMine ? QStringLiteral("You reacted to story") : QStringLiteral("Reacted to your story");
-    return isMine ? QStringLiteral("You replied to story") : QStringLiteral("Replied to your story");
-}
+using MessageSpeechRules::storyTitle;
 
 }  // namespace
 
@@ -151,6 +148,16 @@ const BubbleInk& MessageRowPainter::ownInk() const {
     if (!ownInk_ || !ownInk_->madeFor(start, end))
         ownInk_ = std::make_unique<BubbleInk>(BubbleInk::forGradient(start, end));
     return *ownInk_;
+}
+
+QColor MessageRowPainter::focusRingColor(bool isMine) const {
+    if (!isMine) return AppColors::brandPrimary();
+    if (look_.isDark) return QColor(0xFFF5F7FF);
+    // The site's colours may be dark enough that the page's ink blends into them: then black.
+    const QColor ink(0xFF12172A);
+    for (const QGradientStop& stop : AppColors::messengerBubbleGradientFor(false, 1).stops())
+        if (BubbleInk::contrast(ink, stop.second) < 3.0) return QColor(Qt::black);
+    return ink;
 }
 
 QString MessageRowPainter::timeLabel(const ChatMessage& message) const {
@@ -354,7 +361,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
                 l.text->setTextWidth(std::max<qreal>(ideal, 1));
             in.text = QSizeF(ideal, l.text->size().height());
         }
-        if (message.isEdited()) in.editedWidth = small.horizontalAdvance(QStringLiteral("Edited"));
+        if (message.isEdited()) in.editedWidth = small.horizontalAdvance(translated("edited"));
         const QString time = timeText(message);
         in.timeWidth = small.horizontalAdvance(time);
         if (const auto seen = rows_.find(message.id()); seen != rows_.end()) seen->laidOutHash = qHash(time);
@@ -698,7 +705,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         edited.setWeight(QFont::DemiBold);
         p.setFont(edited);
         p.setPen(QPen(secondary));
-        drawAuto(p, g.edited, Qt::AlignCenter, QStringLiteral("Edited"));
+        drawAuto(p, g.edited, Qt::AlignCenter, translated("edited"));
         p.setFont(smallFont_);
     }
     const QString time = timeText(message);

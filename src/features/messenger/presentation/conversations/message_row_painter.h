@@ -69,6 +69,10 @@ public:
     Hit hitTest(const ChatMessage& message, bool isMine, int width, QPointF pointInRow, const Media& media);
     // The bubble within its row.
     QRectF bubbleRect(const ChatMessage& message, bool isMine, int width);
+    // The keyboard's ring round a bubble: the accent, but round the member's own bubbles (filled
+    // in the brand's colours, close to the accent) the page's strongest ink, which stands out
+    // from the fill and from the page alike.
+    QColor focusRingColor(bool isMine) const;
     // The workspace's clock: relative times on screen go on with it. Answers the messages
     // whose time label now reads differently (they lay out again).
     QStringList setNow(qint64 nowMs);

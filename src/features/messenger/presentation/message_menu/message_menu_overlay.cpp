@@ -54,7 +54,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
     : QWidget(window), props_(std::move(props)), card_(new MenuCard(props_.isDark, this))
 {
     setObjectName(QStringLiteral("messageMenu"));
-    setAccessibleName(QStringLiteral("Message actions"));
+    setAccessibleName(AppTranslations::text(QStringLiteral("message_actions")));
     AccessibleRole::set(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -86,7 +86,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             auto* option = new QToolButton;
             const bool selected = type.key() == props_.currentReactionKey;
             option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
-            const QString tip = type.title().isEmpty() ? type.key() : type.title();
+            const QString tip = MessengerViewHelpers::reactionName(type.key(), type.title());
             option->setToolTip(PlainToolTip::of(tip));
             option->setAccessibleName(tip);
             option->setCheckable(true);
@@ -124,9 +124,19 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
         connect(button, &QToolButton::clicked, this, [this, action] { choose(MessageMenuResult{action, {}}); });
         actions->addWidget(button);
     };
-    addAction(QStringLiteral("\u2398"), QStringLiteral("Copy"), primary, MessageMenuResult::Action::copy);
+    if (props_.hasVoiceNote)
+        addAction(props_.voiceNotePlaying ? QStringLiteral("\u23F8") : QStringLiteral("\u25B6"),
+                  AppTranslations::text(props_.voiceNotePlaying ? QStringLiteral("pause_voice_note")
+                                                                : QStringLiteral("play_voice_note")),
+                  primary, MessageMenuResult::Action::playVoiceNote);
+    if (props_.hasPhoto)
+        addAction(QStringLiteral("\u26F6"), AppTranslations::text(QStringLiteral("open_photo")), primary,
+                  MessageMenuResult::Action::openPhoto);
+    addAction(QStringLiteral("\u2398"), AppTranslations::text(QStringLiteral("copy")), primary,
+              MessageMenuResult::Action::copy);
     if (props_.canEdit)
-        addAction(QStringLiteral("\u270E"), QStringLiteral("Edit"), primary, MessageMenuResult::Action::edit);
+        addAction(QStringLiteral("\u270E"), AppTranslations::text(QStringLiteral("edit")), primary,
+                  MessageMenuResult::Action::edit);
     if (props_.canDelete)
         addAction(QStringLiteral("\U0001F5D1"), AppTranslations::text(QStringLiteral("delete")), QColor(0xFFE05454),
                   MessageMenuResult::Action::remove);

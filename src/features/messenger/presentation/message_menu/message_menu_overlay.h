@@ -22,6 +22,10 @@ struct MessageMenuProps {
     QList<ChatReactionType> reactionTypes;
     bool canEdit = false;
     bool canDelete = false;
+    // What the bubble's own media offers the keyboard: its voice note (playing or not), its photo.
+    bool hasVoiceNote = false;
+    bool voiceNotePlaying = false;
+    bool hasPhoto = false;
 };
 
 // The message menu: a frameless overlay over the whole window with a faint barrier; a click

@@ -4,7 +4,7 @@
 
 // What the message menu answers; dismissing it answers nothing.
 struct MessageMenuResult {
-    enum class Action { react, copy, edit, remove };
+    enum class Action { react, copy, edit, remove, playVoiceNote, openPhoto };
     Action action = Action::copy;
     QString reactionKey;  // only for react
 };

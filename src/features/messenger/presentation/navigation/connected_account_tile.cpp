@@ -8,6 +8,7 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "translations/app_translations.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,8 +39,10 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
     if (account.isCurrent || account.isMaster) {
         auto* pills = new QHBoxLayout;
         pills->setSpacing(6);
-        if (account.isCurrent) pills->addWidget(new AccountStatusBadge(QStringLiteral("Current"), isDark));
-        if (account.isMaster) pills->addWidget(new AccountStatusBadge(QStringLiteral("Master"), isDark));
+        if (account.isCurrent)
+            pills->addWidget(new AccountStatusBadge(AppTranslations::text(QStringLiteral("current_account")), isDark));
+        if (account.isMaster)
+            pills->addWidget(new AccountStatusBadge(AppTranslations::text(QStringLiteral("master_account")), isDark));
         pills->addStretch();
         texts->addLayout(pills);
     }
@@ -47,7 +50,10 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
     if (account.switchable) {
         switch_ = new MessengerButton(MessengerButton::Variant::filled);
         switch_->setObjectName(QStringLiteral("switchAccount"));
-        switch_->setLabel(QStringLiteral("Switch"));
+        switch_->setLabel(AppTranslations::text(QStringLiteral("switch_account")));
+        // Several accounts' buttons read apart: each names its account.
+        switch_->setAccessibleName(
+            AppTranslations::text(QStringLiteral("switch_to_account"), {{QStringLiteral("name"), title}}));
         switch_->setMinimumFace(QSize(86, 40));
         connect(switch_, &MessengerButton::clicked, this, &ConnectedAccountTile::switchRequested);
         layout->addWidget(switch_);
@@ -58,15 +64,16 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
         remove_->setIcon(AppIconGlyph::trash);
         remove_->setMinimumFace(QSize(40, 40));
         remove_->setDark(isDark);
-        remove_->setToolTip(QStringLiteral("Remove account"));
-        remove_->setAccessibleName(QStringLiteral("Remove account"));
+        remove_->setToolTip(AppTranslations::text(QStringLiteral("remove_account")));
+        remove_->setAccessibleName(
+            AppTranslations::text(QStringLiteral("remove_named_account"), {{QStringLiteral("name"), title}}));
         connect(remove_, &MessengerButton::clicked, this, &ConnectedAccountTile::removeRequested);
         layout->addWidget(remove_);
     }
     if (account.revokeAvailable) {
         revoke_ = new MessengerButton(MessengerButton::Variant::text);
         revoke_->setObjectName(QStringLiteral("revokeAccount"));
-        revoke_->setLabel(QStringLiteral("Revoke"));
+        revoke_->setLabel(AppTranslations::text(QStringLiteral("revoke_account")));
         connect(revoke_, &MessengerButton::clicked, this, &ConnectedAccountTile::revokeRequested);
         layout->addWidget(revoke_);
     }
@@ -75,7 +82,7 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
 QString ConnectedAccountTile::subtitleFor(const ConnectedAccount& account) {
     if (!ChatJsonReader::isBlank(account.userName)) return QStringLiteral("@") + ChatJsonReader::trimmed(account.userName);
     if (!ChatJsonReader::isBlank(account.userEmail)) return *account.userEmail;
-    return QStringLiteral("Connected account");
+    return AppTranslations::text(QStringLiteral("connected_account"));
 }
 
 void ConnectedAccountTile::setBusy(bool switching, bool removing, bool revoking) {

@@ -69,7 +69,7 @@ ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
     errorText_->setAlignment(Qt::AlignCenter);
     errorLayout->addWidget(errorText_);
     retry_->setObjectName(QStringLiteral("retryAccounts"));
-    retry_->setLabel(QStringLiteral("Try again"));
+    retry_->setLabel(AppTranslations::text(QStringLiteral("try_again")));
     connect(retry_, &MessengerButton::clicked, this, &ConnectedAccountsDialog::reloadRequested);
     errorLayout->addWidget(retry_, 0, Qt::AlignHCenter);
     errorLayout->addStretch();
@@ -81,7 +81,7 @@ ConnectedAccountsDialog::ConnectedAccountsDialog(QWidget* parent)
     listLayout_->setSpacing(10);
     listLayout_->addWidget(inlineError_);
     listLayout_->addWidget(emptyLine_);
-    emptyLine_->setText(QStringLiteral("No connected accounts yet."));
+    emptyLine_->setText(AppTranslations::text(QStringLiteral("no_connected_accounts")));
     form_ = buildForm();
     listLayout_->addWidget(form_);
     listLayout_->addWidget(notice_);
@@ -107,7 +107,7 @@ void ConnectedAccountsDialog::buildHeader(QVBoxLayout* layout) {
     title_->setText(AppTranslations::text(QStringLiteral("accounts")));
     title_->setTextFormat(Qt::PlainText);
     texts->addWidget(title_);
-    subtitle_->setFullText(QStringLiteral("Switch or connect another Velmor account."));
+    subtitle_->setFullText(AppTranslations::text(QStringLiteral("accounts_subtitle")));
     texts->addWidget(subtitle_);
     header->addLayout(texts, 1);
     close_->setObjectName(QStringLiteral("closeAccounts"));
@@ -128,7 +128,7 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(10);
-    formHeading_ = new QLabel(QStringLiteral("Connect another account"));
+    formHeading_ = new QLabel(AppTranslations::text(QStringLiteral("connect_another_account")));
     formHeading_->setTextFormat(Qt::PlainText);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
@@ -140,8 +140,8 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     layout->addLayout(heading);
     userName_ = new QLineEdit;
     userName_->setObjectName(QStringLiteral("accountUserName"));
-    userName_->setPlaceholderText(QStringLiteral("Email or username"));
-    userName_->setAccessibleName(QStringLiteral("Email or username"));
+    userName_->setPlaceholderText(AppTranslations::text(QStringLiteral("account_email_or_username")));
+    userName_->setAccessibleName(userName_->placeholderText());
     connect(userName_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
     connect(userName_, &QLineEdit::textEdited, this, &ConnectedAccountsDialog::userNameEdited);
     layout->addWidget(userName_);
@@ -158,7 +158,7 @@ QWidget* ConnectedAccountsDialog::buildForm() {
     layout->addWidget(password_);
     add_ = new MessengerButton(MessengerButton::Variant::filled);
     add_->setObjectName(QStringLiteral("addAccount"));
-    add_->setLabel(QStringLiteral("Add account"));
+    add_->setLabel(AppTranslations::text(QStringLiteral("add_account")));
     add_->setMinimumFace(QSize(0, 46));
     add_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(add_, &MessengerButton::clicked, this, &ConnectedAccountsDialog::submit);
@@ -188,8 +188,8 @@ void ConnectedAccountsDialog::setProps(const ConnectedAccountsDialogProps& props
         form_->setVisible(props.page->canAddAccount);
         notice_->setVisible(!props.page->canAddAccount);
         notice_->setText(props.page->switchAccountsEnabled
-                             ? QStringLiteral("Only the master account can add more connected accounts.")
-                             : QStringLiteral("Switch accounts is disabled from the server settings."));
+                             ? AppTranslations::text(QStringLiteral("only_master_adds_accounts"))
+                             : AppTranslations::text(QStringLiteral("switch_accounts_disabled")));
         if (props.page->items != shownAccounts_) rebuildTiles();
     }
     // The state empties its copies after an add went through; the password field follows.
@@ -260,7 +260,9 @@ void ConnectedAccountsDialog::applyLook() {
     divider_->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
     close_->setIcon(AppIcon::icon(AppIconGlyph::close, 20, muted));
     close_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: transparent; }"
-                                         "QToolButton:hover { background: rgba(128, 128, 128, 36); }"));
+                                         "QToolButton:hover { background: rgba(128, 128, 128, 36); }"
+                                         "QToolButton:focus { border: 2px solid %1; }")
+                              .arg(AppColors::brandPrimary().name()));
     QImage tile(88, 88, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     {

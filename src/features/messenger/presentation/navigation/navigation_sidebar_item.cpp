@@ -29,7 +29,11 @@ void NavigationSidebarItem::retranslate() {
     const QString text = title();
     setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
-    setAccessibleDescription(values_.badge);
+    // The badge's bare number, in words.
+    setAccessibleDescription(values_.badge.trimmed().isEmpty()
+                                 ? QString()
+                                 : AppTranslations::text(QStringLiteral("unread_count"),
+                                                         {{QStringLiteral("count"), values_.badge.trimmed()}}));
     setToolTip(values_.compact ? text : QString());
 }
 

@@ -21,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QWheelEvent>
 
 #include "core/theme/accessible_role.h"
@@ -62,6 +64,8 @@ QColor barFill(bool dark) { return dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC
 
 // The picker's search and URL fields: a rounded box led by a search icon (coloured by the
 // panel's style), cleared by its own button.
+QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+
 QLineEdit* newPickerField(const QString& hint)
 {
     auto* field = new QLineEdit;
@@ -81,12 +85,49 @@ QLineEdit* newPickerField(const QString& hint)
     return field;
 }
 
-// Paints one emoji per cell in the colour emoji font; cells are never widgets.
-class EmojiCellDelegate : public QStyledItemDelegate {
+// The keyboard's cell of a grid (the current one while the grid has the focus): a ring in the
+// accent, whatever else the cell shows.
+class RingedCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QColor ring = AppColors::brandPrimary();
+
+protected:
+    void paintRing(QPainter* p, const QStyleOptionViewItem& option) const;
+};
+
+void RingedCellDelegate::paintRing(QPainter* p, const QStyleOptionViewItem& option) const
+{
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(ring, 2));
+    p->setBrush(Qt::NoBrush);
+    p->drawRoundedRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    p->restore();
+}
+
+// A sticker cell as Qt draws it, with the keyboard's ring.
+class StickerCellDelegate : public RingedCellDelegate {
+public:
+    using RingedCellDelegate::RingedCellDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, plain, index);
+        paintRing(p, option);
+    }
+};
+
+// Paints one emoji per cell in the colour emoji font; cells are never widgets.
+class EmojiCellDelegate : public RingedCellDelegate {
+public:
+    using RingedCellDelegate::RingedCellDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        paintRing(p, option);
         // The view paints every cell with one painter: the highlight's pen must reach neither
         // this cell's emoji nor the cells after it.
         p->save();
@@ -126,7 +167,7 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     : QWidget(parent), recents_(std::make_unique<EmojiRecents>(preferences))
 {
     setObjectName(QStringLiteral("emojiPickerPanel"));
-    setAccessibleName(QStringLiteral("Emoji, stickers and GIFs"));
+    setAccessibleName(t("emoji_stickers_gifs"));
     // One lasting connection: pictures arrive in any order, each for the cells that wait for it.
     connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
             &EmojiPickerPanel::showArrivedPicture);
@@ -136,9 +177,9 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     auto* tabRow = new QHBoxLayout;
     tabRow->setSpacing(6);
     tabs_ = new QButtonGroup(this);
-    const QStringList labels = {QStringLiteral("\U0001F600  Emoji"), QStringLiteral("\U0001F3F7  Stickers"),
-                                QStringLiteral("GIF  GIFs")};
-    const QStringList names = {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")};
+    const QStringList names = {t("emoji"), t("stickers"), t("gifs")};
+    const QStringList labels = {QStringLiteral("\U0001F600  ") + names[0], QStringLiteral("\U0001F3F7  ") + names[1],
+                                QStringLiteral("GIF  ") + names[2]};
     for (int i = 0; i < 3; ++i) {
         QToolButton* b = tabButton(labels[i], names[i]);
         b->setObjectName(QStringLiteral("pickerTab%1").arg(i));
@@ -194,7 +235,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
 
     emojiModel_ = new EmojiGridModel(this);
     emojiGrid_ = new QListView;
-    emojiGrid_->setAccessibleName(QStringLiteral("Emoji"));
+    emojiGrid_->setAccessibleName(t("emoji"));
     ItemViewAccessible::enable(emojiGrid_);
     emojiGrid_->setModel(emojiModel_);
     emojiGrid_->setItemDelegate(new EmojiCellDelegate(emojiGrid_));
@@ -212,7 +253,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
         recents_->recordUse(emoji);
         Q_EMIT emojiSelected(emoji);
     });
-    emojiEmpty_ = new QLabel(QStringLiteral("\U0001F552\n\nNo recent emoji"));
+    emojiEmpty_ = new QLabel(QStringLiteral("\U0001F552\n\n") + t("no_recent_emoji"));
     emojiEmpty_->setAlignment(Qt::AlignCenter);
     auto* gridStack = emojiStack_ = new QStackedWidget;
     gridStack->setObjectName(QStringLiteral("emojiGridStack"));
@@ -222,14 +263,20 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 6, 8, 6);
-    emojiSearch_ = newPickerField(QStringLiteral("Search emoji"));
+    emojiSearch_ = newPickerField(t("search_emoji"));
     connect(emojiSearch_, &QLineEdit::textChanged, this, [this] { refreshEmoji(); });
     skinTone_ = new QComboBox;
-    skinTone_->setAccessibleName(QStringLiteral("Skin tone"));
-    skinTone_->setToolTip(QStringLiteral("Skin tone"));
+    skinTone_->setAccessibleName(AppTranslations::text(QStringLiteral("skin_tone")));
+    skinTone_->setToolTip(PlainToolTip::of(skinTone_->accessibleName()));
     skinTone_->addItem(QStringLiteral("\u270B"));
     for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
         skinTone_->addItem(QStringLiteral("\u270B") + QString::fromUcs4(&tone, 1));
+    // Each tone is drawn as a hand; a reader hears its words.
+    const QStringList toneKeys{QStringLiteral("skin_tone_default"), QStringLiteral("skin_tone_light"),
+                               QStringLiteral("skin_tone_medium_light"), QStringLiteral("skin_tone_medium"),
+                               QStringLiteral("skin_tone_medium_dark"), QStringLiteral("skin_tone_dark")};
+    for (int i = 0; i < skinTone_->count(); ++i)
+        skinTone_->setItemData(i, AppTranslations::text(toneKeys.value(i)), Qt::AccessibleTextRole);
     connect(skinTone_, &QComboBox::currentIndexChanged, this, [this](int tone) { emojiModel_->setSkinTone(tone); });
     bottom->addWidget(emojiSearch_, 1);
     bottom->addWidget(skinTone_);
@@ -268,7 +315,10 @@ void EmojiPickerPanel::refreshEmoji()
                 shown.append(e);
     }
     emojiModel_->setEntries(shown);
-    emojiEmpty_->setText(query.isEmpty() ? QStringLiteral("\U0001F552\n\nNo recent emoji") : QStringLiteral("No emoji found"));
+    // The glyph is for the eye; a reader hears the words.
+    const QString empty = query.isEmpty() ? t("no_recent_emoji") : t("no_emoji_found");
+    emojiEmpty_->setText(query.isEmpty() ? QStringLiteral("\U0001F552\n\n") + empty : empty);
+    emojiEmpty_->setAccessibleName(empty);
     if (stack)
         stack->setCurrentIndex(shown.isEmpty() ? 1 : 0);
 }
@@ -279,7 +329,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    stickerSearch_ = newPickerField(QStringLiteral("Search stickers"));
+    stickerSearch_ = newPickerField(t("search_stickers"));
     connect(stickerSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
         props_.stickerQuery = text;
         refreshStickers();
@@ -288,7 +338,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     column->addWidget(stickerSearch_);
     packStrip_ = new QScrollArea;
     packStrip_->setObjectName(QStringLiteral("stickerPackStrip"));
-    packStrip_->setAccessibleName(QStringLiteral("Sticker packs"));
+    packStrip_->setAccessibleName(t("sticker_packs"));
     packStrip_->setFixedHeight(54);
     packStrip_->setFrameShape(QFrame::NoFrame);
     packStrip_->setWidgetResizable(true);
@@ -299,8 +349,9 @@ QWidget* EmojiPickerPanel::buildStickerPage()
 
     stickerContent_ = new QStackedWidget;
     stickerGrid_ = new QListWidget;
-    stickerGrid_->setAccessibleName(QStringLiteral("Stickers"));
+    stickerGrid_->setAccessibleName(t("stickers"));
     ItemViewAccessible::enable(stickerGrid_);
+    stickerGrid_->setItemDelegate(new StickerCellDelegate(stickerGrid_));
     stickerGrid_->setViewMode(QListView::IconMode);
     stickerGrid_->setResizeMode(QListView::Adjust);
     stickerGrid_->setMovement(QListView::Static);
@@ -326,11 +377,11 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
     refresh->setObjectName(QStringLiteral("stickerRetry"));
     // The glyphs before the words are drawn, not read.
-    refresh->setAccessibleName(QStringLiteral("Refresh"));
+    refresh->setAccessibleName(t("refresh"));
     connect(refresh, &QPushButton::clicked, this, &EmojiPickerPanel::retryStickers);
     stateColumn->addWidget(refresh, 0, Qt::AlignHCenter);
     stateColumn->addStretch();
-    auto* loading = new QLabel(QStringLiteral("Loading stickers\u2026"));
+    auto* loading = new QLabel(t("loading_stickers"));
     loading->setAlignment(Qt::AlignCenter);
     stickerContent_->addWidget(stickerGrid_);
     stickerContent_->addWidget(state);
@@ -347,8 +398,8 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     footerRow->addWidget(footer_, 1);
     auto* reload = new QToolButton;
     reload->setText(QStringLiteral("\u21BB"));
-    reload->setToolTip(QStringLiteral("Refresh stickers"));
-    reload->setAccessibleName(QStringLiteral("Refresh stickers"));
+    reload->setToolTip(t("refresh_stickers"));
+    reload->setAccessibleName(t("refresh_stickers"));
     connect(reload, &QToolButton::clicked, this, &EmojiPickerPanel::retryStickers);
     footerRow->addWidget(reload);
     column->addWidget(footerBar);
@@ -361,24 +412,26 @@ QWidget* EmojiPickerPanel::buildGifPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 4, 2, 14);
     column->setSpacing(14);
-    gifUrl_ = newPickerField(QStringLiteral("Paste GIF URL"));
+    gifUrl_ = newPickerField(t("paste_gif_url"));
     connect(gifUrl_, &QLineEdit::returnPressed, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     column->addWidget(gifUrl_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto* choose = new QPushButton(QStringLiteral("GIF  Choose GIF"));
+    auto* choose = new QPushButton(QStringLiteral("GIF  ") + t("choose_gif"));
     choose->setObjectName(QStringLiteral("chooseGif"));
-    choose->setAccessibleName(QStringLiteral("Choose GIF"));
-    auto* send = new QPushButton(QStringLiteral("\u27A4  Send GIF"));
+    choose->setAccessibleName(t("choose_gif"));
+    auto* send = new QPushButton(QStringLiteral("\u27A4  ") + t("send_gif"));
     send->setObjectName(QStringLiteral("sendGif"));
-    send->setAccessibleName(QStringLiteral("Send GIF"));
+    send->setAccessibleName(t("send_gif"));
     connect(choose, &QPushButton::clicked, this, &EmojiPickerPanel::pickGif);
     connect(send, &QPushButton::clicked, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     buttons->addWidget(choose);
     buttons->addWidget(send);
     column->addLayout(buttons);
     auto* info = new QLabel(QStringLiteral("<div align=center><span style='font-size:28px'>GIF</span><br><br>"
-                                           "<b style='font-size:16px'>GIF</b><br>Animated images are sent as chat media.</div>"));
+                                           "<b style='font-size:16px'>%1</b><br>%2</div>")
+                                .arg(t("gif").toHtmlEscaped(), t("gif_info").toHtmlEscaped()));
+    info->setAccessibleName(t("gif_info"));
     info->setObjectName(QStringLiteral("gifInfo"));
     info->setTextFormat(Qt::RichText);
     info->setAlignment(Qt::AlignCenter);
@@ -478,15 +531,20 @@ void EmojiPickerPanel::refreshStickers()
     if (props_.isLoadingStickers) {
         stickerContent_->setCurrentIndex(2);
     } else if (props_.stickerError && !props_.stickerError->trimmed().isEmpty()) {
-        stickerMessage_->setText(QStringLiteral("\u26A0\n\nUnable to load stickers"));
+        stickerMessage_->setText(QStringLiteral("\u26A0\n\n") + t("unable_to_load_stickers"));
+        stickerMessage_->setAccessibleName(t("unable_to_load_stickers"));
         stickerContent_->setCurrentIndex(1);
     } else if (visible.isEmpty()) {
-        stickerMessage_->setText(QStringLiteral("\U0001F3F7\n\nNo stickers found"));
+        stickerMessage_->setText(QStringLiteral("\U0001F3F7\n\n") + t("no_stickers_found"));
+        stickerMessage_->setAccessibleName(t("no_stickers_found"));
         stickerContent_->setCurrentIndex(1);
     } else {
         stickerContent_->setCurrentIndex(0);
     }
-    footer_->setText(QStringLiteral("\U0001F3F7  ") + StickerPickerRules::footerText(props_.stickerCatalog));
+    const QString count = AppTranslations::text(QStringLiteral("sticker_count"),
+                                                {{QStringLiteral("count"), QString::number(props_.stickerCatalog.items().size())}});
+    footer_->setText(QStringLiteral("\U0001F3F7  ") + count);
+    footer_->setAccessibleName(count);
 }
 
 void EmojiPickerPanel::showArrivedPicture(const QString& url)
@@ -515,6 +573,7 @@ void EmojiPickerPanel::applyStyle()
     setStyleSheet(QStringLiteral(
         "QLabel { color: %2; } QListView, QListWidget, QScrollArea, QScrollArea > QWidget > QWidget { background: %7; color: %1; }"
         " QLineEdit { background: %4; color: %1; border: 1px solid %3; border-radius: 14px; padding: 0 10px; font-weight: 600; }"
+        " QLineEdit:focus { border: 2px solid %6; padding: 0 9px; }"
         " QToolButton#emojiCategory { background: %5; border: none; font-size: 18px; color: %2; }"
         " QToolButton#emojiCategory:checked { border-bottom: 2px solid %6; }"
         " QToolButton[objectName^=\"pickerTab\"] { border: none; border-radius: 10px; color: %2; font-weight: 800; }"
@@ -537,6 +596,9 @@ void EmojiPickerPanel::applyStyle()
             for (QAction* action : field->actions())
                 if (action->objectName() == QLatin1String("pickerFieldIcon"))
                     action->setIcon(AppIcon::icon(AppIconGlyph::search, 18, AppNeutralColors::mutedText(dark)));
+    for (QAbstractItemView* grid : {static_cast<QAbstractItemView*>(emojiGrid_), static_cast<QAbstractItemView*>(stickerGrid_)})
+        if (auto* cells = grid ? dynamic_cast<RingedCellDelegate*>(grid->itemDelegate()) : nullptr)
+            cells->ring = accent;
     // The skin-tone list as round as the search field beside it, and as tall.
     if (skinTone_)
         FieldDropdownStyle{AppNeutralColors::strongText(dark), AppNeutralColors::mutedText(dark), fieldFill(dark),
@@ -557,6 +619,15 @@ void EmojiPickerPanel::paintEvent(QPaintEvent*)
 
 bool EmojiPickerPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keyboard arriving on a grid lands on a cell, drawn so: Qt picks the first only until
+    // the grid had a current cell once, and a refilled grid has none.
+    if ((watched == emojiGrid_ || watched == stickerGrid_) && event->type() == QEvent::FocusIn) {
+        auto* grid = static_cast<QListView*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && !grid->currentIndex().isValid() && grid->model()
+            && grid->model()->rowCount() > 0)
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
     // Enter or Space on a grid's current cell chooses it, as a click does.
     if ((watched == emojiGrid_ || watched == stickerGrid_) && event->type() == QEvent::KeyPress) {
         auto* press = static_cast<QKeyEvent*>(event);

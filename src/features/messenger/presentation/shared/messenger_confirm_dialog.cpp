@@ -2,8 +2,8 @@
 
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
+#include "translations/app_translations.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,15 +30,17 @@ MessengerConfirmDialog::MessengerConfirmDialog(const QString& title, const QStri
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppNeutralColors::mutedText(isDark).name()));
     layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox;
-    cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
+    // A plain button, not one in a QDialogButtonBox: the box stands in for its first button as
+    // its focus proxy, so a reader would hear the focus on both.
+    cancel_ = new QPushButton(AppTranslations::text(QStringLiteral("cancel")));
+    cancel_->setObjectName(QStringLiteral("confirmCancel"));
     cancel_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                                           " font-weight: 600; padding: 8px 14px; min-height: 0px; }")
                                .arg(AppNeutralColors::strongText(isDark).name()));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(buttons);
+    row->addWidget(cancel_);
     confirm_->setLabel(confirmLabel);
     confirm_->setObjectName(QStringLiteral("confirmAction"));
     confirm_->setDark(isDark);

@@ -5,8 +5,9 @@
 class MessengerButton;
 class QPushButton;
 
-// The confirmation before a destructive action: a title, a message, the toolkit's own
-// cancel button and a confirm button in the error colour. Accepted means yes; closing it any
+// The confirmation before a destructive action: a title, a message, a cancel button (its word
+// from the tables, which speak every language Qt's own do not) and a confirm button in the
+// error colour. Accepted means yes; closing it any
 // other way means no. Open it with open() and wait for finished().
 class MessengerConfirmDialog : public QDialog {
     Q_OBJECT

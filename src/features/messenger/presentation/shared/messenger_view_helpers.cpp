@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
+#include "translations/app_translations.h"
+
 #include "core/chat/chat_json_reader.h"
 #include "core/chat/chat_shared_item.h"
 
@@ -123,4 +125,11 @@ bool MessengerViewHelpers::openExternalLink(const QString& text) {
     if (!isOpenableLink(text)) return false;
     QDesktopServices::openUrl(QUrl(ChatJsonReader::trimmed(text), QUrl::StrictMode));
     return true;
+}
+
+QString MessengerViewHelpers::reactionName(const QString& key, const QString& title) {
+    const QString tableKey = QStringLiteral("reaction_") + key.trimmed().toLower();
+    const QString word = AppTranslations::text(tableKey);
+    if (word != tableKey) return word;
+    return title.trimmed().isEmpty() ? key : title.trimmed();
 }

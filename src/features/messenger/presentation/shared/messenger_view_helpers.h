@@ -11,6 +11,9 @@ class MessengerViewHelpers {
 public:
     // The emoji of a reaction key (trimmed, any case); a thumbs up for anything unknown.
     static QString reactionEmoji(const QString& key);
+    // A reaction's name in the current language: the table's word for a known key, else the
+    // server's title, else the key.
+    static QString reactionName(const QString& key, const QString& title);
     // Whole minutes (at least two digits, not wrapped into hours), ":", whole seconds.
     static QString formatAudioDuration(std::chrono::milliseconds duration);
     // Whether the trimmed text holds one of the few tags message bodies use.

@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/shell/workspace_file_dialog.h"
 
 #include "core/theme/accessible_role.h"
+#include "core/theme/enter_presses_focused.h"
 #include "core/auth/auth_controller.h"
 #include "core/rtc/local_rtc_engine_factory.h"
 #include "features/messenger/presentation/calls/call_session_screen_host.h"
@@ -134,6 +135,7 @@ void MessengerWorkspacePage::showEvent(QShowEvent* event) {
 
 void MessengerWorkspacePage::createShell() {
     AccessibleRole::install();
+    EnterPressesFocused::install();
     setObjectName(QStringLiteral("messengerWorkspacePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -52,6 +53,9 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
             .reactionTypes = f.reactionTypes,
             .canEdit = own && !message.message().trimmed().isEmpty(),
             .canDelete = own,
+            .hasVoiceNote = message.hasVoiceNote(),
+            .voiceNotePlaying = page->messageList()->isVoiceNotePlaying(message.id()),
+            .hasPhoto = !message.image().value_or(QString()).trimmed().isEmpty(),
         };
         auto* menu = new MessageMenuOverlay(std::move(props), window);
         const QList<ChatReactionType> types = f.reactionTypes;
@@ -86,6 +90,14 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
                         break;
                     case MessageMenuResult::Action::remove:
                         actions.deleteMessage(message);
+                        break;
+                    case MessageMenuResult::Action::playVoiceNote:
+                        if (shown) shown->messageList()->toggleVoiceNote(message.id());
+                        break;
+                    case MessageMenuResult::Action::openPhoto:
+                        // As a click on the picture.
+                        if (shown)
+                            Q_EMIT shown->messageList()->imageActivated(message.image().value_or(QString()).trimmed());
                         break;
                     }
                 });

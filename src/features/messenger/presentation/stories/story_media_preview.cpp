@@ -60,7 +60,7 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
     buttons->setSpacing(10);
     buttons->addStretch(1);
     for (auto [button, label, glyph, type] :
-         {std::tuple{photo_, QStringLiteral("Photo"), AppIconGlyph::photo, StoryComposerMediaType::image},
+         {std::tuple{photo_, AppTranslations::text(QStringLiteral("photo")), AppIconGlyph::photo, StoryComposerMediaType::image},
           std::tuple{video_, AppTranslations::text(QStringLiteral("video")), AppIconGlyph::video, StoryComposerMediaType::video}}) {
         button->setLabel(label);
         button->setIcon(glyph);

@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/shared/focus_return.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
 #include "translations/app_translations.h"
 
@@ -71,7 +72,7 @@ public:
     explicit CountsPill(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(44);
-        setAccessibleName(QStringLiteral("Activity"));
+        setAccessibleName(AppTranslations::text(QStringLiteral("story_activity")));
     }
     void setCounts(qint64 views, qint64 reactions) {
         views_ = views;
@@ -84,7 +85,7 @@ public:
         const QFontMetrics metrics(labelFont());
         const int text = metrics.horizontalAdvance(QString::number(views_)) +
                          metrics.horizontalAdvance(QString::number(reactions_)) +
-                         metrics.horizontalAdvance(QStringLiteral("Activity"));
+                         metrics.horizontalAdvance(AppTranslations::text(QStringLiteral("story_activity")));
         return {18 + 18 + 6 + 16 + 18 + 6 + 16 + text + 18, 44};
     }
 
@@ -117,7 +118,7 @@ protected:
         text(QString::number(views_), 16);
         icon(AppIconGlyph::heart);
         text(QString::number(reactions_), 16);
-        text(QStringLiteral("Activity"), 0);
+        text(AppTranslations::text(QStringLiteral("story_activity")), 0);
         if (hasFocus()) {
             painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
             painter.setBrush(Qt::NoBrush);
@@ -139,6 +140,17 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintPill(painter, QRectF(rect()));
+        // The keyboard's reply field: a ring round the pill.
+        if (QWidget* focused = focusWidget(); focused && focused->hasFocus() && qobject_cast<QLineEdit*>(focused)) {
+            painter.setPen(QPen(Qt::white, 2));
+            painter.setBrush(Qt::NoBrush);
+            const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+            painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+        return QWidget::eventFilter(watched, event);
     }
 };
 
@@ -183,11 +195,11 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                                                                            : &StoryViewerDialog::showNext);
     }
     previous_->setObjectName(QStringLiteral("previousStory"));
-    previous_->setToolTip(QStringLiteral("Previous"));
-    previous_->setAccessibleName(QStringLiteral("Previous"));
+    previous_->setToolTip(AppTranslations::text(QStringLiteral("previous")));
+    previous_->setAccessibleName(AppTranslations::text(QStringLiteral("previous")));
     next_->setObjectName(QStringLiteral("nextStory"));
-    next_->setToolTip(QStringLiteral("Next"));
-    next_->setAccessibleName(QStringLiteral("Next"));
+    next_->setToolTip(AppTranslations::text(QStringLiteral("next")));
+    next_->setAccessibleName(AppTranslations::text(QStringLiteral("next")));
 
     if (isOwn()) {
         auto* pill = new CountsPill(this);
@@ -203,7 +215,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
             for (const ChatReactionType& type : props_.reactionTypes.mid(0, maxReactionButtons)) {
                 auto* button = new StoryRoundButton(44, reactionRow_);
                 button->setReaction(type, type.key(), 27);
-                const QString tip = type.title().trimmed().isEmpty() ? type.key() : type.title();
+                const QString tip = MessengerViewHelpers::reactionName(type.key(), type.title());
                 button->setToolTip(PlainToolTip::of(tip));
                 button->setAccessibleName(tip);
                 AccessibleRole::setChoice(button, AccessibleRole::Choice::radio);
@@ -219,8 +231,9 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         replyField_ = new QLineEdit(replyPill_);
         replyField_->setObjectName(QStringLiteral("storyReplyField"));
         replyField_->setPlaceholderText(AppTranslations::text(QStringLiteral("reply_to_story")));
-        replyField_->setAccessibleName(QStringLiteral("Reply to story"));
+        replyField_->setAccessibleName(AppTranslations::text(QStringLiteral("reply_to_story_name")));
         replyField_->setFrame(false);
+        replyField_->installEventFilter(replyPill_);
         replyField_->setStyleSheet(BareFieldStyle{Qt::white, {}, QColor(255, 255, 255, 140), 14}.styleSheet());
         QPalette palette = replyField_->palette();
         palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));

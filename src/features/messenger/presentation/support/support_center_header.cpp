@@ -60,6 +60,13 @@ SupportCenterHeader::SupportCenterHeader(QWidget* parent) : QWidget(parent) {
     retranslate();
 }
 
+// The bare number says what it counts.
+void SupportCenterHeader::nameCount() {
+    if (!count_->text().isEmpty())
+        count_->setAccessibleName(
+            AppTranslations::text(QStringLiteral("ticket_count"), {{QStringLiteral("count"), count_->text()}}));
+}
+
 void SupportCenterHeader::retranslate() {
     title_->setText(supportText("help_support"));
     subtitle_->setFullText(supportText("support_center"));
@@ -67,6 +74,7 @@ void SupportCenterHeader::retranslate() {
     refresh_->setAccessibleName(supportText("refresh_tickets"));
     newTicket_->setText(AppTranslations::forMnemonic(supportText("new_ticket")));
     newTicket_->setAccessibleName(supportText("new_ticket"));
+    nameCount();
 }
 
 void SupportCenterHeader::setDark(bool dark) {
@@ -86,6 +94,7 @@ void SupportCenterHeader::setDark(bool dark) {
 
 void SupportCenterHeader::showState(const SupportCenterState& state) {
     count_->setContent(AppIconGlyph::ticket, QString::number(state.headerCount()));
+    nameCount();
     refresh_->setEnabled(!state.isLoading());
     newTicket_->setBusy(state.isCreating());
 }

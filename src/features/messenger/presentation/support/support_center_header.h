@@ -30,6 +30,7 @@ Q_SIGNALS:
     void newTicketRequested();
 
 private:
+    void nameCount();
     bool dark_ = false;
     SupportIconBadge* badge_;
     QLabel* title_;

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
+
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
 
 #include "core/theme/app_icon.h"
@@ -60,6 +62,8 @@ SupportReplyBubble::SupportReplyBubble(const SupportTicketReply& reply, bool dar
     body_ = new SupportHtmlText(images, bubble_);
     body_->setBodyHtml(reply.text());
     body_->setAccessibleName(author_->text());
+    // What the reply says, heard with its author.
+    body_->setAccessibleDescription(MessengerViewHelpers::plainTextFromHtml(reply.text()).trimmed());
     inner->addWidget(body_);
     // The layout direction puts the start on the left or the right.
     if (atStart_) {
@@ -70,4 +74,5 @@ SupportReplyBubble::SupportReplyBubble(const SupportTicketReply& reply, bool dar
         row->addWidget(bubble_, 1);
     }
     setAccessibleName(author_->text());
+    setAccessibleDescription(body_->accessibleDescription());
 }

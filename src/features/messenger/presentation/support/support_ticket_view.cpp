@@ -2,6 +2,7 @@
 
 #include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
+#include "core/theme/dropdown_accessible.h"
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/flow_layout.h"
 #include "features/messenger/presentation/support/support_center_state.h"
@@ -89,7 +90,8 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     status_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     status_->setCursor(Qt::PointingHandCursor);
     // Named for what it chooses; the status itself is its value.
-    status_->setAccessibleName(QStringLiteral("Ticket status"));
+    status_->setAccessibleName(AppTranslations::text(QStringLiteral("ticket_status")));
+    DropdownAccessible::enable(status_);
     headerRow->addWidget(status_, 0, Qt::AlignTop);
     statusSpinner_ = new CircularProgressIndicator(header, 18, 2.2);
     spinnerOpacity_ = new QGraphicsOpacityEffect(statusSpinner_);
@@ -109,7 +111,10 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     scroll_->setObjectName(QStringLiteral("ticketScroll"));
     scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
     connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, scroll_,
-            [this] { scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details"))); });
+            [this] {
+                scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("details")));
+                DropdownAccessible::setName(status_, AppTranslations::text(QStringLiteral("ticket_status")));
+            });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -223,6 +228,8 @@ void SupportTicketView::rebuildBody(const SupportTicketDetails& details) {
     card_->setContent(supportText("original_message"), ticket.text(), author, ConversationListTexts::localizedRelativeTimeLabel(ticket.createdTimeLabel()));
     repliesTitle_->setText(supportText("replies"));
     count_->setContent(std::nullopt, QString::number(details.replies().size()));
+    // The bare number says what it counts.
+    count_->setAccessibleName(repliesTitle_->text() + QStringLiteral(": ") + count_->accessibleName());
     while (QLayoutItem* item = repliesLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -249,7 +256,7 @@ void SupportTicketView::showHeader(const SupportCenterState& state) {
     status_->setVisible(control);
     statusSpinner_->setVisible(control);
     if (control) {
-        const QSignalBlocker blocker(status_);
+        QSignalBlocker blocker(status_);
         const QList<SupportStatusOption>& options = details.statusOptions().isEmpty() ? SupportStatusOption::defaults()
                                                                                        : details.statusOptions();
         QStringList entries;
@@ -265,6 +272,8 @@ void SupportTicketView::showHeader(const SupportCenterState& state) {
                 status_->setItemData(status_->count() - 1, label, Qt::AccessibleTextRole);
             }
         }
+        // The box tells a reader of its new value.
+        blocker.unblock();
         const QString current = state.selectedStatus().value_or(ticket.status());
         const int index = status_->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (status_->currentIndex() != index) status_->setCurrentIndex(index);

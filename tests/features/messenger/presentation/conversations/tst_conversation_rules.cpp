@@ -7,6 +7,9 @@
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_row_geometry.h"
 #include "features/messenger/presentation/conversations/message_row_painter.h"
+#include "features/messenger/presentation/conversations/message_speech_rules.h"
+#include "features/messenger/presentation/shared/bubble_ink.h"
+#include "core/theme/app_colors.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "translations/app_translations.h"
@@ -51,6 +54,10 @@ std::optional<ChatConversationDetails> conversation(bool open, bool blocked, boo
 class ConversationRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void rowsSayWhatTheBubbleShows_data();
+    void rowsSayWhatTheBubbleShows();
+    void ownBubblesRingStandsOut_data();
+    void ownBubblesRingStandsOut();
     void bubbleTextKeepsItsLinesAtTheIdealWidth_data();
     void bubbleTextKeepsItsLinesAtTheIdealWidth();
     void shortTextStartsAtTheBubblesStart_data();
@@ -602,6 +609,62 @@ void ConversationRulesTest::inlineVideoSize() {
     QFETCH(qreal, maxWidth);
     QFETCH(QSizeF, size);
     QCOMPARE(MessageRowPainter::videoSizeFor(aspect, maxWidth), size);
+}
+
+void ConversationRulesTest::rowsSayWhatTheBubbleShows_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("mine");
+    QTest::addColumn<qint64>("voiceMs");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("story reply") << QStringLiteral("{\"message_id\":\"1\",\"message\":\"Lovely sunset\",\"message_type\":\"story_reply\","
+                                                   "\"story\":{\"story_id\":4,\"text\":\"\",\"author\":{\"user_fullname\":\"Inês Costa\"}}}")
+                                 << true << qint64(0)
+                                 << QStringLiteral("You, You replied to story, Inês Costa, Lovely sunset, Sent, 2 hours ago");
+    QTest::newRow("sticker") << QStringLiteral("{\"message_id\":\"2\",\"sticker\":\"https://x.example/s.png\",\"sticker_title\":\"Gold star\"}")
+                             << false << qint64(0) << QStringLiteral("Lena, Sticker, Gold star, 2 hours ago");
+    QTest::newRow("gif with caption") << QStringLiteral("{\"message_id\":\"3\",\"message\":\"🤩\",\"image\":\"https://x.example/a/party.GIF\"}")
+                                      << true << qint64(0) << QStringLiteral("You, GIF, 🤩, Sent, 2 hours ago");
+    QTest::newRow("photo with caption") << QStringLiteral("{\"message_id\":\"4\",\"message\":\"Poster night\",\"image\":\"https://x.example/p.jpg\",\"edited\":true}")
+                                        << false << qint64(0) << QStringLiteral("Lena, Photo, Poster night, 2 hours ago, Edited");
+    QTest::newRow("voice note with its length") << QStringLiteral("{\"message_id\":\"5\",\"voice_note\":\"https://x.example/v.wav\"}")
+                                               << false << qint64(72000) << QStringLiteral("Lena, Voice note, 01:12, 2 hours ago");
+    QTest::newRow("voice note not yet opened") << QStringLiteral("{\"message_id\":\"6\",\"voice_note\":\"https://x.example/v.wav\"}")
+                                              << false << qint64(0) << QStringLiteral("Lena, Voice note, 2 hours ago");
+    QTest::newRow("own text") << QStringLiteral("{\"message_id\":\"7\",\"message\":\"See you\"}") << true << qint64(0)
+                              << QStringLiteral("You, See you, Sent, 2 hours ago");
+}
+
+void ConversationRulesTest::rowsSayWhatTheBubbleShows() {
+    // The words come from the English table.
+    AppTranslations::setCurrentLocale(AppLocale{});
+    QFETCH(QString, json);
+    QFETCH(bool, mine);
+    QFETCH(qint64, voiceMs);
+    QFETCH(QString, spoken);
+    const ChatMessage m = ChatMessage::fromJson(Json::parse(json.toStdString()));
+    MessageSpeechRules::Seen seen;
+    seen.isMine = mine;
+    seen.sender = mine ? QStringLiteral("You") : QStringLiteral("Lena");
+    seen.time = QStringLiteral("2 hours ago");
+    if (voiceMs > 0) seen.voiceNoteLength = std::chrono::milliseconds(voiceMs);
+    QCOMPARE(MessageSpeechRules::spoken(m, seen), spoken);
+}
+
+void ConversationRulesTest::ownBubblesRingStandsOut_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The keyboard's ring round an own bubble reads against every colour of its fill.
+void ConversationRulesTest::ownBubblesRingStandsOut() {
+    QFETCH(bool, dark);
+    MessageRowPainter painter(nullptr);
+    painter.setLook({.isDark = dark});
+    const QColor ring = painter.focusRingColor(true);
+    for (const QGradientStop& stop : AppColors::messengerBubbleGradientFor(dark, 1).stops())
+        QVERIFY2(BubbleInk::contrast(ring, stop.second) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(ring.name(), stop.second.name()).arg(BubbleInk::contrast(ring, stop.second))));
 }
 
 QTEST_MAIN(ConversationRulesTest)

@@ -32,13 +32,20 @@
 #include "features/messenger/presentation/stories/story_composer_dialog.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
+#include "features/messenger/presentation/shared/elided_label.h"
+#include "features/messenger/presentation/support/support_reply_bubble.h"
 #include "support/accessibility_walk.h"
+#include "support/fake_media_player.h"
 #include "support/await_task.h"
 #include "support/call_screen_rig.h"
 #include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QToolButton>
 #include <QListWidget>
@@ -398,6 +405,303 @@ private slots:
         QTRY_VERIFY(second->state().selected);
     }
 
+    // Text written through the field's accessible text interface, as dictation does, is what
+    // Send sends; the field is then empty.
+    void textWrittenThroughTheTreeIsSent_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("value set") << 0;
+        QTest::newRow("text inserted") << 1;
+        QTest::newRow("text replaced") << 2;
+    }
+    void textWrittenThroughTheTreeIsSent()
+    {
+        QFETCH(int, how);
+        PageRig rig;
+        QVERIFY(rig.settle());
+        auto* field = rig.shell().conversationPage()->findChild<QLineEdit*>(QStringLiteral("composerField"));
+        QVERIFY(field && field->isEnabled());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(node->editableTextInterface());
+        const QString words = QStringLiteral("Hello from the tree %1").arg(how);
+        if (how == 0) {
+            node->setText(QAccessible::Value, words);
+        } else if (how == 1) {
+            node->editableTextInterface()->insertText(0, words);
+        } else {
+            node->editableTextInterface()->insertText(0, QStringLiteral("draft"));
+            node->editableTextInterface()->replaceText(0, 5, words);
+        }
+        QCOMPARE(field->text(), words);
+        const auto sent = [&] {
+            for (const ChatMessage& m : rig.fields().activeConversation->messages())
+                if (m.message() == words)
+                    return true;
+            return false;
+        };
+        // The draft is the workspace's once it has the text, as typing would make it.
+        QTRY_COMPARE(rig.fields().composerText, words);
+        QVERIFY(act(find(QAccessible::Button, AppTranslations::text(QStringLiteral("send")))));
+        QTRY_VERIFY(sent());
+        QTRY_VERIFY(field->text().isEmpty());
+    }
+
+    // A drop-down tells a reader what is chosen: the entry's words are the box's value and its
+    // text, that entry is its list's selected child, and the list is named as the box.
+    void dropDownsExposeTheirValue_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("report reason") << QStringLiteral("reason");
+        QTest::newRow("ticket status") << QStringLiteral("ticketStatusControl");
+        QTest::newRow("skin tone") << QStringLiteral("skin");
+    }
+    void dropDownsExposeTheirValue()
+    {
+        QFETCH(QString, box);
+        PageRig rig;
+        QVERIFY(rig.settle());
+        QComboBox* combo = nullptr;
+        if (box == QStringLiteral("reason")) {
+            Q_EMIT rig.shell().contactInfoPanel()->reportUserRequested();
+            QDialog* report = nullptr;
+            QTRY_VERIFY((report = rig.window.findChild<QDialog*>(QStringLiteral("reportUserDialog"))) && report->isVisible());
+            QVERIFY((combo = report->findChild<QComboBox*>()));
+        } else if (box == QStringLiteral("ticketStatusControl")) {
+            QVERIFY(rig.openSection(WorkspaceSection::helpSupport));
+            SupportCenterPage* support = rig.shell().supportCenter();
+            QTRY_VERIFY((combo = support->findChild<QComboBox*>(box)) && combo->isVisible() && combo->count() > 1);
+        } else {
+            EmojiPickerPanel* picker = rig.openPicker();
+            QVERIFY(picker);
+            QTRY_VERIFY((combo = picker->findChild<QComboBox*>()) && combo->isVisible());
+        }
+        const auto check = [&](const QString& when) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(combo);
+            QCOMPARE(node->role(), QAccessible::ComboBox);
+            const QString name = node->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(when));
+            const QString value = node->text(QAccessible::Value);
+            QVERIFY2(!value.isEmpty() && value != name, qPrintable(when + QStringLiteral(": ") + value));
+            QVERIFY2(node->textInterface(), qPrintable(when));
+            QCOMPARE(node->textInterface()->text(0, node->textInterface()->characterCount()), value);
+            QAccessibleInterface* list = node->child(0);
+            QVERIFY(list);
+            QCOMPARE(list->text(QAccessible::Name), name);
+            QStringList selected;
+            for (int i = 0; i < list->childCount(); ++i)
+                if (QAccessibleInterface* entry = list->child(i); entry && entry->state().selected)
+                    selected << entry->text(QAccessible::Name);
+            QCOMPARE(selected, QStringList{value});
+        };
+        check(QStringLiteral("as shown"));
+        // Another entry chosen: the value and the selected child follow.
+        const int other = combo->currentIndex() == combo->count() - 1 ? 0 : combo->count() - 1;
+        const QString before = QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value);
+        combo->setCurrentIndex(other);
+        QVERIFY(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value) != before);
+        check(QStringLiteral("after a choice"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
+    // From the conversation itself, a voice note plays and pauses by its row's action and by
+    // its menu, and a photo opens from its menu.
+    void voiceNotesPlayAndPhotosOpenFromTheConversation()
+    {
+        FakeMediaPlayers players;
+        PageRig rig;
+        QVERIFY(rig.settle());
+        // The first conversation shown has a photo.
+        const QString first = rig.fields().activeConversationId.value_or(QString());
+        ConversationListPanel* panel = rig.shell().conversationList();
+        QAccessibleInterface* threads = QAccessible::queryAccessibleInterface(panel->listView());
+        QVERIFY(act(threads->child(panel->model()->rowOfKey(QStringLiteral("c:102")))));
+        QTRY_COMPARE(rig.fields().activeConversationId, std::optional<QString>(QStringLiteral("102")));
+        QVERIFY(rig.settle());
+        MessageListView* messages = rig.shell().conversationPage()->messageList();
+        QString noteId;
+        for (const ChatMessage& m : rig.fields().activeConversation->messages())
+            if (m.hasVoiceNote())
+                noteId = m.id();
+        QVERIFY(!noteId.isEmpty());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(messages);
+        QAccessibleInterface* row = nullptr;
+        QTRY_VERIFY((row = rowOf(list, [](QAccessibleInterface* r) {
+                         return r->actionInterface()->actionNames().contains(QStringLiteral("Play voice note"));
+                     })));
+        QCOMPARE(row->actionInterface()->localizedActionName(QStringLiteral("Play voice note")),
+                 AppTranslations::text(QStringLiteral("play_voice_note")));
+        // The row's action: the note opens, then plays; again, it pauses.
+        QVERIFY(act(row, QStringLiteral("Play voice note")));
+        FakeMediaPlayer* player = nullptr;
+        QTRY_VERIFY((player = players.last()));
+        player->finishOpening(std::chrono::milliseconds(4000));
+        QTRY_COMPARE(player->plays, 1);
+        QTRY_VERIFY(messages->isVoiceNotePlaying(noteId));
+        QCOMPARE(row->actionInterface()->localizedActionName(QStringLiteral("Play voice note")),
+                 AppTranslations::text(QStringLiteral("pause_voice_note")));
+        QVERIFY(act(row, QStringLiteral("Play voice note")));
+        QTRY_COMPARE(player->pauses, 1);
+        QTRY_VERIFY(!messages->isVoiceNotePlaying(noteId));
+
+        // Its menu, from the keyboard: Play, then (reopened) Pause.
+        const auto menuEntry = [&](const QString& key) -> QAbstractButton* {
+            if (!act(row, QAccessibleActionInterface::showMenuAction()))
+                return nullptr;
+            MessageMenuOverlay* overlay = nullptr;
+            if (!QTest::qWaitFor([&] { return (overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible(); }, VelmorTest::patienceMs))
+                return nullptr;
+            for (QAbstractButton* b : overlay->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == AppTranslations::text(key))
+                    return b;
+            return nullptr;
+        };
+        QAbstractButton* play = menuEntry(QStringLiteral("play_voice_note"));
+        QVERIFY(play);
+        play->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(play, Qt::Key_Return);
+        QTRY_COMPARE(player->plays, 2);
+        QTRY_VERIFY(messages->isVoiceNotePlaying(noteId));
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+        QAbstractButton* pause = menuEntry(QStringLiteral("pause_voice_note"));
+        QVERIFY(pause);
+        QVERIFY(act(QAccessible::queryAccessibleInterface(pause)));
+        QTRY_COMPARE(player->pauses, 2);
+        QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
+
+        // A photo's menu offers to open it, as its row's action does.
+        QVERIFY(act(threads->child(panel->model()->rowOfKey(QStringLiteral("c:") + first))));
+        QTRY_COMPARE(rig.fields().activeConversationId, std::optional<QString>(first));
+        QVERIFY(rig.settle());
+        const ChatMessage* photo = nullptr;
+        for (const ChatMessage& m : rig.fields().activeConversation->messages())
+            if (m.hasImage())
+                photo = &m;
+        QVERIFY(photo);
+        const ChatMessage shown = *photo;
+        QSignalSpy opened(messages, &MessageListView::imageActivated);
+        Q_EMIT rig.shell().conversationPage()->messageMenuRequested(shown, QRect(rig.window.mapToGlobal(QPoint(700, 500)), QSize(4, 4)));
+        MessageMenuOverlay* overlay = nullptr;
+        QTRY_VERIFY((overlay = rig.window.findChild<MessageMenuOverlay*>()) && overlay->isVisible());
+        QAbstractButton* open = nullptr;
+        for (QAbstractButton* b : overlay->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == AppTranslations::text(QStringLiteral("open_photo")))
+                open = b;
+        QVERIFY(open);
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Return);
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toString(), shown.image().value_or(QString()).trimmed());
+        for (int i = 0; i < 2 && openDialog<QDialog>(); ++i) {
+            openDialog<QDialog>()->reject();
+            QTest::qWait(50);
+        }
+    }
+
+    // Buttons and labels say what the eye sees: each account's buttons name it, bare numbers
+    // have words, no name is a glyph, a support reply's words are heard, the pop-ups are named
+    // and only the focused button of "Delete message?" reports the focus.
+    void buttonsAndLabelsSayWhatTheEyeSees()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        QStringList faults;
+        const QRegularExpression glyph(QStringLiteral("[\\x{1F300}-\\x{1FAFF}\\x{2600}-\\x{27BF}\\x{2300}-\\x{23FF}]"));
+        const QRegularExpression bare(QStringLiteral("^[0-9+]+$"));
+        const auto walk = [&](const QString& where) {
+            for (QAccessibleInterface* top : AccessibilityWalk::windows())
+                AccessibilityWalk::visit(top, [&](QAccessibleInterface* node) {
+                    if (!AccessibilityWalk::isShown(node))
+                        return false;
+                    const QString name = node->text(QAccessible::Name);
+                    const QString description = node->text(QAccessible::Description);
+                    // An emoji cell or a reaction is named by its words; a message's own text, and a
+                    // label showing a member's words (their about line), may hold glyphs.
+                    const bool ownText = node->role() == QAccessible::ListItem || node->role() == QAccessible::Cell
+                                         || node->role() == QAccessible::EditableText
+                                         || node->role() == QAccessible::StaticText;
+                    if (!ownText && (glyph.match(name).hasMatch() || name.contains(QStringLiteral("GIF\nGIF"))))
+                        faults << where + QStringLiteral(": glyph in ") + AccessibilityWalk::describe(node);
+                    if (bare.match(name.trimmed()).hasMatch() || bare.match(description.trimmed()).hasMatch())
+                        faults << where + QStringLiteral(": bare number in ") + AccessibilityWalk::describe(node)
+                                      + QStringLiteral(" / ") + description;
+                    return true;
+                });
+        };
+        walk(QStringLiteral("chats"));
+        EmojiPickerPanel* picker = rig.openPicker();
+        QVERIFY(picker);
+        for (const QString& tab : {QStringLiteral("Emoji"), QStringLiteral("Stickers"), QStringLiteral("GIFs")}) {
+            QVERIFY(act(find(QAccessible::PageTab, tab)));
+            QTest::qWait(150);
+            walk(QStringLiteral("picker ") + tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        // The pop-ups.
+        auto* more = rig.shell().conversationPage()->findChild<QWidget*>(QStringLiteral("conversationMoreActions"));
+        QVERIFY(more);
+        QMetaObject::invokeMethod(more, "tapped");
+        QMenu* header = nullptr;
+        QTRY_VERIFY((header = rig.window.findChild<QMenu*>(QStringLiteral("conversationMoreMenu"))));
+        QVERIFY(!QAccessible::queryAccessibleInterface(header)->text(QAccessible::Name).isEmpty());
+        header->close();
+        auto* contactMore = rig.shell().contactInfoPanel()->findChild<QMenu*>(QStringLiteral("contactMoreMenu"));
+        QVERIFY(contactMore);
+        QVERIFY(!QAccessible::queryAccessibleInterface(contactMore)->text(QAccessible::Name).isEmpty());
+
+        // "Delete message?": the keyboard on its buttons, nothing else reporting it.
+        ChatMessage own;
+        for (const ChatMessage& m : rig.fields().activeConversation->messages())
+            if (m.userId() == rig.page->state()->viewerUserId())
+                own = m;
+        Q_EMIT rig.shell().conversationPage()->deleteMessageRequested(own);
+        QDialog* confirm = nullptr;
+        QTRY_VERIFY((confirm = openDialog<QDialog>()) && confirm->isVisible());
+        QApplication::setActiveWindow(confirm);
+        QTRY_VERIFY(QApplication::focusWidget() && confirm->isAncestorOf(QApplication::focusWidget()));
+        for (QAbstractButton* b : confirm->findChildren<QAbstractButton*>()) {
+            b->setFocus(Qt::TabFocusReason);
+            for (const QString& stray : AccessibilityWalk::strayFocus())
+                faults << QStringLiteral("delete message: focus on ") + b->text() + QStringLiteral(" and on ") + stray;
+        }
+        faults << unnamedControls();
+        confirm->reject();
+        QTRY_VERIFY(!openDialog<QDialog>());
+
+        // The accounts: each button names its account.
+        Q_EMIT rig.shell().sidebar()->accountsRequested();
+        QTRY_VERIFY(rig.page->accountsDialog() && rig.page->accountsDialog()->isVisible());
+        QTRY_VERIFY(rig.page->accountsDialog()->findChild<QWidget*>(QStringLiteral("connectedAccountTile")));
+        for (QWidget* tile : rig.page->accountsDialog()->findChildren<QWidget*>(QStringLiteral("connectedAccountTile"))) {
+            auto* title = tile->findChild<ElidedLabel*>(QStringLiteral("accountTitle"));
+            QVERIFY(title);
+            const QString account = title->fullText();
+            for (const QString& button : {QStringLiteral("switchAccount"), QStringLiteral("removeAccount")})
+                if (auto* b = tile->findChild<QAbstractButton*>(button); b && !b->accessibleName().contains(account))
+                    faults << QStringLiteral("accounts: ") + b->accessibleName() + QStringLiteral(" names not ") + account;
+        }
+        walk(QStringLiteral("accounts"));
+        rig.page->accountsDialog()->reject();
+
+        // The support centre: its count in words, each reply's words heard.
+        QVERIFY(rig.openSection(WorkspaceSection::helpSupport));
+        SupportCenterPage* support = rig.shell().supportCenter();
+        QTRY_VERIFY(support->state()->details());
+        // The open ticket's replies are on screen before they are listened to.
+        const auto bubbles = [support] { return support->findChildren<SupportReplyBubble*>(); };
+        QTRY_COMPARE(bubbles().size(), support->state()->details()->replies().size());
+        walk(QStringLiteral("support"));
+        bool heard = false;
+        for (SupportReplyBubble* reply : bubbles())
+            if (!reply->accessibleDescription().isEmpty())
+                heard = true;
+        if (!heard && !bubbles().isEmpty())
+            faults << QStringLiteral("support: no reply's words are heard");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // A text story's text is the viewer's text; the viewer and the composer name their controls.
     void storiesAreReadable()
     {
@@ -469,6 +773,8 @@ private slots:
         QCOMPARE(screen->text(QAccessible::Name), QStringLiteral("Call with %1").arg(seed.displayName()));
         QVERIFY(!screen->text(QAccessible::Description).isEmpty());
         QCOMPARE(screen->rect(), QAccessible::queryAccessibleInterface(&window)->rect());
+        // The screen holds the keyboard but is no Tab stop of its own.
+        QVERIFY(!(page->focusPolicy() & Qt::TabFocus));
         QAccessibleInterface* answer = nullptr;
         bool namesThePhase = false;
         AccessibilityWalk::visit(screen, [&](QAccessibleInterface* node) {

@@ -1,4 +1,5 @@
 #include "core/network/api_logger.h"
+#include "features/auth/presentation/pages/login_preview_page.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
 #include "features/messenger/presentation/conversations/conversation_list_panel.h"
@@ -8,7 +9,9 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/conversations/story_tile_button.h"
 #include "features/messenger/presentation/message_menu/message_menu_overlay.h"
+#include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
@@ -21,6 +24,7 @@
 #include "features/messenger/presentation/support/support_center_page.h"
 #include "features/messenger/presentation/support/support_center_state.h"
 #include "support/accessibility_walk.h"
+#include "support/await_task.h"
 #include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 
@@ -34,6 +38,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -45,8 +53,9 @@
 namespace {
 
 struct KeyboardRig : WorkspacePageRig {
-    explicit KeyboardRig(const QString& language = QStringLiteral("en"), QSize size = QSize(1440, 900))
-        : WorkspacePageRig({.size = size, .locale = AppLocale::fromName(language)})
+    explicit KeyboardRig(const QString& language = QStringLiteral("en"), QSize size = QSize(1440, 900),
+                         QMap<QString, QString> preferences = {})
+        : WorkspacePageRig({.size = size, .locale = AppLocale::fromName(language), .storedPreferences = preferences})
     {
         QApplication::setActiveWindow(&window);
     }
@@ -121,6 +130,28 @@ struct KeyboardRig : WorkspacePageRig {
     }
 };
 
+// Draws no text caret, so a field's look with the keyboard differs from without it only by what
+// marks the focus.
+class NoCaretStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Where the ring of `stop` may be drawn, in `top`'s coordinates: round it, or, for a text field
+// held by a frame or bar of its own (the search pill, the composer), round that holder.
+QRect ringArea(QWidget* stop, QWidget* top)
+{
+    QWidget* area = stop;
+    if (QWidget* holder = stop->parentWidget(); holder && qobject_cast<QLineEdit*>(stop)
+        && holder->height() <= stop->height() + 30 && holder->width() <= stop->width() + 240)
+        area = holder;
+    return QRect(area->mapTo(top, QPoint(0, 0)), area->size()).adjusted(-4, -4, 4, 4);
+}
+
 // The picker opened again from its button by the keyboard, on the tab named `tab`.
 bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& tab)
 {
@@ -132,6 +163,35 @@ bool reopenOn(QAbstractButton* emoji, EmojiPickerPanel* picker, const QString& t
         if (button->isCheckable() && button->text().contains(tab))
             button->click();
     return true;
+}
+
+
+// The shown button inside `area` whose accessible name starts with `name`, or by object name.
+QAbstractButton* shownButton(QWidget* area, const QString& name)
+{
+    for (QAbstractButton* button : area->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled()
+            && (button->objectName() == name || button->accessibleName().startsWith(name)))
+            return button;
+    return nullptr;
+}
+
+// The shown dialog, or null.
+QDialog* shownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The shown confirmation dialog, or null.
+QDialog* shownConfirmation()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("confirmDialog") && w->isVisible())
+            return qobject_cast<QDialog*>(w);
+    return nullptr;
 }
 
 } // namespace
@@ -258,9 +318,34 @@ private slots:
     void everyStopIsDrawnFocused()
     {
         QFETCH(QString, language);
-        KeyboardRig rig(language);
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new NoCaretStyle(QStyleFactory::create(styleName)));
+        const auto restore = qScopeGuard([styleName] { QApplication::setStyle(styleName); });
+        // Recent emoji to walk through.
+        KeyboardRig rig(language, QSize(1440, 900),
+                        {{QStringLiteral("emoji_picker_recents"), QStringLiteral("[\"\U0001F600\",\"\U0001F389\"]")}});
         QVERIFY(rig.settle());
         QStringList undrawn;
+        // Every stop of `area` in turn, reached by Tab (which scrolls a stop out of sight into view).
+        const auto checkWithin = [&](QWidget* area, const QString& where) {
+            const QList<QWidget*> stops = ReadingOrderFocus::stops(area);
+            if (stops.isEmpty())
+                undrawn << where + QStringLiteral(": no stops");
+            for (int i = 0; i < stops.size(); ++i) {
+                if (i == 0) stops[i]->setFocus(Qt::TabFocusReason);
+                else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* stop = QApplication::focusWidget();
+                if (!stop)
+                    continue;
+                QWidget* top = stop->window();
+                const QRect around = ringArea(stop, top);
+                const QImage focused = top->grab(around).toImage();
+                stop->clearFocus();
+                if (top->grab(around).toImage() == focused)
+                    undrawn << where + QStringLiteral(": ") + rig.describe(stop);
+                stop->setFocus(Qt::TabFocusReason);
+            }
+        };
         const auto check = [&](const QString& where) {
             const QList<QWidget*> stops = ReadingOrderFocus::stops(&rig.shell());
             for (int i = 0; i < stops.size(); ++i) {
@@ -269,7 +354,7 @@ private slots:
                 else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QWidget* stop = QApplication::focusWidget();
                 // The ring may be drawn by what holds the control, around it.
-                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QRect around = ringArea(stop, &rig.window);
                 const QImage focused = rig.window.grab(around).toImage();
                 stop->clearFocus();
                 if (rig.window.grab(around).toImage() == focused)
@@ -289,7 +374,7 @@ private slots:
                     button->click();
             QTest::qWait(150);
             for (QWidget* stop : ReadingOrderFocus::stops(picker)) {
-                const QRect around = QRect(stop->mapTo(&rig.window, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4);
+                const QRect around = ringArea(stop, &rig.window);
                 stop->setFocus(Qt::TabFocusReason);
                 const QImage focused = rig.window.grab(around).toImage();
                 stop->clearFocus();
@@ -298,7 +383,60 @@ private slots:
             }
         }
         QTest::keyClick(emoji, Qt::Key_Escape);
+        // The accounts dialog, from its first stop (its Close) on.
+        Q_EMIT rig.shell().sidebar()->accountsRequested();
+        QTRY_VERIFY(rig.page->accountsDialog() && rig.page->accountsDialog()->isVisible());
+        QTRY_VERIFY(rig.page->accountsDialog()->findChild<QWidget*>(QStringLiteral("connectedAccountTile")));
+        QApplication::setActiveWindow(rig.page->accountsDialog());
+        QTRY_COMPARE(QApplication::activeWindow(), rig.page->accountsDialog());
+        checkWithin(rig.page->accountsDialog(), QStringLiteral("accounts"));
+        rig.page->accountsDialog()->reject();
+        // A story someone else posted, with its reply field.
+        StoryTileButton* story = nullptr;
+        for (StoryTileButton* tile : rig.window.findChildren<StoryTileButton*>())
+            if (!story && tile->isVisible() && tile->values().kind == StoryTileButton::Kind::story
+                && tile->accessibleName() != AppTranslations::text(QStringLiteral("my_story")))
+                story = tile;
+        QVERIFY(story);
+        story->click();
+        QDialog* viewer = nullptr;
+        QTRY_VERIFY((viewer = shownDialog()));
+        QTRY_VERIFY(viewer->findChild<QLineEdit*>(QStringLiteral("storyReplyField")));
+        QApplication::setActiveWindow(viewer);
+        QTRY_COMPARE(QApplication::activeWindow(), viewer);
+        checkWithin(viewer, QStringLiteral("story"));
+        viewer->reject();
         QVERIFY(rig.walkSections([&](const QString& where, WorkspaceSection) { check(where); }));
+        QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(QLatin1Char('\n'))));
+    }
+
+    // The sign-in's stops, "Show password" among them, are drawn focused too.
+    void signInStopsAreDrawnFocused()
+    {
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new NoCaretStyle(QStyleFactory::create(styleName)));
+        const auto restore = qScopeGuard([styleName] { QApplication::setStyle(styleName); });
+        WorkspaceRig rig{QStringLiteral("maya"), {}, false};
+        awaitTask(rig.auth.signOut());
+        LoginPreviewPage page{&rig.auth};
+        page.setValues(AppThemeMode::light, AppLocale{}, AppSettings{}, false);
+        page.resize(1440, 900);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QStringList undrawn;
+        bool eye = false;
+        for (QWidget* stop : ReadingOrderFocus::stops(&page)) {
+            eye = eye || stop->objectName() == QStringLiteral("visibilityToggle");
+            const QRect around = ringArea(stop, &page);
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage focused = page.grab(around).toImage();
+            stop->clearFocus();
+            if (page.grab(around).toImage() == focused)
+                undrawn << stop->metaObject()->className() + QStringLiteral("/") + stop->objectName() + QStringLiteral("/")
+                               + stop->accessibleName();
+        }
+        QVERIFY(eye);
         QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(QLatin1Char('\n'))));
     }
 
@@ -325,7 +463,7 @@ private slots:
         Q_EMIT list->imageActivated(QStringLiteral("https://example.com/photo.png"));
         QDialog* viewer = nullptr;
         QTRY_VERIFY((viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget())));
-        viewer->activateWindow();
+        QApplication::setActiveWindow(viewer);
         list->clearFocus();
         viewer->reject();
         QTRY_COMPARE(QApplication::focusWidget(), list);
@@ -548,6 +686,121 @@ private slots:
         QVERIFY(composer->hasFocus());
         QTest::keyClick(composer, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(search->lineEdit()->hasFocus());
+    }
+
+    // Enter presses the focused button, as Space does, wherever it is: in the message menu, the
+    // composer, the sidebar, the contact panel and a dialog (where Qt would press the default).
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("menu reaction") << QStringLiteral("menu") << QStringLiteral("reaction");
+        QTest::newRow("menu copy") << QStringLiteral("menu") << QStringLiteral("Copy");
+        QTest::newRow("menu edit") << QStringLiteral("menu") << QStringLiteral("Edit");
+        QTest::newRow("menu delete") << QStringLiteral("menu") << QStringLiteral("Delete");
+        QTest::newRow("emoji button") << QStringLiteral("page") << QStringLiteral("composerEmoji");
+        QTest::newRow("sidebar entry") << QStringLiteral("sidebar") << QStringLiteral("Settings");
+        QTest::newRow("see all") << QStringLiteral("contact") << QStringLiteral("Media");
+        QTest::newRow("accounts switch") << QStringLiteral("accounts") << QStringLiteral("switchAccount");
+        QTest::newRow("accounts close") << QStringLiteral("accounts") << QStringLiteral("closeAccounts");
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, name);
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        QWidget* area = nullptr;
+        if (place == QStringLiteral("menu")) {
+            // An own text message, so Edit and Delete are offered.
+            const ChatMessage* own = nullptr;
+            for (const ChatMessage& m : rig.state().fields().activeConversation->messages())
+                if (m.userId() == rig.state().viewerUserId() && !m.message().trimmed().isEmpty())
+                    own = &m;
+            QVERIFY(own);
+            Q_EMIT rig.shell().conversationPage()->messageMenuRequested(
+                *own, QRect(rig.window.mapToGlobal(QPoint(700, 500)), QSize(4, 4)));
+            QTRY_VERIFY((area = rig.window.findChild<MessageMenuOverlay*>()) && area->isVisible());
+        } else if (place == QStringLiteral("page")) {
+            area = rig.shell().conversationPage();
+        } else if (place == QStringLiteral("sidebar")) {
+            area = rig.shell().sidebar();
+        } else if (place == QStringLiteral("contact")) {
+            area = rig.shell().contactInfoPanel();
+        } else if (place == QStringLiteral("accounts")) {
+            Q_EMIT rig.shell().sidebar()->accountsRequested();
+            QTRY_VERIFY((area = rig.page->accountsDialog()) && area->isVisible());
+        }
+        QVERIFY(area);
+        QAbstractButton* button = nullptr;
+        const auto found = [&] {
+            button = name == QStringLiteral("reaction") ? qobject_cast<QAbstractButton*>(ReadingOrderFocus::stops(area).value(0))
+                                                        : shownButton(area, name);
+            return button != nullptr;
+        };
+        // What arrives after the page (the contact's media, the accounts) is waited for.
+        QTRY_VERIFY2(found(), qPrintable(name));
+        QApplication::setActiveWindow(area->window());
+        int presses = 0;
+        connect(button, &QAbstractButton::clicked, this, [&presses] { ++presses; });
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(presses, 1);
+        if (QPointer<QAbstractButton> still = button; still && still->isVisible() && still->hasFocus()) {
+            QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(presses, 2);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
+    // In "Delete message?" the keyboard on Delete deletes with Enter, though Cancel is the
+    // default; on Cancel the message stays.
+    void enterOnDeleteDeletesTheMessage_data()
+    {
+        QTest::addColumn<bool>("onDelete");
+        QTest::newRow("delete") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void enterOnDeleteDeletesTheMessage()
+    {
+        QFETCH(bool, onDelete);
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        QString id;
+        for (const ChatMessage& m : rig.state().fields().activeConversation->messages())
+            if (m.userId() == rig.state().viewerUserId())
+                id = m.id();
+        QVERIFY(!id.isEmpty());
+        const auto present = [&] {
+            for (const ChatMessage& m : rig.state().fields().activeConversation->messages())
+                if (m.id() == id)
+                    return true;
+            return false;
+        };
+        ChatMessage message;
+        for (const ChatMessage& m : rig.state().fields().activeConversation->messages())
+            if (m.id() == id)
+                message = m;
+        Q_EMIT rig.shell().conversationPage()->deleteMessageRequested(message);
+        QDialog* confirm = nullptr;
+        QTRY_VERIFY((confirm = shownConfirmation()));
+        auto* button = confirm->findChild<QAbstractButton*>(onDelete ? QStringLiteral("confirmAction")
+                                                                     : QStringLiteral("confirmCancel"));
+        QVERIFY(button);
+        QApplication::setActiveWindow(confirm);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_VERIFY(!shownConfirmation());
+        if (onDelete) {
+            QTRY_VERIFY(!present());
+        } else {
+            QVERIFY(rig.settle());
+            QVERIFY(present());
+        }
     }
 
     // Closing a dialog gives the keyboard back to the control that opened it.

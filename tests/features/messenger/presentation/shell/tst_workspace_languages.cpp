@@ -99,7 +99,8 @@ private:
 };
 
 // The English texts that the table of `code` gives in another wording: a text with
-// parameters as a pattern over any value.
+// parameters as a pattern over any value. The patterns ignore letter case, but not for a
+// translation differing from English only in it (German "@count Tickets"), which would match.
 QList<QRegularExpression> englishOnlyTexts(const QString& code)
 {
     const TranslationTable* english = nullptr;
@@ -115,20 +116,17 @@ QList<QRegularExpression> englishOnlyTexts(const QString& code)
     for (const auto& [key, text] : english->entries()) {
         if (translated->value(key) == text)
             continue;
+        const bool caseOnly = translated->value(key).value_or(QString()).compare(text, Qt::CaseInsensitive) == 0;
         // A count is a number; any other parameter any text.
         QString pattern = QRegularExpression::escape(text.trimmed());
         pattern.replace(QStringLiteral("\\@count"), QStringLiteral("[0-9]+")).replace(QStringLiteral("@count"), QStringLiteral("[0-9]+"));
         pattern.replace(QRegularExpression(QStringLiteral("(\\\\)?@[A-Za-z]+")), QStringLiteral(".+"));
-        patterns << QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'), QRegularExpression::CaseInsensitiveOption);
+        patterns << QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
+                                       caseOnly ? QRegularExpression::NoPatternOption
+                                                : QRegularExpression::CaseInsensitiveOption);
     }
     return patterns;
 }
-
-// The texts that their screens give in English in every language, though a table entry reads
-// the same but for its letter case (the sign-in's "Email or Username").
-const QStringList fixedEnglish{
-    QStringLiteral("Email or username"),
-};
 
 // Line edits now shown whose hint does not fit the height left for their text line (the
 // descenders would be cut), each with its sizes.
@@ -231,8 +229,6 @@ private slots:
             VisibleTexts texts;
             texts.collect();
             for (const auto& [text, where] : texts.found) {
-                if (fixedEnglish.contains(text))
-                    continue;
                 for (const QRegularExpression& pattern : english)
                     if (pattern.match(text).hasMatch()) {
                         leaks << screen + QStringLiteral(": \"") + text + QStringLiteral("\" on ") + where + QStringLiteral(" (")

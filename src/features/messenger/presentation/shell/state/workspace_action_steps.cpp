@@ -450,7 +450,7 @@ QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
             co_return;
         if (categories.isEmpty()) {
             ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
-            ws.showInlineError(QStringLiteral("No report categories are available."));
+            ws.showInlineError(AppTranslations::text(QStringLiteral("no_report_categories")));
             co_return;
         }
         std::optional<ReportChoice> unsent;
@@ -476,7 +476,7 @@ QCoro::Task<void> WorkspaceActionSteps::reportActiveConversationUser()
         if (!guard.isCurrent())
             co_return;
         ws.update([](WorkspaceFields& f) { f.isReportingUser = false; });
-        ws.showInlineError(QStringLiteral("Unable to submit report: ") + failureText(std::current_exception()));
+        ws.showInlineError(AppTranslations::text(QStringLiteral("unable_to_submit_report"), {{QStringLiteral("error"), failureText(std::current_exception())}}));
     }
 }
 
@@ -507,7 +507,7 @@ void WorkspaceActionSteps::openActiveConversationProfile()
 {
     WorkspaceState& ws = state();
     if (!ws.fields().activeConversation) {
-        ws.showInlineError(QStringLiteral("No profile page is available for this conversation."));
+        ws.showInlineError(AppTranslations::text(QStringLiteral("no_profile_page")));
         return;
     }
     const QString url = profileUrlForConversation(*ws.fields().activeConversation, ApiRuntimeStore::readOrigin());
@@ -515,5 +515,5 @@ void WorkspaceActionSteps::openActiveConversationProfile()
     const bool opened = isOpenableProfileUrl(url)
         && (openUrl_ ? openUrl_(QUrl(url)) : QDesktopServices::openUrl(QUrl(url)));
     if (!opened)
-        ws.showInlineError(QStringLiteral("Unable to open this profile page."));
+        ws.showInlineError(AppTranslations::text(QStringLiteral("unable_to_open_profile")));
 }

@@ -228,7 +228,7 @@ QCoro::Task<void> WorkspaceComposeSteps::sendSticker(ChatStickerItem sticker) {
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
     if (f.editingMessage) {
-        ws.showInlineError(QStringLiteral("Finish editing the current message first."));
+        ws.showInlineError(AppTranslations::text(QStringLiteral("finish_editing_first")));
         co_return;
     }
     Send send;
@@ -243,7 +243,7 @@ QCoro::Task<void> WorkspaceComposeSteps::sendGifUrl(QString url) {
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
     if (!MessageComposerRules::isValidGifUrl(url)) {
-        ws.update([](WorkspaceFields& f) { f.errorMessage = QStringLiteral("Enter a valid GIF URL."); });
+        ws.update([](WorkspaceFields& f) { f.errorMessage = AppTranslations::text(QStringLiteral("enter_valid_gif_url")); });
         co_return;
     }
     Send send;

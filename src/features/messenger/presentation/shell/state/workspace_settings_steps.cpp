@@ -193,7 +193,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
             f.blockedUsersErrorMessage = text;
         });
         // The blocked-user list's notice shows it; the conversation's error line is not for it.
-        ws.showSnackBar(QStringLiteral("Unable to unblock user: ") + text);
+        ws.showSnackBar(AppTranslations::text(QStringLiteral("unable_to_unblock_user"), {{QStringLiteral("error"), text}}));
     }
 }
 

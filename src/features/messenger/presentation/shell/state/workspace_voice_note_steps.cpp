@@ -135,7 +135,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
     if (starting_)
         co_return;
     if (isBlank(f.activeConversationId) && isBlank(f.activeRecipientUserId)) {
-        ws.showInlineError(QStringLiteral("Select a conversation first."));
+        ws.showInlineError(AppTranslations::text(QStringLiteral("select_a_conversation_first")));
         co_return;
     }
     starting_ = true;
@@ -148,8 +148,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         }
         if (status == DesktopMicrophonePermissionStatus::denied || status == DesktopMicrophonePermissionStatus::restricted) {
             starting_ = false;
-            ws.showInlineError(QStringLiteral("Microphone access is blocked by the system. Open Settings and allow "
-                                              "microphone access for this app."),
+            ws.showInlineError(AppTranslations::text(QStringLiteral("microphone_blocked")),
                                settingsAction(openSettings_), std::chrono::seconds(8));
             co_return;
         }
@@ -161,7 +160,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         }
         if (!allowed) {
             starting_ = false;
-            ws.showInlineError(QStringLiteral("Microphone permission is required to record voice notes."),
+            ws.showInlineError(AppTranslations::text(QStringLiteral("microphone_required")),
                                settingsAction(openSettings_), std::chrono::seconds(8));
             co_return;
         }
@@ -212,7 +211,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
             g.isRecordingVoiceNote = false;
             g.recordingDuration = std::chrono::seconds(0);
         });
-        ws.showInlineError(QStringLiteral("Unable to start voice recording: ") + text);
+        ws.showInlineError(AppTranslations::text(QStringLiteral("unable_to_start_recording"), {{QStringLiteral("error"), text}}));
     }
 }
 
