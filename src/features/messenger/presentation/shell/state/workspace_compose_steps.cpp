@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
 #include <QFileInfo>
+#include <QCoroSignal>
 
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
@@ -62,6 +63,19 @@ void WorkspaceComposeSteps::handOverSends() {
         if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && !way->number)
             way->number = way->handedOver->add(way->send);
     onItsWay_.clear();
+}
+
+QCoro::Task<void> WorkspaceComposeSteps::awaitHandedOverSend(quint64 number) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    // Held here: the ledger outlives every workspace that waits on it.
+    const std::shared_ptr<HandedOverSends> sends = ws.fields().composerDrafts.handedOver();
+    ws.update([](WorkspaceFields& f) {
+        f.isSendingMessage = true;
+        f.errorMessage.reset();
+    });
+    while (sends->isOnItsWay(number)) co_await qCoro(sends.get(), &HandedOverSends::ended);
+    if (guard.isCurrent()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
 }
 
 void WorkspaceComposeSteps::adoptHandedOverSends() {
@@ -139,6 +153,11 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
     if (f.isSendingMessage || ws.token().isEmpty() || text.isEmpty()) co_return;
     if (f.editingMessage) {
         co_await saveEditedMessage(text);
+        co_return;
+    }
+    if (const std::optional<quint64> handed =
+            f.composerDrafts.handedOver()->onItsWayIn(f.composerDrafts.account(), targetOf(f), f.composerText)) {
+        co_await awaitHandedOverSend(*handed);
         co_return;
     }
     Send send;

@@ -69,6 +69,12 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "lose the answer", "open 1", "open 0", "send text", "answer"};
         QTest::newRow("a text sent during a sign-out does not come back as a draft")
             << QStringList{"open 0", "type", "send text", "sign out and in", "answer", "open 0", "send text", "answer"};
+        QTest::newRow("a text handed over at a sign-out is not sent again while on its way")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "send text", "answer", "answer"};
+        QTest::newRow("a text handed over at a sign-out and written on is not sent again while on its way")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "type", "send text", "answer", "answer"};
+        QTest::newRow("a text handed over at a sign-out is the member's to send once its send failed")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "send text", "refuse", "send text", "answer"};
     }
     void foundSchedulesHold()
     {
