@@ -22,11 +22,13 @@ class WorkspaceVoiceNoteSteps;
 // of its own until the schedule lets it go; what became of it is written down for the invariants.
 struct ScheduledCall {
     enum class Outcome { waiting, succeeded, failed, unknown };
-    QString endpoint;          // the server's endpoint key, for the fault its release plays
+    QString endpoint;          // what the call is: the server's endpoint key, or chatMessageEdit
+    QString serverKey;         // the server's endpoint key, for the fault its release plays
     QString path;              // the file an upload carries, or the one a send's upload carried
     QString text;              // a send's text or caption
     Gate gate;
     Outcome outcome = Outcome::waiting;
+    int madeAtStep = -1;
     int endedAtStep = -1;
 };
 

@@ -48,11 +48,11 @@ void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
         return;
     ScheduledCall* call = waiting[int(arg % quint32(waiting.size()))];
     if (fault)
-        w.rig.dev().setFault(call->endpoint, *fault);
+        w.rig.dev().setFault(call->serverKey, *fault);
     w.released = call;
     call->gate.open();
     w.settle();
-    w.rig.dev().clearFault(call->endpoint);
+    w.rig.dev().clearFault(call->serverKey);
 }
 
 QString conversationToOpen(const WorkspaceFields& f, quint32 arg)
@@ -269,6 +269,12 @@ QList<World::Invariant> makeInvariants()
                       return {};
                   if (w.released->endpoint != QLatin1String("chatMessage") && w.released->endpoint != QLatin1String("chatMessageEdit"))
                       return {};
+                  // The text may be another request's that failed since this one began (an upload
+                  // beside an edit): that failure is the member's to see.
+                  for (const auto& call : w.chat.calls)
+                      if (call.get() != w.released && call->endedAtStep >= w.released->madeAtStep &&
+                          (call->outcome == Outcome::failed || call->outcome == Outcome::unknown))
+                          return {};
                   return QStringLiteral("the composer shows \"%1\" after a %2 went through").arg(*f->errorMessage, w.released->endpoint);
               }});
     v.append({QStringLiteral("an edit the server made is not shown as failed after a poll"), [](World& w) -> QString {

@@ -19,11 +19,6 @@ private Q_SLOTS:
     // VELMOR_SIM_STEPS makes them longer.
     void randomSchedulesKeepEveryInvariant()
     {
-        // Seed 5 breaks "a success is not shown as a failure" (an edit and a lost upload answer
-        // released one after the other) and is not looked at yet: until it is, the seeds run
-        // only when asked for.
-        if (!qEnvironmentVariableIsSet("VELMOR_SIM_RUNS"))
-            QSKIP("seed 5 still fails; set VELMOR_SIM_RUNS to run the seeds");
         const int runs = qEnvironmentVariableIsSet("VELMOR_SIM_RUNS") ? qEnvironmentVariableIntValue("VELMOR_SIM_RUNS") : 60;
         const quint64 first =
             qEnvironmentVariableIsSet("VELMOR_SIM_SEED") ? qEnvironmentVariable("VELMOR_SIM_SEED").toULongLong() : 1;
@@ -63,6 +58,10 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "fail the next list refresh", "answer"};
         QTest::newRow("an edit whose answer was lost is reconciled by the next page")
             << QStringList{"open 0", "type", "send text", "answer", "edit", "lose the answer", "poll"};
+        QTest::newRow("an upload's lost answer shown beside an edit that went through is the upload's")
+            << QStringList{"open 0", "type", "send text", "answer", "attachment", "edit", "lose the answer 0", "answer"};
+        QTest::newRow("an edit and an upload whose answers were both lost")
+            << QStringList{"open 0", "attachment", "edit", "open 0", "lose the answer 0", "lose the answer 0"};
         QTest::newRow("a failed list refresh after an edit is not the edit's")
             << QStringList{"open 0", "type", "send text", "answer", "edit", "fail the next list refresh", "answer"};
         QTest::newRow("a text whose answer was lost is reconciled when its conversation comes back")
