@@ -160,6 +160,16 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
         co_await awaitHandedOverSend(*handed);
         co_return;
     }
+    const QString open = trimmedOrEmpty(f.activeConversationId);
+    if (!open.isEmpty() && unconfirmed_.waitsIn(f.composerDrafts.account(), open, text)) {
+        // Its last send ended without an answer: the conversation's newest messages say first
+        // whether the server took it, and a text they show taken leaves the composer unsent.
+        const WorkspaceStepGuard guard = ws.beginStep().forConversation(open);
+        ws.update([](WorkspaceFields& f) { f.isSendingMessage = true; });
+        co_await ws.loading().loadConversation(open, f.activeRecipientUserId, true);
+        if (guard.isSameSession()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
+        if (!guard.isCurrent() || Read::trimmed(ws.fields().composerText) != text) co_return;
+    }
     Send send;
     send.busy = Busy::sending;
     send.content.message = text;

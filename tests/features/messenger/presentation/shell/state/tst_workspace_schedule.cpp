@@ -66,6 +66,12 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "answer", "edit", "fail the next list refresh", "answer"};
         QTest::newRow("a text whose answer was lost is reconciled when its conversation comes back")
             << QStringList{"open 0", "type", "send text", "lose the answer", "open 1", "open 0", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again blindly")
+            << QStringList{"type", "send text", "lose the answer", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost and then written on is not sent again blindly")
+            << QStringList{"type", "send text", "lose the answer", "type", "send text", "answer"};
+        QTest::newRow("a text that did not arrive is sent again")
+            << QStringList{"type", "send text", "drop before handling", "send text", "answer"};
         QTest::newRow("a text sent during a sign-out does not come back as a draft")
             << QStringList{"open 0", "type", "send text", "sign out and in", "answer", "open 0", "send text", "answer"};
         QTest::newRow("a text handed over at a sign-out is not sent again while on its way")
