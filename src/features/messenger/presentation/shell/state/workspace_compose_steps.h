@@ -109,6 +109,5 @@ private:
     QList<std::weak_ptr<OnItsWay>> onItsWay_;
 
     FilePicker filePicker_;
-    UnconfirmedSends unconfirmed_;
     StepFreshness::Series olderPages_;
 };

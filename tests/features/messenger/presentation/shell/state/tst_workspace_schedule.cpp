@@ -70,6 +70,10 @@ private Q_SLOTS:
             << QStringList{"type", "send text", "lose the answer", "send text", "answer"};
         QTest::newRow("a text whose answer was lost and then written on is not sent again blindly")
             << QStringList{"type", "send text", "lose the answer", "type", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again blindly after a sign-out")
+            << QStringList{"type", "send text", "lose the answer", "sign out and in", "send text", "answer"};
+        QTest::newRow("a text handed over at a sign-out whose answer was lost is not sent again blindly")
+            << QStringList{"type", "send text", "sign out and in", "lose the answer", "send text", "answer"};
         QTest::newRow("a text that did not arrive is sent again")
             << QStringList{"type", "send text", "drop before handling", "send text", "answer"};
         QTest::newRow("a text sent during a sign-out does not come back as a draft")
