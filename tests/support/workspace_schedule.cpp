@@ -30,7 +30,6 @@ std::shared_ptr<ScheduledCall> ScheduleChatClient::hold(const QString& endpoint,
     // An edit goes to the message's own endpoint.
     call->serverKey = endpoint == QLatin1String("chatMessageEdit") ? QStringLiteral("chatMessage") : endpoint;
     call->path = path;
-    call->madeAtStep = step ? *step : -1;
     if (refuseAll)
         call->gate.open();
     calls.push_back(call);

@@ -28,7 +28,6 @@ struct ScheduledCall {
     QString text;              // a send's text or caption
     Gate gate;
     Outcome outcome = Outcome::waiting;
-    int madeAtStep = -1;
     int endedAtStep = -1;
 };
 
@@ -148,6 +147,7 @@ public:
     int step = 0;
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
+    std::optional<QString> errorBeforeRelease;  // what the composer showed just before
     QList<TypedWord> typed;
     QList<PickedFile> picked;
     QList<EditMade> edits;

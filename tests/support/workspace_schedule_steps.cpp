@@ -50,6 +50,8 @@ void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
     if (fault)
         w.rig.dev().setFault(call->serverKey, *fault);
     w.released = call;
+    const WorkspaceFields* f = fieldsOf(w);
+    w.errorBeforeRelease = f ? f->errorMessage : std::nullopt;
     call->gate.open();
     w.settle();
     w.rig.dev().clearFault(call->serverKey);
@@ -269,12 +271,10 @@ QList<World::Invariant> makeInvariants()
                       return {};
                   if (w.released->endpoint != QLatin1String("chatMessage") && w.released->endpoint != QLatin1String("chatMessageEdit"))
                       return {};
-                  // The text may be another request's that failed since this one began (an upload
-                  // beside an edit): that failure is the member's to see.
-                  for (const auto& call : w.chat.calls)
-                      if (call.get() != w.released && call->endedAtStep >= w.released->madeAtStep &&
-                          (call->outcome == Outcome::failed || call->outcome == Outcome::unknown))
-                          return {};
+                  // Shown before the answer came: another request's failure since this one began
+                  // (an upload beside it, the next workspace's first load), the member's to see.
+                  if (f->errorMessage == w.errorBeforeRelease)
+                      return {};
                   return QStringLiteral("the composer shows \"%1\" after a %2 went through").arg(*f->errorMessage, w.released->endpoint);
               }});
     v.append({QStringLiteral("an edit the server made is not shown as failed after a poll"), [](World& w) -> QString {

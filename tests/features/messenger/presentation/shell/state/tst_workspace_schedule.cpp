@@ -60,6 +60,8 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "answer", "edit", "lose the answer", "poll"};
         QTest::newRow("an upload's lost answer shown beside an edit that went through is the upload's")
             << QStringList{"open 0", "type", "send text", "answer", "attachment", "edit", "lose the answer 0", "answer"};
+        QTest::newRow("the next workspace's failed first load shown as a handed-over send goes through is the load's")
+            << QStringList{"gif 798", "answer 604", "fail the next list refresh 380", "sign out and in 335", "answer 873"};
         QTest::newRow("an edit and an upload whose answers were both lost")
             << QStringList{"open 0", "attachment", "edit", "open 0", "lose the answer 0", "lose the answer 0"};
         QTest::newRow("a failed list refresh after an edit is not the edit's")
