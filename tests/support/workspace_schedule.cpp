@@ -27,6 +27,8 @@ std::shared_ptr<ScheduledCall> ScheduleChatClient::hold(const QString& endpoint,
 {
     auto call = std::make_shared<ScheduledCall>();
     call->endpoint = endpoint;
+    // An edit goes to the message's own endpoint.
+    call->serverKey = endpoint == QLatin1String("chatMessageEdit") ? QStringLiteral("chatMessage") : endpoint;
     call->path = path;
     if (refuseAll)
         call->gate.open();

@@ -22,7 +22,8 @@ class WorkspaceVoiceNoteSteps;
 // of its own until the schedule lets it go; what became of it is written down for the invariants.
 struct ScheduledCall {
     enum class Outcome { waiting, succeeded, failed, unknown };
-    QString endpoint;          // the server's endpoint key, for the fault its release plays
+    QString endpoint;          // what the call is: the server's endpoint key, or chatMessageEdit
+    QString serverKey;         // the server's endpoint key, for the fault its release plays
     QString path;              // the file an upload carries, or the one a send's upload carried
     QString text;              // a send's text or caption
     Gate gate;
@@ -146,6 +147,7 @@ public:
     int step = 0;
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
+    std::optional<QString> errorBeforeRelease;  // what the composer showed just before
     QList<TypedWord> typed;
     QList<PickedFile> picked;
     QList<EditMade> edits;

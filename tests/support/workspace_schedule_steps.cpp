@@ -48,11 +48,13 @@ void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
         return;
     ScheduledCall* call = waiting[int(arg % quint32(waiting.size()))];
     if (fault)
-        w.rig.dev().setFault(call->endpoint, *fault);
+        w.rig.dev().setFault(call->serverKey, *fault);
     w.released = call;
+    const WorkspaceFields* f = fieldsOf(w);
+    w.errorBeforeRelease = f ? f->errorMessage : std::nullopt;
     call->gate.open();
     w.settle();
-    w.rig.dev().clearFault(call->endpoint);
+    w.rig.dev().clearFault(call->serverKey);
 }
 
 QString conversationToOpen(const WorkspaceFields& f, quint32 arg)
@@ -268,6 +270,10 @@ QList<World::Invariant> makeInvariants()
                   if (!f || !w.released || w.released->outcome != Outcome::succeeded || !f->errorMessage)
                       return {};
                   if (w.released->endpoint != QLatin1String("chatMessage") && w.released->endpoint != QLatin1String("chatMessageEdit"))
+                      return {};
+                  // Shown before the answer came: another request's failure since this one began
+                  // (an upload beside it, the next workspace's first load), the member's to see.
+                  if (f->errorMessage == w.errorBeforeRelease)
                       return {};
                   return QStringLiteral("the composer shows \"%1\" after a %2 went through").arg(*f->errorMessage, w.released->endpoint);
               }});

@@ -4,6 +4,7 @@
 
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/shell/state/handed_over_sends.h"
+#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 
 namespace {
 
@@ -14,7 +15,11 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 
 } // namespace
 
-ComposerDrafts::ComposerDrafts() : handedOver_(std::make_shared<HandedOverSends>()) {}
+ComposerDrafts::ComposerDrafts()
+    : handedOver_(std::make_shared<HandedOverSends>())
+    , unconfirmed_(std::make_shared<UnconfirmedSends>())
+{
+}
 
 ComposerDrafts::Owner ComposerDrafts::ownerOf(const std::optional<QString>& conversationId,
                                               const std::optional<QString>& userId)

@@ -9,6 +9,7 @@
 #include <utility>
 
 class HandedOverSends;
+class UnconfirmedSends;
 
 // What the member has written and not sent, kept per account and conversation for as long as
 // the program runs. The composer's text always belongs to one conversation (its owner) of one
@@ -97,6 +98,9 @@ public:
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
     // The sends whose workspace went while they were on their way; shared by every copy.
     const std::shared_ptr<HandedOverSends>& handedOver() const { return handedOver_; }
+    // The texts whose send ended without an answer; shared by every copy, so that they wait
+    // through a sign-out with the drafts that hold them.
+    const std::shared_ptr<UnconfirmedSends>& unconfirmed() const { return unconfirmed_; }
 
     // The program ends and these drafts with it: no recording stays behind on the disk.
     void removeRecordings();
@@ -122,5 +126,6 @@ private:
     };
     QMap<quint64, HeldFile> files_;
     std::shared_ptr<HandedOverSends> handedOver_;
+    std::shared_ptr<UnconfirmedSends> unconfirmed_;
     quint64 lastFileNumber_ = 0;
 };

@@ -13,10 +13,11 @@ void HandedOverSends::end(quint64 number, bool sent)
         return;
     if (!sent) {
         entries_.erase(found);
-        return;
+    } else {
+        found->sent = true;
+        Q_EMIT wentThrough();
     }
-    found->sent = true;
-    Q_EMIT wentThrough();
+    Q_EMIT ended();
 }
 
 QList<HandedOverSends::Send> HandedOverSends::takeSent()
@@ -31,4 +32,22 @@ QList<HandedOverSends::Send> HandedOverSends::takeSent()
         it = entries_.erase(it);
     }
     return out;
+}
+
+std::optional<quint64> HandedOverSends::onItsWayIn(const QString& account, const ComposerDrafts::Owner& owner,
+                                                   const QString& text) const
+{
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        const Send& send = it->send;
+        if (!it->sent && send.account == account && ComposerDrafts::isSame(send.owner, owner)
+            && ComposerDrafts::withoutSent(text, send.text) != text)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+bool HandedOverSends::isOnItsWay(quint64 number) const
+{
+    const auto found = entries_.find(number);
+    return found != entries_.end() && !found->sent;
 }

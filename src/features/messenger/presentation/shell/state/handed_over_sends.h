@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
 
 // Sends that were on their way when their workspace went (a sign-out). Their text stays with the
@@ -25,10 +27,17 @@ public:
     void end(quint64 number, bool sent);
     // The sends that went through and whose text no workspace has let go yet; taken.
     QList<Send> takeSent();
+    // A send still on its way to `owner` of `account` whose words `text` (a composer's) still
+    // holds: sent again now, they could arrive twice. Its number, or none.
+    std::optional<quint64> onItsWayIn(const QString& account, const ComposerDrafts::Owner& owner,
+                                      const QString& text) const;
+    bool isOnItsWay(quint64 number) const;
 
 Q_SIGNALS:
     // One went through: a shown workspace takes it with takeSent.
     void wentThrough();
+    // One ended, whichever way (after wentThrough when it went through).
+    void ended();
 
 private:
     struct Entry {

@@ -1,6 +1,9 @@
 #include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/shell/state/composer_drafts.h"
+
+#include <algorithm>
 
 UnconfirmedSends::Verdict UnconfirmedSends::verdictOf(const Send& send, const QString& viewer,
                                                       const ChatMessageList& messages)
@@ -25,6 +28,14 @@ void UnconfirmedSends::add(Send send)
 void UnconfirmedSends::forget(const QString& account, const QString& conversationId)
 {
     sends_.removeIf([&](const Send& s) { return s.account == account && s.conversationId == conversationId; });
+}
+
+bool UnconfirmedSends::waitsIn(const QString& account, const QString& conversationId, const QString& text) const
+{
+    return std::any_of(sends_.begin(), sends_.end(), [&](const Send& s) {
+        return s.account == account && s.conversationId == conversationId
+            && ComposerDrafts::withoutSent(text, s.text) != text;
+    });
 }
 
 std::optional<UnconfirmedSends::Send> UnconfirmedSends::settle(const QString& account, const QString& conversationId,

@@ -31,6 +31,9 @@ public:
 
     void add(Send send);
     void forget(const QString& account, const QString& conversationId);
+    // A send waits for `conversationId` of `account` whose words `text` (a composer's, trimmed)
+    // still holds: sent again before its conversation settles it, they could arrive twice.
+    bool waitsIn(const QString& account, const QString& conversationId, const QString& text) const;
     bool isEmpty() const { return sends_.isEmpty(); }
     // The send waiting for `conversationId` of `account`, which shows `messages` to `viewer`,
     // when they settle it as taken; a send they show as not taken is let go.

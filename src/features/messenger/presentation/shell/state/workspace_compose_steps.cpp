@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
 #include <QFileInfo>
+#include <QCoroSignal>
 
 #include "core/app_exception.h"
 #include "core/chat/chat_json_reader.h"
@@ -64,6 +65,19 @@ void WorkspaceComposeSteps::handOverSends() {
     onItsWay_.clear();
 }
 
+QCoro::Task<void> WorkspaceComposeSteps::awaitHandedOverSend(quint64 number) {
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    // Held here: the ledger outlives every workspace that waits on it.
+    const std::shared_ptr<HandedOverSends> sends = ws.fields().composerDrafts.handedOver();
+    ws.update([](WorkspaceFields& f) {
+        f.isSendingMessage = true;
+        f.errorMessage.reset();
+    });
+    while (sends->isOnItsWay(number)) co_await qCoro(sends.get(), &HandedOverSends::ended);
+    if (guard.isCurrent()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
+}
+
 void WorkspaceComposeSteps::adoptHandedOverSends() {
     WorkspaceState& ws = state();
     const std::weak_ptr<HandedOverSends> ledger = ws.fields().composerDrafts.handedOver();
@@ -102,15 +116,16 @@ void WorkspaceComposeSteps::reconcileUnconfirmedEdit() {
 }
 
 void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
-    if (unconfirmed_.isEmpty()) return;
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
+    UnconfirmedSends& unconfirmed = *f.composerDrafts.unconfirmed();
+    if (unconfirmed.isEmpty()) return;
     // Only once its conversation is on screen with its own messages.
     const QString id = trimmedOrEmpty(f.activeConversationId);
     if (id.isEmpty() || f.isLoadingConversation || !f.activeConversation || f.activeConversation->conversationId() != id)
         return;
     const std::optional<UnconfirmedSends::Send> sent =
-        unconfirmed_.settle(f.composerDrafts.account(), id, ws.viewerUserId(), f.activeConversation->messages());
+        unconfirmed.settle(f.composerDrafts.account(), id, ws.viewerUserId(), f.activeConversation->messages());
     if (!sent) return;
     ws.update([&sent](WorkspaceFields& f) {
         // What was typed after it stays; a text of another kind is left as it is.
@@ -140,6 +155,21 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
     if (f.editingMessage) {
         co_await saveEditedMessage(text);
         co_return;
+    }
+    if (const std::optional<quint64> handed =
+            f.composerDrafts.handedOver()->onItsWayIn(f.composerDrafts.account(), targetOf(f), f.composerText)) {
+        co_await awaitHandedOverSend(*handed);
+        co_return;
+    }
+    const QString open = trimmedOrEmpty(f.activeConversationId);
+    if (!open.isEmpty() && f.composerDrafts.unconfirmed()->waitsIn(f.composerDrafts.account(), open, text)) {
+        // Its last send ended without an answer: the conversation's newest messages say first
+        // whether the server took it, and a text they show taken leaves the composer unsent.
+        const WorkspaceStepGuard guard = ws.beginStep().forConversation(open);
+        ws.update([](WorkspaceFields& f) { f.isSendingMessage = true; });
+        co_await ws.loading().loadConversation(open, f.activeRecipientUserId, true);
+        if (guard.isSameSession()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
+        if (!guard.isCurrent() || Read::trimmed(ws.fields().composerText) != text) co_return;
     }
     Send send;
     send.busy = Busy::sending;
@@ -412,8 +442,10 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         onItsWay_.removeIf([](const std::weak_ptr<OnItsWay>& w) { return w.expired(); });
         onItsWay_.append(way);
     }
+    // Held for the send's end, which may come after this workspace went (a sign-out).
+    const std::shared_ptr<UnconfirmedSends> unconfirmed = f.composerDrafts.unconfirmed();
     // Sent again: the member answered for the one that waited there.
-    if (plainText) unconfirmed_.forget(account, target.conversationId);
+    if (plainText) unconfirmed->forget(account, target.conversationId);
     // The picked file travels with the drafts until its message is on its way: when this
     // workspace goes first (a sign-out), the next one of the account offers it again.
     std::optional<quint64> held = send.keptNumber;
@@ -484,9 +516,10 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (held && guard.isShown())
             ws.quietFields().composerDrafts.settleFailedFile(*held, seen, mayHaveArrived);
         // The text waits in its conversation's composer or draft, also when the member has
-        // moved on or switched accounts: it is reconciled when that conversation comes back.
-        if (guard.isShown() && plainText && mayHaveArrived && !target.conversationId.isEmpty())
-            unconfirmed_.add({account, target.conversationId, Read::trimmed(send.content.message),
+        // moved on, switched accounts or signed out: it is reconciled when that conversation
+        // comes back.
+        if (plainText && mayHaveArrived && !target.conversationId.isEmpty())
+            unconfirmed->add({account, target.conversationId, Read::trimmed(send.content.message),
                               here ? failureText(std::current_exception()) : QString(), newestBefore});
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());

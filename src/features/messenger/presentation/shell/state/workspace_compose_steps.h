@@ -102,9 +102,12 @@ private:
         ~OnItsWay() { end(false); }
     };
     void handOverSends();
+    // The composer's send while the handed-over send `number` of the same words is on its way:
+    // busy until it ends. Gone through, its text has left the composer; failed, the member may
+    // send it.
+    QCoro::Task<void> awaitHandedOverSend(quint64 number);
     QList<std::weak_ptr<OnItsWay>> onItsWay_;
 
     FilePicker filePicker_;
-    UnconfirmedSends unconfirmed_;
     StepFreshness::Series olderPages_;
 };

@@ -121,6 +121,10 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
         }
         co_return;
     }
+    // The strip shows the answer of the latest load (a publish's own reload among them): one
+    // started earlier and answered later writes nothing. The latest also ends the spinner of
+    // those it outdated.
+    const WorkspaceStepGuard fresh = guard.forRequest(storyLoads_, storyLoads_.replacing());
     if (!silent) {
         ws.update([](WorkspaceFields& f) {
             f.isLoadingStories = true;
@@ -129,7 +133,7 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
     }
     try {
         StoriesPage page = co_await ws.services().storyClient->fetchStories(guard.token());
-        if (!guard.isCurrent())
+        if (!fresh.isCurrent())
             co_return;
         ws.update([&page](WorkspaceFields& f) {
             f.storyGroups = page.groups();
@@ -138,7 +142,7 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
             f.storiesErrorMessage.reset();
         });
     } catch (...) {
-        if (!guard.isCurrent())
+        if (!fresh.isCurrent())
             co_return;
         const QString text = failureText(std::current_exception());
         ws.update([&text](WorkspaceFields& f) {
@@ -274,6 +278,8 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     if (!guard.isCurrent())
         co_return;
     std::optional<StoriesPage> page;
+    // A load of the strip like any other: it outdates those still on their way.
+    const WorkspaceStepGuard reload = guard.forRequest(storyLoads_, storyLoads_.replacing());
     try {
         page = co_await stories->fetchStories(token);
     } catch (...) {
@@ -281,12 +287,15 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     }
     if (!guard.isCurrent())
         co_return;
-    guard.state().update([&page](WorkspaceFields& f) {
-        if (page) {
-            f.storyGroups = page->groups();
-            f.hasMyStory = page->hasMyStory();
+    const bool latest = reload.isCurrent();
+    guard.state().update([&page, latest](WorkspaceFields& f) {
+        if (latest) {
+            if (page) {
+                f.storyGroups = page->groups();
+                f.hasMyStory = page->hasMyStory();
+                f.storiesErrorMessage.reset();
+            }
             f.isLoadingStories = false;
-            f.storiesErrorMessage.reset();
         }
         f.isPublishingStory = false;
     });

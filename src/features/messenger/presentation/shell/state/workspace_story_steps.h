@@ -10,6 +10,7 @@
 #include "core/chat/chat_reaction_type.h"
 #include "core/stories/story_activity_page.h"
 #include "core/stories/story_group.h"
+#include "features/messenger/presentation/shell/state/step_freshness.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 #include "features/messenger/presentation/stories/story_composer_dialog_props.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog_props.h"
@@ -64,6 +65,8 @@ public:
     static constexpr const char* noUploadedMediaText = "The uploaded story media was not returned.";
 
 private:
+    // The strip's loads, a publish's own reload among them.
+    StepFreshness::Series storyLoads_;
     ViewerMaker makeViewer_;
     ComposerMaker makeComposer_;
 };

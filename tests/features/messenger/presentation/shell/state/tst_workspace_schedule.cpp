@@ -19,11 +19,6 @@ private Q_SLOTS:
     // VELMOR_SIM_STEPS makes them longer.
     void randomSchedulesKeepEveryInvariant()
     {
-        // Seed 5 breaks "a success is not shown as a failure" (an edit and a lost upload answer
-        // released one after the other) and is not looked at yet: until it is, the seeds run
-        // only when asked for.
-        if (!qEnvironmentVariableIsSet("VELMOR_SIM_RUNS"))
-            QSKIP("seed 5 still fails; set VELMOR_SIM_RUNS to run the seeds");
         const int runs = qEnvironmentVariableIsSet("VELMOR_SIM_RUNS") ? qEnvironmentVariableIntValue("VELMOR_SIM_RUNS") : 60;
         const quint64 first =
             qEnvironmentVariableIsSet("VELMOR_SIM_SEED") ? qEnvironmentVariable("VELMOR_SIM_SEED").toULongLong() : 1;
@@ -63,12 +58,34 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "fail the next list refresh", "answer"};
         QTest::newRow("an edit whose answer was lost is reconciled by the next page")
             << QStringList{"open 0", "type", "send text", "answer", "edit", "lose the answer", "poll"};
+        QTest::newRow("an upload's lost answer shown beside an edit that went through is the upload's")
+            << QStringList{"open 0", "type", "send text", "answer", "attachment", "edit", "lose the answer 0", "answer"};
+        QTest::newRow("the next workspace's failed first load shown as a handed-over send goes through is the load's")
+            << QStringList{"gif 798", "answer 604", "fail the next list refresh 380", "sign out and in 335", "answer 873"};
+        QTest::newRow("an edit and an upload whose answers were both lost")
+            << QStringList{"open 0", "attachment", "edit", "open 0", "lose the answer 0", "lose the answer 0"};
         QTest::newRow("a failed list refresh after an edit is not the edit's")
             << QStringList{"open 0", "type", "send text", "answer", "edit", "fail the next list refresh", "answer"};
         QTest::newRow("a text whose answer was lost is reconciled when its conversation comes back")
             << QStringList{"open 0", "type", "send text", "lose the answer", "open 1", "open 0", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again blindly")
+            << QStringList{"type", "send text", "lose the answer", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost and then written on is not sent again blindly")
+            << QStringList{"type", "send text", "lose the answer", "type", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again blindly after a sign-out")
+            << QStringList{"type", "send text", "lose the answer", "sign out and in", "send text", "answer"};
+        QTest::newRow("a text handed over at a sign-out whose answer was lost is not sent again blindly")
+            << QStringList{"type", "send text", "sign out and in", "lose the answer", "send text", "answer"};
+        QTest::newRow("a text that did not arrive is sent again")
+            << QStringList{"type", "send text", "drop before handling", "send text", "answer"};
         QTest::newRow("a text sent during a sign-out does not come back as a draft")
             << QStringList{"open 0", "type", "send text", "sign out and in", "answer", "open 0", "send text", "answer"};
+        QTest::newRow("a text handed over at a sign-out is not sent again while on its way")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "send text", "answer", "answer"};
+        QTest::newRow("a text handed over at a sign-out and written on is not sent again while on its way")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "type", "send text", "answer", "answer"};
+        QTest::newRow("a text handed over at a sign-out is the member's to send once its send failed")
+            << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "send text", "refuse", "send text", "answer"};
     }
     void foundSchedulesHold()
     {

@@ -296,6 +296,38 @@ private Q_SLOTS:
         QCOMPARE(s.composersOpened, 1);
     }
 
+    // A strip load answered after a publish's own reload never hides the new story, and the
+    // spinner ends with the newest load.
+    void anOlderStripLoadLosesToThePublish_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("the older load silent") << true;
+        QTest::newRow("the older load shown") << false;
+    }
+    void anOlderStripLoadLosesToThePublish()
+    {
+        QFETCH(bool, silent);
+        StoriesRig s;
+        QTemporaryDir dir;
+        const QString path = writePicture(dir);
+        const auto ownCount = [&s] { return s.ownItems().size(); };
+        const qsizetype before = ownCount();
+        Gate held;
+        s.stories.answerGate = &held;
+        s.steps().loadStories(silent);
+        s.stories.answerGate = nullptr;
+        const int answered = s.stories.answered;
+        QVERIFY(awaitTask(s.steps().publishStoryFromComposer(QStringLiteral("Harbour"),
+                                                             {path, StoryComposerMediaType::image}))
+                    .succeeded());
+        QCOMPARE(ownCount(), before + 1);
+        QVERIFY(!s.fields().isLoadingStories);
+        held.open();
+        QTRY_COMPARE(s.stories.answered, answered + 2);
+        QVERIFY(WorkspaceRig::settle(*s.state));
+        QCOMPARE(ownCount(), before + 1);
+        QVERIFY(!s.fields().isLoadingStories);
+    }
 
     // Once the server took a reply or a publish, a failing reload after it does not report the
     // action as failed: the viewer or composer would offer a retry that sends it twice.
