@@ -189,6 +189,7 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
         f.isSendingMessage = true;
         f.errorMessage.reset();
     });
+    std::exception_ptr failed;
     try {
         const ChatMessage updated = co_await ws.services().chatClient->editMessage(editing, guard.token(), text);
         if (!guard.isCurrent()) co_return;
@@ -206,18 +207,29 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
             ws.services().uiHost->showSnackBar(
                 {.message = AppTranslations::text(QStringLiteral("message_updated")), .messageId = updated.id()});
     } catch (...) {
-        if (!guard.isCurrent()) co_return;
-        const QString failure = failureText(std::current_exception());
-        const bool here = isStillOpen(guard, target);
-        // Edit mode stays on and the composer keeps the text, for another try, unless the next
-        // page shows the edit made.
-        if (here && TransportException::leftOutcomeUnknown(std::current_exception()))
-            unconfirmedEdit_ = UnconfirmedEdit{editing.id(), Read::trimmed(text), failure};
-        ws.update([&](WorkspaceFields& f) {
-            f.isSendingMessage = false;
-            if (here) f.errorMessage = failure;
-        });
+        failed = std::current_exception();
     }
+    if (!failed || !guard.isCurrent()) co_return;
+    const QString failure = failureText(failed);
+    bool here = isStillOpen(guard, target);
+    // Edit mode stays on and the composer keeps the text, for another try, unless the
+    // conversation shows the edit made. With no answer the server may have made it: it is
+    // looked at once now, before anything is called failed.
+    if (here && TransportException::leftOutcomeUnknown(failed)) {
+        unconfirmedEdit_ = UnconfirmedEdit{editing.id(), Read::trimmed(text), failure};
+        try {
+            co_await ws.loading().loadConversation(ws.fields().activeConversationId, ws.fields().activeRecipientUserId, true);
+        } catch (...) {
+        }
+        if (!guard.isCurrent()) co_return;
+        here = isStillOpen(guard, target);
+    }
+    // Ending the busy state lets the reconciliation see the reloaded messages; an edit found
+    // made then leaves edit mode and takes this error away with it.
+    ws.update([&](WorkspaceFields& f) {
+        f.isSendingMessage = false;
+        if (here) f.errorMessage = failure;
+    });
 }
 
 void WorkspaceComposeSteps::beginEditingMessage(const ChatMessage& message) {

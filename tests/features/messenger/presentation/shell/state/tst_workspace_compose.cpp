@@ -191,6 +191,30 @@ private Q_SLOTS:
         QCOMPARE(r.f().composerText, QStringLiteral("did this arrive"));
     }
 
+    // The server made the edit but its answer was lost: it is not shown as failed, since the
+    // conversation is looked at before the edit ends; one the server refused still is.
+    void anEditWhoseAnswerWasLostIsNotShownAsFailed() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("first words")));
+        const ChatMessage mine = r.f().activeConversation->messages().last();
+        r.compose().beginEditingMessage(mine);
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::answerThenDrop());
+        r.state->setComposerText(QStringLiteral("better words"));
+        awaitTask(r.compose().saveEditedMessage(QStringLiteral("better words")));
+        QVERIFY(!r.f().isSendingMessage);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QVERIFY2(!r.f().errorMessage, qPrintable(r.f().errorMessage.value_or(QString())));
+        QVERIFY(!r.f().editingMessage);
+        QCOMPARE(r.texts().last(), QStringLiteral("better words"));
+
+        r.compose().beginEditingMessage(r.f().activeConversation->messages().last());
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        awaitTask(r.compose().saveEditedMessage(QStringLiteral("refused words")));
+        QVERIFY(r.f().errorMessage);
+        QVERIFY(r.f().editingMessage);
+    }
+
     void sendFinishingAfterASwitchStaysInItsConversation() {
         ComposeRig r;
         QVERIFY(r.open(QStringLiteral("105")));
