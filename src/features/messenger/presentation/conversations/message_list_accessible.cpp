@@ -72,6 +72,7 @@ public:
         if (name != showMenuAction()) return;
         const ChatMessage* message = view_->model()->messageAt(row());
         if (!message) return;
+        view_->takeKeyboardAt(messageId_);
         // Anchored at the middle of the row, or of the list when the row is scrolled away.
         const QRect row = rect();
         const QPoint at = row.isNull() ? view_->viewport()->mapToGlobal(view_->viewport()->rect().center()) : row.center();

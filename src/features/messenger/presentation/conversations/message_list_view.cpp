@@ -485,6 +485,14 @@ void MessageListView::setCurrent(const QString& messageId, Reveal reveal) {
     }
 }
 
+void MessageListView::takeKeyboardAt(const QString& messageId) {
+    if (model_->rowOfMessage(messageId) < 0) return;
+    current_ = messageId;
+    setFocus(Qt::OtherFocusReason);
+    // Where it is: the reader asked for the message, not for the list to move.
+    setCurrent(messageId, Reveal::inPlace);
+}
+
 void MessageListView::openCurrentMenu() {
     const int row = model_->rowOfMessage(current_);
     const ChatMessage* found = row >= 0 ? model_->messageAt(row) : nullptr;

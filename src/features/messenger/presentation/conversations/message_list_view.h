@@ -55,6 +55,9 @@ public:
     // The play button of a message's voice note, for the keyboard's menu and a reader: the row
     // comes into sight (its player lives while it is on screen), then plays or pauses.
     void toggleVoiceNote(const QString& messageId);
+    // Gives the keyboard to a message acted on from outside the keys (a reader's action), so
+    // what that action opens hands it back to the message.
+    void takeKeyboardAt(const QString& messageId);
     bool isVoiceNotePlaying(const QString& messageId) const;
 
     // Rows laid out and painted by the last paint, for benchmarks and tests.

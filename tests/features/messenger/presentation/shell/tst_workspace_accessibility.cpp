@@ -358,7 +358,12 @@ private slots:
             QTest::qWait(50);
         }
         QSignalSpy menu(messages, &MessageListView::messageMenuRequested);
-        QVERIFY(act(list->child(list->childCount() - 1), QAccessibleActionInterface::showMenuAction()));
+        // The keyboard is elsewhere when a reader opens a row's menu; the menu hands it back to
+        // that row, not to wherever it was.
+        rig.shell().findChild<QWidget*>(QStringLiteral("sidebarItem0"))->setFocus(Qt::OtherFocusReason);
+        QAccessibleInterface* newest = list->child(list->childCount() - 1);
+        const QString newestName = newest->text(QAccessible::Name);
+        QVERIFY(act(newest, QAccessibleActionInterface::showMenuAction()));
         QCOMPARE(menu.count(), 1);
         QTRY_VERIFY(rig.window.findChild<MessageMenuOverlay*>() && rig.window.findChild<MessageMenuOverlay*>()->isVisible());
         unnamed = unnamedControls();
@@ -373,6 +378,10 @@ private slots:
         QVERIFY(act(reaction, QAccessibleActionInterface::toggleAction()));
         QTRY_VERIFY(!rig.window.findChild<MessageMenuOverlay*>() || !rig.window.findChild<MessageMenuOverlay*>()->isVisible());
         QVERIFY(rig.settle());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(messages));
+        QCOMPARE(list->child(list->childCount() - 1)->text(QAccessible::Name).section(u',', 0, 1),
+                 newestName.section(u',', 0, 1));
+        QVERIFY(list->child(list->childCount() - 1)->state().focused);
 
         QVERIFY(rig.openSection(WorkspaceSection::calls));
         CallsPage* calls = rig.shell().callsPage();
