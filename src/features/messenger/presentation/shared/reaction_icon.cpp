@@ -1,4 +1,4 @@
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
@@ -6,58 +6,62 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-QString pictureOf(const std::optional<ChatReactionType>& type) {
-    return type && type->imageUrl() ? type->imageUrl()->trimmed() : QString();
-}
-
-}  // namespace
-
-StoryReactionIcon::StoryReactionIcon(std::optional<ChatReactionType> type, int size, QString key, QWidget* parent)
+ReactionIcon::ReactionIcon(std::optional<ChatReactionType> type, int size, QString key, QWidget* parent)
     : QWidget(parent), type_(std::move(type)), size_(size), key_(std::move(key)) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QString url = pictureOf(type_);
+    const QString url = pictureUrl(type_);
     if (!url.isEmpty()) {
         connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this, [this, url](const QString& ready) {
             if (ready == url) update();
         });
+        MessengerImageCache::instance().request(url);
     }
 }
 
-QString StoryReactionIcon::fallbackEmoji(const std::optional<ChatReactionType>& type, const QString& key) {
+QString ReactionIcon::pictureUrl(const std::optional<ChatReactionType>& type) {
+    const QString url = type && type->imageUrl() ? type->imageUrl()->trimmed() : QString();
+    return MessengerImageCache::isFetchableUrl(url) ? url : QString();
+}
+
+QString ReactionIcon::fallbackEmoji(const std::optional<ChatReactionType>& type, const QString& key) {
     QString source = key;
     if (source.isEmpty() && type) source = type->key();
     return MessengerViewHelpers::reactionEmoji(source.trimmed());
 }
 
-std::optional<ChatReactionType> StoryReactionIcon::find(const QList<ChatReactionType>& types, const QString& key) {
+std::optional<ChatReactionType> ReactionIcon::find(const QList<ChatReactionType>& types, const QString& key) {
     for (const ChatReactionType& type : types) {
         if (type.key() == key) return type;
     }
     return std::nullopt;
 }
 
-bool StoryReactionIcon::paint(QPainter& painter, const QRectF& box, const std::optional<ChatReactionType>& type,
-                              const QString& key) {
-    const QString url = pictureOf(type);
+bool ReactionIcon::paint(QPainter& painter, const QRectF& box, const std::optional<ChatReactionType>& type,
+                         const QString& key) {
+    const QString url = pictureUrl(type);
+    QImage picture;
     if (!url.isEmpty()) {
         MessengerImageCache& cache = MessengerImageCache::instance();
         cache.request(url);
-        const QImage image = cache.image(url);
-        if (!image.isNull()) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            QPainterPath circle;
-            circle.addEllipse(box);
-            painter.setClipPath(circle);
-            const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), image);
-            painter.restore();
-            return true;
-        }
+        picture = cache.image(url);
+    }
+    return paint(painter, box, picture, type, key);
+}
+
+bool ReactionIcon::paint(QPainter& painter, const QRectF& box, const QImage& picture,
+                         const std::optional<ChatReactionType>& type, const QString& key) {
+    if (!picture.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(box);
+        painter.setClipPath(circle);
+        const QSizeF scaled = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), picture);
+        painter.restore();
+        return true;
     }
     painter.save();
     QFont font = painter.font();
@@ -68,7 +72,12 @@ bool StoryReactionIcon::paint(QPainter& painter, const QRectF& box, const std::o
     return false;
 }
 
-void StoryReactionIcon::paintEvent(QPaintEvent*) {
+bool ReactionIcon::showsPicture() const {
+    const QString url = pictureUrl(type_);
+    return !url.isEmpty() && !MessengerImageCache::instance().image(url).isNull();
+}
+
+void ReactionIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint(painter, QRectF(rect()), type_, key_);
 }
