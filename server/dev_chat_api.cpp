@@ -530,7 +530,14 @@ DevApiReply DevChatApi::stickerCatalog() const {
     return DevApiReply::ok(Json{{"items", items}, {"pack_summaries", packs}});
 }
 
-DevApiReply DevChatApi::reactionTypeList() const { return DevApiReply::ok(Json{{"items", store.reactionTypes}}); }
+DevApiReply DevChatApi::reactionTypeList() const {
+    Json items = Json::array();
+    for (Json type : store.reactionTypes) {
+        if (type.is_object() && type.contains("image_url")) type["image_url"] = U::u8(store.assetUrl(U::text(type, "image_url")));
+        items.push_back(std::move(type));
+    }
+    return DevApiReply::ok(Json{{"items", items}});
+}
 
 DevApiReply DevChatApi::react(const Json& body, qint64 viewerId) {
     const auto id = bodyInteger(body, "message_id");

@@ -130,6 +130,17 @@ void DevSeedLoader::loadMembers(const Json& seed, DevServerStore& store) {
 void DevSeedLoader::loadCatalogues(const Json& seed, DevServerStore& store) {
     store.reactionTypes = seed.contains("reaction_types") && seed["reaction_types"].is_array() ? seed["reaction_types"]
                                                                                                : defaultReactionTypes();
+    // A type may have its picture drawn, as stickers are: the site's own art in place of the emoji.
+    for (Json& type : store.reactionTypes) {
+        if (!type.is_object() || !type.contains("picture_shape")) continue;
+        const QString key = U::text(type, "key");
+        const QString path = QStringLiteral("uploads/reactions/%1.svg").arg(key);
+        store.media.put(path, DevSampleMedia::stickerSvg(U::text(type, "picture_shape"), colourOf(type, "picture_color", 0)),
+                        QStringLiteral("image/svg+xml"));
+        type["image_url"] = U::u8(path);
+        type.erase("picture_shape");
+        type.erase("picture_color");
+    }
     store.reportCategories = seed.contains("report_categories") && seed["report_categories"].is_array()
                                  ? seed["report_categories"]
                                  : Json::array({Json{{"category_id", 1}, {"category_name", "Spam"}, {"category_order", 1}}});

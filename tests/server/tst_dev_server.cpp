@@ -826,6 +826,12 @@ private slots:
         QCOMPARE(DevJson::text(reply.data()["last_message"], "sticker_title"), QStringLiteral("Gold star"));
         reply = get("chatReactionTypes", token);
         QCOMPARE(DevJson::text(reply.data()["items"][0], "key"), QStringLiteral("like"));
+        // One type comes with the site's own picture, at an address the client may fetch.
+        QString picture;
+        for (const Json& type : reply.data()["items"])
+            if (DevJson::text(type, "key") == u"yay") picture = DevJson::text(type, "image_url");
+        QVERIFY2(picture.startsWith(QStringLiteral("http://127.0.0.1:")), qPrintable(picture));
+        QVERIFY(send("GET", picture, Headers{}).body.startsWith("<svg"));
     }
 
     void searchAndContacts() {

@@ -17,14 +17,27 @@ InlineVoiceNote::InlineVoiceNote(const QString& url, QObject* parent)
     MediaPlayer* player = player_.get();
     connect(player, &MediaPlayer::opened, this, [this] {
         loading_ = false;
+        opened_ = true;
         Q_EMIT changed();
-        if (std::exchange(playWhenOpened_, false) && !playing_) player_->play();
+        if (std::exchange(playWhenOpened_, false) && !playing_) {
+            // Opened again after a break: it goes on where it stopped.
+            if (position_.count() > 0 && position_ < duration_) player_->seek(position_);
+            player_->play();
+        }
     });
     connect(player, &MediaPlayer::failed, this, [this] {
         ticker_->stop();
-        error_ = true;
-        loading_ = false;
+        clock_.invalidate();
         playing_ = false;
+        playWhenOpened_ = false;
+        // A note that never opened cannot be played: its card, for good. One that has played
+        // broke off (the network, the sound system) and opens again on the next press.
+        if (opened_) {
+            reopen_ = true;
+        } else {
+            error_ = true;
+            loading_ = false;
+        }
         Q_EMIT changed();
     });
     connect(player, &MediaPlayer::durationChanged, this, [this](std::chrono::milliseconds duration) {
@@ -109,6 +122,11 @@ void InlineVoiceNote::togglePlayback() {
         return;
     }
     if (loading_) return;
+    if (std::exchange(reopen_, false)) {
+        playWhenOpened_ = true;
+        player_->open(QUrl(url_, QUrl::StrictMode));
+        return;
+    }
     if (playing_) {
         player_->pause();
         return;

@@ -12,7 +12,8 @@ class QTimer;
 
 // The voice note of one message row while the row is on screen: its player, opened at once,
 // and what the row shows of it. Opening, then paused or playing, then finished (the next
-// play starts over); a note that cannot be opened turns into its attachment card for good.
+// play starts over); a note that cannot be opened turns into its attachment card for good,
+// while one that breaks off after it opened stays the player and opens again on the next play.
 class InlineVoiceNote : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +64,8 @@ private:
     bool error_ = false;
     bool started_ = false;
     bool playWhenOpened_ = false;
+    bool opened_ = false;
+    bool reopen_ = false;
     std::chrono::milliseconds reported_{0};
     std::chrono::milliseconds since_{0};
     QElapsedTimer clock_;

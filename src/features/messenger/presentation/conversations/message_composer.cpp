@@ -1,5 +1,6 @@
 #include "features/messenger/presentation/conversations/message_composer.h"
 
+#include "core/diagnostic_console.h"
 #include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
@@ -117,6 +118,14 @@ MessageComposer::MessageComposer(QWidget* parent)
         const std::optional<int> offset = lastInsertOffset_;
         closePicker();
         lastInsertOffset_ = offset;
+        const auto& conversation = values_.inputs.conversation;
+        const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+        DiagnosticConsole::writeLine(QStringLiteral("[CHAT][VOICE] Mic button pressed: conversationId=%1, userId=%2, "
+                                                    "isSending=%3, isUploading=%4, isRecording=%5")
+                                         .arg(conversation ? conversation->conversationId() : QString(),
+                                              conversation ? conversation->userId() : QString(),
+                                              flag(values_.inputs.isSending), flag(values_.inputs.isUploading),
+                                              flag(values_.inputs.isRecording)));
         Q_EMIT toggleVoiceRecordingRequested();
     });
     field_->installEventFilter(this);

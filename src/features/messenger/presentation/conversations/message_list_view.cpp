@@ -60,6 +60,9 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setMouseTracking(true);
     painter_.setImageArrived(this, [this] { viewport()->update(); });
+    painter_.setRowPictureArrived([this](const QStringList& messageIds) {
+        for (const QString& id : messageIds) repaintRowOf(id);
+    });
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
         "QScrollBar::handle:vertical { background: rgba(128,140,160,90); border-radius: 4px; min-height: 32px; }"

@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 #include "features/messenger/presentation/shared/remote_html_document.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "features/messenger/presentation/conversations/conversation_list_texts.h"
@@ -101,18 +102,32 @@ void MessageRowPainter::setImageArrived(QObject* context, std::function<void()> 
     imageArrived_ = std::move(arrived);
 }
 
-QImage MessageRowPainter::picture(const QString& url) const {
+QImage MessageRowPainter::picture(const QString& url, const QString& messageId) const {
     const QUrl address = HtmlSanitizer::allowedImage(url);
     if (!address.isValid() || !images_) return {};
     QImage image = images_->cachedImage(address);
-    if (image.isNull() && imageContext_ && !requested_.contains(url)) {
+    if (!image.isNull() || !imageContext_) return image;
+    if (!requested_.contains(url)) {
         requested_.insert(url);
-        const std::function<void()> arrived = imageArrived_;
-        images_->requestImage(address, imageContext_, [arrived](const QImage& got) {
-            if (!got.isNull() && arrived) arrived();
-        });
+        waitingRows_.insert(url, {});
+        images_->requestImage(address, imageContext_, [this, url](const QImage& got) { pictureArrived(url, got); });
     }
+    // Still on its way (an answer may have come at once): the row waits for it.
+    if (const auto waiting = waitingRows_.find(url); waiting != waitingRows_.end()) waiting->insert(messageId);
     return image;
+}
+
+void MessageRowPainter::pictureArrived(const QString& url, const QImage& got) const {
+    const QSet<QString> rows = waitingRows_.take(url);
+    if (got.isNull()) return;
+    // Only the rows that drew a stand-in for it repaint; a picture asked for by no row in
+    // particular (the empty id) repaints them all.
+    if (!rows.contains(QString()) && rowPictureArrived_) rowPictureArrived_(QStringList(rows.begin(), rows.end()));
+    else if (imageArrived_) imageArrived_();
+}
+
+void MessageRowPainter::setRowPictureArrived(std::function<void(const QStringList&)> arrived) {
+    rowPictureArrived_ = std::move(arrived);
 }
 
 void MessageRowPainter::textPictureArrived(const QString& messageId) {
@@ -323,7 +338,7 @@ MessageRowPainter::Hit MessageRowPainter::hitTest(const ChatMessage& message, bo
         const auto cardWidth = [&](const QString& title, const QString& subtitle) {
             return std::min(maxContent, 12 + 18 + 10 + std::max(bold.horizontalAdvance(title), small.horizontalAdvance(subtitle)) + 12);
         };
-        if (message.storyAction()) in.storyCard = storyCardSize;
+        if (message.storyAction()) in.storyCard = QSizeF(storyCardSize.width(), storyCardHeight(message));
         if (message.hasSticker()) {
             const bool titled = !Read::isBlank(message.stickerTitle());
             in.sticker = QSizeF(stickerSize.width(), stickerSize.height() + (titled ? 6 + small.height() : 0));
@@ -508,34 +523,9 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     for (const MessageRowGeometry::Part& part : g.parts) {
         const QRectF& r = part.rect;
         switch (part.block) {
-        case Block::storyCard: {
-            QPainterPath clip;
-            clip.addRoundedRect(r, 14, 14);
-            p.fillPath(clip, isMine ? QColor(255, 255, 255, 31) : (look_.isDark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC)));
-            const ChatStoryActionStory& story = message.storyAction()->story();
-            const QRectF thumb(r.left(), r.top(), 76, 88);
-            const bool thumbnailShown = paintPicture(p, thumb, Read::trimmed(story.media().thumbnailUrl()), QString(), 0, true);
-            // Without its picture the card still says what it is.
-            if (!thumbnailShown && !story.media().isVideo())
-                AppIcon::paint(p, QRectF(thumb.center() - QPointF(14, 14), QSizeF(28, 28)), AppIconGlyph::stories, secondary);
-            if (story.media().isVideo()) AppIcon::paint(p, QRectF(thumb.center() - QPointF(13, 13), QSizeF(26, 26)), AppIconGlyph::play, Qt::white);
-            const qreal left = thumb.right() + 12;
-            const qreal w = r.right() - 12 - left;
-            QFont title = boldFont_;
-            title.setWeight(QFont::ExtraBold);
-            p.setFont(title);
-            p.setPen(QPen(textColor));
-            const QString reaction = message.storyAction()->isReaction() ? message.storyAction()->reactionEmoji() + QLatin1Char(' ') : QString();
-            drawAuto(p, QRectF(left, r.top() + 10, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(title).elidedText(reaction + storyTitle(message, isMine), Qt::ElideRight, w));
-            p.setFont(smallFont_);
-            p.setPen(QPen(secondary));
-            drawAuto(p, QRectF(left, r.top() + 34, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(smallFont_).elidedText(story.author().displayName(), Qt::ElideRight, w));
-            if (!Read::isBlank(story.text()))
-                drawAuto(p, QRectF(left, r.top() + 54, w, 30), Qt::AlignLeft | Qt::TextWordWrap, Read::trimmed(story.text()));
+        case Block::storyCard:
+            paintStoryCard(p, r, message, isMine);
             break;
-        }
         case Block::sticker: {
             const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
             const QImage frame = media.animation && !message.hasImage() ? media.animation->frame() : QImage();
@@ -717,6 +707,115 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     p.restore();
 }
 
+QStringList MessageRowPainter::storyTextLines(const QString& text, qreal width) const {
+    QStringList lines;
+    QTextLayout layout(text, smallFont_);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            // The second line is the last: what does not fit ends in an ellipsis.
+            lines << QFontMetricsF(smallFont_).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qreal MessageRowPainter::storyCardHeight(const ChatMessage& message) const {
+    const QString text = Read::trimmed(message.storyAction()->story().text());
+    const qreal small = QFontMetricsF(smallFont_).height();
+    qreal column = 10 + 22 + 5 + small + 10;
+    if (!text.isEmpty()) column += 6 + storyTextLines(text, storyCardSize.width() - 76 - 24).size() * small * 1.25;
+    return std::max(storyCardSize.height(), std::ceil(column));
+}
+
+void MessageRowPainter::paintStoryCard(QPainter& p, const QRectF& r, const ChatMessage& message, bool isMine) const {
+    const ChatStoryAction& action = *message.storyAction();
+    const ChatStoryActionStory& story = action.story();
+    const bool rtl = look_.direction == Qt::RightToLeft;
+    const QColor muted = mutedColor();
+    // Own bubbles keep their one ink (white on the site's usual colours).
+    const QColor ink = isMine ? ownInk().text : QColor();
+    const auto faded = [](QColor c, qreal opacity) {
+        c.setAlphaF(opacity);
+        return c;
+    };
+    QPainterPath clip;
+    clip.addRoundedRect(r, 14, 14);
+    p.save();
+    p.fillPath(clip, isMine ? faded(Qt::white, 0.12) : (look_.isDark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC)));
+    p.setClipPath(clip);
+
+    const QRectF thumb = within(r, QRectF(r.left(), r.center().y() - 44, 76, 88), rtl);
+    const QImage shot = picture(Read::trimmed(story.media().thumbnailUrl()), message.id());
+    if (!shot.isNull()) {
+        const QSizeF scaled = QSizeF(shot.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+        p.save();
+        p.setClipRect(thumb, Qt::IntersectClip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(thumb.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), shot);
+        p.restore();
+    } else {
+        // No thumbnail, or none yet: the story mark, also under a video's play icon.
+        p.fillRect(thumb, isMine ? faded(Qt::white, 0.12) : faded(muted, 0.12));
+        AppIcon::paint(p, QRectF(thumb.center() - QPointF(12, 12), QSizeF(24, 24)), AppIconGlyph::stories,
+                       isMine ? ink : muted);
+    }
+    if (story.media().isVideo())
+        AppIcon::paint(p, QRectF(thumb.center() - QPointF(13, 13), QSizeF(26, 26)), AppIconGlyph::play, Qt::white);
+
+    const qreal left = r.left() + 76 + 12;
+    const qreal w = r.right() - 12 - left;
+    const qreal top = r.top() + 10;
+    const QColor strong = isMine ? ink : (look_.isDark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A));
+    qreal titleLeft = left;
+    if (action.isReaction()) {
+        const QString key = MessageSpeechRules::storyReactionKey(message);
+        const std::optional<ChatReactionType> type = ReactionIcon::find(reactionTypes_, key);
+        p.setPen(strong);
+        ReactionIcon::paint(p, within(r, QRectF(left, top, 22, 22), rtl), picture(ReactionIcon::pictureUrl(type), message.id()),
+                            type, key);
+        titleLeft += 22 + 7;
+    } else {
+        AppIcon::paint(p, within(r, QRectF(left, top + 2, 18, 18), rtl), AppIconGlyph::replies,
+                       isMine ? ink : AppColors::messengerAccentFor(look_.isDark));
+        titleLeft += 18 + 7;
+    }
+    QFont title = boldFont_;
+    title.setWeight(QFont::ExtraBold);
+    p.setFont(title);
+    p.setPen(strong);
+    const qreal titleWidth = r.right() - 12 - titleLeft;
+    drawAuto(p, within(r, QRectF(titleLeft, top, titleWidth, 22), rtl), BidiText::leading(look_.direction),
+             QFontMetricsF(title).elidedText(storyTitle(message, isMine), Qt::ElideRight, titleWidth));
+
+    QFont name = smallFont_;
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(isMine ? faded(ink, 0.72) : muted);
+    const qreal small = QFontMetricsF(smallFont_).height();
+    const qreal nameTop = top + 22 + 5;
+    drawAuto(p, within(r, QRectF(left, nameTop, w, small), rtl), BidiText::leading(look_.direction),
+             QFontMetricsF(name).elidedText(story.author().displayName(), Qt::ElideRight, w));
+    const QString text = Read::trimmed(story.text());
+    if (!text.isEmpty()) {
+        p.setFont(smallFont_);
+        p.setPen(isMine ? faded(ink, 0.78) : muted);
+        qreal y = nameTop + small + 6;
+        for (const QString& line : storyTextLines(text, w)) {
+            drawAuto(p, within(r, QRectF(left, y, w, small * 1.25), rtl), BidiText::leading(look_.direction), line);
+            y += small * 1.25;
+        }
+    }
+    p.restore();
+    QPainterPath ring;
+    ring.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.strokePath(ring, QPen(faded(Qt::white, isMine ? 0.18 : 0.1), 1));
+}
+
 void MessageRowPainter::setReactionTypes(const QList<ChatReactionType>& types) {
     if (types == reactionTypes_) return;
     reactionTypes_ = types;
@@ -753,9 +852,6 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
     const qreal cluster = MessageMenuRules::clusterWidth(int(keys.size()));
     const qreal clusterLeft = rtl ? chip.right() - chipInset - cluster : chip.left() + chipInset;
     const qreal top = chip.center().y() - chipBadge / 2;
-    QFont emojiFont = smallFont_;
-    emojiFont.setPixelSize(12);
-    p.setFont(emojiFont);
     // Later badges lie over earlier ones; a mirrored row stacks from the right.
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const qreal offset = i * chipBadgeStep;
@@ -764,7 +860,9 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
         p.setBrush(Qt::white);
         p.drawEllipse(badge);
         // A key the site does not list still shows its emoji (a thumbs up when it has none).
-        p.drawText(badge, Qt::AlignCenter, MessengerViewHelpers::reactionEmoji(keys.at(i)));
+        const std::optional<ChatReactionType> type = ReactionIcon::find(reactionTypes_, keys.at(i));
+        const QRectF icon(badge.center() - QPointF(8, 8), QSizeF(16, 16));
+        ReactionIcon::paint(p, icon, picture(ReactionIcon::pictureUrl(type), message.id()), type, keys.at(i));
     }
     p.setFont(chipCountFont());
     p.setPen(reacted ? primary : mutedColor());

@@ -63,6 +63,8 @@ public:
     const QList<ChatReactionType>& reactionTypes() const { return reactionTypes_; }
     // Who repaints when a picture arrives; pictures are asked for once per address.
     void setImageArrived(QObject* context, std::function<void()> arrived);
+    // Who repaints the rows that drew a stand-in for a reaction or story picture when it arrives.
+    void setRowPictureArrived(std::function<void(const QStringList& messageIds)> arrived);
     const Look& look() const { return look_; }
     int height(const ChatMessage& message, bool isMine, int width);
     void paint(QPainter& painter, const QRectF& row, const ChatMessage& message, bool isMine, const Media& media);
@@ -129,7 +131,13 @@ private:
     // False when there was no picture to draw (the fallback was drawn).
     bool paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius,
                       bool cover, const QImage& frame = {}) const;
-    QImage picture(const QString& url) const;
+    // The picture when at hand, else asked for; a row named here repaints when it arrives.
+    QImage picture(const QString& url, const QString& messageId = {}) const;
+    void pictureArrived(const QString& url, const QImage& got) const;
+    qreal storyCardHeight(const ChatMessage& message) const;
+    // The story's text in at most two lines, the second cut with an ellipsis.
+    QStringList storyTextLines(const QString& text, qreal width) const;
+    void paintStoryCard(QPainter& p, const QRectF& card, const ChatMessage& message, bool isMine) const;
     QFont chipCountFont() const;
     qreal chipWidth(const ChatMessage& message) const;
     void paintChip(QPainter& p, const QRectF& chip, const ChatMessage& message, bool isMine) const;
@@ -137,7 +145,9 @@ private:
     RemoteImageProvider* images_;
     QObject* imageContext_ = nullptr;
     std::function<void()> imageArrived_;
+    std::function<void(const QStringList&)> rowPictureArrived_;
     mutable QSet<QString> requested_;
+    mutable QHash<QString, QSet<QString>> waitingRows_;
     Look look_;
     QList<ChatReactionType> reactionTypes_;
     QFont textFont_;

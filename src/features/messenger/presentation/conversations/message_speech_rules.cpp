@@ -22,6 +22,14 @@ QString storyTitle(const ChatMessage& message, bool isMine) {
     return tr(isMine ? "you_replied_to_story" : "replied_to_your_story");
 }
 
+QString storyReactionKey(const ChatMessage& message) {
+    if (!message.storyAction()) return {};
+    const std::optional<QString>& own = message.storyAction()->reaction();
+    if (!ChatJsonReader::isBlank(own)) return *own;
+    if (!ChatJsonReader::isBlank(message.storyReaction())) return *message.storyReaction();
+    return {};
+}
+
 bool isGif(const ChatMessage& message) {
     if (!message.hasImage()) return false;
     return QUrl(ChatJsonReader::trimmed(message.image().value_or(QString()))).path().endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive);
@@ -33,7 +41,8 @@ QString spoken(const ChatMessage& message, const Seen& seen) {
     if (message.storyAction()) {
         const QString author = message.storyAction()->story().author().displayName().trimmed();
         QString card = storyTitle(message, seen.isMine);
-        if (message.storyAction()->isReaction()) card = message.storyAction()->reactionEmoji() + QLatin1Char(' ') + card;
+        if (message.storyAction()->isReaction())
+            card = MessengerViewHelpers::reactionEmoji(storyReactionKey(message)) + QLatin1Char(' ') + card;
         parts << (author.isEmpty() ? card : card + QStringLiteral(", ") + author);
         const QString storyText = message.storyAction()->story().text().trimmed();
         if (!storyText.isEmpty()) parts << storyText;

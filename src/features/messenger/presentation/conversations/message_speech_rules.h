@@ -25,6 +25,8 @@ struct Seen {
 QString spoken(const ChatMessage& message, const Seen& seen);
 // The title of a story reply's card, as drawn.
 QString storyTitle(const ChatMessage& message, bool isMine);
+// The reaction a story card shows: the action's own, else the message's story reaction.
+QString storyReactionKey(const ChatMessage& message);
 // An image sent as an animation: its address names a GIF.
 bool isGif(const ChatMessage& message);
 

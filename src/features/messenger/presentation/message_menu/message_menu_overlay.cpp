@@ -16,6 +16,7 @@
 #include "core/theme/app_colors.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/focus_return.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
@@ -85,7 +86,14 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             }
             auto* option = new QToolButton;
             const bool selected = type.key() == props_.currentReactionKey;
-            option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
+            option->setObjectName(QStringLiteral("messageMenuReaction"));
+            if (ReactionIcon::pictureUrl(type).isEmpty()) {
+                option->setText(MessengerViewHelpers::reactionEmoji(type.key()));
+            } else {
+                // The site's picture, with the emoji in its place until it is here.
+                auto* icon = new ReactionIcon(type, 28, {}, option);
+                icon->move(10, 10);
+            }
             const QString tip = MessengerViewHelpers::reactionName(type.key(), type.title());
             option->setToolTip(PlainToolTip::of(tip));
             option->setAccessibleName(tip);

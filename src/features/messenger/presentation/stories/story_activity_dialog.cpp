@@ -8,7 +8,7 @@
 #include "core/theme/app_icon.h"
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/stories/story_activity_list.h"
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,7 +154,7 @@ QCoro::Task<void> StoryActivityDialog::loadReactions() {
         QList<StoryActivityList::Entry> entries;
         for (const StoryReactionEntry& entry : page.items()) {
             entries.append({entry.user(), entry.timeAgo(), true,
-                            StoryReactionIcon::find(values_.reactionTypes, entry.reaction()), entry.reaction()});
+                            ReactionIcon::find(values_.reactionTypes, entry.reaction()), entry.reaction()});
         }
         reactions_->showEntries(entries);
     } catch (...) {

@@ -6,7 +6,7 @@
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +32,7 @@ protected:
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        StoryReactionIcon::paint(painter, QRectF(2, 2, 18, 18), type_, key_);
+        ReactionIcon::paint(painter, QRectF(2, 2, 18, 18), type_, key_);
     }
 
 private:

@@ -4,7 +4,7 @@
 #include "core/theme/circular_progress_indicator.h"
 #include "core/theme/color_mix.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,7 +110,7 @@ void StoryRoundButton::paintEvent(QPaintEvent*) {
     if (busy_) return;
     const QRectF icon(QPointF(width() - iconSize_, height() - iconSize_) / 2, QSizeF(iconSize_, iconSize_));
     if (isReaction_) {
-        StoryReactionIcon::paint(painter, icon, reaction_, reactionKey_);
+        ReactionIcon::paint(painter, icon, reaction_, reactionKey_);
     } else if (glyph_) {
         QColor colour = iconColour_;
         if (!isEnabled()) colour.setAlphaF(colour.alphaF() * 0.6);

@@ -19,7 +19,7 @@
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/stories/story_video_controls.h"

@@ -103,7 +103,9 @@ QCoro::Task<std::optional<QString>> QtVoiceNoteRecorder::stop()
     if (written.isEmpty())
         written = path_;
     release();
-    if (!QFileInfo(written).isFile())
+    // Nothing encoded is an empty recording; a file that has gone is the caller's to report.
+    const QFileInfo file(written);
+    if (file.exists() && file.size() == 0)
         co_return std::nullopt;
     co_return written;
 }

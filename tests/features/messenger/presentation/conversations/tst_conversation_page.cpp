@@ -20,11 +20,16 @@
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
 #include "support/fake_media_player.h"
+#include "support/loopback_server.h"
 #include "support/markup_probe.h"
+#include "support/paint_regions.h"
+#include "dev_server_store.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -175,6 +180,63 @@ bool rowsRoundTrip(QAccessibleInterface* list) {
     return true;
 }
 
+
+ChatReactionType pictured(const QString& key, const QString& url) {
+    ChatReactionType::Fields fields;
+    fields.key = key;
+    fields.title = key;
+    fields.imageUrl = url;
+    fields.enabled = true;
+    return ChatReactionType(fields);
+}
+
+QImage solid(QColor colour) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool near(QColor a, QColor b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+}
+
+// A message that reacts to or replies to a story, from the other member.
+ChatMessage storyAction(int id, const QString& type, const std::optional<QString>& reaction, const QString& mediaType,
+                        const QString& thumbnail = {}, const std::optional<QString>& storyReaction = std::nullopt) {
+    ChatStoryActionMedia::Fields media;
+    media.type = mediaType;
+    media.previewUrl = thumbnail;
+    ChatStoryActionStory::Fields story;
+    story.media = ChatStoryActionMedia(media);
+    story.text = QStringLiteral("Sunset at the pier");
+    ChatStoryAction::Fields action;
+    action.actionType = type;
+    action.reaction = reaction;
+    action.story = ChatStoryActionStory(story);
+    ChatMessage::Fields fields = message(id).fields();
+    fields.message.clear();
+    fields.storyAction = ChatStoryAction(action);
+    fields.storyReaction = storyReaction;
+    return ChatMessage(fields);
+}
+
+// A list of the given messages on screen, with pictures only when the test answers them.
+struct HeldList {
+    HeldImages images;
+    MessageListModel model;
+    MessageListView view{&model, &images};
+    bool show(const QList<ChatMessage>& messages, const QList<ChatReactionType>& types) {
+        view.resize(600, 700);
+        view.setReactionTypes(types);
+        model.setMessages(messages, QStringLiteral("1"));
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) return false;
+        view.repaint();
+        return true;
+    }
+    QImage shot() { return view.viewport()->grab().toImage(); }
+};
+
 }  // namespace
 
 class ConversationPageTest : public QObject {
@@ -199,6 +261,10 @@ private Q_SLOTS:
     void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
     void lateTextPictureGrowsItsRow();
+    void reactionBadgeTakesTheSitePictureWhenItArrives();
+    void menuReactionShowsTheSitePicture();
+    void storyReactionCardShowsTheReactionPicture();
+    void videoStoryWithoutThumbnailShowsTheStoryMark();
     void screenReadersReadTheRows();
     void readersAreShownTheRowsAroundTheView();
     void theKeyboardReachesEveryMessageAndReadersHearEach();
@@ -1060,6 +1126,111 @@ void ConversationPageTest::moreMenuRowsShowTheirRequests() {
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().first().value<Menu::Entry>(), Menu::Entry::contactInfo);
     QVERIFY(!menu.isVisible());
+}
+
+// A badge shows the site's picture for its reaction once the picture is here; until then its
+// emoji. Only the row that waited repaints, and the list is not rebuilt for it.
+void ConversationPageTest::reactionBadgeTakesTheSitePictureWhenItArrives() {
+    HeldList l;
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 3).messages().toList();
+    ChatMessage::Fields fields = messages[1].fields();
+    fields.reactions = {{QStringLiteral("yay"), 2}};
+    fields.reactionsTotalCount = 2;
+    messages[1] = ChatMessage(fields);
+    QVERIFY(l.show(messages, {pictured(QStringLiteral("yay"), QStringLiteral("https://media.example/yay.png"))}));
+    QTRY_COMPARE(l.images.heldCount(), 1);
+    const int row = l.model.rowOfMessage(messages[1].id());
+    const QRectF chip = targetIn(&l.view, row, MessageRowPainter::Target::chip, {});
+    QVERIFY(!chip.isEmpty());
+    const QPoint badge(int(chip.left() + 8 + 9), int(chip.center().y()));
+    QVERIFY(!near(l.shot().pixelColor(badge), Qt::magenta));
+
+    QSignalSpy resets(&l.model, &QAbstractItemModel::modelReset);
+    PaintRegions painted;
+    l.view.viewport()->installEventFilter(&painted);
+    l.images.answer(solid(Qt::magenta));
+    QTRY_VERIFY(painted.count > 0);
+    const QRect rowBox = l.view.rowRect(row);
+    const QRect repainted = painted.region.boundingRect();
+    QVERIFY2(repainted.top() >= rowBox.top() && repainted.bottom() <= rowBox.bottom() + 2,
+             qPrintable(QStringLiteral("%1 to %2 in a row from %3 to %4")
+                            .arg(repainted.top()).arg(repainted.bottom()).arg(rowBox.top()).arg(rowBox.bottom())));
+    QVERIFY(near(l.shot().pixelColor(badge), Qt::magenta));
+    QCOMPARE(resets.size(), 0);
+}
+
+// The message menu offers a reaction with the site's picture as that picture.
+void ConversationPageTest::menuReactionShowsTheSitePicture() {
+    LoopbackServer server;
+    QVERIFY(server.isListening());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solid(QColor(0x10, 0xB0, 0x40)).save(&buffer, "PNG");
+    const QString path = QStringLiteral("uploads/test/yay.png");
+    server->store().media.put(path, png, QStringLiteral("image/png"));
+    QWidget window;
+    window.resize(600, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageMenuProps menu;
+    menu.anchorRect = QRect(300, 400, 4, 4);
+    ChatReactionType::Fields love;
+    love.key = QStringLiteral("love");
+    love.enabled = true;
+    menu.reactionTypes = {ChatReactionType(love), pictured(QStringLiteral("yay"), server->baseUrl() + QLatin1Char('/') + path)};
+    auto* overlay = new MessageMenuOverlay(menu, &window);
+    const QList<QToolButton*> options = overlay->findChildren<QToolButton*>(QStringLiteral("messageMenuReaction"));
+    QCOMPARE(options.size(), 2);
+    QCOMPARE(options[0]->text(), MessengerViewHelpers::reactionEmoji(QStringLiteral("love")));
+    QTRY_VERIFY_WITH_TIMEOUT(near(options[1]->grab().toImage().pixelColor(24, 24), QColor(0x10, 0xB0, 0x40)), 20000);
+    QCOMPARE(options[1]->accessibleName(), MessengerViewHelpers::reactionName(QStringLiteral("yay"), QStringLiteral("yay")));
+    overlay->choose(std::nullopt);
+}
+
+// A story reaction that carries no key of its own shows the message's story reaction, with the
+// site's picture for it.
+void ConversationPageTest::storyReactionCardShowsTheReactionPicture() {
+    HeldList l;
+    const ChatMessage reacted = storyAction(1, QStringLiteral("story_reaction"), std::nullopt, QStringLiteral("image"),
+                                            QString(), QStringLiteral("yay"));
+    QVERIFY(l.show({reacted}, {pictured(QStringLiteral("yay"), QStringLiteral("https://media.example/yay.png"))}));
+    QTRY_COMPARE(l.images.heldCount(), 1);
+    l.images.answer(solid(Qt::magenta));
+    const QRect row = l.view.rowRect(0);
+    // The picture is drawn once, at the size of the card's reaction.
+    const auto drawn = [&] {
+        const QImage shot = l.shot();
+        int magenta = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) magenta += near(shot.pixelColor(x, y), Qt::magenta);
+        return magenta > 200 && magenta <= 22 * 22;
+    };
+    QTRY_VERIFY(drawn());
+}
+
+// A video story without a thumbnail still shows the story mark, under the play sign: on a dark
+// page the video's card is the photo's card with only the white sign added, nowhere darker.
+void ConversationPageTest::videoStoryWithoutThumbnailShowsTheStoryMark() {
+    const auto cardOf = [](const QString& mediaType) {
+        HeldList l;
+        l.view.setLook({true, Qt::LeftToRight});
+        return l.show({storyAction(1, QStringLiteral("story_reply"), std::nullopt, mediaType)}, {}) ? l.shot() : QImage();
+    };
+    const QImage photo = cardOf(QStringLiteral("image"));
+    const QImage video = cardOf(QStringLiteral("video"));
+    QVERIFY(!photo.isNull() && photo.size() == video.size());
+    int differing = 0;
+    int darker = 0;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            const int a = qGray(photo.pixel(x, y));
+            const int b = qGray(video.pixel(x, y));
+            if (a != b) ++differing;
+            if (b < a - 30) ++darker;
+        }
+    QVERIFY(differing > 20);
+    QVERIFY2(darker <= 3, qPrintable(QString::number(darker)));
 }
 
 QTEST_MAIN(ConversationPageTest)

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void failingVideoLetsItsPlayerGo();
     void voiceNotePlaysPausesAndRestartsWhenFinished();
     void voiceNoteThatCannotOpenIsTheCard();
+    void voiceNoteThatBreaksOffPlaysAgain();
     void quietFirstPlayGoesOnAndEnds();
     void seekBarWaitsForTheLength();
 };
@@ -122,6 +123,29 @@ void InlineMediaTest::voiceNoteThatCannotOpenIsTheCard() {
     players.last()->fail();
     QVERIFY(later.hasError());
     QVERIFY(!later.isPlaying());
+}
+
+// A note that played and then broke off (a dropped connection) is still a voice note: the next
+// press opens it again and goes on where it stopped.
+void InlineMediaTest::voiceNoteThatBreaksOffPlaysAgain() {
+    FakeMediaPlayers players;
+    InlineVoiceNote note(QStringLiteral("https://media.example/note.ogg"));
+    FakeMediaPlayer* player = players.last();
+    player->finishOpening(4s);
+    note.togglePlayback();
+    player->advance(1500ms);
+    player->fail(QStringLiteral("connection reset"));
+    QVERIFY(!note.hasError());
+    QVERIFY(!note.isPlaying());
+    QVERIFY(!note.isLoading());
+
+    note.togglePlayback();
+    QCOMPARE(player->status(), MediaPlayer::Status::loading);
+    QCOMPARE(players.made.size(), 1);
+    player->finishOpening(4s);
+    QVERIFY(note.isPlaying());
+    QCOMPARE(player->seeks.last(), 1500ms);
+    QCOMPARE(player->plays, 2);
 }
 
 void InlineMediaTest::seekBarWaitsForTheLength() {

@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include "core/chat/chat_conversation_details.h"
+#include "core/diagnostic_console.h"
 #include "core/json.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
@@ -391,6 +392,33 @@ private Q_SLOTS:
         r.composer->closePicker();
         r.openPanel();
         QCOMPARE(grid->model()->index(0, 0).data(EmojiGridModel::emojiRole).toString(), picked);
+    }
+
+    // Each press of the microphone says on the console where the note goes and what blocks it.
+    void microphonePressIsLogged_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("idle") << false
+                              << QStringLiteral("[CHAT][VOICE] Mic button pressed: conversationId=5, userId=7, "
+                                                "isSending=false, isUploading=false, isRecording=false");
+        QTest::newRow("recording") << true
+                                   << QStringLiteral("[CHAT][VOICE] Mic button pressed: conversationId=5, userId=7, "
+                                                     "isSending=false, isUploading=false, isRecording=true");
+    }
+    void microphonePressIsLogged() {
+        QFETCH(bool, recording);
+        QFETCH(QString, line);
+        QStringList lines;
+        DiagnosticConsole::setSink([&lines](const QString& written) { lines << written; });
+        ComposerRig r;
+        MessageComposer::Values v = open();
+        v.inputs.isRecording = recording;
+        r.composer->setValues(v);
+        QSignalSpy toggles(r.composer, &MessageComposer::toggleVoiceRecordingRequested);
+        QTest::mouseClick(r.composer->findChild<QToolButton*>(QStringLiteral("composerMicrophone")), Qt::LeftButton);
+        DiagnosticConsole::setSink({});
+        QCOMPARE(toggles.size(), 1);
+        QCOMPARE(lines, QStringList{line});
     }
 
     // Qt's line edit stops at 32,767 characters by default; a long paste is kept whole.

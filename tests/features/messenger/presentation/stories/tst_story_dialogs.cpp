@@ -19,7 +19,7 @@
 #include "features/messenger/presentation/stories/story_media_preview.h"
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
-#include "features/messenger/presentation/stories/story_reaction_icon.h"
+#include "features/messenger/presentation/shared/reaction_icon.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
 #include "features/messenger/presentation/stories/story_video_controls.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
@@ -613,11 +613,11 @@ void TestStoryDialogs::activityListsShowTheirRequests()
     QTRY_COMPARE(dialog.reactionsList()->phase(), StoryActivityList::Phase::entries);
     QCOMPARE(dialog.reactionsList()->rowNames(), (QStringList{QStringLiteral("User"), QStringLiteral("sam")}));
     // An unknown key still has a badge: the emoji for it (a thumbs up).
-    QCOMPARE(StoryReactionIcon::find(values.reactionTypes, QStringLiteral("sparkle")), std::nullopt);
-    QCOMPARE(StoryReactionIcon::fallbackEmoji(std::nullopt, QStringLiteral("sparkle")),
-             StoryReactionIcon::fallbackEmoji(std::nullopt, QStringLiteral("like")));
-    QVERIFY(StoryReactionIcon::find(values.reactionTypes, QStringLiteral("Love")) == std::nullopt);
-    QVERIFY(StoryReactionIcon::find(values.reactionTypes, QStringLiteral("love")).has_value());
+    QCOMPARE(ReactionIcon::find(values.reactionTypes, QStringLiteral("sparkle")), std::nullopt);
+    QCOMPARE(ReactionIcon::fallbackEmoji(std::nullopt, QStringLiteral("sparkle")),
+             ReactionIcon::fallbackEmoji(std::nullopt, QStringLiteral("like")));
+    QVERIFY(ReactionIcon::find(values.reactionTypes, QStringLiteral("Love")) == std::nullopt);
+    QVERIFY(ReactionIcon::find(values.reactionTypes, QStringLiteral("love")).has_value());
 }
 
 void TestStoryDialogs::composerValidatesAndKeepsTheChoice()

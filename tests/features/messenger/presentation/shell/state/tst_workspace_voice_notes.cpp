@@ -461,9 +461,19 @@ private slots:
         QCOMPARE(v.fields().errorMessage, std::optional<QString>(QStringLiteral("Select a conversation first.")));
     }
 
-    // The fake microphone of the test session: a real file goes to the loopback server.
-    void realRecordingIsUploaded()
+    void realRecording_data()
     {
+        QTest::addColumn<bool>("fileRemoved");
+        QTest::newRow("uploaded") << false;
+        QTest::newRow("file gone before the stop") << true;
+    }
+
+    // The fake microphone of the test session: a real file goes to the loopback server. The
+    // recorder names the file it wrote even when it has gone since, so the member hears that
+    // it was not found rather than that nothing was recorded.
+    void realRecording()
+    {
+        QFETCH(bool, fileRemoved);
         if (QMediaDevices::audioInputs().isEmpty())
             QSKIP("no audio input in this session");
         VoiceRig v;
@@ -475,10 +485,17 @@ private slots:
         QVERIFY2(v.fields().isRecordingVoiceNote, qPrintable(v.fields().errorMessage.value_or(QString())));
         // A loaded machine may take a while before the first samples are encoded.
         QTRY_VERIFY_WITH_TIMEOUT(recorder->recordedMs() > 1000, 20000);
+        if (fileRemoved)
+            QVERIFY(QFile::remove(recorder->recordingFile()));
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
-        QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
         const auto uploads = v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote"));
+        if (fileRemoved) {
+            QCOMPARE(v.fields().errorMessage, std::optional<QString>(QStringLiteral("Recorded audio file was not found.")));
+            QVERIFY(uploads.empty());
+            return;
+        }
+        QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
         QCOMPARE(uploads.size(), size_t(1));
         QVERIFY2(uploads.front().body.size() > 2000, qPrintable(QString::number(uploads.front().body.size())));
         QVERIFY(uploads.front().body.contains("ftyp"));  // an MPEG-4 file
