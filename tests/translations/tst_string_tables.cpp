@@ -91,7 +91,7 @@ const QStringList expectedKeys{
     "skin_tone", "skin_tone_default", "skin_tone_light", "skin_tone_medium_light", "skin_tone_medium",
     "skin_tone_medium_dark", "skin_tone_dark", "you_replied_to_story", "replied_to_your_story",
     "you_reacted_to_story", "reacted_to_your_story", "sticker", "gif", "photo", "file", "message_sent",
-    "messages", "emoji", "record_voice_note", "stop_and_send_voice_note", "send", "next", "previous",
+    "messages", "emoji", "record_voice_note", "stop_and_send_voice_note", "send", "next", "previous", "full_screen",
     "reply_to_story_name", "story_activity", "call_with", "mute", "unmute", "end_call", "decline_call",
     "answer_call", "switch_account", "switch_to_account", "remove_account", "remove_named_account",
     "current_account", "master_account", "revoke_account", "connected_account", "accounts_subtitle",
@@ -237,9 +237,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 403);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 403);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 403);
+    QCOMPARE(expectedKeys.size(), 404);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 404);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 404);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -262,7 +262,7 @@ void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
     QTest::addColumn<int>("count");
     for (const TableCase& item : tableCases()) {
         if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 280 : 403);
+        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 281 : 404);
     }
 }
 

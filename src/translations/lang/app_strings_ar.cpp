@@ -346,6 +346,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "إرسال"},
     {"next", "التالي"},
     {"previous", "السابق"},
+    {"full_screen", "ملء الشاشة"},
     {"reply_to_story_name", "الرد على القصة"},
     {"story_activity", "النشاط"},
     {"call_with", "مكالمة مع @name"},

@@ -343,6 +343,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"send", "Send"},
     {"next", "Next"},
     {"previous", "Previous"},
+    {"full_screen", "Full screen"},
     {"reply_to_story_name", "Reply to story"},
     {"story_activity", "Activity"},
     {"call_with", "Call with @name"},

@@ -346,6 +346,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Senden"},
     {"next", "Weiter"},
     {"previous", "Zurück"},
+    {"full_screen", "Vollbild"},
     {"reply_to_story_name", "Auf Story antworten"},
     {"story_activity", "Aktivität"},
     {"call_with", "Anruf mit @name"},

@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Αποστολή"},
     {"next", "Επόμενο"},
     {"previous", "Προηγούμενο"},
+    {"full_screen", "Πλήρης οθόνη"},
     {"reply_to_story_name", "Απάντηση στην ιστορία"},
     {"story_activity", "Δραστηριότητα"},
     {"call_with", "Κλήση με @name"},

@@ -346,6 +346,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Enviar"},
     {"next", "Siguiente"},
     {"previous", "Anterior"},
+    {"full_screen", "Pantalla completa"},
     {"reply_to_story_name", "Responder a la historia"},
     {"story_activity", "Actividad"},
     {"call_with", "Llamada con @name"},

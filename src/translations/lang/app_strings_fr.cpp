@@ -346,6 +346,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Envoyer"},
     {"next", "Suivant"},
     {"previous", "Précédent"},
+    {"full_screen", "Plein écran"},
     {"reply_to_story_name", "Répondre à la story"},
     {"story_activity", "Activité"},
     {"call_with", "Appel avec @name"},

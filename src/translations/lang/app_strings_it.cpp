@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Invia"},
     {"next", "Avanti"},
     {"previous", "Indietro"},
+    {"full_screen", "Schermo intero"},
     {"reply_to_story_name", "Rispondi alla storia"},
     {"story_activity", "Attività"},
     {"call_with", "Chiamata con @name"},

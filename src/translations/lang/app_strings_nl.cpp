@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Verzenden"},
     {"next", "Volgende"},
     {"previous", "Vorige"},
+    {"full_screen", "Volledig scherm"},
     {"reply_to_story_name", "Reageren op verhaal"},
     {"story_activity", "Activiteit"},
     {"call_with", "Gesprek met @name"},

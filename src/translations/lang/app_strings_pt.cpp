@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Enviar"},
     {"next", "Seguinte"},
     {"previous", "Anterior"},
+    {"full_screen", "Ecrã inteiro"},
     {"reply_to_story_name", "Responder à história"},
     {"story_activity", "Atividade"},
     {"call_with", "Chamada com @name"},

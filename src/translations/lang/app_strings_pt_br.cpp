@@ -224,6 +224,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Enviar"},
     {"next", "Próximo"},
     {"previous", "Anterior"},
+    {"full_screen", "Tela cheia"},
     {"reply_to_story_name", "Responder ao story"},
     {"story_activity", "Atividade"},
     {"call_with", "Chamada com @name"},

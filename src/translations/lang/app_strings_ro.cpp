@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Trimite"},
     {"next", "Următorul"},
     {"previous", "Anterior"},
+    {"full_screen", "Ecran complet"},
     {"reply_to_story_name", "Răspunde la poveste"},
     {"story_activity", "Activitate"},
     {"call_with", "Apel cu @name"},

@@ -348,6 +348,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Отправить"},
     {"next", "Далее"},
     {"previous", "Назад"},
+    {"full_screen", "Во весь экран"},
     {"reply_to_story_name", "Ответить на историю"},
     {"story_activity", "Активность"},
     {"call_with", "Звонок с @name"},

@@ -346,6 +346,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"send", "Gönder"},
     {"next", "Sonraki"},
     {"previous", "Önceki"},
+    {"full_screen", "Tam ekran"},
     {"reply_to_story_name", "Hikayeye yanıt ver"},
     {"story_activity", "Etkinlik"},
     {"call_with", "@name ile arama"},

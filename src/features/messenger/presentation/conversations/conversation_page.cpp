@@ -196,12 +196,11 @@ QWidget* ConversationPage::buildHeader() {
     pin_ = headerButton(AppIconGlyph::pin, QStringLiteral("pinConversation"), header);
     audio_ = headerButton(AppIconGlyph::call, QStringLiteral("audioCall"), header);
     video_ = headerButton(AppIconGlyph::videoCall, QStringLiteral("videoCall"), header);
-    info_ = headerButton(AppIconGlyph::info, QStringLiteral("openContactInfo"), header);
     row->addWidget(back_);
     row->addWidget(avatar_);
     row->addWidget(titles, 1);
     more_ = headerButton(AppIconGlyph::more, QStringLiteral("conversationMoreActions"), header);
-    for (MessengerActionIcon* button : {search_, pin_, audio_, video_, info_, more_}) row->addWidget(button);
+    for (MessengerActionIcon* button : {search_, pin_, audio_, video_, more_}) row->addWidget(button);
     // The more menu: contact info, pin, archive, delete; it opens over its button.
     connect(more_, &MessengerActionIcon::tapped, this, [this] {
         const auto& c = props_.conversation;
@@ -230,7 +229,6 @@ QWidget* ConversationPage::buildHeader() {
         popup->popup(more_->mapToGlobal(QPoint(rtl ? 0 : more_->width() - popup->sizeHint().width(), 0)));
     });
     connect(back_, &MessengerActionIcon::tapped, this, &ConversationPage::backRequested);
-    connect(info_, &MessengerActionIcon::tapped, this, &ConversationPage::openContactInfoRequested);
     connect(pin_, &MessengerActionIcon::tapped, this, &ConversationPage::togglePinRequested);
     connect(audio_, &MessengerActionIcon::tapped, this, &ConversationPage::startAudioCallRequested);
     connect(video_, &MessengerActionIcon::tapped, this, &ConversationPage::startVideoCallRequested);
@@ -343,7 +341,6 @@ void ConversationPage::refresh() {
     const bool canCall = c && !c->isBlocked() && !props_.isStartingCall;
     audio_->setValues({AppIconGlyph::call, dark, canCall, translated("audio_call"), false});
     video_->setValues({AppIconGlyph::videoCall, dark, canCall, translated("video_call"), false});
-    info_->setValues({AppIconGlyph::info, dark, c.has_value(), translated("contact_info"), false});
     const bool menuBusy = props_.isUpdatingPin || props_.isUpdatingArchive || props_.isDeletingConversation;
     more_->setValues({AppIconGlyph::more, dark, c.has_value(), translated("more_actions"), menuBusy});
     layoutHeader();

@@ -112,7 +112,6 @@ private:
     MessengerActionIcon* pin_;
     MessengerActionIcon* audio_;
     MessengerActionIcon* video_;
-    MessengerActionIcon* info_;
     MessengerActionIcon* more_;
     QStackedWidget* area_;
     CircularProgressIndicator* spinner_;

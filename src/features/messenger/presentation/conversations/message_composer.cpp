@@ -12,6 +12,7 @@
 #include "translations/translation_lookup.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <limits>
 
@@ -52,6 +54,11 @@ MessageComposer::MessageComposer(QWidget* parent)
       send_(iconButton(QStringLiteral("composerSend"), 40, this)), spinner_(new CircularProgressIndicator(send_, 20, 2)) {
     setObjectName(QStringLiteral("messageComposer"));
     setFixedHeight(barHeight);
+    heightAnimation_ = new QVariantAnimation(this);
+    heightAnimation_->setDuration(resizeMs);
+    heightAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(heightAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setHeightKeepingBar(value.toInt()); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 8, 6);
     row->setSpacing(0);
@@ -178,6 +185,8 @@ void MessageComposer::placePicker() {
                                                                   window()->height(),
                                                                   layoutDirection() == Qt::RightToLeft));
     picker_->raise();
+    // A taller or shorter window changes the panel, and with it the room the composer makes.
+    resizeForPicker();
 }
 
 void MessageComposer::togglePicker() {
@@ -211,15 +220,85 @@ void MessageComposer::setPickerOpen(bool open) {
         if (open) {
             feedPicker();
             placePicker();
+            picker_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
             picker_->show();
             picker_->raise();
             qApp->installEventFilter(this);
         } else {
             qApp->removeEventFilter(this);
-            picker_->hide();
+            // While it fades out it is only a picture: the pointer goes to what lies under it.
+            picker_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         }
+        fadePicker(open);
     }
+    resizeForPicker();
     restyle();
+}
+
+void MessageComposer::fadePicker(bool in) {
+    if (!fade_) {
+        fade_ = new QVariantAnimation(this);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (auto* effect = picker_ ? qobject_cast<QGraphicsOpacityEffect*>(picker_->graphicsEffect()) : nullptr)
+                effect->setOpacity(value.toReal());
+        });
+        connect(fade_, &QVariantAnimation::finished, this, [this] {
+            if (!picker_) return;
+            // Drawn straight again once it stands: the effect costs every paint.
+            picker_->setGraphicsEffect(nullptr);
+            if (!pickerOpen_) picker_->hide();
+        });
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(picker_->graphicsEffect());
+    const qreal from = effect ? effect->opacity() : (in ? 0.0 : 1.0);
+    fade_->stop();
+    if (!picker_->isVisible() || !isVisible()) {
+        picker_->setGraphicsEffect(nullptr);
+        if (!in) picker_->hide();
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(picker_);
+        picker_->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(from);
+    fade_->setDuration(in ? fadeInMs : fadeOutMs);
+    fade_->setEasingCurve(in ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    fade_->setStartValue(from);
+    fade_->setEndValue(in ? 1.0 : 0.0);
+    fade_->start();
+}
+
+bool MessageComposer::isFading() const { return fade_ && fade_->state() == QAbstractAnimation::Running; }
+
+bool MessageComposer::isResizing() const { return heightAnimation_->state() == QAbstractAnimation::Running; }
+
+int MessageComposer::wantedHeight() const {
+    if (!pickerOpen_ || !picker_) return barHeight;
+    return picker_->height() + pickerRoom;
+}
+
+void MessageComposer::resizeForPicker() {
+    const int wanted = wantedHeight();
+    const int target = heightAnimation_->state() == QAbstractAnimation::Running ? heightAnimation_->endValue().toInt()
+                                                                                : height();
+    if (wanted == target) return;
+    heightAnimation_->stop();
+    // Not on screen: nothing to see move.
+    if (!isVisible()) {
+        setHeightKeepingBar(wanted);
+        return;
+    }
+    heightAnimation_->setStartValue(height());
+    heightAnimation_->setEndValue(wanted);
+    heightAnimation_->start();
+}
+
+void MessageComposer::setHeightKeepingBar(int height) {
+    // The bar stays at the foot; the room above it is where the panel floats.
+    setFixedHeight(height);
+    if (auto* row = layout()) row->setContentsMargins(10, 6 + height - barHeight, 8, 6);
+    update();
 }
 
 void MessageComposer::sendGifUrl(const QString& text) {
@@ -453,7 +532,8 @@ void MessageComposer::paintEvent(QPaintEvent*) {
     const bool dark = values_.isDark;
     p.setPen(QPen(dark ? QColor(0xFF223047) : QColor(0xFFD7DFEC), 1));
     p.setBrush(dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    const QRectF bar(0, height() - barHeight, width(), barHeight);
+    p.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
     if (field_->hasFocus()) {
         // The keyboard's field: a ring round the text, inside the bar.
         p.setPen(QPen(AppColors::brandPrimary(), 2));

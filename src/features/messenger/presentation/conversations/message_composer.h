@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVariantAnimation;
 class CircularProgressIndicator;
 class EmojiPickerPanel;
 class PreferencesStore;
@@ -59,6 +60,17 @@ public:
     // still loading), unless the member has taken the keyboard elsewhere by then.
     void takeKeyboard();
 
+    // The composer grows by the open panel's height and this much, so the newest messages stay
+    // in sight above the panel; the change moves over resizeMs.
+    static constexpr int pickerRoom = 74;
+    static constexpr int resizeMs = 180;
+    // Growing or shrinking for the panel, towards wantedHeight().
+    bool isResizing() const;
+    // The panel fades in over fadeInMs and out over fadeOutMs.
+    bool isFading() const;
+    static constexpr int fadeInMs = 170;
+    static constexpr int fadeOutMs = 120;
+    int wantedHeight() const;
     static constexpr int barHeight = 54;
     static constexpr int fieldPixelSize = 15;
 
@@ -94,6 +106,9 @@ private:
     void feedPicker();
     void placePicker();
     void setPickerOpen(bool open);
+    void resizeForPicker();
+    void fadePicker(bool in);
+    void setHeightKeepingBar(int height);
     void sendGifUrl(const QString& text);
     void escape();
 
@@ -111,6 +126,8 @@ private:
     PreferencesStore* preferences_ = nullptr;
     EmojiPickerPanel* picker_ = nullptr;  // a sibling over the conversation, deleted with the composer
     bool pickerOpen_ = false;
+    QVariantAnimation* heightAnimation_ = nullptr;
+    QVariantAnimation* fade_ = nullptr;
     // The press that closed the panel was taken; its release is taken too.
     bool swallowingClick_ = false;
     // Right after the last emoji inserted while the panel stayed open; typing or a click in the

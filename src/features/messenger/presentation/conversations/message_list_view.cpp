@@ -12,6 +12,7 @@
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_text.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
+#include "features/messenger/presentation/shared/drag_scroll_filter.h"
 #include "features/messenger/presentation/shared/html_sanitizer.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
@@ -19,6 +20,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -59,6 +61,8 @@ MessageListView::MessageListView(MessageListModel* model, RemoteImageProvider* i
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setMouseTracking(true);
+    drag_ = new DragScrollFilter(this, Qt::Vertical);
+    drag_->setScroller([this](int delta) { scrollByUser(delta); });
     painter_.setImageArrived(this, [this] { viewport()->update(); });
     painter_.setRowPictureArrived([this](const QStringList& messageIds) {
         for (const QString& id : messageIds) repaintRowOf(id);
@@ -350,6 +354,10 @@ void MessageListView::paintEvent(QPaintEvent* event) {
 
 void MessageListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    // The message at the bottom edge stays there as the list grows or shrinks (the composer's
+    // panel opening under it), as the newest one does.
+    if (!pinnedToNewest_ && event->oldSize().height() > 0)
+        anchorBottom_ += event->size().height() - event->oldSize().height();
     accessibleRowsStale_ = true;
     viewport()->update();
 }
@@ -520,6 +528,7 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
         keyboardRing_ = false;
         viewport()->update();
     }
+    pressed_.reset();
     const QPointF at = event->position();
     const Placed* row = placedAt(at.y());
     const ChatMessage* found = row ? model_->messageAt(row->row) : nullptr;
@@ -527,12 +536,8 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     const ChatMessage message = *found;
     // The clicked message is the keyboard's from here on, where it stands.
     current_ = message.id();
-    const MessageRowPainter::Media media = mediaFor(message, false);
-    const MessageRowPainter::Hit hit =
-        painter_.hitTest(message, model_->isMine(message), rowWidth(), at - QPointF(0, row->top), media);
-    const auto global = [&](const QRectF& r) {
-        return QRect(viewport()->mapToGlobal(r.translated(0, row->top).topLeft().toPoint()), r.size().toSize());
-    };
+    const QPointF inRow = at - QPointF(0, row->top);
+    const MessageRowPainter::Hit hit = painter_.hitTest(message, model_->isMine(message), rowWidth(), inRow, mediaFor(message, false));
     using T = MessageRowPainter::Target;
     if (event->button() == Qt::RightButton) {
         if (hit.target != T::none)
@@ -540,6 +545,31 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (hit.target == T::voiceSeek || hit.target == T::videoSeek) {
+        // A drag on a track seeks; it does not scroll the list.
+        drag_->forgetPress();
+        seeking_ = Seeking{message.id(), hit.target, hit.rect.translated(0, row->top)};
+        seek(at.x());
+        return;
+    }
+    // The rest acts on the release, so a press that turns into a drag clicks nothing.
+    if (hit.target != T::none && hit.target != T::bubble) pressed_ = Pressed{message.id(), inRow};
+    viewport()->update();
+}
+
+void MessageListView::activate(const Pressed& pressed) {
+    const Placed* row = nullptr;
+    for (const Placed& p : placed_)
+        if (const ChatMessage* m = model_->messageAt(p.row); m && m->id() == pressed.messageId) row = &p;
+    if (!row) return;
+    const ChatMessage message = *model_->messageAt(row->row);
+    const MessageRowPainter::Media media = mediaFor(message, false);
+    const MessageRowPainter::Hit hit = painter_.hitTest(message, model_->isMine(message), rowWidth(), pressed.inRow, media);
+    const qreal top = row->top;
+    const auto global = [&](const QRectF& r) {
+        return QRect(viewport()->mapToGlobal(r.translated(0, top).topLeft().toPoint()), r.size().toSize());
+    };
+    using T = MessageRowPainter::Target;
     switch (hit.target) {
     case T::link:
         if (hit.url == MessageText::fullTextLink()) Q_EMIT fullTextRequested(message);
@@ -551,11 +581,6 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
         break;
     case T::voicePlay:
         if (media.voiceNote) media.voiceNote->togglePlayback();
-        break;
-    case T::voiceSeek:
-    case T::videoSeek:
-        seeking_ = Seeking{message.id(), hit.target, hit.rect.translated(0, row->top)};
-        seek(at.x());
         break;
     case T::videoFullScreen:
         if (media.video) {
@@ -569,6 +594,8 @@ void MessageListView::mousePressEvent(QMouseEvent* event) {
     case T::fileCard: MessengerViewHelpers::openExternalLink(hit.url); break;
     case T::reactionButton:
     case T::chip: Q_EMIT messageMenuRequested(message, global(hit.rect)); break;
+    case T::voiceSeek:
+    case T::videoSeek:
     case T::bubble:
     case T::none: break;
     }
@@ -593,6 +620,12 @@ void MessageListView::mouseReleaseEvent(QMouseEvent* event) {
     if (seeking_ && event->button() == Qt::LeftButton) {
         seek(event->position().x());
         seeking_.reset();
+    }
+    // A drag that scrolled took its release on the way: only a click gets here.
+    if (pressed_ && event->button() == Qt::LeftButton) {
+        const Pressed pressed = *pressed_;
+        pressed_.reset();
+        activate(pressed);
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }

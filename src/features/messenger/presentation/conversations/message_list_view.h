@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 
+class DragScrollFilter;
 class InlineAnimation;
 class InlineVideo;
 class InlineVoiceNote;
@@ -153,4 +154,12 @@ private:
         QRectF track;
     };
     std::optional<Seeking> seeking_;
+    // A left press on a control of a message, acted on at its release unless it became a drag.
+    struct Pressed {
+        QString messageId;
+        QPointF inRow;
+    };
+    std::optional<Pressed> pressed_;
+    void activate(const Pressed& pressed);
+    DragScrollFilter* drag_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -31,6 +32,7 @@
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
+#include "features/messenger/presentation/shared/drag_scroll_filter.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
 #include "features/messenger/presentation/pickers/emoji_recents.h"
@@ -345,6 +347,8 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     packStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     packStrip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     packStrip_->viewport()->installEventFilter(this);
+    // The wheel is the panel's own rule for the strip; the mouse drags it as a finger would.
+    packDrag_ = new DragScrollFilter(packStrip_, Qt::Horizontal, DragScrollFilter::Wheel::leftAlone);
     column->addWidget(packStrip_);
 
     stickerContent_ = new QStackedWidget;
@@ -359,6 +363,8 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerGrid_->setGridSize({92, 92});
     stickerGrid_->setFrameShape(QFrame::NoFrame);
     stickerGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    stickerGrid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    new DragScrollFilter(stickerGrid_, Qt::Vertical);
     stickerGrid_->installEventFilter(this);
     connect(stickerGrid_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const auto visible = StickerPickerRules::visibleStickers(props_.stickerCatalog, props_.stickerQuery,
@@ -503,6 +509,8 @@ void EmojiPickerPanel::refreshStickers()
             refreshStickers();
             Q_EMIT packSelected(slug);
         });
+        packDrag_->watch(chip);
+        chip->installEventFilter(this);
         chips->addWidget(chip);
     };
     addChip(AppTranslations::text(QStringLiteral("all")), QString(), selected.isEmpty(), QString());
@@ -650,6 +658,21 @@ bool EmojiPickerPanel::eventFilter(QObject* watched, QEvent* event)
                 Q_EMIT emojiGrid_->clicked(emojiGrid_->currentIndex());
             }
             return true;
+        }
+    }
+    // A mostly vertical move with the button held moves the strip by its height: downwards
+    // towards its end. Sideways drags are the strip's drag scrolling.
+    const bool onStrip = packStrip_ && (watched == packStrip_->viewport()
+                                        || (packStrip_->widget() && watched->parent() == packStrip_->widget()));
+    if (onStrip && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->globalPosition().toPoint();
+        const QPoint moved = at - lastStripPointer_;
+        lastStripPointer_ = at;
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && qAbs(moved.y()) > qAbs(moved.x())) {
+            QScrollBar* bar = packStrip_->horizontalScrollBar();
+            if (const auto target = StickerPickerRules::jumpTarget(bar->value(), moved.y(), bar->minimum(), bar->maximum()))
+                bar->setValue(*target);
         }
     }
     // A vertical wheel over the pack strip scrolls it sideways, stopping at either end.

@@ -5,6 +5,7 @@
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel_props.h"
 
+class DragScrollFilter;
 class EmojiGridModel;
 class EmojiRecents;
 class PreferencesStore;
@@ -79,6 +80,8 @@ private:
     // Stickers
     QLineEdit* stickerSearch_ = nullptr;
     QScrollArea* packStrip_ = nullptr;
+    DragScrollFilter* packDrag_ = nullptr;
+    QPoint lastStripPointer_;
     QWidget* packRow_ = nullptr;
     QStackedWidget* stickerContent_ = nullptr;
     QLabel* stickerMessage_ = nullptr;

@@ -28,7 +28,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
       preview_(new StoryMediaPreview(props.isDark, this)),
       caption_(new QPlainTextEdit(this)),
       error_(new QLabel(this)),
-      cancel_(new MessengerButton(MessengerButton::Variant::text, this)),
+      cancel_(new MessengerButton(MessengerButton::Variant::outlined, this)),
       publish_(new MessengerButton(MessengerButton::Variant::filled, this)) {
     setObjectName(QStringLiteral("storyComposerDialog"));
     setWindowTitle(QStringLiteral("Create story"));
@@ -125,6 +125,7 @@ void StoryComposerDialog::refresh() {
     publish_->setEnabled(idle);
     publish_->setLabel(publishing_ ? QStringLiteral("Publishing...") : QStringLiteral("Publish story"));
     publish_->setIcon(publishing_ ? std::nullopt : std::optional(AppIconGlyph::send));
+    publish_->setWorking(publishing_);
     error_->setVisible(errorText_.has_value());
     error_->setText(errorText_.value_or(QString()));
     adjustSize();

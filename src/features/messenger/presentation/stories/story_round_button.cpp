@@ -71,6 +71,32 @@ void StoryRoundButton::setColours(QColor fill, QColor ring) {
     update();
 }
 
+void StoryRoundButton::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (!showing_) {
+        showing_ = new QVariantAnimation(this);
+        showing_->setDuration(fadeMs);
+        connect(showing_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            opacity_ = value.toReal();
+            update();
+        });
+        // Gone once faded: out of the Tab order and the screen reader's view too.
+        connect(showing_, &QVariantAnimation::finished, this, [this] { setVisible(shown_); });
+    }
+    showing_->stop();
+    if (shown) show();
+    if (!parentWidget() || !parentWidget()->isVisible()) {
+        opacity_ = shown ? 1 : 0;
+        setVisible(shown);
+        return;
+    }
+    showing_->setStartValue(opacity_);
+    showing_->setEndValue(shown ? 1.0 : 0.0);
+    showing_->start();
+}
+
 void StoryRoundButton::setBusy(bool busy) {
     if (busy_ == busy) return;
     busy_ = busy;
@@ -101,6 +127,7 @@ void StoryRoundButton::mouseReleaseEvent(QMouseEvent* event) {
 void StoryRoundButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
     const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = ColorMix::between(fillFrom_, fillTo_, fade_);
     if (!isEnabled()) fill.setAlphaF(fill.alphaF() * 0.55);

@@ -27,6 +27,11 @@ public:
     bool isBusy() const { return busy_; }
     QColor fill() const { return fillTo_; }
 
+    // Fades in or out over fadeMs. Faded out it is fully transparent and lets presses through
+    // to what lies under it.
+    void setShown(bool shown);
+    bool isShown() const { return shown_; }
+    qreal shownOpacity() const { return opacity_; }
     static constexpr int fadeMs = 160;
     QSize sizeHint() const override { return {diameter_, diameter_}; }
 
@@ -49,4 +54,7 @@ private:
     QVariantAnimation* animation_;
     bool busy_ = false;
     CircularProgressIndicator* spinner_;
+    bool shown_ = true;
+    qreal opacity_ = 1;
+    QVariantAnimation* showing_ = nullptr;
 };

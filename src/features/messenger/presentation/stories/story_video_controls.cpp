@@ -4,6 +4,8 @@
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/shared/seek_slider.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
+#include "translations/app_translations.h"
+#include "translations/translation_lookup.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -11,13 +13,29 @@
 #include <QTimer>
 
 StoryVideoControls::StoryVideoControls(QWidget* parent)
-    : QWidget(parent), play_(new StoryRoundButton(30, this)), slider_(new SeekSlider(this)), idle_(new QTimer(this)) {
+    : QWidget(parent), play_(new StoryRoundButton(30, this)), fullScreen_(new StoryRoundButton(30, this)), slider_(new SeekSlider(this)),
+      idle_(new QTimer(this)) {
     setObjectName(QStringLiteral("storyVideoControls"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 5, 14, 5);
     row->setSpacing(10);
     row->addWidget(play_);
     row->addWidget(slider_, 1);
+    row->addWidget(fullScreen_);
+    fullScreen_->setObjectName(QStringLiteral("storyVideoFullScreen"));
+    fullScreen_->setColours(Qt::transparent, Qt::transparent);
+    fullScreen_->setGlyph(AppIconGlyph::enlarge, 18);
+    const auto nameFullScreen = [this] {
+        fullScreen_->setToolTip(AppTranslations::text(QStringLiteral("full_screen")));
+        fullScreen_->setAccessibleName(fullScreen_->toolTip());
+    };
+    nameFullScreen();
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, nameFullScreen);
+    connect(fullScreen_, &QAbstractButton::clicked, this, [this] {
+        if (!player_) return;
+        if (player_->isPlaying()) player_->togglePlayback();
+        Q_EMIT fullScreenRequested(player_->position());
+    });
     play_->setObjectName(QStringLiteral("storyVideoPlay"));
     play_->setColours(Qt::transparent, Qt::transparent);
     slider_->setObjectName(QStringLiteral("storyVideoPosition"));

@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 class MediaPlayer;
 class QSlider;
 class QTimer;
 class StoryRoundButton;
 
-// Play/pause and the position of the story video shown, on one translucent bar. Hidden at
+// Play/pause, the position and full screen of the story video shown, on one translucent bar. Hidden at
 // first; the viewer reveals it while the pointer moves over the story, and it stays while
 // the video is paused or the handle is held.
 class StoryVideoControls : public QWidget {
@@ -24,10 +26,15 @@ public:
     void reveal();
 
     StoryRoundButton* playButton() const { return play_; }
+    StoryRoundButton* fullScreenButton() const { return fullScreen_; }
     QSlider* slider() const { return slider_; }
 
     static constexpr int barHeight = 40;
     static constexpr int shownMs = 2500;
+
+Q_SIGNALS:
+    // The video wants the whole window, from where it stands now (it is paused here).
+    void fullScreenRequested(std::chrono::milliseconds position);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,6 +47,7 @@ private:
 
     QPointer<MediaPlayer> player_;
     StoryRoundButton* play_;
+    StoryRoundButton* fullScreen_;
     SeekSlider* slider_;
     QTimer* idle_;
 };

@@ -1,4 +1,5 @@
 #include "features/messenger/presentation/shared/focus_return.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 
@@ -256,12 +257,28 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         errorLabel_->hide();
     }
     videoControls_ = new StoryVideoControls(this);
+    connect(videoControls_, &StoryVideoControls::fullScreenRequested, this, &StoryViewerDialog::showVideoFullScreen);
     // Moving over the story reveals a video's controls.
     setMouseTracking(true);
     refresh();
 }
 
 StoryViewerDialog::~StoryViewerDialog() = default;
+
+void StoryViewerDialog::showVideoFullScreen(std::chrono::milliseconds position) {
+    const StoryItem item = shownItem();
+    ChatSharedItem::Fields video;
+    video.id = item.id();
+    video.type = QStringLiteral("video");
+    video.message = item.text();
+    video.source = video.url = video.mediaUrl = item.mediaUrl().trimmed();
+    video.thumbnail = item.thumbnailUrl();
+    auto* viewer = new SharedMediaViewer(ChatSharedItem(video), window());
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setVideoStart(position);
+    FocusReturn::whenFinished(viewer);
+    viewer->open();
+}
 
 bool StoryViewerDialog::isOwn() const { return props_.group.isMine(props_.viewerUserId); }
 
@@ -315,8 +332,8 @@ void StoryViewerDialog::refresh() {
     described.removeAll(QString());
     setAccessibleDescription(described.join(QStringLiteral(", ")));
     progress_->setProgress(count, currentIndex_);
-    previous_->setVisible(currentIndex_ > 0);
-    next_->setVisible(currentIndex_ < count - 1);
+    previous_->setShown(currentIndex_ > 0);
+    next_->setShown(currentIndex_ < count - 1);
     if (auto* pill = dynamic_cast<CountsPill*>(activityPill_)) pill->setCounts(item.viewsCount(), item.reactionsCount());
     const QString selected = item.currentUserReaction().value_or(QString());
     for (int i = 0; i < reactionButtons_.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <chrono>
 #include <optional>
 
 class ElidedLabel;
@@ -46,6 +47,8 @@ public:
     QCoro::Task<void> react(ChatReactionType type);
     QCoro::Task<void> sendReply();
     void showActivity();
+    // The video shown, over the whole window from `position`.
+    void showVideoFullScreen(std::chrono::milliseconds position);
 
     StoryProgressBar* progressBar() const { return progress_; }
     QWidget* captionNode() const { return captionNode_; }

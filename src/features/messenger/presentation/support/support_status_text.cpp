@@ -23,3 +23,12 @@ QColor SupportStatusText::color(const QString& status, bool dark) {
     if (key == QLatin1String("in_progress")) return QColor::fromRgba(0xFF2563EB);
     return AppColors::messengerAccentFor(dark);
 }
+
+AppIconGlyph SupportStatusText::glyph(const QString& status) {
+    const QString key = status.trimmed().toLower();
+    if (key == QLatin1String("solved")) return AppIconGlyph::checkCircle;
+    if (key == QLatin1String("closed")) return AppIconGlyph::lock;
+    if (key == QLatin1String("pending")) return AppIconGlyph::warning;
+    if (key == QLatin1String("in_progress")) return AppIconGlyph::refresh;
+    return AppIconGlyph::info;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_icon_glyph.h"
+
 #include <QColor>
 #include <QString>
 
@@ -11,4 +13,7 @@ public:
     static QString label(const QString& status, const QString& fallbackLabel);
     // Green solved, slate closed, amber pending, blue in progress, the accent for the rest.
     static QColor color(const QString& status, bool dark);
+    // The small icon the status pill leads with: a tick for solved, a lock for closed, a
+    // warning for pending, the refresh arrows for in progress, the information mark for the rest.
+    static AppIconGlyph glyph(const QString& status);
 };

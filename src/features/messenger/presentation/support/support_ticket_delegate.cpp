@@ -174,7 +174,8 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const QColor status = SupportStatusText::color(ticket.status(), dark_);
     QColor statusFill = status;
     statusFill.setAlphaF(dark_ ? 0.20f : 0.12f);
-    paintPill(p, pills, rtl, SupportStatusText::label(ticket.status(), ticket.statusLabel()), statusFill, QColor(), status, -1);
+    paintPill(p, pills, rtl, SupportStatusText::label(ticket.status(), ticket.statusLabel()), statusFill, QColor(), status,
+              int(SupportStatusText::glyph(ticket.status())));
     paintPill(p, pills, rtl, QString::number(ticket.repliesCount()), look.surface, look.border, look.mutedText,
               int(AppIconGlyph::replies));
     p->restore();

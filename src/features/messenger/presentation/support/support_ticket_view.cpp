@@ -248,7 +248,7 @@ void SupportTicketView::showHeader(const SupportCenterState& state) {
     subject_->setFullText(ticket.subject());
     number_->setText(QStringLiteral("#") + QString::number(ticket.id()));
     statusPill_->setLook(SupportPill::statusLook(ticket.status(), dark_));
-    statusPill_->setContent(AppIconGlyph::info, SupportStatusText::label(ticket.status(), ticket.statusLabel()));
+    statusPill_->setContent(SupportStatusText::glyph(ticket.status()), SupportStatusText::label(ticket.status(), ticket.statusLabel()));
     agentPill_->setVisible(ticket.agent().has_value());
     if (ticket.agent()) agentPill_->setContent(AppIconGlyph::headset, ticket.agent()->displayName());
 

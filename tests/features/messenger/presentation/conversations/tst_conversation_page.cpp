@@ -14,6 +14,7 @@
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/bubble_ink.h"
 #include "features/messenger/presentation/shared/accessible_row_window.h"
+#include "features/messenger/presentation/shared/messenger_action_icon.h"
 #include "features/messenger/presentation/shared/messenger_panel_message.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "features/messenger/presentation/shared/presence_dot.h"
@@ -24,6 +25,7 @@
 #include "support/markup_probe.h"
 #include "support/paint_regions.h"
 #include "dev_server_store.h"
+#include "support/memory_preferences_store.h"
 #include "translations/app_translations.h"
 
 #include <QAccessible>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -273,6 +276,9 @@ private Q_SLOTS:
     void clickThatFocusesTheListLandsWhereAimed();
     void videoTakesItsAspectRatioAndSeeks();
     void moreMenuRowsShowTheirRequests();
+    void headerHasTheListedButtonsAndTheMenuOpensTheContact();
+    void dragScrollsTheListAndClicksNothing();
+    void pickerPanelKeepsWhatTheListShows();
 };
 
 void ConversationPageTest::screenReadersReadTheRows() {
@@ -1231,6 +1237,102 @@ void ConversationPageTest::videoStoryWithoutThumbnailShowsTheStoryMark() {
         }
     QVERIFY(differing > 20);
     QVERIFY2(darker <= 3, qPrintable(QString::number(darker)));
+}
+
+// The header's buttons are search, pin, the two calls and the more menu; the contact panel
+// opens from the menu's first entry.
+void ConversationPageTest::headerHasTheListedButtonsAndTheMenuOpensTheContact() {
+    ConversationPage page;
+    page.resize(900, 600);
+    page.show();
+    page.setProps(props(conversation(QStringLiteral("5"), 3)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QStringList shown;
+    for (MessengerActionIcon* button : page.findChildren<MessengerActionIcon*>())
+        if (button->isVisible()) shown << button->objectName();
+    shown.sort();
+    QCOMPARE(shown, QStringList({QStringLiteral("audioCall"), QStringLiteral("conversationMoreActions"),
+                                 QStringLiteral("pinConversation"), QStringLiteral("searchInChat"),
+                                 QStringLiteral("videoCall")}));
+    QSignalSpy info(&page, &ConversationPage::openContactInfoRequested);
+    QTest::mouseClick(page.findChild<MessengerActionIcon*>(QStringLiteral("conversationMoreActions")), Qt::LeftButton);
+    ConversationMoreMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<ConversationMoreMenu*>(QApplication::activePopupWidget())));
+    QWidget* row = menu->rowWidget(ConversationMoreMenu::Entry::contactInfo);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    QCOMPARE(info.count(), 1);
+}
+
+// A drag on a voice note scrolls the list and does not play it; a click there still plays.
+void ConversationPageTest::dragScrollsTheListAndClicksNothing() {
+    MediaPage m;
+    QVERIFY(m.show(QStringLiteral("voice"), QStringLiteral("https://media.example/note.m4a"), 420));
+    MessageListView* list = m.list;
+    m.players.last()->finishOpening(10s);
+    auto* voice = list->findChild<InlineVoiceNote*>();
+    QVERIFY(voice);
+    const QRectF play = targetIn(list, m.row, MessageRowPainter::Target::voicePlay, {nullptr, voice, nullptr});
+    QVERIFY(!play.isEmpty());
+    const int top = list->rowRect(m.row).top();
+    const QPoint from = play.center().toPoint();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = from + QPoint(0, 15 * i);
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from + QPoint(0, 60));
+    list->repaint();
+    QCOMPARE(list->rowRect(m.row).top(), top + 60);
+    QVERIFY(!list->isAtNewest());
+    QVERIFY(!voice->isPlaying());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, from + QPoint(0, 60));
+    QVERIFY(voice->isPlaying());
+    QCOMPARE(list->rowRect(m.row).top(), top + 60);
+}
+
+// While the composer's panel is open the list is shorter: at the newest message it stays
+// there; scrolled up, the message at its bottom edge stays at that edge.
+void ConversationPageTest::pickerPanelKeepsWhatTheListShows() {
+    MemoryPreferencesStore preferences;
+    ConversationPage page;
+    page.composer()->setPreferences(&preferences);
+    page.resize(700, 1000);
+    page.show();
+    page.setProps(props(conversation(QStringLiteral("5"), 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    MessageListView* list = page.messageList();
+    MessageComposer* composer = page.composer();
+    const int newest = list->model()->rowOfMessage(QStringLiteral("30"));
+    const auto bottomGap = [list](int row) {
+        list->repaint();
+        return list->viewport()->height() - (list->rowRect(row).bottom() + 1);
+    };
+    const int listHeight = list->height();
+    const int newestGap = bottomGap(newest);
+    const auto toggle = [composer] {
+        QTest::mouseClick(composer->emojiButton(), Qt::LeftButton);
+        return QTest::qWaitFor([composer] { return !composer->isResizing(); }, VelmorTest::patienceMs);
+    };
+    QVERIFY(toggle());
+    QVERIFY(composer->isPickerOpen());
+    // The list gives up the room the composer takes (the column's layout may round by one).
+    QVERIFY(qAbs(list->height() - (listHeight - (composer->height() - MessageComposer::barHeight))) <= 1);
+    QVERIFY(list->isAtNewest());
+    QCOMPARE(bottomGap(newest), newestGap);
+    QVERIFY(toggle());
+    QVERIFY(!composer->isPickerOpen());
+    QCOMPARE(list->height(), listHeight);
+
+    list->scrollByUser(300);
+    list->repaint();
+    int edge = -1;
+    for (int y = list->viewport()->height() - 1; y > 0 && edge < 0; --y) edge = list->rowAt(y);
+    QVERIFY(edge >= 0 && edge != newest);
+    const int gap = bottomGap(edge);
+    QVERIFY(toggle());
+    QCOMPARE(bottomGap(edge), gap);
+    QVERIFY(!list->isAtNewest());
 }
 
 QTEST_MAIN(ConversationPageTest)

@@ -25,9 +25,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include "support/patient_waits.h"
 
 namespace {
 
@@ -74,7 +76,8 @@ struct ComposerRig {
     }
     QLineEdit* field() const { return composer->field(); }
     EmojiPickerPanel* panel() const { return composer->pickerPanel(); }
-    bool panelShown() const { return panel() && panel()->isVisible(); }
+    // Open, not fading out.
+    bool panelShown() const { return panel() && panel()->isVisible() && composer->isPickerOpen(); }
     void openPanel() { QTest::mouseClick(composer->emojiButton(), Qt::LeftButton); }
 };
 
@@ -84,6 +87,19 @@ ChatStickerCatalog catalogOf(int packs) {
         items.push_back(Json{{"id", i + 1}, {"title", "s" + std::to_string(i)}, {"image", "https://x/s.png"},
                              {"pack_slug", "p" + std::to_string(i)}, {"pack_name", "Pack " + std::to_string(i)}});
     return ChatStickerCatalog::fromJson(Json{{"items", items}});
+}
+
+// A press, a drag by `by` in small moves with the button held, and the release.
+void dragOn(QWidget* widget, QPoint from, QPoint by) {
+    // The pointer's place on the screen: the widget itself may move with what it scrolls.
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = from + QPoint(by.x() * i / 4, by.y() * i / 4);
+        QMouseEvent move(QEvent::MouseMove, at, QPointF(origin) + at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, from + by);
 }
 
 enum class Trigger { send, attach, microphone, sticker, chooseGif, gifAddress, blocked, recording, escape, clickOutside };
@@ -419,6 +435,70 @@ private Q_SLOTS:
         DiagnosticConsole::setSink({});
         QCOMPARE(toggles.size(), 1);
         QCOMPARE(lines, QStringList{line});
+    }
+
+    // The open panel makes room above the bar, growing the composer by its height and 74 (and
+    // shrinking it back), moving there rather than jumping; the bar stays at the foot.
+    void panelMakesRoomAboveTheBar() {
+        ComposerRig r;
+        const int barTop = r.composer->mapTo(&r.area, QPoint(0, 0)).y();
+        r.openPanel();
+        QVERIFY(r.composer->isResizing());
+        QTRY_VERIFY(!r.composer->isResizing() && !r.composer->isFading());
+        QCOMPARE(r.composer->height(), r.panel()->height() + MessageComposer::pickerRoom);
+        QCOMPARE(r.composer->mapTo(&r.area, QPoint(0, r.composer->height())).y(), barTop + MessageComposer::barHeight);
+        QVERIFY(r.field()->geometry().top() >= r.composer->height() - MessageComposer::barHeight);
+        QVERIFY(r.panel()->geometry().top() >= r.composer->geometry().top());
+        r.composer->closePicker();
+        QVERIFY(r.composer->isResizing());
+        QTRY_VERIFY(!r.composer->isResizing() && !r.panel()->isVisible());
+        QCOMPARE(r.composer->height(), MessageComposer::barHeight);
+    }
+
+    // The sticker grid and the pack strip scroll under a dragging mouse; the drag picks
+    // nothing, and a plain click still does.
+    void dragScrollsAndPicksNothing_data() {
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("sticker grid") << false;
+        QTest::newRow("pack strip") << true;
+    }
+    void dragScrollsAndPicksNothing() {
+        QFETCH(bool, strip);
+        MemoryPreferencesStore preferences;
+        EmojiPickerPanel panel(&preferences);
+        panel.resize(390, 430);
+        EmojiPickerPanelProps props;
+        props.pickerTab = 1;
+        props.stickerCatalog = catalogOf(40);
+        panel.setProps(props);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QSignalSpy stickers(&panel, &EmojiPickerPanel::stickerSelected);
+        QSignalSpy packs(&panel, &EmojiPickerPanel::packSelected);
+        QListWidget* grid = panel.stickerGrid();
+        QToolButton* chip = panel.packStrip()->widget()->findChildren<QToolButton*>().value(1);
+        QVERIFY(chip);
+        QWidget* target = strip ? static_cast<QWidget*>(chip) : grid->viewport();
+        QScrollBar* bar = strip ? panel.packStrip()->horizontalScrollBar() : grid->verticalScrollBar();
+        const QPoint at = strip ? chip->rect().center() : grid->visualItemRect(grid->item(0)).center();
+        QVERIFY(bar->maximum() >= 60);
+        QCOMPARE(bar->value(), 0);
+        dragOn(target, at, strip ? QPoint(-60, 0) : QPoint(0, -60));
+        QCOMPARE(bar->value(), 60);
+        QCOMPARE(stickers.count() + packs.count(), 0);
+        if (strip) {
+            QTest::mouseClick(chip, Qt::LeftButton);
+            QCOMPARE(packs.count(), 1);
+        } else {
+            QPoint middle;
+            for (int i = 0; i < grid->count() && middle.isNull(); ++i)
+                if (grid->viewport()->rect().contains(grid->visualItemRect(grid->item(i))))
+                    middle = grid->visualItemRect(grid->item(i)).center();
+            QVERIFY(grid->itemAt(middle));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, middle);
+            QCOMPARE(stickers.count(), 1);
+            QCOMPARE(bar->value(), 60);
+        }
     }
 
     // Qt's line edit stops at 32,767 characters by default; a long paste is kept whole.

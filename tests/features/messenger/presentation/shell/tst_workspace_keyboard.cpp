@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMenu>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -446,10 +447,15 @@ private slots:
     {
         KeyboardRig rig(QStringLiteral("en"), QSize(900, 700));
         QVERIFY(rig.settle());
-        auto* opener = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("openContactInfo"));
+        // The card opens from the header's more menu, its first entry.
+        auto* opener = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("conversationMoreActions"));
         QVERIFY(opener && opener->isVisible());
         opener->setFocus(Qt::TabFocusReason);
         QTest::keyClick(opener, Qt::Key_Space);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(rig.shell().contactInfoDialog() && rig.shell().contactInfoDialog()->isVisible());
         rig.shell().contactInfoDialog()->activateWindow();
         rig.shell().contactInfoDialog()->setFocus();
@@ -539,7 +545,7 @@ private slots:
         QTest::keyClick(stickers, Qt::Key_Return);
         QTRY_COMPARE(rig.state().fields().activeConversation->messages().size(), before + 1);
         QVERIFY(rig.settle());
-        QVERIFY(!picker->isVisible());
+        QTRY_VERIFY(!picker->isVisible());
         QCOMPARE(field->text(), typed);
         QVERIFY2(field->hasFocus(), qPrintable(QApplication::focusWidget() ? rig.describe(QApplication::focusWidget()) : QStringLiteral("nothing")));
 
@@ -553,7 +559,8 @@ private slots:
         QTest::keyClicks(gif, QStringLiteral("https://example.com/wave.gif"));
         QTest::keyClick(gif, Qt::Key_Return);
         QTRY_VERIFY(!picker->isVisible());
-        QCOMPARE(field->text(), typed);
+        // The words typed go with the GIF as its caption, and the composer is empty after.
+        QTRY_COMPARE(field->text(), QString());
         QVERIFY(field->hasFocus());
     }
 

@@ -65,11 +65,8 @@ void TestWorkspacePanels::conversationPageStates() {
     QVERIFY(back && back->isVisible());
     QCOMPARE(back->toolTip(), text("back_to_chats"));
     QSignalSpy backs(&page, &ConversationPage::backRequested);
-    QSignalSpy info(&page, &ConversationPage::openContactInfoRequested);
     QTest::mouseClick(back, Qt::LeftButton);
-    QTest::mouseClick(page.findChild<MessengerActionIcon*>(QStringLiteral("openContactInfo")), Qt::LeftButton);
     QCOMPARE(backs.count(), 1);
-    QCOMPARE(info.count(), 1);
 }
 
 void TestWorkspacePanels::contactPanelStatesAndClose() {

@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "core/auth/auth_exception.h"
+#include "core/theme/circular_progress_indicator.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
@@ -25,6 +27,7 @@
 #include "features/messenger/presentation/stories/story_viewer_dialog.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
 #include "support/await_task.h"
+#include "translations/app_translations.h"
 #include "support/fake_media_player.h"
 #include "support/markup_probe.h"
 #include "support/workspace_fakes.h"
@@ -169,12 +172,17 @@ void TestStoryDialogs::viewerPagesAndHandsOverEachShownItem()
     viewer.resize(480, 720);
     viewer.show();
     QTRY_COMPARE(rig.viewed.size(), 1);
-    QVERIFY(!viewer.previousButton()->isVisible());
-    QVERIFY(viewer.nextButton()->isVisible());
+    auto* previous = static_cast<StoryRoundButton*>(viewer.previousButton());
+    auto* next = static_cast<StoryRoundButton*>(viewer.nextButton());
+    QVERIFY(!previous->isVisible());
+    QVERIFY(next->isVisible());
     tap(viewer, true);
     QCOMPARE(viewer.currentIndex(), 1);
-    QVERIFY(viewer.previousButton()->isVisible());
-    QVERIFY(!viewer.nextButton()->isVisible());
+    // The arrows fade: the one going away lets taps through at once and is gone once faded.
+    QVERIFY(!next->isShown() && next->isVisible() && next->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(previous->isShown() && previous->isVisible() && previous->shownOpacity() < 1);
+    QTRY_VERIFY(!next->isVisible() && previous->shownOpacity() == 1);
+    QCOMPARE(next->shownOpacity(), 0.0);
     tap(viewer, false);
     QCOMPARE(viewer.currentIndex(), 0);
     QList<qint64> ids;
@@ -206,7 +214,7 @@ void TestStoryDialogs::singleItemAndLastItem()
     viewer.showNext();
     viewer.showNext();
     QCOMPARE(viewer.currentIndex(), 2);
-    QVERIFY(!viewer.nextButton()->isVisible());
+    QVERIFY(!static_cast<StoryRoundButton*>(viewer.nextButton())->isShown());
     QSignalSpy finished(&viewer, &QDialog::finished);
     // Where the hidden arrow was.
     QTest::mouseClick(&viewer, Qt::LeftButton, {}, viewer.nextButton()->geometry().center());
@@ -358,6 +366,18 @@ void TestStoryDialogs::videoStoryControlsPauseAndSeek()
     QVERIFY(qAbs(players.last()->seeks.last().count() - 6000) <= 500);
     // A press on the bar pages nothing.
     QCOMPARE(viewer.currentIndex(), 0);
+    QVERIFY(viewer.isVisible());
+    // Full screen: the video over the whole window, from where it stood.
+    QCOMPARE(controls->fullScreenButton()->accessibleName(), AppTranslations::text(QStringLiteral("full_screen")));
+    QCOMPARE(controls->fullScreenButton()->toolTip(), controls->fullScreenButton()->accessibleName());
+    QTest::mouseClick(controls->fullScreenButton(), Qt::LeftButton);
+    SharedMediaViewer* full = nullptr;
+    QTRY_VERIFY((full = qobject_cast<SharedMediaViewer*>(QApplication::activeModalWidget())));
+    QCOMPARE(full->item().type(), QStringLiteral("video"));
+    QCOMPARE(full->item().displayUrl(), f.url);
+    QVERIFY(full->videoView());
+    full->reject();
+    QTRY_VERIFY(!qobject_cast<SharedMediaViewer*>(QApplication::activeModalWidget()));
     QVERIFY(viewer.isVisible());
 }
 
@@ -681,9 +701,15 @@ void TestStoryDialogs::composerPublishes()
     composer.open();
     QVERIFY(awaitTask(composer.pickMedia(StoryComposerMediaType::video)).succeeded());
     composer.captionField()->setPlainText(QStringLiteral("   "));
+    QCOMPARE(composer.cancelButton()->variant(), MessengerButton::Variant::outlined);
+    QVERIFY(!composer.publishButton()->isWorking());
     QTest::mouseClick(composer.publishButton(), Qt::LeftButton);
     QVERIFY(composer.isPublishing());
     QCOMPARE(composer.publishButton()->label(), QStringLiteral("Publishing..."));
+    // The label stays, beside a small spinner.
+    QVERIFY(composer.publishButton()->isWorking() && !composer.publishButton()->isBusy());
+    auto* spinner = composer.publishButton()->findChild<CircularProgressIndicator*>();
+    QVERIFY(spinner && spinner->isVisible());
     for (QWidget* control : {static_cast<QWidget*>(composer.publishButton()), static_cast<QWidget*>(composer.cancelButton()),
                              static_cast<QWidget*>(composer.closeButton()), static_cast<QWidget*>(composer.captionField())})
         QVERIFY(!control->isEnabled());

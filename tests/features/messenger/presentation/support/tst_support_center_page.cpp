@@ -16,6 +16,8 @@
 #include "features/messenger/presentation/support/support_new_ticket_dialog.h"
 #include "features/messenger/presentation/support/support_pill.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
+#include "features/messenger/presentation/support/support_status_text.h"
+#include "core/support/support_ticket.h"
 #include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/support/support_ticket_list_model.h"
 #include "features/messenger/presentation/support/support_ticket_delegate.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -510,6 +513,57 @@ private Q_SLOTS:
         QCOMPARE(rig.page.listPane()->model()->ticketAt(0).subject(), QStringLiteral("Screen share is black"));
         QCOMPARE(rig.view()->subjectLabel()->accessibleName(), QStringLiteral("Screen share is black"));
         QVERIFY(rig.page.header()->newTicketButton()->isEnabled());
+    }
+
+    // A ticket tile's status pill leads with its status's icon: the status colour's ink runs
+    // the icon's width and a gap further than the label alone.
+    void ticketTilePillLeadsWithTheStatusIcon_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("solved") << QStringLiteral("solved") << int(AppIconGlyph::checkCircle);
+        QTest::newRow("pending") << QStringLiteral("pending") << int(AppIconGlyph::warning);
+        QTest::newRow("in progress") << QStringLiteral(" in_progress ") << int(AppIconGlyph::refresh);
+        QTest::newRow("opened") << QStringLiteral("opened") << int(AppIconGlyph::info);
+    }
+    void ticketTilePillLeadsWithTheStatusIcon() {
+        QFETCH(QString, status);
+        QFETCH(int, glyph);
+        QCOMPARE(int(SupportStatusText::glyph(status)), glyph);
+        QCOMPARE(int(SupportStatusText::glyph(QStringLiteral("Closed"))), int(AppIconGlyph::lock));
+        SupportTicketListModel model;
+        model.setTickets({SupportTicket::fromJson(Json{{"id", 1}, {"subject", "Login"}, {"status", status.toStdString()},
+                                                       {"status_label", "Status"}})});
+        SupportTicketDelegate tiles;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 420, tiles.rowHeight());
+        option.direction = Qt::LeftToRight;
+        option.font = QApplication::font();
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            tiles.paint(&painter, option, model.index(0));
+        }
+        const QColor ink = SupportStatusText::color(status, false);
+        const auto inked = [&](int x) {
+            for (int y = 70; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 90) return true;
+            }
+            return false;
+        };
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(x)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::Bold);
+        const int label = QFontMetrics(font).horizontalAdvance(SupportStatusText::label(status, QStringLiteral("Status")));
+        QVERIFY2(first >= 0 && last - first + 1 >= label + 12,
+                 qPrintable(QStringLiteral("ink %1..%2, label %3").arg(first).arg(last).arg(label)));
     }
 
     void everyControlIsNamed() {
