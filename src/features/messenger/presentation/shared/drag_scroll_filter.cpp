@@ -43,6 +43,7 @@ bool DragScrollFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool rtl = area_->layoutDirection() == Qt::RightToLeft;
         bar->setValue(valueAtPress_ + (rtl ? dx : -dx));
+        Q_EMIT scrolledByMember();
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -60,6 +61,7 @@ bool DragScrollFilter::eventFilter(QObject* watched, QEvent* event) {
         const int step = delta.x() != 0 ? delta.x() : delta.y();
         if (step == 0 || bar->maximum() == 0) break;
         bar->setValue(bar->value() - step / 2);
+        Q_EMIT scrolledByMember();
         return true;
     }
     default: break;

@@ -16,6 +16,10 @@ public:
     // Children added later (tiles, chips) are watched too.
     void watch(QObject* child);
 
+Q_SIGNALS:
+    // The member moved the strip (a drag or the wheel).
+    void scrolledByMember();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
