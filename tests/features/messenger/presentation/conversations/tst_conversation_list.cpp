@@ -584,7 +584,7 @@ void TestConversationList::storyStripStaysAtItsStart() {
     rig.set([&](ConversationListPanelProps& p) {
         p.filters = {"All"};
         p.viewerUserId = QStringLiteral("1");
-        p.stories = groups(3);
+        p.stories = groups(6);
     });
     StoryStrip* strip = rig.panel.storyStrip();
     auto* area = strip->findChild<QScrollArea*>();
