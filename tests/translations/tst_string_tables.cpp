@@ -87,7 +87,7 @@ const QStringList expectedKeys{
     "time_month_ago", "time_months_ago", "time_year_ago", "time_years_ago", "reaction_count_one",
     "reaction_count_other",
     "message_cut_for_length", "message_count_one", "message_count_other", "copy", "edit", "edited",
-    "message_actions", "play_voice_note", "pause_voice_note", "open_photo", "ticket_status", "ticket_count",
+    "message_actions", "play_voice_note", "pause_voice_note", "open_folder", "open_photo", "ticket_status", "ticket_count",
     "skin_tone", "skin_tone_default", "skin_tone_light", "skin_tone_medium_light", "skin_tone_medium",
     "skin_tone_medium_dark", "skin_tone_dark", "you_replied_to_story", "replied_to_your_story",
     "you_reacted_to_story", "reacted_to_your_story", "sticker", "gif", "photo", "file", "message_sent",

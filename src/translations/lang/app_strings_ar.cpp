@@ -320,6 +320,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "إجراءات الرسالة"},
     {"play_voice_note", "تشغيل الملاحظة الصوتية"},
     {"pause_voice_note", "إيقاف الملاحظة الصوتية مؤقتًا"},
+    {"open_folder", "فتح المجلد"},
     {"open_photo", "فتح الصورة"},
     {"ticket_status", "حالة التذكرة"},
     {"ticket_count", "@count تذاكر"},

@@ -317,6 +317,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"message_actions", "Message actions"},
     {"play_voice_note", "Play voice note"},
     {"pause_voice_note", "Pause voice note"},
+    {"open_folder", "Open folder"},
     {"open_photo", "Open photo"},
     {"ticket_status", "Ticket status"},
     {"ticket_count", "@count tickets"},

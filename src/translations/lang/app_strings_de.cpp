@@ -320,6 +320,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Nachrichtenaktionen"},
     {"play_voice_note", "Sprachnachricht abspielen"},
     {"pause_voice_note", "Sprachnachricht pausieren"},
+    {"open_folder", "Ordner öffnen"},
     {"open_photo", "Foto öffnen"},
     {"ticket_status", "Ticketstatus"},
     {"ticket_count", "@count Tickets"},

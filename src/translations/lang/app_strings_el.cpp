@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Ενέργειες μηνύματος"},
     {"play_voice_note", "Αναπαραγωγή φωνητικού μηνύματος"},
     {"pause_voice_note", "Παύση φωνητικού μηνύματος"},
+    {"open_folder", "Άνοιγμα φακέλου"},
     {"open_photo", "Άνοιγμα φωτογραφίας"},
     {"ticket_status", "Κατάσταση αιτήματος"},
     {"ticket_count", "@count αιτήματα"},

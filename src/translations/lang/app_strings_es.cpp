@@ -320,6 +320,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Acciones del mensaje"},
     {"play_voice_note", "Reproducir nota de voz"},
     {"pause_voice_note", "Pausar nota de voz"},
+    {"open_folder", "Abrir carpeta"},
     {"open_photo", "Abrir foto"},
     {"ticket_status", "Estado del ticket"},
     {"ticket_count", "@count tickets"},

@@ -320,6 +320,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Actions du message"},
     {"play_voice_note", "Lire la note vocale"},
     {"pause_voice_note", "Mettre la note vocale en pause"},
+    {"open_folder", "Ouvrir le dossier"},
     {"open_photo", "Ouvrir la photo"},
     {"ticket_status", "Statut du ticket"},
     {"ticket_count", "@count tickets"},

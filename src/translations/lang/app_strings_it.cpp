@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Azioni del messaggio"},
     {"play_voice_note", "Riproduci nota vocale"},
     {"pause_voice_note", "Metti in pausa la nota vocale"},
+    {"open_folder", "Apri cartella"},
     {"open_photo", "Apri foto"},
     {"ticket_status", "Stato del ticket"},
     {"ticket_count", "@count ticket"},

@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Berichtacties"},
     {"play_voice_note", "Spraakbericht afspelen"},
     {"pause_voice_note", "Spraakbericht pauzeren"},
+    {"open_folder", "Map openen"},
     {"open_photo", "Foto openen"},
     {"ticket_status", "Ticketstatus"},
     {"ticket_count", "@count tickets"},

@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Ações da mensagem"},
     {"play_voice_note", "Reproduzir nota de voz"},
     {"pause_voice_note", "Pausar nota de voz"},
+    {"open_folder", "Abrir pasta"},
     {"open_photo", "Abrir fotografia"},
     {"ticket_status", "Estado do pedido"},
     {"ticket_count", "@count pedidos"},

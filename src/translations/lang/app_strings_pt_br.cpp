@@ -198,6 +198,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Ações da mensagem"},
     {"play_voice_note", "Reproduzir áudio"},
     {"pause_voice_note", "Pausar áudio"},
+    {"open_folder", "Abrir pasta"},
     {"open_photo", "Abrir foto"},
     {"ticket_status", "Status do chamado"},
     {"ticket_count", "@count chamados"},

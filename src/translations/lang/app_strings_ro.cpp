@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Acțiuni pentru mesaj"},
     {"play_voice_note", "Redă nota vocală"},
     {"pause_voice_note", "Pune pe pauză nota vocală"},
+    {"open_folder", "Deschide dosarul"},
     {"open_photo", "Deschide fotografia"},
     {"ticket_status", "Starea tichetului"},
     {"ticket_count", "@count tichete"},

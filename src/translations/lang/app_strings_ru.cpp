@@ -322,6 +322,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Действия с сообщением"},
     {"play_voice_note", "Воспроизвести голосовое сообщение"},
     {"pause_voice_note", "Приостановить голосовое сообщение"},
+    {"open_folder", "Открыть папку"},
     {"open_photo", "Открыть фото"},
     {"ticket_status", "Статус обращения"},
     {"ticket_count", "Обращений: @count"},

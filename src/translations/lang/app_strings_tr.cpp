@@ -320,6 +320,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_actions", "Mesaj işlemleri"},
     {"play_voice_note", "Sesli notu oynat"},
     {"pause_voice_note", "Sesli notu duraklat"},
+    {"open_folder", "Klasörü aç"},
     {"open_photo", "Fotoğrafı aç"},
     {"ticket_status", "Talep durumu"},
     {"ticket_count", "@count talep"},

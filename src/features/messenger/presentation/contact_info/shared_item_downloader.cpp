@@ -41,7 +41,7 @@ SharedItemDownloader::~SharedItemDownloader() {
     }
 }
 
-void SharedItemDownloader::setMessageSink(QObject* context, std::function<void(const QString&)> sink) {
+void SharedItemDownloader::setMessageSink(QObject* context, MessageSink sink) {
     sinkContext_ = context;
     sink_ = std::move(sink);
 }
@@ -55,8 +55,8 @@ QString SharedItemDownloader::downloadDirectory() const {
     return QDir::homePath();
 }
 
-void SharedItemDownloader::show(const QString& text) const {
-    if (sinkContext_ && sink_) sink_(text);
+void SharedItemDownloader::show(const QString& text, const QString& savedPath) const {
+    if (sinkContext_ && sink_) sink_(text, savedPath);
 }
 
 bool SharedItemDownloader::isDownloadableUrl(const QUrl& url) {
@@ -115,9 +115,10 @@ QCoro::Task<SharedItemDownloader::Outcome> SharedItemDownloader::download(ChatSh
     show(QStringLiteral("Downloading ") + title + QStringLiteral("..."));
     const QString failure = co_await transfer(url, path, title);
     if (!*alive) co_return Outcome::failed;
-    const QString message =
-        failure.isEmpty() ? QStringLiteral("Downloaded to ") + path : QStringLiteral("Unable to download: ") + failure;
-    show(message);
+    // The file's name: a whole path is long and tells the folder, which the message offers to open.
+    const QString message = failure.isEmpty() ? QStringLiteral("Downloaded to ") + QFileInfo(path).fileName()
+                                              : QStringLiteral("Unable to download: ") + failure;
+    show(message, failure.isEmpty() ? path : QString());
     const Outcome outcome = failure.isEmpty() ? Outcome::saved : Outcome::failed;
     Q_EMIT finished(path, outcome, message);
     co_return outcome;

@@ -32,8 +32,10 @@ public:
     ~SharedItemDownloader() override;
 
     // Where the messages of a download go (the window's snack bar); dropped once `context` is
-    // gone. A new message replaces the one shown.
-    void setMessageSink(QObject* context, std::function<void(const QString&)> sink);
+    // gone. A new message replaces the one shown. `savedPath` is the whole path of the file a
+    // message tells was saved (the message names the file alone), else empty.
+    using MessageSink = std::function<void(const QString& text, const QString& savedPath)>;
+    void setMessageSink(QObject* context, MessageSink sink);
     void setSavePathChooser(SavePathChooser chooser) { chooser_ = std::move(chooser); }
     void setDownloadDirectory(const QString& directory) { directory_ = directory; }
     QString downloadDirectory() const;
@@ -60,11 +62,11 @@ Q_SIGNALS:
     void finished(const QString& path, Outcome outcome, const QString& message);
 
 private:
-    void show(const QString& text) const;
+    void show(const QString& text, const QString& savedPath = {}) const;
     QCoro::Task<QString> transfer(QUrl url, QString path, QString title);
 
     QPointer<QObject> sinkContext_;
-    std::function<void(const QString&)> sink_;
+    MessageSink sink_;
     SavePathChooser chooser_;
     QString directory_;
     QList<QPointer<QNetworkReply>> replies_;

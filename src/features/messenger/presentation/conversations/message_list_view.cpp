@@ -98,6 +98,18 @@ QRect MessageListView::rowRect(int row) const {
     return {};
 }
 
+QRect MessageListView::bubbleOnScreen(const QString& messageId) {
+    const int row = model_->rowOfMessage(messageId);
+    const Placed* p = placedRow(row);
+    const ChatMessage* message = p ? model_->messageAt(row) : nullptr;
+    if (!message) return {};
+    const QRect bubble = painter_.bubbleRect(*message, model_->isMine(*message), rowWidth())
+                             .translated(0, p->top)
+                             .toAlignedRect()
+                             .intersected(viewport()->rect());
+    return bubble.isValid() ? QRect(viewport()->mapToGlobal(bubble.topLeft()), bubble.size()) : QRect();
+}
+
 int MessageListView::rowAt(int y) const {
     const Placed* p = placedAt(y);
     return p ? p->row : -1;

@@ -45,6 +45,9 @@ public:
     // For the accessibility tree: where a row is on screen (null when it is not), the row at a
     // viewport height (-1 for none), and what a screen reader says of a row.
     QRect rowRect(int row) const;
+    // Where a message's bubble is on the screen (global coordinates), the part of it in sight;
+    // empty while none of it is.
+    QRect bubbleOnScreen(const QString& messageId);
     int rowAt(int y) const;
     QString accessibleTextOfRow(int row) const;
     // The messages screen readers are shown (by message index, top row left out): those in

@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QFocusEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 StoryStrip::StoryStrip(QWidget* parent)
@@ -37,6 +39,9 @@ StoryStrip::StoryStrip(QWidget* parent)
     rowLayout_->addStretch();
     area_->setContent(row_);
     drag_ = new DragScrollFilter(area_);
+    connect(drag_, &DragScrollFilter::scrolledByMember, this, [this] { memberScrolled_ = true; });
+    // Filling, a reload or a new width moves the content under a bar that keeps its value.
+    connect(area_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &StoryStrip::keepAtStart);
     layout->addWidget(area_);
     error_->setObjectName(QStringLiteral("storiesError"));
     error_->setTextFormat(Qt::PlainText);
@@ -64,6 +69,7 @@ void StoryStrip::setValues(const Values& values) {
         });
         rowLayout_->insertWidget(index, tile);
         drag_->watch(tile);
+        tile->installEventFilter(this);
         tiles_.append(tile);
     }
     while (tiles_.size() > wanted) delete tiles_.takeLast();
@@ -80,6 +86,21 @@ void StoryStrip::setValues(const Values& values) {
     elideError();
     error_->setToolTip(PlainToolTip::of(values.storiesError.value_or(QString())));
     if (restyle) applyLook();
+    keepAtStart();
+}
+
+void StoryStrip::keepAtStart() {
+    // The bar's value counts from the start edge in either direction.
+    if (!memberScrolled_) area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->minimum());
+}
+
+bool StoryStrip::eventFilter(QObject* watched, QEvent* event) {
+    // The keyboard brought a tile into view: that is the member's scrolling too.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) memberScrolled_ = true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StoryStrip::elideError() {

@@ -41,8 +41,12 @@ public:
 
     static constexpr int stripHeight = 86;
 
+    // Whether the member has moved the strip since it came; until then it stays at its start.
+    bool wasScrolledByMember() const { return memberScrolled_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void addStoryRequested();
@@ -52,9 +56,12 @@ Q_SIGNALS:
 private:
     void applyLook();
     void elideError();
+    // Back at the start edge (the add-story tile in full), unless the member moved it.
+    void keepAtStart();
 
     Values values_;
     bool applied_ = false;
+    bool memberScrolled_ = false;
     QLabel* title_;
     QPushButton* viewAll_;
     TransparentScrollArea* area_;

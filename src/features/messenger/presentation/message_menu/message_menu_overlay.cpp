@@ -65,21 +65,21 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
     shadow->setOffset(0, 14);
     shadow->setColor(QColor(0, 0, 0, int(0.14 * 255)));
     card_->setGraphicsEffect(shadow);
-    card_->setFixedWidth(MessageMenuRules::cardWidth);
+    card_->setFixedWidth(MessageMenuRules::cardWidthFor(int(props_.reactionTypes.size())));
 
     auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(10, 10, 10, 10);
+    const int inset = MessageMenuRules::cardInset;
+    column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(10);
     if (!props_.reactionTypes.isEmpty()) {
         auto* rows = new QVBoxLayout;
-        rows->setSpacing(8);
+        rows->setSpacing(MessageMenuRules::reactionSpacing);
         QHBoxLayout* row = nullptr;
         int inRow = 0;
         for (const ChatReactionType& type : props_.reactionTypes) {
-            // 48-wide options 8 apart fill a row of six in the 340 inside the card.
-            if (!row || inRow == 6) {
+            if (!row || inRow == MessageMenuRules::reactionsPerRow) {
                 row = new QHBoxLayout;
-                row->setSpacing(8);
+                row->setSpacing(MessageMenuRules::reactionSpacing);
                 row->addStretch();
                 rows->addLayout(row);
                 inRow = 0;
@@ -100,7 +100,7 @@ MessageMenuOverlay::MessageMenuOverlay(MessageMenuProps props, QWidget* window)
             option->setCheckable(true);
             option->setChecked(selected);
             AccessibleRole::setChoice(option, AccessibleRole::Choice::radio);
-            option->setFixedSize(48, 48);
+            option->setFixedSize(MessageMenuRules::reactionOptionSize, MessageMenuRules::reactionOptionSize);
             // The keyboard's option carries a ring.
             option->setStyleSheet(QStringLiteral("QToolButton { font-size: 24px; border-radius: 24px; border: 1px solid %1;"
                                                  " background: %2; } QToolButton:hover { background: %3; }"
@@ -172,7 +172,8 @@ void MessageMenuOverlay::place()
     card_->adjustSize();
     const QRect bounds = props_.bounds.isEmpty() ? QRect(0, props_.topInset, width(), height() - props_.topInset)
                                                  : props_.bounds.intersected(rect());
-    const QPoint topLeft = MessageMenuRules::placeWithin(props_.anchorRect, card_->size(), bounds);
+    const QPoint topLeft = MessageMenuRules::placeClearOf(props_.anchorRect, props_.messageRect, card_->size(), bounds,
+                                                          layoutDirection());
     card_->move(topLeft);
 }
 

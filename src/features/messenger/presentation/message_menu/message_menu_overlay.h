@@ -14,6 +14,9 @@
 struct MessageMenuProps {
     bool isDark = false;
     QRect anchorRect;  // in the window's coordinates
+    // The message's bubble, which the card leaves readable where there is room; empty for
+    // none.
+    QRect messageRect;
     int topInset = 0;
     // Where the card may go, in the window's coordinates (the conversation column); the
     // window below the top inset when empty.

@@ -15,23 +15,76 @@ QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasRea
                        QRect(0, topInset, window.width(), window.height() - topInset));
 }
 
+namespace {
+
+// Centred on the anchor, kept inside the bounds' margins while they have room for the card.
+int centredLeft(const QRect& anchor, int width, const QRect& bounds)
+{
+    const int minLeft = bounds.x() + edgeMargin;
+    // Right as a layout means it (QRect::right() is one short).
+    const int maxLeft = std::max(minLeft, bounds.x() + bounds.width() - width - edgeMargin);
+    // QRect::center() rounds towards the top-left; the card centres on the true middle.
+    return std::clamp(anchor.x() + anchor.width() / 2 - width / 2, minLeft, maxLeft);
+}
+
+}  // namespace
+
 QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds)
 {
-    const int w = card.width();
     const int h = card.height();
-    // Right and bottom as a layout means them (QRect::right() is one short).
-    const int boundsRight = bounds.x() + bounds.width();
     const int boundsBottom = bounds.y() + bounds.height();
-    const int minLeft = bounds.x() + edgeMargin;
-    const int maxLeft = std::max(minLeft, boundsRight - w - edgeMargin);
-    // QRect::center() rounds towards the top-left; the card centres on the true middle.
-    const int left = std::clamp(anchor.x() + anchor.width() / 2 - w / 2, minLeft, maxLeft);
+    const int left = centredLeft(anchor, card.width(), bounds);
     const int anchorBottom = anchor.y() + anchor.height();
     if (anchor.y() - h - anchorGap >= bounds.y())
         return {left, anchor.y() - h - anchorGap};
     const int minTop = bounds.y() + anchorGap;
     const int maxTop = std::max(minTop, boundsBottom - h - anchorGap);
     return {left, std::clamp(anchorBottom + anchorGap, minTop, maxTop)};
+}
+
+QPoint placeClearOf(const QRect& anchor, const QRect& message, const QSize& card, const QRect& bounds,
+                    Qt::LayoutDirection direction)
+{
+    const QRect keep = (message.isValid() ? message.united(anchor) : anchor).intersected(bounds);
+    if (!keep.isValid())
+        return placeWithin(anchor, card, bounds);
+    const int w = card.width();
+    const int h = card.height();
+    const int boundsRight = bounds.x() + bounds.width();
+    const int boundsBottom = bounds.y() + bounds.height();
+    const int left = centredLeft(anchor, w, bounds);
+    const int keepBottom = keep.y() + keep.height();
+    if (keep.y() - h - anchorGap >= bounds.y())
+        return {left, keep.y() - h - anchorGap};
+    if (keepBottom + anchorGap + h + anchorGap <= boundsBottom)
+        return {left, keepBottom + anchorGap};
+    // Beside: level with the anchor, inside the bounds.
+    const int minTop = bounds.y() + anchorGap;
+    const int maxTop = std::max(minTop, boundsBottom - h - anchorGap);
+    const int top = std::clamp(anchor.y() + anchor.height() / 2 - h / 2, minTop, maxTop);
+    const bool roomRight = keep.x() + keep.width() + anchorGap + w + edgeMargin <= boundsRight;
+    const bool roomLeft = keep.x() - anchorGap - w - edgeMargin >= bounds.x();
+    const QPoint right(keep.x() + keep.width() + anchorGap, top);
+    const QPoint leftSide(keep.x() - anchorGap - w, top);
+    if (direction == Qt::RightToLeft) {
+        if (roomLeft)
+            return leftSide;
+        if (roomRight)
+            return right;
+    } else {
+        if (roomRight)
+            return right;
+        if (roomLeft)
+            return leftSide;
+    }
+    return placeWithin(anchor, card, bounds);
+}
+
+int cardWidthFor(int reactionCount)
+{
+    const int inRow = std::min(reactionCount, reactionsPerRow);
+    const int row = inRow <= 0 ? 0 : inRow * reactionOptionSize + (inRow - 1) * reactionSpacing;
+    return std::max(cardWidth, row + 2 * cardInset);
 }
 
 namespace {

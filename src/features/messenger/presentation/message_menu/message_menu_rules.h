@@ -26,6 +26,20 @@ QPoint place(const QRect& anchor, const QSize& window, int topInset, bool hasRea
 // the anchor, above it when there is room, else below it, never over the bounds' edges while
 // they have room for it.
 QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds);
+// The card beside its message rather than over it: above the message, else below it, else
+// beside it (the reading direction's end side first), inside `bounds`; only where none of
+// these has room does it fall back to `placeWithin` around the anchor. What of the message is
+// out of the bounds is not in sight and may be covered.
+QPoint placeClearOf(const QRect& anchor, const QRect& message, const QSize& card, const QRect& bounds,
+                    Qt::LayoutDirection direction);
+
+// As many reaction options as one row holds: a member's usual choices are not split.
+inline constexpr int reactionsPerRow = 7;
+inline constexpr int reactionOptionSize = 48;
+inline constexpr int reactionSpacing = 8;
+inline constexpr int cardInset = 10;
+// The card's width: the usual width, wider where it takes a full row of reaction options.
+int cardWidthFor(int reactionCount);
 
 // Keys the chip shows: positive counts by count (ties as listed), non-blank, at most 3; else
 // the viewer's own listed reaction; else "like".

@@ -57,6 +57,7 @@ bool DragScrollFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         scrollBy(along(at) - lastAlong_);
         lastAlong_ = along(at);
+        Q_EMIT scrolledByMember();
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -76,6 +77,7 @@ bool DragScrollFilter::eventFilter(QObject* watched, QEvent* event) {
         QScrollBar* bar = area_->horizontalScrollBar();
         if (step == 0 || bar->maximum() == 0) break;
         bar->setValue(bar->value() - step / 2);
+        Q_EMIT scrolledByMember();
         return true;
     }
     default: break;

@@ -26,6 +26,10 @@ public:
     void forgetPress() { pressed_ = false; }
     bool isDragging() const { return dragging_; }
 
+Q_SIGNALS:
+    // The member moved the strip (a drag or the wheel).
+    void scrolledByMember();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QChildEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,11 @@ SnackBarHost::SnackBarHost(QWidget* window)
     connect(action_, &QPushButton::clicked, this, [this] { runAction(onAction_); });
     connect(second_, &QPushButton::clicked, this, [this] { runAction(onSecondAction_); });
     connect(close_, &QToolButton::clicked, this, &SnackBarHost::dismiss);
-    if (window) window->installEventFilter(this);
+    if (window) {
+        window->installEventFilter(this);
+        // Standing on the window, it would outlive the widget it is about.
+        if (!window->isWindow()) connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+    }
     SpokenNotice::mark(this);
     connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &SnackBarHost::retranslate);
     hide();
@@ -58,9 +63,9 @@ SnackBarHost::SnackBarHost(QWidget* window)
 }
 
 void SnackBarHost::showMessage(const SnackBarRequest& request) {
-    // A dialog that dims the whole window, or one standing where the bar goes, would hide it:
-    // it shows on the dialog.
-    if (QWidget* top = dialogOnTop(); top && window_ &&
+    // A window of the program above this one that dims it whole, or stands where the bar
+    // goes, would hide it: it shows on that window.
+    if (QWidget* top = windowOnTop(); top && window_ &&
         (top->geometry().contains(window_->window()->geometry()) || top->frameGeometry().intersects(barArea()))) {
         if (!overDialog_ || overDialog_->parentWidget() != top) {
             if (overDialog_) overDialog_->deleteLater();
@@ -69,6 +74,7 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
         overDialog_->setDark(dark_);
         overDialog_->setMessageLocator(locateMessage_);
         overDialog_->showMessage(request);
+        dismiss();
         return;
     }
     timer_->stop();
@@ -83,6 +89,7 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     if (!persistent_) timer_->start(qMax<int>(1, int(request.duration.count())));
     applyLook();
     if (overDialog_) overDialog_->dismiss();
+    standOnWindow();
     // Any widget of the window that shows, hides, moves or resizes may put a field under
     // the bar.
     qApp->installEventFilter(this);
@@ -91,16 +98,44 @@ void SnackBarHost::showMessage(const SnackBarRequest& request) {
     raise();
 }
 
-QWidget* SnackBarHost::dialogOnTop() const {
+void SnackBarHost::standOnWindow() {
+    if (!window_) return;
+    QWidget* own = window_->window();
+    if (parentWidget() == own) return;
+    // On the window itself, not inside the widget: the window's overlays (a dialog's shade,
+    // the message menu) are drawn over everything inside it.
+    const bool shown = !isHidden();
+    setParent(own);
+    own->installEventFilter(this);
+    if (shown) show();
+}
+
+QWidget* SnackBarHost::windowOnTop() const {
     if (!window_) return nullptr;
     QWidget* own = window_->window();
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != own ? modal : nullptr;
+    // Only a window opened over this one (its dialogs, theirs, the call window) is above it.
+    const auto over = [own](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == own) return true;
+        return false;
+    };
+    const auto ours = [&](QWidget* w) {
+        if (!w || w == own || !w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
+        const Qt::WindowType type = w->windowType();
+        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && over(w);
+    };
+    // The window the member works in is the one on top; a modal one is above its window
+    // even while the program is not active.
+    if (QWidget* active = QApplication::activeWindow(); ours(active)) return active;
+    if (QWidget* modal = QApplication::activeModalWidget(); ours(modal)) return modal;
+    return nullptr;
 }
 
 void SnackBarHost::applyTexts() {
     text_->setText(texts_.message);
     setAccessibleName(texts_.message);
+    setAccessibleDescription(texts_.detail);
+    setToolTip(texts_.detail);
     const QString label = texts_.action ? texts_.action->label : QString();
     action_->setVisible(texts_.action.has_value());
     action_->setText(AppTranslations::forMnemonic(label));
@@ -174,17 +209,39 @@ void SnackBarHost::applyLook() {
     update();
 }
 
+QRect SnackBarHost::areaInWindow() const {
+    QWidget* own = window_->window();
+    const QRect given = locateArea_ ? locateArea_() : QRect();
+    const QRect area = given.isValid() ? given.intersected(window_->rect()) : window_->rect();
+    return QRect(window_->mapTo(own, area.topLeft()), area.size());
+}
+
+int SnackBarHost::contentWidth() const {
+    const QMargins margins = layout()->contentsMargins();
+    int width = margins.left() + margins.right() + text_->fontMetrics().horizontalAdvance(text_->text()) + 2;
+    for (QWidget* part : {static_cast<QWidget*>(action_), static_cast<QWidget*>(second_), static_cast<QWidget*>(close_)})
+        if (!part->isHidden()) width += layout()->spacing() + part->sizeHint().width();
+    return width;
+}
+
+int SnackBarHost::barWidth(int contentWidth, int areaWidth) {
+    constexpr int least = 120;
+    const int most = qMax(least, qMin(maxWidth, areaWidth - 32));
+    return qBound(least, contentWidth, most);
+}
+
 QRect SnackBarHost::barArea() const {
-    const int width = qMax(120, qMin(maxWidth, window_->width() - 32));
-    const int height = sizeHint().height();
-    const QPoint at((window_->width() - width) / 2, window_->height() - height - bottomMargin);
-    return QRect(window_->mapToGlobal(at), QSize(width, height));
+    const QRect area = areaInWindow();
+    const QSize size(barWidth(contentWidth(), area.width()), sizeHint().height());
+    const QPoint at(area.x() + (area.width() - size.width()) / 2, area.y() + area.height() - size.height() - bottomMargin);
+    return QRect(window_->window()->mapToGlobal(at), size);
 }
 
 void SnackBarHost::place() {
     if (!window_ || isHidden()) return;
-    const int width = qMin(maxWidth, window_->width() - 32);
-    setFixedWidth(qMax(120, width));
+    QWidget* own = window_->window();
+    const QRect area = areaInWindow();
+    setFixedWidth(barWidth(contentWidth(), area.width()));
     adjustSize();
     // Every field the member may be typing in stays clear, so a click into it reaches it; so
     // does the message the snack tells about.
@@ -194,18 +251,18 @@ void SnackBarHost::place() {
                             (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
         // A disabled field too: its hint says why it cannot be used.
-        if (typing && w->isVisible() && w->window() == window_->window())
-            keepClear << QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
+        if (typing && w->isVisible() && w->window() == own)
+            keepClear << QRect(w->mapTo(own, QPoint(0, 0)), w->size());
     }
     if (const QRect message = !messageId_.isEmpty() && locateMessage_ ? locateMessage_(messageId_) : QRect();
         message.isValid())
-        keepClear << QRect(window_->mapFromGlobal(message.topLeft()), message.size());
-    move(placement(window_->size(), size(), keepClear));
+        keepClear << QRect(own->mapFromGlobal(message.topLeft()), message.size());
+    move(placement(area, size(), keepClear));
 }
 
-QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keepClear) {
-    const int x = (area.width() - snack.width()) / 2;
-    int y = area.height() - snack.height() - bottomMargin;
+QPoint SnackBarHost::placement(const QRect& area, QSize snack, const QList<QRect>& keepClear) {
+    const int x = area.x() + (area.width() - snack.width()) / 2;
+    int y = area.y() + area.height() - snack.height() - bottomMargin;
     constexpr int gap = 12;
     // Up, above each field it would cover, until nothing is covered; the top edge if that
     // leaves no room.
@@ -217,19 +274,26 @@ QPoint SnackBarHost::placement(QSize area, QSize snack, const QList<QRect>& keep
         if (top == y) break;
         y = top;
     }
-    return QPoint(x, std::max(gap, y));
+    return QPoint(x, std::max(area.y() + gap, y));
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (window_ && watched == window_->window() && (type == QEvent::ChildAdded || type == QEvent::ChildPolished) &&
+        isShowing() && static_cast<QChildEvent*>(event)->child() != this) {
+        // A new overlay raises itself once made: the bar goes above it after that.
+        raise();
+        QTimer::singleShot(0, this, [this] {
+            if (isShowing()) raise();
+        });
+    }
     if (watched == window_) {
         if (type == QEvent::Resize || type == QEvent::LayoutRequest) place();
-        if (type == QEvent::ChildAdded && isShowing()) raise();
     } else if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
                watched->isWidgetType() && isShowing() && window_) {
         auto* widget = static_cast<QWidget*>(watched);
         // The bar's own moves are not a change under it.
-        if (!isAncestorOf(widget) && window_->isAncestorOf(widget)) placeSoon();
+        if (!isAncestorOf(widget) && widget != this && window_->isAncestorOf(widget)) placeSoon();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -12,9 +12,11 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
-// The window's one snack bar: an overlay at the bottom centre of the widget it is given,
-// following its size. A new message replaces the one shown; a persistent one stays until its
-// action is taken or it is closed, any other goes after its duration.
+// The window's one snack bar: an overlay at the bottom centre of the area of the widget it is
+// given (the whole widget unless told), as wide as its text. It stands on that widget's
+// window, above every overlay there, or on the window of the program now on top of it (a
+// dialog, the call window). A new message replaces the one shown; a persistent one stays until
+// its action is taken or it is closed, any other goes after its duration.
 class SnackBarHost : public QWidget {
     Q_OBJECT
 public:
@@ -37,9 +39,16 @@ public:
     using MessageLocator = std::function<QRect(const QString& messageId)>;
     void setMessageLocator(MessageLocator locate) { locateMessage_ = std::move(locate); }
 
+    // The part of the widget a message is about (the conversation column), in the widget's
+    // coordinates; an empty rect for the whole widget.
+    using AreaLocator = std::function<QRect()>;
+    void setAreaLocator(AreaLocator locate) { locateArea_ = std::move(locate); }
+
     // Bottom centre of `area`, moved up above any of `keepClear` (the fields, the message the
     // snack is about) it would cover.
-    static QPoint placement(QSize area, QSize snack, const QList<QRect>& keepClear);
+    static QPoint placement(const QRect& area, QSize snack, const QList<QRect>& keepClear);
+    // As wide as its content, within the area less its margins and the most it may take.
+    static int barWidth(int contentWidth, int areaWidth);
 
     static constexpr int bottomMargin = 24;
     static constexpr int maxWidth = 560;
@@ -61,9 +70,16 @@ private:
     void applyTexts();
     // Where on the screen the bar stands at the window's bottom.
     QRect barArea() const;
+    // The area the bar is centred in, in the coordinates of the window it stands on.
+    QRect areaInWindow() const;
+    // The width the bar's content takes on one line.
+    int contentWidth() const;
     void applyLook();
-    // The dialog of this window the member now sees above it, if any.
-    QWidget* dialogOnTop() const;
+    // Another window of the program the member now sees above this one (a dialog, the call
+    // window), if any.
+    QWidget* windowOnTop() const;
+    // On the window, above what was added there since.
+    void standOnWindow();
     // The bar goes first, so an action that shows a new message keeps it.
     void runAction(std::function<void()>& action);
 
@@ -76,6 +92,7 @@ private:
     std::function<void()> onAction_;
     std::function<void()> onSecondAction_;
     MessageLocator locateMessage_;
+    AreaLocator locateArea_;
     QString messageId_;
     // What the bar says, its actions left out.
     SnackBarRequest texts_;

@@ -40,6 +40,10 @@
 #include "features/messenger/presentation/shell/workspace_shell_props_builder.h"
 #include "features/messenger/presentation/shell/workspace_ui_host.h"
 
+#include <QUrl>
+#include <QFileInfo>
+#include <QDir>
+#include <QDesktopServices>
 #include <QApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -145,8 +149,15 @@ void MessengerWorkspacePage::createShell() {
     // Downloads belong to the application and outlive their viewers; their messages go to the
     // window's snack bar while this page shows.
     QPointer<SnackBarHost> snackBars = shell_->snackBars();
-    SharedItemDownloader::instance().setMessageSink(this, [snackBars](const QString& text) {
-        if (snackBars) snackBars->showMessage(SnackBarRequest{text});
+    SharedItemDownloader::instance().setMessageSink(this, [snackBars](const QString& text, const QString& savedPath) {
+        if (!snackBars) return;
+        SnackBarRequest request{text};
+        if (!savedPath.isEmpty()) {
+            request.detail = QDir::toNativeSeparators(savedPath);
+            const QUrl folder = QUrl::fromLocalFile(QFileInfo(savedPath).absolutePath());
+            request.action = SnackBarAction::fromTable(QStringLiteral("open_folder"), [folder] { QDesktopServices::openUrl(folder); });
+        }
+        snackBars->showMessage(request);
     });
 }
 

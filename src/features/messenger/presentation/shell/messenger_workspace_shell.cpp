@@ -44,6 +44,11 @@ MessengerWorkspaceShell::MessengerWorkspaceShell(QWidget* parent)
         const QRect shown = row >= 0 ? list->rowRect(row).intersected(list->viewport()->rect()) : QRect();
         return shown.isValid() ? QRect(list->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
     });
+    // A message is about what the member looks at: the column of the open page.
+    snackBars_->setAreaLocator([this] {
+        QWidget* area = snackArea_;
+        return area && area->isVisible() ? QRect(area->mapTo(this, QPoint(0, 0)), area->size()) : QRect();
+    });
     connect(contactInfo_, &ContactInfoPanel::closeRequested, this, [this] {
         if (dialog_ && contactInfo_->parentWidget() == dialog_) dialog_->close();
         else Q_EMIT contactInfoColumnClosed();
@@ -210,6 +215,7 @@ void MessengerWorkspaceShell::placeColumns(QWidget* focused) {
         if (right) place(dividers_[1], 1);
     }
     if (right) place(right, qMax(0, total - x - infoWidth));
+    snackArea_ = right ? right : middle;
     if (columnInfo) {
         place(dividers_[2], 1);
         place(contactInfo_, layout_.informationWidth);

@@ -97,6 +97,8 @@ private:
     ContactInfoPanel* contactInfo_;
     PanelDivider* dividers_[3];
     SnackBarHost* snackBars_;
+    // The column the snack bar is centred over.
+    QPointer<QWidget> snackArea_;
     QWidget* columns_;
     QPointer<QDialog> dialog_;
 };

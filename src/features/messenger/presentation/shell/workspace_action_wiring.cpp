@@ -45,9 +45,13 @@ WorkspaceActionWiring::WorkspaceActionWiring(WorkspaceState* state, MessengerWor
         QWidget* window = page->window();
         const WorkspaceFields& f = state_->fields();
         const bool own = !message.userId().isEmpty() && message.userId() == state_->viewerUserId();
+        const QRect messageOnScreen = page->messageList()->bubbleOnScreen(message.id());
         MessageMenuProps props{
             .isDark = isDark_,
             .anchorRect = QRect(window->mapFromGlobal(anchor.topLeft()), anchor.size()),
+            .messageRect = messageOnScreen.isValid()
+                               ? QRect(window->mapFromGlobal(messageOnScreen.topLeft()), messageOnScreen.size())
+                               : QRect(),
             .bounds = QRect(page->mapTo(window, QPoint(0, 0)), page->size()),
             .currentReactionKey = message.iReaction().value_or(QString()),
             .reactionTypes = f.reactionTypes,

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     QObject sinkContext;
     QStringList messages;
+    QStringList savedPaths;
     QStringList offered;
 };
 
@@ -72,8 +73,12 @@ void TestSharedItemDownloader::init() {
     folder = std::make_unique<QTemporaryDir>();
     downloader = std::make_unique<SharedItemDownloader>();
     downloader->setDownloadDirectory(folder->path());
-    downloader->setMessageSink(&sinkContext, [this](const QString& text) { messages << text; });
+    downloader->setMessageSink(&sinkContext, [this](const QString& text, const QString& path) {
+        messages << text;
+        savedPaths << path;
+    });
     messages.clear();
+    savedPaths.clear();
     offered.clear();
 }
 
@@ -143,7 +148,9 @@ void TestSharedItemDownloader::successReplacesTheFile() {
     QCOMPARE(*outcome.value, SharedItemDownloader::Outcome::saved);
     QCOMPARE(contentOf(target), QByteArray("new,data\n"));
     QCOMPARE(messages.first(), QStringLiteral("Downloading plan.csv..."));
-    QCOMPARE(messages.last(), QStringLiteral("Downloaded to ") + target);
+    QCOMPARE(messages.last(), QStringLiteral("Downloaded to chosen.csv"));
+    QCOMPARE(savedPaths.last(), target);
+    QCOMPARE(savedPaths.first(), QString());
     // A plain GET: none of the API's headers and no session token.
     const auto& requests = server->server().requests();
     QCOMPARE(requests.size(), size_t(1));

@@ -26,6 +26,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -109,6 +112,8 @@ private Q_SLOTS:
     void listAreaStates();
     void storiesNeedFiltersAndHeight();
     void storyStripTiles();
+    void storyStripStaysAtItsStart_data();
+    void storyStripStaysAtItsStart();
     void searchSubmitsOnlyOnEnter();
     void chipsRowsAndRefreshReport();
     void shortListAsksForMoreAfterTheFrame();
@@ -557,6 +562,53 @@ void TestConversationList::storiesNeedFiltersAndHeight() {
     tall.set([](ConversationListPanelProps& p) { p.filters.clear(); });
     QVERIFY(!tall.panel.isStoriesSectionShown());
     QVERIFY(!tall.panel.isFilterBarShown());
+}
+
+void TestConversationList::storyStripStaysAtItsStart_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// Filling and reloading, the strip shows its add-story tile in full at its start edge, until
+// the member moves it; then it stays where the member left it.
+void TestConversationList::storyStripStaysAtItsStart() {
+    QFETCH(Qt::LayoutDirection, direction);
+    PanelRig rig;
+    rig.panel.setLayoutDirection(direction);
+    const auto groups = [](int count) {
+        QList<StoryGroup> out;
+        for (int i = 0; i < count; ++i) out.append(group(QString::number(10 + i), "Friend", false));
+        return out;
+    };
+    rig.set([&](ConversationListPanelProps& p) {
+        p.filters = {"All"};
+        p.viewerUserId = QStringLiteral("1");
+        p.stories = groups(6);
+    });
+    StoryStrip* strip = rig.panel.storyStrip();
+    auto* area = strip->findChild<QScrollArea*>();
+    QScrollBar* bar = area->horizontalScrollBar();
+    const auto addStoryInFull = [&] {
+        QWidget* add = strip->tiles().first();
+        return area->viewport()->rect().contains(QRect(add->mapTo(area->viewport(), QPoint(0, 0)), add->size()));
+    };
+    QTRY_VERIFY(bar->maximum() > 0);
+    // Moved by something else than the member (a focus while the strip was narrow, say).
+    bar->setValue(bar->maximum());
+    rig.set([&](ConversationListPanelProps& p) { p.stories = groups(8); });
+    QTRY_VERIFY(addStoryInFull());
+    bar->setValue(bar->maximum());
+    rig.set([&](ConversationListPanelProps& p) { p.stories = groups(9); });
+    QTRY_VERIFY(addStoryInFull());
+    QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    const int kept = bar->value();
+    QVERIFY(kept > 0);
+    rig.set([&](ConversationListPanelProps& p) { p.stories = groups(10); });
+    QCOMPARE(bar->value(), kept);
+    QVERIFY(strip->wasScrolledByMember());
 }
 
 void TestConversationList::storyStripTiles() {

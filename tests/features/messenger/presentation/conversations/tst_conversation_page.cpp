@@ -28,6 +28,7 @@
 #include "support/memory_preferences_store.h"
 #include "translations/app_translations.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -253,6 +254,7 @@ private Q_SLOTS:
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
+    void sevenReactionsShareOneRowOfTheMenu();
     void ownRowInkFollowsAPaletteChange();
     void ownBubbleHasOneInk_data();
     void ownBubbleHasOneInk();
@@ -776,6 +778,31 @@ void ConversationPageTest::reactionChipSizesItsBadgesAsTheMenuDoes() {
     QCOMPARE(three.height(), one.height());
     // Same count text, so only the badge cluster makes the difference.
     QCOMPARE(three.width() - one.width(), qreal(MessageMenuRules::clusterWidth(3) - MessageMenuRules::clusterWidth(1)));
+}
+
+void ConversationPageTest::sevenReactionsShareOneRowOfTheMenu() {
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageMenuProps menu;
+    menu.anchorRect = QRect(600, 500, 4, 4);
+    for (const char* key : {"like", "love", "haha", "wow", "sad", "angry", "yay"}) {
+        ChatReactionType::Fields reaction;
+        reaction.key = QString::fromLatin1(key);
+        reaction.title = reaction.key;
+        reaction.enabled = true;
+        menu.reactionTypes.append(ChatReactionType(reaction));
+    }
+    auto* overlay = new MessageMenuOverlay(menu, &window);
+    QList<int> rows;
+    for (QAbstractButton* option : overlay->card()->findChildren<QAbstractButton*>())
+        if (option->isCheckable()) {
+            QVERIFY(QRect(QPoint(0, 0), overlay->card()->size()).contains(QRect(option->mapTo(overlay->card(), QPoint(0, 0)), option->size())));
+            if (!rows.contains(option->y())) rows.append(option->y());
+        }
+    QCOMPARE(rows.size(), 1);
+    overlay->choose(std::nullopt);
 }
 
 namespace {

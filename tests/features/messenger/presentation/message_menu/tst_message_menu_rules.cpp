@@ -68,6 +68,75 @@ private slots:
         QTest::newRow("kept off the list column") << QRect(410, 500, 4, 4) << QPoint(412, 312);
         QTest::newRow("kept off the contact panel") << QRect(990, 500, 4, 4) << QPoint(628, 312);
     }
+    // The card beside its message: above, below, else beside it, else around the anchor.
+    // The column runs from x 400 to 1400 and y 60 to 840 unless a row says otherwise; the
+    // card is 404 by 110 (seven reactions in a row).
+    void placementClearOfTheMessage_data()
+    {
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QRect>("message");
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<bool>("clear");
+        const QRect column(400, 60, 1000, 780);
+        const auto ltr = Qt::LeftToRight;
+        const auto rtl = Qt::RightToLeft;
+        QTest::newRow("short message: above it") << column << QRect(900, 400, 400, 60) << QRect(1100, 420, 4, 4)
+                                                 << ltr << QPoint(900, 280) << true;
+        QTest::newRow("near the top: below it") << column << QRect(900, 80, 400, 60) << QRect(1100, 100, 4, 4) << ltr
+                                                << QPoint(900, 150) << true;
+        QTest::newRow("tall own message: beside it on the left")
+            << column << QRect(900, 70, 480, 760) << QRect(1100, 400, 4, 4) << ltr << QPoint(486, 347) << true;
+        QTest::newRow("right to left, tall message on the start side: beside it on the right")
+            << column << QRect(420, 70, 480, 760) << QRect(600, 400, 4, 4) << rtl << QPoint(910, 347) << true;
+        QTest::newRow("room on both sides, left to right: the right")
+            << QRect(0, 0, 1440, 900) << QRect(500, 20, 400, 870) << QRect(700, 450, 4, 4) << ltr << QPoint(910, 397)
+            << true;
+        QTest::newRow("room on both sides, right to left: the left")
+            << QRect(0, 0, 1440, 900) << QRect(500, 20, 400, 870) << QRect(700, 450, 4, 4) << rtl << QPoint(86, 397)
+            << true;
+        QTest::newRow("small window, no room anywhere: around the anchor")
+            << QRect(0, 0, 500, 400) << QRect(20, 10, 460, 380) << QRect(250, 200, 4, 4) << ltr << QPoint(50, 80)
+            << false;
+        QTest::newRow("the part scrolled out of sight may be covered")
+            << column << QRect(900, -500, 400, 640) << QRect(1100, 100, 4, 4) << ltr << QPoint(900, 150) << true;
+        QTest::newRow("the chip under the message stays clear too")
+            << column << QRect(900, 400, 400, 60) << QRect(1200, 462, 60, 24) << ltr << QPoint(984, 280) << true;
+        QTest::newRow("no message known: as before") << column << QRect() << QRect(1100, 420, 4, 4) << ltr
+                                                     << QPoint(900, 300) << true;
+    }
+    void placementClearOfTheMessage()
+    {
+        QFETCH(QRect, bounds);
+        QFETCH(QRect, message);
+        QFETCH(QRect, anchor);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, clear);
+        const QSize card(404, 110);
+        const QPoint at = MessageMenuRules::placeClearOf(anchor, message, card, bounds, direction);
+        QTEST(at, "topLeft");
+        if (clear) {
+            QVERIFY(!QRect(at, card).intersects(message.united(anchor).intersected(bounds)));
+            QVERIFY(bounds.contains(QRect(at, card)));
+        }
+    }
+
+    void cardWidth_data()
+    {
+        QTest::addColumn<int>("reactions");
+        QTest::addColumn<int>("width");
+        QTest::newRow("none") << 0 << 360;
+        QTest::newRow("six") << 6 << 360;
+        QTest::newRow("seven in one row") << 7 << 20 + 7 * 48 + 6 * 8;
+        QTest::newRow("nine: seven a row") << 9 << 20 + 7 * 48 + 6 * 8;
+    }
+    void cardWidth()
+    {
+        QFETCH(int, reactions);
+        QTEST(MessageMenuRules::cardWidthFor(reactions), "width");
+    }
+
     void placementWithinTheColumn()
     {
         QFETCH(QRect, anchor);

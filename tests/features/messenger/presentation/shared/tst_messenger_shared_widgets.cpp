@@ -81,6 +81,11 @@ private Q_SLOTS:
     void snackBarFollowsTheLanguage();
     void snackBarIsSpoken();
     void snackBarKeepsADisabledFieldClear();
+    void snackBarShowsOnTheWindowOnTop();
+    void snackBarStandsAboveTheWindowsOverlays();
+    void snackBarSitsOverItsAreaSizedToItsText();
+    void snackBarWidth_data();
+    void snackBarWidth();
     void confirmationAnswers();
     void dropdownsLookLikeTheirFields_data();
     void dropdownsLookLikeTheirFields();
@@ -636,29 +641,38 @@ void TestMessengerSharedWidgets::snackBarShowsOnADialogOverItsPlace() {
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear_data() {
+    QTest::addColumn<QRect>("area");
     QTest::addColumn<QList<QRect>>("fields");
     QTest::addColumn<QPoint>("at");
-    const QSize area(1000, 800);
+    const QRect area(0, 0, 1000, 800);
     const QSize snack(400, 50);
     const int x = (area.width() - snack.width()) / 2;
     const int bottom = area.height() - snack.height() - SnackBarHost::bottomMargin;
-    QTest::newRow("nothing to keep clear") << QList<QRect>{} << QPoint(x, bottom);
-    QTest::newRow("a field beside it") << QList<QRect>{QRect(0, 700, 200, 40)} << QPoint(x, bottom);
-    QTest::newRow("the composer under it") << QList<QRect>{QRect(250, 730, 500, 40)} << QPoint(x, 730 - 12 - 50);
-    QTest::newRow("two fields stacked") << QList<QRect>{QRect(250, 730, 500, 40), QRect(300, 650, 300, 30)}
+    QTest::newRow("nothing to keep clear") << area << QList<QRect>{} << QPoint(x, bottom);
+    QTest::newRow("a field beside it") << area << QList<QRect>{QRect(0, 700, 200, 40)} << QPoint(x, bottom);
+    QTest::newRow("the composer under it") << area << QList<QRect>{QRect(250, 730, 500, 40)} << QPoint(x, 730 - 12 - 50);
+    QTest::newRow("two fields stacked") << area << QList<QRect>{QRect(250, 730, 500, 40), QRect(300, 650, 300, 30)}
                                         << QPoint(x, 650 - 12 - 50);
-    QTest::newRow("no room left: the top") << QList<QRect>{QRect(0, 40, 1000, 760)} << QPoint(x, 12);
+    QTest::newRow("no room left: the top") << area << QList<QRect>{QRect(0, 40, 1000, 760)} << QPoint(x, 12);
     // The message the snack tells about counts as one more thing to keep clear.
     QTest::newRow("the message just above the composer")
-        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 640, 900, 80)} << QPoint(x, 640 - 12 - 50);
+        << area << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 640, 900, 80)} << QPoint(x, 640 - 12 - 50);
     QTest::newRow("the message high up: the bar stays low")
-        << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 100, 900, 80)} << QPoint(x, 730 - 12 - 50);
-    QTest::newRow("a message in another column") << QList<QRect>{QRect(750, 600, 240, 150)} << QPoint(x, bottom);
+        << area << QList<QRect>{QRect(250, 730, 500, 40), QRect(20, 100, 900, 80)} << QPoint(x, 730 - 12 - 50);
+    QTest::newRow("a message in another column") << area << QList<QRect>{QRect(750, 600, 240, 150)} << QPoint(x, bottom);
+    // Over the conversation column, right of the list, not the window's middle.
+    const QRect column(360, 60, 640, 740);
+    QTest::newRow("the conversation column") << column << QList<QRect>{} << QPoint(360 + (640 - 400) / 2, bottom);
+    QTest::newRow("the column's composer") << column << QList<QRect>{QRect(380, 730, 600, 40)}
+                                           << QPoint(360 + (640 - 400) / 2, 730 - 12 - 50);
+    QTest::newRow("no room in the column: its top") << column << QList<QRect>{QRect(360, 70, 640, 730)}
+                                                    << QPoint(360 + (640 - 400) / 2, 60 + 12);
 }
 
 void TestMessengerSharedWidgets::snackBarKeepsFieldsClear() {
+    QFETCH(QRect, area);
     QFETCH(QList<QRect>, fields);
-    const QPoint at = SnackBarHost::placement(QSize(1000, 800), QSize(400, 50), fields);
+    const QPoint at = SnackBarHost::placement(area, QSize(400, 50), fields);
     QTEST(at, "at");
 }
 
@@ -877,6 +891,89 @@ void TestMessengerSharedWidgets::snackBarKeepsADisabledFieldClear() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     host.showMessage({QStringLiteral("User blocked successfully")});
     QTRY_VERIFY(!QRect(composer->mapTo(&window, QPoint(0, 0)), composer->size()).intersects(host.geometry()));
+}
+
+// A window of the program above the bar's own (a story viewer, which blocks nothing and dims
+// the window with a shade of its own) gets the bar on itself.
+void TestMessengerSharedWidgets::snackBarShowsOnTheWindowOnTop() {
+    QWidget window;
+    window.setGeometry(100, 100, 800, 600);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog viewer(&window, Qt::FramelessWindowHint);
+    viewer.setGeometry(window.geometry().adjusted(40, 20, -40, -20));
+    viewer.show();
+    viewer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QTRY_COMPARE(QApplication::activeWindow(), &viewer);
+    QVERIFY(!QApplication::activeModalWidget());
+    host.showMessage({QStringLiteral("Reply sent.")});
+    auto* shown = viewer.findChild<SnackBarHost*>();
+    QVERIFY(shown && shown->isShowing());
+    QCOMPARE(shown->message(), QStringLiteral("Reply sent."));
+    QVERIFY(!host.isShowing());
+}
+
+// Made for a widget inside the window, the bar stands on the window itself, above a shade or
+// a menu drawn over the whole window, whether it came before the bar or after.
+void TestMessengerSharedWidgets::snackBarStandsAboveTheWindowsOverlays() {
+    QWidget window;
+    window.resize(800, 600);
+    auto* page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    SnackBarHost host(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shade = [&window] {
+        auto* cover = new QWidget(&window);
+        cover->setGeometry(window.rect());
+        cover->raise();
+        cover->show();
+        return cover;
+    };
+    const auto onTop = [&] {
+        QWidget* at = window.childAt(host.geometry().center());
+        return at == &host || host.isAncestorOf(at);
+    };
+    shade();
+    host.showMessage({QStringLiteral("User blocked successfully")});
+    QCOMPARE(host.parentWidget(), &window);
+    QVERIFY(onTop());
+    shade();
+    QTRY_VERIFY(onTop());
+}
+
+void TestMessengerSharedWidgets::snackBarSitsOverItsAreaSizedToItsText() {
+    QWidget window;
+    window.resize(1200, 700);
+    SnackBarHost host(&window);
+    const QRect column(400, 0, 800, 700);
+    host.setAreaLocator([column] { return column; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    host.showMessage({QStringLiteral("Message copied")});
+    QCOMPARE(host.geometry().center().x(), column.center().x());
+    QVERIFY2(host.width() < 320, qPrintable(QString::number(host.width())));
+    QVERIFY(host.width() >= host.sizeHint().width() || host.height() <= 60);
+    host.showMessage({QString(300, QLatin1Char('w'))});
+    QCOMPARE(host.width(), SnackBarHost::maxWidth);
+}
+
+void TestMessengerSharedWidgets::snackBarWidth_data() {
+    QTest::addColumn<int>("content");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<int>("width");
+    QTest::newRow("a short text") << 200 << 1000 << 200;
+    QTest::newRow("a few letters: the least") << 50 << 1000 << 120;
+    QTest::newRow("a long text: the most") << 900 << 1000 << SnackBarHost::maxWidth;
+    QTest::newRow("a narrow area, less its margins") << 500 << 400 << 368;
+}
+
+void TestMessengerSharedWidgets::snackBarWidth() {
+    QFETCH(int, content);
+    QFETCH(int, area);
+    QTEST(SnackBarHost::barWidth(content, area), "width");
 }
 
 QTEST_MAIN(TestMessengerSharedWidgets)

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +27,17 @@ Dialog* openDialog()
             return dialog;
     }
     return nullptr;
+}
+
+// The composer opened from the strip of a settled workspace page.
+StoryComposerDialog* openComposer(MessengerWorkspacePage* page)
+{
+    if (!WorkspaceRig::settle(*page->state()))
+        return nullptr;
+    Q_EMIT page->shell()->conversationList()->addStoryRequested();
+    if (!QTest::qWaitFor([] { return openDialog<StoryComposerDialog>() != nullptr; }))
+        return nullptr;
+    return openDialog<StoryComposerDialog>();
 }
 
 }  // namespace
@@ -76,12 +89,9 @@ private Q_SLOTS:
     void composerOutlastsADialogOverIt()
     {
         WorkspacePageRig rig({.size = QSize(1280, 800)});
-        QWidget& window = rig.window;
         MessengerWorkspacePage* page = rig.page;
-        QVERIFY(WorkspaceRig::settle(*page->state()));
-        Q_EMIT page->shell()->conversationList()->addStoryRequested();
-        QTRY_VERIFY(openDialog<StoryComposerDialog>());
-        StoryComposerDialog* composer = openDialog<StoryComposerDialog>();
+        StoryComposerDialog* composer = openComposer(page);
+        QVERIFY(composer);
         composer->captionField()->setPlainText(QStringLiteral("Half a caption"));
 
         page->state()->services().uiHost->confirm({QStringLiteral("Delete?"), QStringLiteral("Sure?"), QStringLiteral("Delete")});
@@ -90,6 +100,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!openDialog<MessengerConfirmDialog>());
         QCOMPARE(openDialog<StoryComposerDialog>(), composer);
         QCOMPARE(composer->captionField()->toPlainText(), QStringLiteral("Half a caption"));
+    }
+
+    // Published, the composer goes and its shade with it: nothing dims the window afterwards.
+    void publishingTakesTheShadeAway()
+    {
+        WorkspacePageRig rig({.size = QSize(1280, 800)});
+        QWidget& window = rig.window;
+        MessengerWorkspacePage* page = rig.page;
+        StoryComposerDialog* composer = openComposer(page);
+        QVERIFY(composer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("meadow.png"));
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(path));
+        composer->setFilePicker([path](QWidget*, StoryComposerMediaType) -> QCoro::Task<QString> { co_return path; });
+        composer->pickMedia(StoryComposerMediaType::image);
+        QTRY_VERIFY(composer->selection().has_value());
+        QTest::mouseClick(composer->publishButton(), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog<StoryComposerDialog>());
+        QVERIFY(WorkspaceRig::settle(*page->state()));
+        const auto dimmed = [&window] {
+            for (ModalScrim* shade : window.findChildren<ModalScrim*>())
+                if (shade->isVisible()) return true;
+            return false;
+        };
+        QTRY_VERIFY(!dimmed());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 };
 

@@ -39,6 +39,9 @@ struct SnackBarRequest {
     // language changes; empty for a text of its own.
     QString messageKey{};
     TranslationParams messageParams{};
+    // What a screen reader may read beyond the message (the whole path of a saved file);
+    // empty for nothing more.
+    QString detail{};
 
     static SnackBarRequest fromTable(const QString& key, TranslationParams params = {})
     {
