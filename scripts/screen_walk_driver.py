@@ -194,13 +194,34 @@ class Walk:
         self.shots = []
         self.focus_node = None
         self.screen = "start"
+        self.popups = []
         pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
+        # Qt leaves popup windows (menus) out of the application's children; their events still name them.
+        pyatspi.Registry.registerEventListener(self.on_window, "window:activate", "window:create",
+                                               "object:state-changed:showing", "object:state-changed:visible")
 
     # --- events ---
     def on_focus(self, event):
         try:
             if event.detail1 == 1 and event.source is not None and event.source.get_process_id() == self.args.client_pid:
                 self.focus_node = event.source
+        except Exception:
+            pass
+
+    def on_window(self, event):
+        try:
+            node = event.source
+            if node is None or node.get_process_id() != self.args.client_pid:
+                return
+            top = node
+            for _ in range(60):
+                parent = top.parent
+                if parent is None or role(parent) == pyatspi.ROLE_APPLICATION:
+                    break
+                top = parent
+            if role(top) in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_WINDOW) or top.parent is None:
+                if all(top != p for p in self.popups):
+                    self.popups.append(top)
         except Exception:
             pass
 
@@ -214,7 +235,8 @@ class Walk:
     def roots(self):
         if self.app is None:
             self.app = application(self.args.client_pid)
-        return [self.app] if self.app is not None else []
+        self.popups = [p for p in self.popups if showing(p)]
+        return ([self.app] if self.app is not None else []) + self.popups
 
     def find_all(self, spec, scope=None):
         out = []
@@ -231,11 +253,19 @@ class Walk:
         found = self.find_all(spec, scope)
         return found[0] if found else None
 
-    def wait(self, what, timeout=25, label=""):
+    def wait(self, what, timeout=15, label=""):
         """Polls until `what()` gives something true; None on time out."""
         end = time.time() + timeout
+        first = True
         while True:
             self.pump()
+            if not first and self.app is not None:
+                # New top-level windows (popups, menus) are not always announced to the cache.
+                try:
+                    self.app.clear_cache()
+                except Exception:
+                    pass
+            first = False
             try:
                 got = what()
             except Exception:
@@ -249,22 +279,37 @@ class Walk:
                 raise SystemExit("the client is gone")
             time.sleep(0.25)
 
-    def wait_for(self, spec, timeout=25, scope=None):
+    def wait_for(self, spec, timeout=15, scope=None):
         return self.wait(lambda: self.find(spec, scope), timeout, spec.label)
 
     def wait_gone(self, spec, timeout=15):
         return self.wait(lambda: self.find(spec) is None, timeout, "gone: " + spec.label)
 
+    def deepest_focused(self, node):
+        # A list keeps its own focused state while one of its rows has the keyboard.
+        for _ in range(4):
+            if role(node) not in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE):
+                return node
+            try:
+                kids = [node.getChildAtIndex(i) for i in range(min(node.childCount, 300))]
+            except Exception:
+                return node
+            inner = [k for k in kids if k is not None and has(k, pyatspi.STATE_FOCUSED)]
+            if not inner:
+                return node
+            node = inner[0]
+        return node
+
     def focused(self):
         self.pump()
         node = self.focus_node
         if node is not None and has(node, pyatspi.STATE_FOCUSED):
-            return node
+            return self.deepest_focused(node)
         for root in self.roots():
             for n in walk(root):
                 if has(n, pyatspi.STATE_FOCUSED) and role(n) not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW):
                     self.focus_node = n
-                    return n
+                    return self.deepest_focused(n)
         return node if node is not None and has(node, pyatspi.STATE_FOCUSED) else None
 
     def describe(self, node):
@@ -324,6 +369,8 @@ class Walk:
         now = self.focused()
         if now is not None and spec.matches(now):
             return now
+        if keys and keys[0] in ("Left", "Right") and (now is None or role(now) != pyatspi.ROLE_PAGE_TAB):
+            self.tab_to(Spec((pyatspi.ROLE_PAGE_TAB,), label="a tab"), limit=limit, back=True)
         seen = []
         step = keys or (["shift+Tab"] if back else ["Tab"])
         for _ in range(limit):
@@ -344,12 +391,20 @@ class Walk:
     def press(self, spec, expect=None, timeout=20, limit=45, keys=None, scope=None):
         """Presses the control `spec` describes; waits for `expect` (a Spec or a callable) when given."""
         if self.mode == "tree":
-            node = self.wait_for(spec, timeout=timeout, scope=scope)
-            if node is None:
-                raise Unreachable("no showing %s in the tree" % spec.label)
-            self.check_english(node)
-            self.do_action(node)
-            self.log("pressed", self.describe(node))
+            for attempt in range(3):
+                node = self.wait_for(spec, timeout=timeout, scope=scope)
+                if node is None:
+                    raise Unreachable("no showing %s in the tree" % spec.label)
+                self.check_english(node)
+                try:
+                    self.log("pressing", self.describe(node))
+                    self.do_action(node)
+                    break
+                except GLib.Error as e:
+                    # The list was rebuilt under the walk: the object is found again.
+                    self.log("stale object, again:", e)
+                    self.app.clear_cache()
+                    time.sleep(0.5)
             return self.expect(expect, timeout, spec.label)
         node = self.tab_to(spec, limit=limit, keys=keys)
         self.check_english(node)
@@ -544,6 +599,20 @@ def F(w, key):
     return Spec(TEXT_ROLES, names, label=names[0])
 
 
+def under(node, names, levels=5):
+    p = node
+    for _ in range(levels):
+        try:
+            p = p.parent
+        except Exception:
+            return False
+        if p is None:
+            return False
+        if name(p) in names and role(p) not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM):
+            return True
+    return False
+
+
 def any_of(*specs):
     return Spec(where=lambda n: any(s.matches(n) for s in specs), label=" or ".join(s.label for s in specs))
 
@@ -593,7 +662,7 @@ def s_sign_in(w):
 def s_sign_up(w):
     w.press(B(w, "sign_up"), expect=F(w, "username"))
     w.shot("sign-up-account")
-    w.fill(F(w, "username"), "walker%d" % int(time.time()) % 100000)
+    w.fill(F(w, "username"), "walker%d" % (int(time.time()) % 100000))
     w.fill(F(w, "email"), "walker%d@velmor.test" % (int(time.time()) % 100000))
     w.press(B(w, "continue_action"), expect=F(w, "first_name"))
     w.shot("sign-up-profile")
@@ -618,8 +687,10 @@ def s_sign_up(w):
 
 
 def open_row(w, contains, list_key="chats"):
-    row = Spec((pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_PUSH_BUTTON), contains=[contains],
-               label="row " + contains)
+    if w.find(B(w, "back_to_chats")):
+        w.press(B(w, "back_to_chats"), expect=Spec(names=w.t.both(list_key), roles=(pyatspi.ROLE_LIST,)))
+    row = Spec((pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL), contains=[contains] if contains else None,
+               where=lambda n: name(n.parent) in w.t.both(list_key), label="row %s" % (contains or "first"))
     if w.mode == "tree":
         node = w.wait_for(row)
         if node is None:
@@ -637,16 +708,17 @@ def open_row(w, contains, list_key="chats"):
         w.log("pressed", w.describe(node))
         return node
     lst = Spec((pyatspi.ROLE_LIST, pyatspi.ROLE_TREE, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST_ITEM),
-               where=lambda n: role(n) == pyatspi.ROLE_LIST_ITEM or name(n) in w.t.both(list_key),
+               where=lambda n: (role(n) == pyatspi.ROLE_LIST_ITEM and name(n.parent) in w.t.both(list_key)) or
+               (role(n) == pyatspi.ROLE_LIST and name(n) in w.t.both(list_key)),
                label="the %s list" % list_key)
     w.tab_to(lst)
     for _ in range(40):
         f = w.focused()
-        if f is not None and contains in name(f):
+        if f is not None and role(f) == pyatspi.ROLE_LIST_ITEM and (contains or "") in name(f):
             w.key("Return")
             return f
         w.key("Down")
-    raise Unreachable("Down never reached row %s" % contains)
+    raise Unreachable("Down never reached row %s" % (contains or "first"))
 
 
 def s_conversation(w):
@@ -660,8 +732,11 @@ def s_conversation(w):
 
 def s_search(w):
     w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "Ken")
-    w.wait(lambda: w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Kenji"])) and
-           not w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Lena"])), 10, "filtered list")
+    if not w.wait(lambda: w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Kenji"])) and
+                  not w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Lena"],
+                                  where=lambda n: name(n.parent) in w.t.both("chats"))), 12, "filtered list"):
+        w.log.finding("NOT-FILTERED", "conversation-list-searched", "12 s after 'Ken' in the search the list still "
+                      "shows every conversation")
     w.shot("conversation-list-searched")
     w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "")
     if w.mode == "keys":
@@ -674,6 +749,9 @@ def s_contact_panel(w):
 
 
 def s_report(w):
+    more = Spec(BUTTON_ROLES, w.t.both("more"), where=lambda n: under(n, w.t.both("contact_info"), 8), label="More")
+    w.press(more, expect=B(w, "report", contains=True))
+    w.shot("contact-more-menu")
     w.press(B(w, "report", contains=True), expect=Spec((pyatspi.ROLE_DIALOG, pyatspi.ROLE_COMBO_BOX,),
                                                          where=lambda n: True, label="report dialog"))
     w.shot("report-dialog")
@@ -692,14 +770,22 @@ def close_contact_panel(w):
 def s_emoji(w):
     w.press(B(w, "emoji"), expect=Spec(contains=w.t.both("emoji_stickers_gifs") + w.t.both("search_emoji")))
     w.shot("emoji-picker")
-    w.press(B(w, "stickers", roles=BUTTON_ROLES), expect=Spec(names=w.t.both("stickers") + w.t.both("sticker_packs"),
+    w.press(B(w, "stickers", roles=BUTTON_ROLES), keys=tab_keys(w), expect=Spec(names=w.t.both("stickers") + w.t.both("sticker_packs"),
                                                                 where=lambda n: role(n) != pyatspi.ROLE_PAGE_TAB))
     w.shot("sticker-tab")
-    w.press(Spec(BUTTON_ROLES, contains=w.t.both("gifs") + w.t.both("gif"), label="GIF tab"),
+    w.press(Spec(BUTTON_ROLES, contains=w.t.both("gifs") + w.t.both("gif"), label="GIF tab"), keys=tab_keys(w),
             expect=Spec(contains=w.t.both("choose_gif") + w.t.both("send_gif")))
     w.shot("gif-tab")
-    w.escape()
+    if w.mode == "tree":
+        w.press(B(w, "emoji"))
+    else:
+        w.escape()
     w.wait_gone(Spec(contains=w.t.both("emoji_stickers_gifs")), 8)
+
+
+def tab_keys(w):
+    # Within a tab bar the arrows move; after Tab leaves it the arrows would move other things.
+    return ["Left"] if w.t.lang == "ar" else ["Right"]
 
 
 def message_row(w, text):
@@ -719,8 +805,8 @@ def open_menu(w, text):
         if not w.wait_for(menu, 10):
             raise Unreachable("the message's menu action opened no menu")
         return
-    lst = Spec(where=lambda n: role(n) == pyatspi.ROLE_LIST_ITEM and "Messages" in name(n.parent) or
-               name(n) in w.t.both("messages"), label="the message list")
+    lst = Spec(where=lambda n: (role(n) == pyatspi.ROLE_LIST_ITEM and name(n.parent) in w.t.both("messages")) or
+               (role(n) == pyatspi.ROLE_LIST and name(n) in w.t.both("messages")), label="the message list")
     w.tab_to(lst)
     w.key("End")
     for _ in range(40):
@@ -751,7 +837,10 @@ def s_message_menu(w):
     open_menu(w, own_text(w))
     w.press(B(w, "edit"), expect=lambda: own_text(w) in (text_of(w.find(composer(w))) or ""))
     w.shot("edit-mode")
-    w.escape()
+    if w.mode == "tree":
+        w.press(Spec(BUTTON_ROLES, w.t.both("cancel_editing") + ["Cancel editing"], label="Cancel editing"))
+    else:
+        w.escape()
     w.wait(lambda: own_text(w) not in (text_of(w.find(composer(w))) or ""), 8, "edit left")
 
 
@@ -760,17 +849,25 @@ def s_photo(w):
     viewer = Spec(names=["Image viewer"] + w.t.both("photo"), where=lambda n: role(n) != pyatspi.ROLE_LIST_ITEM,
                   label="image viewer")
     if w.mode == "tree":
-        node = w.wait_for(row)
-        if node is None:
-            raise Unreachable("no message with a photo action")
-        w.do_named_action(node, "Open photo")
+        for attempt in range(3):
+            node = w.wait_for(row)
+            if node is None:
+                raise Unreachable("no message with a photo action")
+            try:
+                w.do_named_action(node, "Open photo")
+                break
+            except GLib.Error as e:
+                w.log("stale object, again:", e)
+                w.app.clear_cache()
+                time.sleep(0.5)
         if not w.wait_for(viewer, 10):
             raise Unreachable("Open photo showed no viewer")
     else:
         lst = Spec(where=lambda n: role(n) == pyatspi.ROLE_LIST_ITEM and "Open photo" in actions_of(n),
                    label="a photo message")
-        w.tab_to(Spec(where=lambda n: role(n) == pyatspi.ROLE_LIST_ITEM and name(n.parent) in w.t.both("messages"),
-                      label="the message list"))
+        w.tab_to(Spec(where=lambda n: (role(n) == pyatspi.ROLE_LIST_ITEM and name(n.parent) in w.t.both("messages"))
+                      or (role(n) == pyatspi.ROLE_LIST and name(n) in w.t.both("messages")), label="the message list"))
+        w.key("End")
         for _ in range(30):
             f = w.focused()
             if f is not None and lst.matches(f):
@@ -793,7 +890,7 @@ def s_stories(w):
     stories = Spec(names=w.t.both("stories"), label="story strip")
     if not w.find(stories):
         raise Unreachable("no story strip")
-    strip = w.find(stories)
+    strip = w.find(Spec(names=w.t.both("stories"), where=lambda n: role(n) not in (pyatspi.ROLE_LABEL,)))
     tiles = [n for n in walk(strip) if role(n) in BUTTON_ROLES and n is not strip]
     w.log("story tiles:", [w.describe(n) for n in tiles])
     others = [n for n in tiles if name(n) not in w.t.both("add_story") + w.t.both("my_story")]
@@ -812,14 +909,16 @@ def s_stories(w):
 
 
 def sidebar(w, key):
-    w.press(B(w, key, contains=True, roles=(pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PAGE_TAB,
-                                            pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_RADIO_BUTTON)))
+    names = w.t.both(key)
+    w.press(Spec((pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_RADIO_BUTTON),
+                 where=lambda n: any(name(n) == x or name(n).startswith(x + ",") for x in names) and
+                 under(n, ["Navigation"] + w.t.both("navigation"), 6), label="sidebar " + names[0]))
 
 
 def s_settings(w):
     sidebar(w, "settings")
-    tiles = w.wait(lambda: [n for n in w.find_all(Spec(BUTTON_ROLES)) if name(n.parent) in w.t.both("settings")
-                            or name(n.parent.parent) in w.t.both("settings")], 15, "settings tiles")
+    tiles = w.wait(lambda: [n for n in w.find_all(Spec(BUTTON_ROLES)) if under(n, w.t.both("settings"))],
+                   15, "settings tiles")
     if not tiles:
         w.shot("settings")
         raise Unreachable("no settings section tiles under a 'Settings' list")
@@ -828,14 +927,15 @@ def s_settings(w):
     for i, n in enumerate(names):
         w.press(Spec(BUTTON_ROLES, [n], label=n))
         time.sleep(0.5)
-        w.shot("settings-%d" % (i + 1))
+        english = [k for k, v in w.t.own.items() if v == n] if w.t.own else []
+        slug = re.sub(r"[^a-z]+", "-", (w.t.english.get(english[0], "") if english else n).lower()).strip("-")
+        w.shot("settings-%s" % (slug or str(i + 1)))
         if any(b in n for b in w.t.both("blocked_users")):
             w.screen = "blocked-users"
 
 
 def s_accounts(w):
-    w.press(B(w, "app_menu"), expect=Spec(names=w.t.both("app_menu"), where=lambda n: role(n) in (
-        pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG, pyatspi.ROLE_PANEL)))
+    w.press(B(w, "app_menu"), expect=B(w, "accounts"))
     w.shot("app-menu")
     w.press(B(w, "accounts", contains=True), expect=Spec((pyatspi.ROLE_DIALOG,), w.t.both("accounts")))
     w.shot("accounts-dialog")
@@ -844,13 +944,14 @@ def s_accounts(w):
 
 def s_support(w):
     sidebar(w, "help_support")
-    ticket = w.wait(lambda: [n for n in w.find_all(Spec((pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PUSH_BUTTON),
-                                                      contains=["Voice notes do not play"]))], 15, "ticket")
+    if not w.wait_for(Spec((pyatspi.ROLE_LIST_ITEM,), where=lambda n: name(n.parent) in w.t.both("help_support"),
+                           label="a ticket row"), 15):
+        w.shot("support-centre")
+        raise Unreachable("no ticket rows in a list named %s" % w.t("help_support"))
     w.shot("support-centre")
-    if not ticket:
-        raise Unreachable("the ticket 'Voice notes do not play' is not listed")
-    w.press(Spec((pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PUSH_BUTTON), contains=["Voice notes do not play"]),
-            expect=F(w, "write_reply"))
+    open_row(w, None, list_key="help_support")
+    if not w.wait_for(F(w, "write_reply"), 15):
+        raise Unreachable("opening a ticket showed no reply field")
     if w.mode == "keys":
         w.tab_to(F(w, "write_reply"))
     w.shot("support-ticket-reply")
@@ -890,9 +991,15 @@ def recover(w):
 
 
 def run_screens(w, only):
+    signed_in = False
     for screen, fn in SCREENS:
         if only and screen not in only and not (screen == "workspace-conversation"):
             continue
+        if screen not in ("sign-in", "sign-up", "workspace-conversation") and not signed_in:
+            signed_in = bool(workspace_ready(w))
+            if not signed_in:
+                w.unreachable(screen, "the workspace was never reached")
+                continue
         w.screen = screen
         w.log("== %s" % screen)
         try:
