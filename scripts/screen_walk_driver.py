@@ -712,12 +712,17 @@ def open_row(w, contains, list_key="chats"):
                (role(n) == pyatspi.ROLE_LIST and name(n) in w.t.both(list_key)),
                label="the %s list" % list_key)
     w.tab_to(lst)
+    w.key("Home")
+    seen = []
     for _ in range(40):
+        time.sleep(0.15)
         f = w.focused()
+        seen.append(name(f)[:30] if f is not None else "-")
         if f is not None and role(f) == pyatspi.ROLE_LIST_ITEM and (contains or "") in name(f):
             w.key("Return")
             return f
         w.key("Down")
+    w.log("rows seen:", seen)
     raise Unreachable("Down never reached row %s" % (contains or "first"))
 
 
