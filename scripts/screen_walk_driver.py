@@ -41,6 +41,8 @@ QUIET_ROLES = (pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_SCROLL_BAR,
                pyatspi.ROLE_INTERNAL_FRAME, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_STATUS_BAR, pyatspi.ROLE_TOOL_BAR,
                pyatspi.ROLE_GROUPING, pyatspi.ROLE_SECTION, pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)
 SETTLE = 0.7
+NATIVE_LANGUAGE_NAMES = {"English", "Français", "Español", "Português", "Português (Brasil)", "Deutsch", "Nederlands",
+                         "Italiano", "Türkçe", "Română", "Ελληνικά", "Русский", "العربية", "Google", "Apple", "Microsoft"}
 
 
 class Unreachable(Exception):
@@ -194,6 +196,7 @@ class Walk:
         self.shots = []
         self.focus_node = None
         self.screen = "start"
+        self.english_values = {v for k, v in texts.english.items() if texts.own.get(k) not in (None, v) and len(v) > 2}
         self.popups = []
         pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
         # Qt leaves popup windows (menus) out of the application's children; their events still name them.
@@ -456,9 +459,12 @@ class Walk:
         if self.mode == "keys":
             self.key("Escape")
         else:
+            # A modal dialog first: the controls behind it stay pressable through the tree.
+            dialogs = self.find_all(Spec((pyatspi.ROLE_DIALOG,)))
+            scope = dialogs[-1] if dialogs else None
             for key in ("close", "cancel", "back", "close_story"):
                 for n in self.t.both(key):
-                    b = self.find(Spec(BUTTON_ROLES, [n], where=lambda x: has(x, pyatspi.STATE_ENABLED)))
+                    b = self.find(Spec(BUTTON_ROLES, [n], where=lambda x: has(x, pyatspi.STATE_ENABLED)), scope)
                     if b is not None:
                         self.do_action(b)
                         self.log("pressed", self.describe(b))
@@ -473,8 +479,7 @@ class Walk:
     def check_english(self, node):
         if self.t.lang == "en":
             return
-        n = name(node)
-        if n and re.search("[A-Za-z]{2,}", n) and not re.search(r"[\u0600-\u06FF]", n):
+        if self.english_only(name(node)):
             self.log.finding("ENGLISH-IN-" + self.t.lang.upper(), self.screen, "%s" % self.describe(node))
 
     def audit(self):
@@ -486,7 +491,7 @@ class Walk:
                 n = name(node)
                 if r in QUIET_ROLES or r is None:
                     if r in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC) and n and self.t.lang != "en":
-                        if self.english_only(n):
+                        if self.english_only(n, control=False):
                             english.append(self.describe(node))
                     continue
                 if not n.strip():
@@ -504,17 +509,25 @@ class Walk:
         for e in dict.fromkeys(english):
             self.log.finding("ENGLISH-IN-" + self.t.lang.upper(), self.screen, e)
 
-    def english_only(self, n):
-        # Names, handles and addresses stay as they are; words in Latin letters with no Arabic are flagged.
+    def english_only(self, n, control=True):
+        """A name in Latin letters alone where the run's language writes otherwise.
+
+        A label is flagged only when it is one of the English table's texts (content such as
+        messages and subjects stays as written); a control also when it is plain English words,
+        unless it is a person's name, a handle, an address or a language's own name."""
         if re.search(r"[\u0600-\u06FF]", n):
             return False
-        words = re.findall(r"[A-Za-z]{3,}", n)
-        if not words:
+        stripped = n.strip()
+        if stripped in self.english_values:
+            return True
+        if not control:
             return False
-        people = {"maya", "omar", "lena", "kenji", "priya", "sam", "ines", "viktor", "emma", "velmor", "lindqvist",
-                  "haddad", "brandt", "watanabe", "raman", "okafor", "costa", "sokolov", "gif", "gifs", "http",
-                  "https", "www", "com", "org", "example", "test"}
-        return any(w.lower() not in people for w in words) and len(" ".join(words)) >= 4
+        if stripped in NATIVE_LANGUAGE_NAMES or stripped.startswith("@") or re.match(r"^[\w.-]+\.[a-z]{2,}$", stripped):
+            return False
+        if re.match(r"^[A-Z][\w\u00C0-\u024F'.-]+( [A-Z][\w\u00C0-\u024F'.-]+){0,2}$", stripped):
+            return False
+        words = re.findall(r"[A-Za-z]{3,}", stripped)
+        return bool(words) and len(" ".join(words)) >= 4
 
     def icon_only(self, node):
         # A button drawn with an icon and no text: its name came from setAccessibleName or a tooltip;
@@ -736,16 +749,24 @@ def s_conversation(w):
 
 
 def s_search(w):
+    if w.find(B(w, "back_to_chats")):
+        w.press(B(w, "back_to_chats"), expect=Spec(names=w.t.both("chats"), roles=(pyatspi.ROLE_LIST,)))
     w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "Ken")
+    if w.mode == "keys":
+        # The search runs on Enter.
+        w.key("Return")
     if not w.wait(lambda: w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Kenji"])) and
                   not w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Lena"],
                                   where=lambda n: name(n.parent) in w.t.both("chats"))), 12, "filtered list"):
-        w.log.finding("NOT-FILTERED", "conversation-list-searched", "12 s after 'Ken' in the search the list still "
-                      "shows every conversation")
+        w.log.finding("NOT-FILTERED", "conversation-list-searched", "12 s after 'Ken' in the search (%s) the list still "
+                      "shows every conversation" % ("and Enter" if w.mode == "keys" else "set as its text, no action to run it"))
     w.shot("conversation-list-searched")
     w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "")
     if w.mode == "keys":
-        w.key("Escape")
+        w.key("Return")
+    if not w.find(composer(w)):
+        open_row(w, "Lena")
+        w.wait(lambda: w.find(composer(w)), 15, "composer")
 
 
 def s_contact_panel(w):
