@@ -914,6 +914,9 @@ def s_stories(w):
     tile = Spec((pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM), contains=["Lena", "Kenji", "Priya", "Omar"],
                 where=lambda n: name(n.parent) in w.t.both("stories") or True, label="a story tile")
     stories = Spec(names=w.t.both("stories"), label="story strip")
+    if w.find(B(w, "back_to_chats")):
+        # The compact layout shows the strip with the list, not beside an open conversation.
+        w.press(B(w, "back_to_chats"), expect=stories)
     if not w.find(stories):
         raise Unreachable("no story strip")
     strip = w.find(Spec(names=w.t.both("stories"), where=lambda n: role(n) not in (pyatspi.ROLE_LABEL,)))
