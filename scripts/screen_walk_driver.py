@@ -372,8 +372,11 @@ class Walk:
         now = self.focused()
         if now is not None and spec.matches(now):
             return now
-        if keys and keys[0] in ("Left", "Right") and (now is None or role(now) != pyatspi.ROLE_PAGE_TAB):
-            self.tab_to(Spec((pyatspi.ROLE_PAGE_TAB,), label="a tab"), limit=limit, back=True)
+        if keys and keys[0] in ("Left", "Right") and (now is None or role(now) != pyatspi.ROLE_PAGE_TAB or
+                                                      not self.tab_bar_has(now, spec)):
+            # The arrows move within one tab bar: first the bar that holds the wanted tab.
+            self.tab_to(Spec((pyatspi.ROLE_PAGE_TAB,), where=lambda n: self.tab_bar_has(n, spec),
+                             label="the tab bar of " + spec.label), limit=limit, back=True)
         seen = []
         step = keys or (["shift+Tab"] if back else ["Tab"])
         for _ in range(limit):
@@ -389,6 +392,13 @@ class Walk:
         self.log("tab stops seen:", " | ".join(seen[:60]))
         raise Unreachable("%s is not reached by %s (%d stops: %s)" % (
             spec.label, "+".join(step), limit, ", ".join(dict.fromkeys(seen))[:400]))
+
+    def tab_bar_has(self, tab, spec):
+        try:
+            bar = tab.parent
+            return any(spec.matches(bar.getChildAtIndex(i)) for i in range(min(bar.childCount, 40)))
+        except Exception:
+            return False
 
     # --- acting, either mode ---
     def press(self, spec, expect=None, timeout=20, limit=45, keys=None, scope=None):
@@ -783,14 +793,22 @@ def s_report(w):
     w.shot("report-dialog")
     w.escape()
     w.wait(lambda: not w.find(Spec((pyatspi.ROLE_DIALOG,))), 10, "report closed")
+    if w.mode == "keys" and w.find(B(w, "back_to_chats")) is None and not w.find(composer(w)):
+        w.key("Escape")
+    close_contact_panel(w)
 
 
 def close_contact_panel(w):
-    if w.find(Spec(contains=w.t.both("contact_info"))):
-        try:
-            w.press(B(w, "contact_info", contains=True), timeout=5)
-        except Unreachable:
-            w.escape()
+    # The compact layout lays the panel over the conversation and keeps the keyboard in it.
+    panel = Spec(names=w.t.both("contact_info"), where=lambda n: role(n) not in BUTTON_ROLES)
+    if w.find(panel):
+        if w.mode == "keys":
+            w.key("Escape")
+        else:
+            close = Spec(BUTTON_ROLES, w.t.both("close"), where=lambda n: under(n, w.t.both("contact_info"), 6))
+            if w.find(close):
+                w.press(close, timeout=5)
+        w.wait_gone(panel, 5)
 
 
 def s_emoji(w):
