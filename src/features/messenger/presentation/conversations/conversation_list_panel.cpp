@@ -100,7 +100,10 @@ ConversationListPanel::ConversationListPanel(QWidget* parent)
     retry_->setTimerType(Qt::PreciseTimer);
     connect(retry_, &QTimer::timeout, this, [this] { triggerLoadMore(LoadMoreGate::Trigger::retry); });
 
-    connect(search_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Typed, or written through the accessible text interface, which never emits textEdited;
+    // the workspace's own copy coming back is not the member's.
+    connect(search_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text == props_.searchText) return;
         props_.searchText = text;
         Q_EMIT searchTextChanged(text);
     });

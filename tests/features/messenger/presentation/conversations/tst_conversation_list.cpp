@@ -20,6 +20,7 @@
 #include "support/paint_regions.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void storyStripStaysAtItsStart_data();
     void storyStripStaysAtItsStart();
     void searchSubmitsOnlyOnEnter();
+    void searchTakesTextWrittenByAReader();
     void chipsRowsAndRefreshReport();
     void shortListAsksForMoreAfterTheFrame();
     void failedPageIsNotAskedForEveryFrame();
@@ -683,6 +685,21 @@ void TestConversationList::searchSubmitsOnlyOnEnter() {
     // The workspace clearing its copy clears the field.
     rig.set([](ConversationListPanelProps& p) { p.searchText.clear(); });
     QCOMPARE(field->text(), QString());
+}
+
+void TestConversationList::searchTakesTextWrittenByAReader() {
+    PanelRig rig;
+    QSignalSpy edited(&rig.panel, &ConversationListPanel::searchTextChanged);
+    QLineEdit* field = rig.panel.searchField()->lineEdit();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(node && node->editableTextInterface());
+    node->editableTextInterface()->replaceText(0, int(field->text().size()), QStringLiteral("Ken"));
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.last().first().toString(), QStringLiteral("Ken"));
+    // The workspace's own copy coming back is not told again as an edit.
+    rig.set([](ConversationListPanelProps& p) { p.searchText = QStringLiteral("Kenji"); });
+    QCOMPARE(field->text(), QStringLiteral("Kenji"));
+    QCOMPARE(edited.count(), 1);
 }
 
 void TestConversationList::chipsRowsAndRefreshReport() {
