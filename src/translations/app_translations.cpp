@@ -1,5 +1,7 @@
 #include "translations/app_translations.h"
 
+#include <algorithm>
+
 #include "translations/lang/app_strings_ar.h"
 #include "translations/lang/app_strings_de.h"
 #include "translations/lang/app_strings_el.h"
@@ -13,6 +15,7 @@
 #include "translations/lang/app_strings_ro.h"
 #include "translations/lang/app_strings_ru.h"
 #include "translations/lang/app_strings_tr.h"
+#include "translations/plural_rules.h"
 #include "translations/translation_lookup.h"
 
 namespace {
@@ -118,4 +121,13 @@ QString AppTranslations::text(const QString& key) { return TranslationLookup::in
 
 QString AppTranslations::text(const QString& key, const TranslationParams& params) {
     return TranslationLookup::instance().text(key, params);
+}
+
+QString AppTranslations::countedText(const CountedText& text, qint64 count, const TranslationParams& params) {
+    const AppLocale locale = currentLocale().value_or(fallbackLocale());
+    const QString key = QString::fromLatin1(text.key(PluralRules::category(locale, count)));
+    TranslationParams filled = params;
+    const bool named = std::any_of(params.cbegin(), params.cend(), [](const auto& param) { return param.first == u"count"; });
+    if (!named) filled.prepend({QStringLiteral("count"), QString::number(count)});
+    return TranslationLookup::instance().text(key, filled);
 }

@@ -7,6 +7,7 @@
 
 #include "translations/app_language_option.h"
 #include "translations/app_locale.h"
+#include "translations/counted_text.h"
 #include "translations/translation_table.h"
 
 // The display languages, their resolution and the registered string tables. Holds no
@@ -41,4 +42,8 @@ public:
     // Text of a key in the current locale, with "@name" parameters filled in.
     static QString text(const QString& key);
     static QString text(const QString& key, const TranslationParams& params);
+    // The form of `text` that `count` takes in the current language's plural rules (English
+    // rules while no locale is set), filled with `params`; "count" is the number in digits
+    // unless `params` gives it (a locale's digits, or the server's own).
+    static QString countedText(const CountedText& text, qint64 count, const TranslationParams& params = {});
 };

@@ -1,5 +1,6 @@
-// Structure of the string tables: every table whole and in order, the keys that keep the
-// English text, placeholders, the product word and the blanks the screens rely on.
+// Structure of the string tables: every table whole and in order, every key a language reads
+// set by it, the keys that keep the English text, placeholders and plural forms, the product
+// word and the blanks the screens rely on.
 
 #include <QRegularExpression>
 #include <QSet>
@@ -22,6 +23,8 @@
 #include "translations/lang/app_strings_ro.h"
 #include "translations/lang/app_strings_ru.h"
 #include "translations/lang/app_strings_tr.h"
+#include "translations/counted_text.h"
+#include "translations/plural_rules.h"
 
 namespace {
 
@@ -105,6 +108,48 @@ const QStringList expectedKeys{
     "microphone_blocked", "microphone_required", "unable_to_start_recording", "no_report_categories",
     "unable_to_submit_report", "no_profile_page", "unable_to_open_profile", "finish_editing_first",
     "enter_valid_gif_url", "unable_to_unblock_user",
+    "time_second_ago", "ticket_count_one", "sticker_count_one", "unread_count_one", "story_view_count_one",
+    "story_view_count_other", "time_seconds_ago_zero", "time_seconds_ago_two", "time_seconds_ago_few",
+    "time_seconds_ago_many", "time_minutes_ago_zero", "time_minutes_ago_two", "time_minutes_ago_few",
+    "time_minutes_ago_many", "time_hours_ago_zero", "time_hours_ago_two", "time_hours_ago_few",
+    "time_hours_ago_many", "time_days_ago_zero", "time_days_ago_two", "time_days_ago_few", "time_days_ago_many",
+    "time_weeks_ago_zero", "time_weeks_ago_two", "time_weeks_ago_few", "time_weeks_ago_many",
+    "time_months_ago_zero", "time_months_ago_two", "time_months_ago_few", "time_months_ago_many",
+    "time_years_ago_zero", "time_years_ago_two", "time_years_ago_few", "time_years_ago_many", "reaction_count_zero",
+    "reaction_count_two", "reaction_count_few", "reaction_count_many", "message_count_zero", "message_count_two",
+    "message_count_few", "message_count_many", "ticket_count_zero", "ticket_count_two", "ticket_count_few",
+    "ticket_count_many", "sticker_count_zero", "sticker_count_two", "sticker_count_few", "sticker_count_many",
+    "unread_count_zero", "unread_count_two", "unread_count_few", "unread_count_many", "story_view_count_zero",
+    "story_view_count_two", "story_view_count_few", "story_view_count_many", "blocked_user_zero",
+    "blocked_user_two", "blocked_user_few", "blocked_user_many", "create_story", "create_story_subtitle",
+    "story_caption", "publish_story", "publishing_story", "choose_a_photo", "choose_a_video",
+    "choose_story_media_first", "story_publish_running", "story_media_not_returned", "publishing_unavailable",
+    "choose_story_media", "replace_with_photo", "replace_with_video", "story_activity_title", "no_viewers_yet",
+    "no_reactions_yet", "story_viewers_tab", "story_reactions_tab", "story_position", "story", "photo_story",
+    "video_story", "story_media_unavailable", "file_filter_pictures", "file_filter_images", "file_filter_videos",
+    "file_filter_gif_images", "file_filter_all_files", "play", "pause", "loading", "video_position",
+    "playback_position", "unable_to_play_audio", "unable_to_play_video", "unable_to_load_image", "image_viewer",
+    "open_in_browser", "loading_video", "click_to_enlarge", "image", "conversation", "message_text",
+    "editing_message", "cancel_editing", "edit_your_message", "recording_voice_note_hint", "you_blocked_this_user",
+    "user_unavailable_for_messaging", "select_a_conversation", "unable_to_load_workspace", "archive_conversation",
+    "unarchive_conversation", "scroll_up_for_older", "file_attachment", "tap_to_open_file", "tap_to_open",
+    "unknown_size", "attachment", "group_conversation", "offline", "time_yesterday", "loading_shared_media",
+    "loading_shared_files", "loading_shared_links", "loading_ellipsis", "save_attachment", "downloading_item",
+    "downloading_item_progress", "downloaded_to", "unable_to_download", "unable_to_download_item",
+    "download_canceled", "no_http_answer", "navigation", "unknown_user", "remove_account_body", "remove",
+    "revoke_connection", "revoke_connection_body", "account_credentials_required", "unable_to_load_accounts",
+    "unable_to_add_account", "unable_to_switch_account", "unable_to_remove_account", "unable_to_revoke_account",
+    "emoji_recent", "emoji_smileys_people", "emoji_animals_nature", "emoji_food_drink", "emoji_activities",
+    "emoji_travel_places", "emoji_objects", "emoji_symbols", "emoji_flags", "call_live_now", "call_in_progress",
+    "call_connected", "waiting_for_video", "screen", "window", "screen_numbered", "window_numbered", "video_on",
+    "video_off", "share", "stop_share", "switch_camera", "your_video", "remote_video", "share_screen",
+    "share_screen_subtitle", "screens_and_windows", "no_shareable_sources", "application_window", "primary_display",
+    "display", "new_message", "you_have_a_new_message", "unable_to_block_user", "missing_session_token",
+    "camera_blocked", "select_conversation_or_contact_first", "unknown_call_recipient", "voice_recording_empty",
+    "recorded_audio_not_found", "unable_to_send_voice_note", "unable_to_open_sound_settings",
+    "unable_to_open_camera_settings", "unable_to_open_microphone_settings", "unable_to_open_notification_settings",
+    "no_microphone_available", "recording_failed", "microphone_did_not_start", "image_attachment",
+    "shared_location", "shared_contact", "shared_link",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -159,25 +204,26 @@ const QStringList leftToBase{
 
 struct TableCase {
     const char* name;
+    const char* locale;
     std::function<const TranslationTable&()> table;
     std::function<std::span<const TranslationEntry>()> ownEntries;  // empty for English
 };
 
 const QList<TableCase>& tableCases() {
     static const QList<TableCase> cases{
-        {"en", &AppStringsEn::table, nullptr},
-        {"ar", &AppStringsAr::table, &AppStringsAr::ownEntries},
-        {"fr", &AppStringsFr::table, &AppStringsFr::ownEntries},
-        {"es", &AppStringsEs::table, &AppStringsEs::ownEntries},
-        {"pt", &AppStringsPt::table, &AppStringsPt::ownEntries},
-        {"ptBr", &AppStringsPtBr::table, &AppStringsPtBr::ownEntries},
-        {"de", &AppStringsDe::table, &AppStringsDe::ownEntries},
-        {"tr", &AppStringsTr::table, &AppStringsTr::ownEntries},
-        {"nl", &AppStringsNl::table, &AppStringsNl::ownEntries},
-        {"it", &AppStringsIt::table, &AppStringsIt::ownEntries},
-        {"ru", &AppStringsRu::table, &AppStringsRu::ownEntries},
-        {"ro", &AppStringsRo::table, &AppStringsRo::ownEntries},
-        {"el", &AppStringsEl::table, &AppStringsEl::ownEntries},
+        {"en", "en", &AppStringsEn::table, nullptr},
+        {"ar", "ar", &AppStringsAr::table, &AppStringsAr::ownEntries},
+        {"fr", "fr", &AppStringsFr::table, &AppStringsFr::ownEntries},
+        {"es", "es", &AppStringsEs::table, &AppStringsEs::ownEntries},
+        {"pt", "pt", &AppStringsPt::table, &AppStringsPt::ownEntries},
+        {"ptBr", "pt_BR", &AppStringsPtBr::table, &AppStringsPtBr::ownEntries},
+        {"de", "de", &AppStringsDe::table, &AppStringsDe::ownEntries},
+        {"tr", "tr", &AppStringsTr::table, &AppStringsTr::ownEntries},
+        {"nl", "nl", &AppStringsNl::table, &AppStringsNl::ownEntries},
+        {"it", "it", &AppStringsIt::table, &AppStringsIt::ownEntries},
+        {"ru", "ru", &AppStringsRu::table, &AppStringsRu::ownEntries},
+        {"ro", "ro", &AppStringsRo::table, &AppStringsRo::ownEntries},
+        {"el", "el", &AppStringsEl::table, &AppStringsEl::ownEntries},
     };
     return cases;
 }
@@ -196,6 +242,60 @@ QString textIn(const QString& table, const QString& key) {
 }
 
 QString englishText(const QString& key) { return AppStringsEn::table().value(key).value_or(QString()); }
+
+AppLocale localeOf(const QString& table) { return AppLocale::fromName(QString::fromLatin1(tableCase(table).locale)); }
+
+constexpr PluralCategory allCategories[] = {PluralCategory::zero, PluralCategory::one, PluralCategory::two,
+                                            PluralCategory::few,  PluralCategory::many, PluralCategory::other};
+
+// The key of every plural form, with the counted text it belongs to and its category.
+struct PluralForm {
+    QString key;
+    const CountedText* text;
+    PluralCategory category;
+};
+
+QList<PluralForm> pluralForms() {
+    QList<PluralForm> forms;
+    for (const CountedText* text : CountedTexts::all)
+        for (PluralCategory category : allCategories)
+            forms.append({QString::fromLatin1(text->key(category)), text, category});
+    return forms;
+}
+
+bool isPluralForm(const QString& key) {
+    for (const PluralForm& form : pluralForms())
+        if (form.key == key) return true;
+    return false;
+}
+
+// The forms of categories the language never reaches: it leaves them to the base table.
+QStringList formsNotRead(const QString& table) {
+    const QList<PluralCategory> used = PluralRules::categories(localeOf(table));
+    QStringList keys;
+    for (const PluralForm& form : pluralForms())
+        if (!used.contains(form.category)) keys.append(form.key);
+    return keys;
+}
+
+// `keys` and the forms the language reads of the counted texts among them: a text kept in
+// English, or left to the base table, is so in every form.
+QStringList withTheirForms(const QString& table, QStringList keys) {
+    const QList<PluralCategory> used = PluralRules::categories(localeOf(table));
+    for (const PluralForm& form : pluralForms())
+        if (keys.contains(QString::fromLatin1(form.text->other)) && used.contains(form.category) &&
+            !keys.contains(form.key))
+            keys.append(form.key);
+    return keys;
+}
+
+// The counts 0 to 300 and some millions: each category the rules give a whole number meets one.
+QList<qint64> sampleCounts() {
+    QList<qint64> counts;
+    for (qint64 n = 0; n <= 300; ++n) counts.append(n);
+    counts << 1000 << 1001 << 1000000 << 1000001 << 2000000 << 21000000;
+    return counts;
+}
 
 QStringList placeholdersOf(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("@[A-Za-z_][A-Za-z0-9_]*"));
@@ -223,13 +323,15 @@ private Q_SLOTS:
     void englishIsTheBaseTable();
     void everyTableHoldsTheBaseKeysInOrder_data() { addTableRows(true); }
     void everyTableHoldsTheBaseKeysInOrder();
-    void ownEntriesOnlyNameBaseKeys_data();
-    void ownEntriesOnlyNameBaseKeys();
+    void everyTableSetsEveryKeyItReads_data() { addTableRows(false); }
+    void everyTableSetsEveryKeyItReads();
     void exactlyTheListedKeysReadEnglish_data();
     void exactlyTheListedKeysReadEnglish();
     void baseTextsCarryTheirParameters();
     void everyTextCarriesTheEnglishPlaceholders_data() { addTableRows(false); }
     void everyTextCarriesTheEnglishPlaceholders();
+    void formsOfSeveralCountsNameTheCount_data() { addTableRows(true); }
+    void formsOfSeveralCountsNameTheCount();
     void productWordBlanksAndLineBreaksSurvive_data() { addTableRows(true); }
     void productWordBlanksAndLineBreaksSurvive();
     void givenTextsAreUsed();
@@ -237,9 +339,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 404);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 404);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 404);
+    QCOMPARE(expectedKeys.size(), 604);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 604);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 604);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
@@ -257,57 +359,60 @@ void TestStringTables::everyTableHoldsTheBaseKeysInOrder() {
     QCOMPARE(tableNamed(table).keys(), expectedKeys);
 }
 
-void TestStringTables::ownEntriesOnlyNameBaseKeys_data() {
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<int>("count");
-    for (const TableCase& item : tableCases()) {
-        if (!item.ownEntries) continue;
-        QTest::newRow(item.name) << QString::fromLatin1(item.name) << (QLatin1String(item.name) == "ptBr" ? 281 : 404);
-    }
-}
-
-void TestStringTables::ownEntriesOnlyNameBaseKeys() {
+// No key is missing: a table sets every key it reads, once, and no key the base lacks. It
+// leaves to the base only the plural forms its language never reaches, and Brazilian
+// Portuguese the texts it reads in English (with their forms).
+void TestStringTables::everyTableSetsEveryKeyItReads() {
     QFETCH(QString, table);
-    QFETCH(int, count);
-    const auto entries = tableCase(table).ownEntries();
-    QCOMPARE(int(entries.size()), count);
     QSet<QString> seen;
-    for (const TranslationEntry& entry : entries) {
+    for (const TranslationEntry& entry : tableCase(table).ownEntries()) {
         const QString key = QString::fromUtf8(entry.key);
         QVERIFY2(expectedKeys.contains(key), qPrintable(key));
         QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("twice: ") + key));
         seen.insert(key);
     }
-    if (table == QLatin1String("ptBr")) {
-        for (const QString& key : leftToBase) QVERIFY2(!seen.contains(key), qPrintable(key));
+    QStringList leftOut = formsNotRead(table);
+    if (table == QLatin1String("ptBr")) leftOut << withTheirForms(table, leftToBase);
+    QStringList missing;
+    QStringList extra;
+    for (const QString& key : expectedKeys) {
+        if (leftOut.contains(key) && seen.contains(key)) extra << key;
+        if (!leftOut.contains(key) && !seen.contains(key)) missing << key;
     }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(extra, QStringList());
 }
 
 void TestStringTables::exactlyTheListedKeysReadEnglish_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("english");
     const auto with = [](QStringList base, const QStringList& more) { return base << more; };
-    QTest::newRow("ar") << "ar" << QStringList();
-    QTest::newRow("de") << "de" << QStringList{"chats", "online", "system", "video", "details", "links", "sticker",
-                                                  "gif", "emoji", "gifs", "reaction_haha", "reaction_wow"};
-    QTest::newRow("es") << "es" << QStringList{"chats", "video", "ticket_count", "sticker", "gif", "emoji",
-                                                  "stickers", "sticker_count"};
-    QTest::newRow("fr") << "fr" << QStringList{"contacts", "notifications", "archive", "stories", "message",
-                                                  "message_count_one", "message_count_other", "ticket_count", "gif",
-                                                  "photo", "messages", "reaction_haha"};
-    QTest::newRow("tr") << "tr" << QStringList{"video", "gif", "emoji", "reaction_haha"};
-    QTest::newRow("el") << "el" << with(keptInEnglish, {"email", "gif", "emoji"});
-    QTest::newRow("it") << "it"
-                        << with(keptInEnglish, {"online", "video", "password", "email", "media", "gif", "file", "emoji",
-                                                "reaction_wow"});
-    QTest::newRow("nl") << "nl"
-                        << with(keptInEnglish, {"chats", "online", "accounts", "video", "details", "media", "links",
-                                                "ticket_count", "sticker", "gif", "emoji", "stickers", "sticker_count",
-                                                "reaction_haha"});
-    QTest::newRow("pt") << "pt" << with(keptInEnglish, {"online", "email", "links", "gif", "emoji", "reaction_haha"});
-    QTest::newRow("ro") << "ro" << with(keptInEnglish, {"online", "video", "email", "media", "gif", "emoji", "reaction_haha"});
-    QTest::newRow("ru") << "ru" << with(keptInEnglish, {"email", "gif"});
-    QTest::newRow("ptBr") << "ptBr" << with(leftToBase, {"online", "stories", "links", "gif", "emoji", "gifs", "reaction_haha"});
+    // Words that read the same in the language ("Story", "Navigation"), and the plural forms it
+    // never reaches, which keep the base's English.
+    const auto row = [](const char* table, QStringList english) {
+        QTest::newRow(table) << QString::fromLatin1(table) << (english << formsNotRead(QString::fromLatin1(table)));
+    };
+    const auto kept = [&](const char* table) { return withTheirForms(QString::fromLatin1(table), keptInEnglish); };
+    row("ar", {});
+    row("de", {"chats", "online", "system", "video", "details", "links", "sticker", "gif", "emoji", "gifs",
+               "reaction_haha", "reaction_wow", "story", "navigation", "offline", "file_filter_videos"});
+    row("es", {"chats", "video", "ticket_count", "sticker", "gif", "emoji", "stickers", "sticker_count",
+               "ticket_count_one", "sticker_count_one"});
+    row("fr", {"contacts", "notifications", "archive", "stories", "message", "message_count_other", "ticket_count",
+               "gif", "photo", "messages", "reaction_haha", "story", "conversation", "navigation", "image",
+               "file_filter_images"});
+    row("tr", {"video", "gif", "emoji", "reaction_haha"});
+    row("el", with(kept("el"), {"email", "gif", "emoji"}));
+    row("it", with(kept("it"), {"online", "video", "password", "email", "media", "gif", "file", "emoji", "reaction_wow",
+                                "offline", "ticket_count_one"}));
+    row("nl", with(kept("nl"), {"chats", "online", "accounts", "video", "details", "media", "links", "ticket_count",
+                                "sticker", "gif", "emoji", "stickers", "sticker_count", "reaction_haha", "offline",
+                                "ticket_count_one", "sticker_count_one"}));
+    row("pt", with(kept("pt"), {"online", "email", "links", "gif", "emoji", "reaction_haha", "offline"}));
+    row("ro", with(kept("ro"), {"online", "video", "email", "media", "gif", "emoji", "reaction_haha", "offline"}));
+    row("ru", with(kept("ru"), {"email", "gif"}));
+    row("ptBr", with(withTheirForms(QStringLiteral("ptBr"), leftToBase),
+                     {"online", "stories", "links", "gif", "emoji", "gifs", "reaction_haha", "offline", "story"}));
 }
 
 void TestStringTables::exactlyTheListedKeysReadEnglish() {
@@ -323,7 +428,7 @@ void TestStringTables::exactlyTheListedKeysReadEnglish() {
 }
 
 void TestStringTables::baseTextsCarryTheirParameters() {
-    const QMap<QString, QStringList> expected{
+    QMap<QString, QStringList> expected{
         {"create_account_subtitle", {"@app"}},
         {"api_base_label", {"@url"}},
         {"two_factor_method", {"@method"}},
@@ -358,7 +463,28 @@ void TestStringTables::baseTextsCarryTheirParameters() {
         {"unable_to_start_recording", {"@error"}},
         {"unable_to_submit_report", {"@error"}},
         {"unable_to_unblock_user", {"@error"}},
+        {"story_view_count_other", {"@count"}},
+        {"story_viewers_tab", {"@count"}},
+        {"story_reactions_tab", {"@count"}},
+        {"story_position", {"@position", "@total"}},
+        {"downloading_item", {"@name"}},
+        {"downloading_item_progress", {"@name", "@percent"}},
+        {"downloaded_to", {"@path"}},
+        {"unable_to_download", {"@error"}},
+        {"remove_account_body", {"@name"}},
+        {"revoke_connection_body", {"@name"}},
+        {"call_live_now", {"@duration"}},
+        {"call_in_progress", {"@duration"}},
+        {"screen_numbered", {"@id"}},
+        {"window_numbered", {"@id"}},
+        {"unable_to_block_user", {"@error"}},
+        {"unable_to_send_voice_note", {"@error"}},
     };
+    // The forms past one and other read, in English, as the other form.
+    for (const CountedText* text : CountedTexts::all) {
+        if (text == &CountedTexts::blockedUsers) continue;
+        for (const char* key : {text->zero, text->two, text->few, text->many}) expected.insert(QString::fromLatin1(key), {"@count"});
+    }
     QMap<QString, QStringList> actual;
     for (const auto& [key, text] : AppStringsEn::table().entries()) {
         if (const QStringList found = placeholdersOf(text); !found.isEmpty()) actual.insert(key, found);
@@ -366,10 +492,36 @@ void TestStringTables::baseTextsCarryTheirParameters() {
     QCOMPARE(actual, expected);
 }
 
+// A plural form may name the count or leave it out (Russian "@count минуту" for 1, 21, 31,
+// Arabic "دقيقتان" for 2); every other placeholder it keeps.
 void TestStringTables::everyTextCarriesTheEnglishPlaceholders() {
     QFETCH(QString, table);
     for (const auto& [key, text] : tableNamed(table).entries()) {
-        QVERIFY2(placeholdersOf(text) == placeholdersOf(englishText(key)), qPrintable(key + QStringLiteral(": ") + text));
+        QStringList found = placeholdersOf(text);
+        QStringList english = placeholdersOf(englishText(key));
+        if (isPluralForm(key)) {
+            found.removeAll(QStringLiteral("@count"));
+            english.removeAll(QStringLiteral("@count"));
+        }
+        QVERIFY2(found == english, qPrintable(key + QStringLiteral(": ") + text));
+    }
+}
+
+// A form that several counts take says which: "@count" is left out only where the form
+// stands for one number alone (English "1 minute ago", Arabic "منذ دقيقتين").
+void TestStringTables::formsOfSeveralCountsNameTheCount() {
+    QFETCH(QString, table);
+    const AppLocale locale = localeOf(table);
+    for (const CountedText* text : CountedTexts::all) {
+        // The blocked users' noun: "blocked_users_count" names the count.
+        if (text == &CountedTexts::blockedUsers) continue;
+        for (PluralCategory category : PluralRules::categories(locale)) {
+            int counts = 0;
+            for (qint64 n : sampleCounts()) counts += PluralRules::category(locale, n) == category ? 1 : 0;
+            const QString key = QString::fromLatin1(text->key(category));
+            const QString shown = tableNamed(table).value(key).value_or(QString());
+            if (counts > 1) QVERIFY2(shown.contains(QStringLiteral("@count")), qPrintable(key + QStringLiteral(": ") + shown));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/chat/chat_call_controller.h"
 #include "core/chat/chat_json_reader.h"
 #include "core/diagnostic_console.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -419,7 +420,8 @@ QString ChatCallMediaSession::screenShareDisplayName(const ScreenCaptureSourceIn
     if (!name.isEmpty())
         return name;
     const QString id = source.sourceId ? QString::number(*source.sourceId) : QString();
-    return (source.isWindow() ? QStringLiteral("Window ") : QStringLiteral("Screen ")) + id;
+    return AppTranslations::text(source.isWindow() ? QStringLiteral("window_numbered") : QStringLiteral("screen_numbered"),
+                                 {{QStringLiteral("id"), id}});
 }
 
 ScreenCaptureConfiguration ChatCallMediaSession::captureConfiguration(const ScreenCaptureSourceInfo& source)

@@ -13,6 +13,7 @@
 
 #include "core/chat/chat_json_reader.h"
 #include "core/platform/app_identity.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ QCoro::Task<void> DesktopNotificationService::showMessage(QString title, QString
         co_return;
     QString summary = ChatJsonReader::trimmed(title);
     if (summary.isEmpty())
-        summary = QStringLiteral("New message");
+        summary = AppTranslations::text(QStringLiteral("new_message"));
     QString text = ChatJsonReader::trimmed(body);
     if (text.isEmpty())
-        text = QStringLiteral("You have a new message");
+        text = AppTranslations::text(QStringLiteral("you_have_a_new_message"));
     if (bodyMarkup_)
         text = escapeMarkup(text);
 
@@ -137,7 +138,7 @@ QCoro::Task<void> DesktopNotificationService::showMessage(QString title, QString
                                  AppIdentity::desktopId,
                                  summary,
                                  text,
-                                 QStringList{defaultAction, QStringLiteral("Open")},
+                                 QStringList{defaultAction, AppTranslations::text(QStringLiteral("open"))},
                                  hints,
                                  -1};
 

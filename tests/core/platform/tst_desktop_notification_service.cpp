@@ -5,6 +5,7 @@
 
 #include "support/await_task.h"
 #include "core/platform/desktop_notification_service.h"
+#include "translations/app_translations.h"
 #include "support/patient_waits.h"
 
 namespace {
@@ -100,6 +101,8 @@ private:
 
 void TestDesktopNotificationService::initTestCase()
 {
+    // As the application runs: in a language, whose words the defaults are.
+    AppTranslations::setCurrentLocale(AppTranslations::english().locale);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         QSKIP("No session bus: run under dbus-run-session.");

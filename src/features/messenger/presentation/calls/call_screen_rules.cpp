@@ -31,8 +31,8 @@ QString CallScreenRules::phaseLabel(const CallScreenProps& props)
     case ChatCallPhase::connecting:
         return AppTranslations::text(props.remoteJoined ? QStringLiteral("connecting_media") : QStringLiteral("waiting_for_answer"));
     case ChatCallPhase::active:
-        return (props.isVideoCall ? QStringLiteral("Live now \u2022 ") : QStringLiteral("In call \u2022 "))
-            + formatDuration(props.callDuration);
+        return AppTranslations::text(props.isVideoCall ? QStringLiteral("call_live_now") : QStringLiteral("call_in_progress"),
+                                     {{QStringLiteral("duration"), formatDuration(props.callDuration)}});
     case ChatCallPhase::ended:
         return AppTranslations::text(QStringLiteral("call_ended"));
     case ChatCallPhase::failed:
@@ -66,7 +66,8 @@ bool CallScreenRules::showsVideoStage(const CallScreenProps& props)
 
 QString CallScreenRules::remoteWaitingText(const CallScreenProps& props)
 {
-    return props.phase == ChatCallPhase::active ? QStringLiteral("Connected") : QStringLiteral("Waiting for video\u2026");
+    return AppTranslations::text(props.phase == ChatCallPhase::active ? QStringLiteral("call_connected")
+                                                                      : QStringLiteral("waiting_for_video"));
 }
 
 bool CallScreenRules::showsLocalVideo(const CallScreenProps& props)
@@ -77,7 +78,7 @@ bool CallScreenRules::showsLocalVideo(const CallScreenProps& props)
 QString CallScreenRules::mutedPreviewLabel(const CallScreenProps& props)
 {
     if (props.isScreenSharing)
-        return props.screenShareSourceName.value_or(QStringLiteral("Screen"));
+        return props.screenShareSourceName.value_or(AppTranslations::text(QStringLiteral("screen")));
     return props.viewerName;
 }
 
@@ -100,12 +101,12 @@ QList<CallScreenRules::Control> CallScreenRules::controls(const CallScreenProps&
     row.append({Button::microphone, AppTranslations::text(props.localAudioMuted ? QStringLiteral("unmute") : QStringLiteral("mute")),
                 props.localAudioMuted ? AppIconGlyph::microphoneOff : AppIconGlyph::microphone, plain()});
     if (props.isVideoCall) {
-        row.append({Button::camera, props.localVideoMuted ? QStringLiteral("Video off") : QStringLiteral("Video on"),
+        row.append({Button::camera, AppTranslations::text(props.localVideoMuted ? QStringLiteral("video_off") : QStringLiteral("video_on")),
                     props.localVideoMuted ? AppIconGlyph::cameraOff : AppIconGlyph::videoCall, plain()});
-        row.append({Button::share, props.isScreenSharing ? QStringLiteral("Stop share") : QStringLiteral("Share"),
+        row.append({Button::share, AppTranslations::text(props.isScreenSharing ? QStringLiteral("stop_share") : QStringLiteral("share")),
                     props.isScreenSharing ? AppIconGlyph::stopScreenShare : AppIconGlyph::screenShare, plain()});
         if (!props.isScreenSharing)
-            row.append({Button::switchCamera, QStringLiteral("Switch"), AppIconGlyph::switchCamera, plain()});
+            row.append({Button::switchCamera, AppTranslations::text(QStringLiteral("switch_camera")), AppIconGlyph::switchCamera, plain()});
     }
     row.append({Button::end, AppTranslations::text(QStringLiteral("end_call")), AppIconGlyph::callEnd, danger()});
     return row;

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/call_video_stage.h"
 
+#include "translations/app_translations.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -98,8 +100,8 @@ CallVideoStage::CallVideoStage(QWidget* parent)
     column->addStretch();
     local_->setCornerRadius(22);
     local_->setObjectName(QStringLiteral("localPreview"));
-    local_->setAccessibleName(QStringLiteral("Your video"));
-    remote_->setAccessibleName(QStringLiteral("Video of the other party"));
+    local_->setAccessibleName(AppTranslations::text(QStringLiteral("your_video")));
+    remote_->setAccessibleName(AppTranslations::text(QStringLiteral("remote_video")));
     remote_->hide();
 }
 

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/calls/screen_share_picker.h"
 
+#include "translations/app_translations.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -45,13 +47,13 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
     : QWidget(parent)
     , sheet_(new SheetPanel(this))
     , spinner_(new CircularProgressIndicator(sheet_, 32, 2.6))
-    , empty_(makeCallLabel(QStringLiteral("No shareable screens or windows were found."), 16, QFont::Medium, 255))
+    , empty_(makeCallLabel(AppTranslations::text(QStringLiteral("no_shareable_sources")), 16, QFont::Medium, 255))
     , listing_(new QWidget(sheet_))
     , scroll_(new QScrollArea)
     , grid_(new QWidget)
     , gridLayout_(new QGridLayout(grid_))
 {
-    setAccessibleName(QStringLiteral("Share screen"));
+    setAccessibleName(AppTranslations::text(QStringLiteral("share_screen")));
     setFocusPolicy(Qt::StrongFocus);
     spinner_->setColor(Qt::white);
     empty_->setParent(sheet_);
@@ -59,13 +61,13 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
     auto* column = new QVBoxLayout(listing_);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
-    column->addWidget(makeCallLabel(QStringLiteral("Share screen"), 20, QFont::Bold, 255, Qt::AlignLeft));
+    column->addWidget(makeCallLabel(accessibleName(), 20, QFont::Bold, 255, Qt::AlignLeft));
     column->addSpacing(8);
-    column->addWidget(makeCallLabel(QStringLiteral("Choose a screen or app window to share in this call."), 14,
+    column->addWidget(makeCallLabel(AppTranslations::text(QStringLiteral("share_screen_subtitle")), 14,
                                     QFont::Normal, 184, Qt::AlignLeft));
     column->addSpacing(18);
     scroll_->setWidget(grid_);
-    scroll_->setAccessibleName(QStringLiteral("Screens and windows"));
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("screens_and_windows")));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,8 @@
 
 #include "core/theme/plain_tool_tip.h"
 
+#include "translations/app_translations.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,9 +38,9 @@ QString ScreenShareSourceCard::subtitleOf(const ScreenCaptureSourceInfo& source)
 {
     if (source.isWindow()) {
         const QString name = ChatJsonReader::trimmed(source.sourceName);
-        return name.isEmpty() ? QStringLiteral("Application window") : name;
+        return name.isEmpty() ? AppTranslations::text(QStringLiteral("application_window")) : name;
     }
-    return source.primaryMonitor ? QStringLiteral("Primary display") : QStringLiteral("Display");
+    return AppTranslations::text(source.primaryMonitor ? QStringLiteral("primary_display") : QStringLiteral("display"));
 }
 
 QImage ScreenShareSourceCard::thumbnailOf(const ScreenCaptureSourceInfo& source)
@@ -113,7 +115,7 @@ void ScreenShareSourceCard::paintEvent(QPaintEvent*)
     QFont pillFont = font();
     pillFont.setPixelSize(12);
     pillFont.setWeight(QFont::DemiBold);
-    const QString kind = window ? QStringLiteral("Window") : QStringLiteral("Screen");
+    const QString kind = AppTranslations::text(window ? QStringLiteral("window") : QStringLiteral("screen"));
     const QFontMetrics pillMetrics(pillFont);
     const QRectF pill(preview.left() + 10, preview.top() + 10, pillMetrics.horizontalAdvance(kind) + 36, 26);
     painter.setPen(Qt::NoPen);

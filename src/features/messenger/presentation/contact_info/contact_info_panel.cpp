@@ -426,7 +426,7 @@ QWidget* ContactInfoPanel::aboutSection(const ChatConversationDetails& c) {
     column->setSpacing(14);
     const QString about = c.about().trimmed();
     const QString shown = !about.isEmpty()              ? about
-                          : c.multipleRecipients() ? QStringLiteral("Group conversation")
+                          : c.multipleRecipients() ? t("group_conversation")
                                                    : t("no_about_added_yet");
     QLabel* text = coloredLabel(wrappable(shown), about.isEmpty() ? AppNeutralColors::mutedText(dark) : AppNeutralColors::strongText(dark),
                                 content, QStringLiteral("line-height: 145%;"));

@@ -41,7 +41,9 @@ public:
         loading_ = loading;
         playing_ = playing;
         spinner_->setVisible(loading);
-        const QString name = loading ? QStringLiteral("Loading") : playing ? QStringLiteral("Pause") : QStringLiteral("Play");
+        const QString name = AppTranslations::text(loading   ? QStringLiteral("loading")
+                                                   : playing ? QStringLiteral("pause")
+                                                             : QStringLiteral("play"));
         setToolTip(name);
         setAccessibleName(name);
         update();
@@ -92,8 +94,8 @@ SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, boo
       download_(outlinedButton(AppIconGlyph::download, AppTranslations::text(QStringLiteral("download")), isDark, this)),
       open_(outlinedButton(AppIconGlyph::openExternal, AppTranslations::text(QStringLiteral("open")), isDark, this)) {
     setObjectName(QStringLiteral("sharedAudioPlayer"));
-    setWindowTitle(item.displayTitle());
-    setAccessibleName(item.displayTitle());
+    setWindowTitle(MessengerViewHelpers::sharedItemTitle(item));
+    setAccessibleName(windowTitle());
     const QColor muted = AppNeutralColors::mutedText(isDark);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
@@ -110,7 +112,7 @@ SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, boo
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new ElidedLabel(this);
-    title->setFullText(item.displayTitle());
+    title->setFullText(windowTitle());
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(AppNeutralColors::strongText(isDark).name()));
     auto* subtitle = new ElidedLabel(this);
     subtitle->setFullText(MessengerViewHelpers::sharedItemSubtitle(item));
@@ -118,14 +120,14 @@ SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, boo
     titles->addWidget(title);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    auto* close = new MessengerActionIcon({AppIconGlyph::close, isDark, true, QStringLiteral("Close"), false}, this);
+    auto* close = new MessengerActionIcon({AppIconGlyph::close, isDark, true, AppTranslations::text(QStringLiteral("close")), false}, this);
     close->setObjectName(QStringLiteral("closeAudioPlayer"));
     connect(close, &MessengerActionIcon::tapped, this, &QDialog::reject);
     header->addWidget(close);
     column->addLayout(header);
     column->addSpacing(22);
 
-    failure_->setText(QStringLiteral("Unable to play audio"));
+    failure_->setText(AppTranslations::text(QStringLiteral("unable_to_play_audio")));
     failure_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
     failure_->setMinimumHeight(SharedStatusLine::lineHeight);
     failure_->hide();
@@ -138,7 +140,7 @@ SharedAudioPlayerDialog::SharedAudioPlayerDialog(const ChatSharedItem& item, boo
     auto* track = new QVBoxLayout;
     track->setSpacing(4);
     slider_->setObjectName(QStringLiteral("audioPosition"));
-    slider_->setAccessibleName(QStringLiteral("Position"));
+    slider_->setAccessibleName(AppTranslations::text(QStringLiteral("playback_position")));
     QColor rest = muted;
     rest.setAlphaF(0.22);
     slider_->setTrack({.played = AppColors::brandPrimary(), .rest = rest});

@@ -13,6 +13,8 @@
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 #include "features/messenger/presentation/shared/window_placement.h"
 
+#include "translations/app_translations.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -79,7 +81,7 @@ SharedContentDialog::SharedContentDialog(SharedContentCategory category, const C
     count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px; font-weight: 600;")
                               .arg(pill.name(), QColor(pill.red(), pill.green(), pill.blue(), 40).name(QColor::HexArgb)));
     row->addWidget(count_, 0, Qt::AlignVCenter);
-    auto* close = new MessengerActionIcon({AppIconGlyph::close, dark, true, QStringLiteral("Close"), false}, header);
+    auto* close = new MessengerActionIcon({AppIconGlyph::close, dark, true, AppTranslations::text(QStringLiteral("close")), false}, header);
     close->setObjectName(QStringLiteral("closeSharedContent"));
     connect(close, &MessengerActionIcon::tapped, this, &QDialog::reject);
     row->addWidget(close);
@@ -121,8 +123,7 @@ void SharedContentDialog::refresh() {
     values.category = category;
     values.items = items;
     values.loading = s.isFirstLoadRunning() && items.isEmpty();
-    values.loadingText = QStringLiteral("Loading shared ") + SharedContentCategoryInfo::title(category).toLower() +
-                         QStringLiteral("...");
+    values.loadingText = AppTranslations::text(QStringLiteral("loading_shared_") + SharedContentCategoryInfo::key(category));
     values.mediaColumns = 4;
     values.emptyMediaAsTiles = false;
     values.isDark = dark;
@@ -137,7 +138,9 @@ void SharedContentDialog::refresh() {
     loadMore_ = nullptr;
     if (s.hasMore()) {
         const bool loading = s.isLoadingMoreShown();
-        loadMore_ = new QPushButton(loading ? QStringLiteral("Loading...") : QStringLiteral("Load more"), content_);
+        loadMore_ = new QPushButton(
+            AppTranslations::forMnemonic(AppTranslations::text(loading ? QStringLiteral("loading_ellipsis") : QStringLiteral("load_more"))),
+            content_);
         loadMore_->setObjectName(QStringLiteral("loadMoreShared"));
         loadMore_->setIcon(AppIcon::icon(AppIconGlyph::arrowForward, 16, Qt::white, layoutDirection() == Qt::RightToLeft));
         loadMore_->setEnabled(!loading);

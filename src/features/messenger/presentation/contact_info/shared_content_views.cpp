@@ -15,10 +15,7 @@ namespace {
 SharedAttachmentRow::Values rowValues(SharedContentCategory category, const ChatSharedItem& item, bool isDark) {
     SharedAttachmentRow::Values v;
     v.isDark = isDark;
-    v.title = item.displayTitle();
-    // The record's own words for an untitled item, where the tables have them.
-    if (v.title == u"Voice note") v.title = AppTranslations::text(QStringLiteral("voice_note"));
-    else if (v.title == u"Video attachment") v.title = AppTranslations::text(QStringLiteral("video_attachment"));
+    v.title = MessengerViewHelpers::sharedItemTitle(item);
     const bool hasUrl = !item.displayUrl().isEmpty();
     v.hasAction = hasUrl;
     if (category == SharedContentCategory::files) {

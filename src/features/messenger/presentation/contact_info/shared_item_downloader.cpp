@@ -3,6 +3,7 @@
 #include "features/messenger/presentation/contact_info/shared_download_names.h"
 #include "features/messenger/presentation/shared/dialog_end.h"
 
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -77,7 +78,7 @@ QString SharedItemDownloader::unusedPath(const QString& directory, const QString
 }
 
 QCoro::Task<QString> SharedItemDownloader::askForSavePath(QWidget* parent, QString proposedPath) {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("Save attachment"));
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, AppTranslations::text(QStringLiteral("save_attachment")));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(QFileInfo(proposedPath).absolutePath());
@@ -111,13 +112,15 @@ QCoro::Task<SharedItemDownloader::Outcome> SharedItemDownloader::download(ChatSh
         Q_EMIT finished(QString(), Outcome::cancelled, cancelledText());
         co_return Outcome::cancelled;
     }
-    const QString title = item.displayTitle();
-    show(QStringLiteral("Downloading ") + title + QStringLiteral("..."));
+    const QString title = MessengerViewHelpers::sharedItemTitle(item);
+    show(AppTranslations::text(QStringLiteral("downloading_item"), {{QStringLiteral("name"), title}}));
     const QString failure = co_await transfer(url, path, title);
     if (!*alive) co_return Outcome::failed;
     // The file's name: a whole path is long and tells the folder, which the message offers to open.
-    const QString message = failure.isEmpty() ? QStringLiteral("Downloaded to ") + QFileInfo(path).fileName()
-                                              : QStringLiteral("Unable to download: ") + failure;
+    const QString message =
+        failure.isEmpty()
+            ? AppTranslations::text(QStringLiteral("downloaded_to"), {{QStringLiteral("path"), QFileInfo(path).fileName()}})
+            : AppTranslations::text(QStringLiteral("unable_to_download"), {{QStringLiteral("error"), failure}});
     show(message, failure.isEmpty() ? path : QString());
     const Outcome outcome = failure.isEmpty() ? Outcome::saved : Outcome::failed;
     Q_EMIT finished(path, outcome, message);
@@ -161,8 +164,8 @@ QCoro::Task<QString> SharedItemDownloader::transfer(QUrl url, QString path, QStr
         // A large file tells how far it got, in tenths, without a message for every chunk.
         if (total > 0 && file->pos() < total && file->pos() * 10 / total > *shownTenth) {
             *shownTenth = file->pos() * 10 / total;
-            show(QStringLiteral("Downloading ") + title + QStringLiteral("... ") + QString::number(*shownTenth * 10) +
-                 QLatin1Char('%'));
+            show(AppTranslations::text(QStringLiteral("downloading_item_progress"),
+                                       {{QStringLiteral("name"), title}, {QStringLiteral("percent"), QString::number(*shownTenth * 10)}}));
         }
     });
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
@@ -178,7 +181,7 @@ QCoro::Task<QString> SharedItemDownloader::transfer(QUrl url, QString path, QStr
         const int code = status();
         if (code != 0 && !isSuccess(code)) *failure = QStringLiteral("HTTP ") + QString::number(code);
         else if (reply->error() != QNetworkReply::NoError) *failure = reply->errorString();
-        else if (code == 0) *failure = QStringLiteral("No HTTP answer");
+        else if (code == 0) *failure = AppTranslations::text(QStringLiteral("no_http_answer"));
     }
     if (failure->isEmpty()) {
         const QByteArray rest = reply->readAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translations/app_translations.h"
 #include "core/chat/chat_shared_item.h"
 
 #include <QCoroTask>
@@ -53,8 +54,8 @@ public:
     int downloadsInFlight() const { return int(replies_.size()); }
 
     // The texts shown, for callers that need to match them.
-    static QString unusableText() { return QStringLiteral("Unable to download this item."); }
-    static QString cancelledText() { return QStringLiteral("Download canceled."); }
+    static QString unusableText() { return AppTranslations::text(QStringLiteral("unable_to_download_item")); }
+    static QString cancelledText() { return AppTranslations::text(QStringLiteral("download_canceled")); }
 
 Q_SIGNALS:
     // Bytes written so far of one download; `total` is -1 while unknown.

@@ -21,7 +21,7 @@ SharedMediaTile::SharedMediaTile(const std::optional<ChatSharedItem>& item, bool
     setFocusPolicy(isOpenable() ? Qt::TabFocus : Qt::NoFocus);
     setEnabled(isOpenable());
     setAccessibleName(spokenName());
-    setToolTip(item_ ? PlainToolTip::of(item_->displayTitle()) : QString());
+    setToolTip(item_ ? PlainToolTip::of(MessengerViewHelpers::sharedItemTitle(*item_)) : QString());
     if (const QString url = pictureUrl(); !url.isEmpty()) {
         MessengerImageCache& cache = MessengerImageCache::instance();
         const auto repaintFor = [this, url](const QString& done) {

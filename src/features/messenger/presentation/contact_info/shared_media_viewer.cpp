@@ -9,6 +9,7 @@
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/shared/window_placement.h"
 
+#include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,7 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
       topBar_(new QWidget(this)), title_(new ElidedLabel(topBar_)),
       download_(new ViewerIconButton(AppIconGlyph::download, AppTranslations::text(QStringLiteral("download")), topBar_)) {
     setObjectName(QStringLiteral("sharedMediaViewer"));
-    setAccessibleName(item.displayTitle());
+    setAccessibleName(MessengerViewHelpers::sharedItemTitle(item));
     setAttribute(Qt::WA_TranslucentBackground, false);
 
     error_->setTextFormat(Qt::PlainText);
@@ -45,7 +46,7 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
     auto* bar = new QHBoxLayout(topBar_);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(10);
-    title_->setFullText(item.displayTitle());
+    title_->setFullText(accessibleName());
     title_->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 16px;"));
     bar->addWidget(title_, 1);
     bar->addSpacing(2);
@@ -87,7 +88,7 @@ void SharedMediaViewer::loadPicture() {
     const auto apply = [this, url] {
         MessengerImageCache& c = MessengerImageCache::forViewers();
         if (c.state(url) == MessengerImageCache::State::loaded) image_->setImage(c.image(url));
-        else if (c.state(url) == MessengerImageCache::State::failed) showError(QStringLiteral("Unable to load image"));
+        else if (c.state(url) == MessengerImageCache::State::failed) showError(AppTranslations::text(QStringLiteral("unable_to_load_image")));
     };
     connect(&cache, &MessengerImageCache::imageReady, this, [apply, url](const QString& done) {
         if (done == url) apply();
@@ -96,7 +97,7 @@ void SharedMediaViewer::loadPicture() {
         if (done == url) apply();
     });
     const MessengerImageCache::State state = cache.request(url);
-    if (state == MessengerImageCache::State::none) showError(QStringLiteral("Unable to load image"));
+    if (state == MessengerImageCache::State::none) showError(AppTranslations::text(QStringLiteral("unable_to_load_image")));
     else apply();
 }
 

@@ -7,6 +7,8 @@
 #include "features/messenger/presentation/shared/media_player_factory.h"
 #include "features/messenger/presentation/shared/seek_slider.h"
 
+#include "translations/app_translations.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -18,8 +20,8 @@ constexpr int controlsHeight = 58;
 
 SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
     : QWidget(parent), url_(url.trimmed()), video_(new QVideoWidget(this)),
-      spinner_(new CircularProgressIndicator(this, 32, 3)), error_(new QLabel(QStringLiteral("Unable to play video"), this)),
-      controls_(new QWidget(this)), playPause_(new ViewerIconButton(AppIconGlyph::pause, QStringLiteral("Pause"), controls_)),
+      spinner_(new CircularProgressIndicator(this, 32, 3)), error_(new QLabel(AppTranslations::text(QStringLiteral("unable_to_play_video")), this)),
+      controls_(new QWidget(this)), playPause_(new ViewerIconButton(AppIconGlyph::pause, AppTranslations::text(QStringLiteral("pause")), controls_)),
       slider_(new SeekSlider(controls_)) {
     setObjectName(QStringLiteral("sharedVideoPlayer"));
     spinner_->setColor(Qt::white);
@@ -31,7 +33,7 @@ SharedVideoPlayer::SharedVideoPlayer(const QString& url, QWidget* parent)
     row->setSpacing(12);
     row->addWidget(playPause_);
     row->addWidget(slider_, 1);
-    slider_->setAccessibleName(QStringLiteral("Video position"));
+    slider_->setAccessibleName(AppTranslations::text(QStringLiteral("video_position")));
     slider_->setTrack({.played = AppColors::brandPrimary(), .rest = QColor(255, 255, 255, 46)});
     connect(playPause_, &QAbstractButton::clicked, this, [this] {
         if (player_) player_->togglePlayback();
@@ -113,7 +115,7 @@ void SharedVideoPlayer::refresh() {
     controls_->setVisible(showVideo);
     if (player_) {
         const bool playing = player_->isPlaying();
-        playPause_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        playPause_->setToolTip(AppTranslations::text(playing ? QStringLiteral("pause") : QStringLiteral("play")));
         playPause_->setAccessibleName(playPause_->toolTip());
         playPause_->setGlyph(playing ? AppIconGlyph::pause : AppIconGlyph::play);
     }

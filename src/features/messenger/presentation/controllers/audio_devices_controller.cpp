@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/controllers/audio_devices_controller.h"
 
+#include "translations/app_translations.h"
+
 #include <QProcess>
 
 #include <stdexcept>
@@ -119,11 +121,11 @@ void AudioDevicesController::launchFirst(const SettingsLauncher& launch, const C
     for (const auto& [program, arguments] : commands) {
         if (launch(program, arguments)) return;
     }
-    throw std::runtime_error(failure);
+    throw std::runtime_error(AppTranslations::text(QString::fromLatin1(failure)).toStdString());
 }
 
 QCoro::Task<void> AudioDevicesController::openSoundSettings() {
-    launchFirst(launcher_, soundCommands, "Unable to open sound settings automatically on this platform.");
+    launchFirst(launcher_, soundCommands, "unable_to_open_sound_settings");
     co_return;
 }
 
@@ -131,12 +133,12 @@ QCoro::Task<void> AudioDevicesController::openSoundSettings() {
 QCoro::Task<void> AudioDevicesController::openCameraPermissionSettings() {
     const SettingsLauncher launch = launcher_;
     if (permissions_ && co_await permissions_->requestCamera() == DesktopCameraPermissionStatus::granted) co_return;
-    launchFirst(launch, cameraCommands, "Unable to open camera settings automatically on this platform.");
+    launchFirst(launch, cameraCommands, "unable_to_open_camera_settings");
 }
 
 QCoro::Task<void> AudioDevicesController::openMicrophonePermissionSettings() {
     const SettingsLauncher launch = launcher_;
     if (permissions_ && co_await permissions_->requestMicrophone() == DesktopMicrophonePermissionStatus::granted)
         co_return;
-    launchFirst(launch, microphoneCommands, "Unable to open microphone settings automatically on this platform.");
+    launchFirst(launch, microphoneCommands, "unable_to_open_microphone_settings");
 }

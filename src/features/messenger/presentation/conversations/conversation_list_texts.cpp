@@ -24,6 +24,9 @@ QString ConversationListTexts::localizedPreviewText(const QString& preview) {
     const QString lower = trimmed.toLower();
     if (lower == u"replied to a story") return AppTranslations::text(QStringLiteral("replied_to_story_preview"));
     if (lower == u"no messages yet") return AppTranslations::text(QStringLiteral("no_messages_yet"));
+    // What the records write for a message without text (ChatMessage::displayMessage), exactly:
+    // a message's own text is written around by its member, " Photo " stays.
+    if (const QString key = placeholderKey(preview); !key.isEmpty()) return AppTranslations::text(key);
     return preview;
 }
 
@@ -37,17 +40,49 @@ QString ConversationListTexts::localizedRelativeTimeLabel(const QString& label) 
     const QString lower = trimmed.toLower();
     if (lower == u"just now" || lower == u"now" || lower == u"seconds ago")
         return AppTranslations::text(QStringLiteral("time_just_now"));
+    if (lower == u"yesterday") {
+        // A table that reads it in English keeps the server's own spelling.
+        const QString shown = AppTranslations::text(QStringLiteral("time_yesterday"));
+        return shown.compare(trimmed, Qt::CaseInsensitive) == 0 ? label : shown;
+    }
     const QRegularExpressionMatch match = ago.match(trimmed);
     if (!match.hasMatch()) return label;
-    QString unit = match.captured(2).toLower();
-    // The singular second reads as the plural: there is no "1 second ago" text.
-    if (unit == u"second") unit = QStringLiteral("seconds");
-    return AppTranslations::text(QStringLiteral("time_%1_ago").arg(unit), {{QStringLiteral("count"), match.captured(1)}});
+    // The unit names the text and the number its plural form: "1 minutes ago" reads as one
+    // minute, and Arabic's "5 minutes" takes its form for 3 to 10.
+    // A number too long for 64 bits keeps the last digits, which the plural rules read.
+    const QString digits = match.captured(1);
+    return AppTranslations::countedText(countedTextOfUnit(match.captured(2).toLower()), digits.right(18).toLongLong(),
+                                        {{QStringLiteral("count"), digits}});
+}
+
+const CountedText& ConversationListTexts::countedTextOfUnit(const QString& unit) {
+    const QString singular = unit.endsWith(QLatin1Char('s')) ? unit.chopped(1) : unit;
+    if (singular == u"second") return CountedTexts::secondsAgo;
+    if (singular == u"minute") return CountedTexts::minutesAgo;
+    if (singular == u"hour") return CountedTexts::hoursAgo;
+    if (singular == u"day") return CountedTexts::daysAgo;
+    if (singular == u"week") return CountedTexts::weeksAgo;
+    if (singular == u"month") return CountedTexts::monthsAgo;
+    return CountedTexts::yearsAgo;
+}
+
+QString ConversationListTexts::placeholderKey(const QString& text) {
+    if (text == u"Photo") return QStringLiteral("photo");
+    if (text == u"Video") return QStringLiteral("video");
+    if (text == u"Voice note") return QStringLiteral("voice_note");
+    if (text == u"Sticker") return QStringLiteral("sticker");
+    if (text == u"Attachment") return QStringLiteral("attachment");
+    if (text == u"File") return QStringLiteral("file");
+    return {};
 }
 
 QString ConversationListTexts::localizedPresenceLabel(const QString& label) {
-    if (ChatJsonReader::trimmed(label).compare(QStringLiteral("online"), Qt::CaseInsensitive) == 0)
+    const QString trimmed = ChatJsonReader::trimmed(label);
+    if (trimmed.compare(QStringLiteral("online"), Qt::CaseInsensitive) == 0)
         return AppTranslations::text(QStringLiteral("online"));
+    // The two lines ChatConversationDetails::presenceLabel writes itself.
+    if (trimmed == u"Offline") return AppTranslations::text(QStringLiteral("offline"));
+    if (trimmed == u"Group conversation") return AppTranslations::text(QStringLiteral("group_conversation"));
     return localizedRelativeTimeLabel(label);
 }
 

@@ -113,7 +113,7 @@ ConversationMoreMenu::Row ConversationMoreMenu::rowFor(Entry entry, const Values
                 v.isPinning, canChange};
     case Entry::toggleArchive:
         return {AppIconGlyph::archive,
-                v.isArchived ? QStringLiteral("Unarchive conversation") : QStringLiteral("Archive conversation"), primary,
+                translated(v.isArchived ? "unarchive_conversation" : "archive_conversation"), primary,
                 v.isArchiving, canChange};
     case Entry::remove:
         return {AppIconGlyph::trash, translated("delete"), AppNeutralColors::error(v.isDark), v.isDeleting, canChange};

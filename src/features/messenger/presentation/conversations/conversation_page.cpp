@@ -80,7 +80,6 @@ ConversationPage::ConversationPage(QWidget* parent)
     searchShortcut_->setEnabled(false);
     connect(searchShortcut_, &QShortcut::activated, this, &ConversationPage::searchRequested);
     setObjectName(QStringLiteral("conversationPage"));
-    setAccessibleName(QStringLiteral("Conversation"));
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -253,7 +252,7 @@ QWidget* ConversationPage::buildBanner() {
     bar->setAttribute(Qt::WA_StyledBackground);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* heading = new QLabel(QStringLiteral("Editing message"), box);
+    auto* heading = new QLabel(box);
     heading->setObjectName(QStringLiteral("editingHeading"));
     bannerText_ = new QLabel(box);
     bannerText_->setTextFormat(Qt::PlainText);
@@ -297,6 +296,8 @@ void ConversationPage::clearComposerFocus() {
 }
 
 void ConversationPage::refresh() {
+    // Named here, so a change of language renames it with the next props.
+    if (const QString name = translated("conversation"); accessibleName() != name) setAccessibleName(name);
     const bool dark = props_.isDark;
     const QColor muted = mutedFor(dark);
     const QColor text = dark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A);
@@ -305,7 +306,7 @@ void ConversationPage::refresh() {
     content_->setVisible(shown);
     if (!shown) {
         if (!Read::isBlank(props_.errorMessage))
-            empty_->setValues(QStringLiteral("Unable to load workspace"), Read::trimmed(*props_.errorMessage), dark);
+            empty_->setValues(translated("unable_to_load_workspace"), Read::trimmed(*props_.errorMessage), dark);
         else
             empty_->setValues(translated("no_conversation_selected"), translated("workspace_no_conversation_subtitle"), dark);
         if (dark != paintedDark_) {
@@ -321,7 +322,7 @@ void ConversationPage::refresh() {
     back_->setValues({AppIconGlyph::arrowBack, dark, true, translated("back_to_chats"), false});
     back_->setVisible(props_.showBackButton);
     searchShortcut_->setEnabled(props_.showBackButton);
-    retext(title_, c ? c->name() : QStringLiteral("Select a conversation"));
+    retext(title_, c ? c->name() : translated("select_a_conversation"));
     // Names in another script than the interface still start at the avatar.
     const Qt::Alignment leading =
         Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
@@ -370,14 +371,17 @@ void ConversationPage::refresh() {
     banner_->setVisible(props_.editingMessage.has_value());
     if (props_.editingMessage) {
         const ChatMessage& editing = *props_.editingMessage;
-        const QString shownText = Read::isBlank(editing.message()) ? editing.displayMessage() : editing.message();
+        const QString shownText = Read::isBlank(editing.message())
+                                      ? ConversationListTexts::localizedPreviewText(editing.displayMessage())
+                                      : editing.message();
+        retext(banner_->findChild<QLabel*>(QStringLiteral("editingHeading")), translated("editing_message"));
         retext(bannerText_, bannerText_->fontMetrics().elidedText(shownText.simplified(), Qt::ElideRight, std::max(80, width() - 140)));
         restyle(bannerText_, QStringLiteral("color: %1;").arg(text.name()));
         const QString primary = AppColors::messengerAccentFor(dark).name();
         restyle(banner_->findChild<QWidget*>(QStringLiteral("editingBannerBox")), QStringLiteral("#editingBannerBox { border: 1px solid %1; border-radius: 18px; }").arg(borderFor(dark).name()));
         restyle(banner_->findChild<QWidget*>(QStringLiteral("editingBar")), QStringLiteral("background: %1; border-radius: 2px;").arg(primary));
         restyle(banner_->findChild<QLabel*>(QStringLiteral("editingHeading")), QStringLiteral("color: %1; font-weight: 700;").arg(primary));
-        bannerClose_->setValues({AppIconGlyph::close, dark, true, QStringLiteral("Cancel editing"), false});
+        bannerClose_->setValues({AppIconGlyph::close, dark, true, translated("cancel_editing"), false});
     }
 
     MessageComposer::Values composer;

@@ -8,9 +8,9 @@
 
 QString MessageComposerRules::blockedHint(const std::optional<ChatConversationDetails>& conversation) {
     if (!conversation) return AppTranslations::text(QStringLiteral("select_conversation_first"));
-    if (conversation->blockedByMe()) return QStringLiteral("You blocked this user. Unblock them to send messages.");
-    if (conversation->blockedMe()) return QStringLiteral("This user is unavailable for messaging.");
-    return QStringLiteral("Messaging unavailable");
+    if (conversation->blockedByMe()) return AppTranslations::text(QStringLiteral("you_blocked_this_user"));
+    if (conversation->blockedMe()) return AppTranslations::text(QStringLiteral("user_unavailable_for_messaging"));
+    return AppTranslations::text(QStringLiteral("messaging_unavailable"));
 }
 
 MessageComposerRules MessageComposerRules::forInputs(const Inputs& in) {
@@ -28,8 +28,8 @@ MessageComposerRules MessageComposerRules::forInputs(const Inputs& in) {
     rules.sendShowsSpinner = !idle;
     if (!open) rules.hint = AppTranslations::text(QStringLiteral("select_conversation_first"));
     else if (blocked) rules.hint = blockedHint(in.conversation);
-    else if (in.isEditing) rules.hint = QStringLiteral("Edit your message");
-    else if (in.isRecording) rules.hint = QStringLiteral("Recording voice note... tap mic again to send");
+    else if (in.isEditing) rules.hint = AppTranslations::text(QStringLiteral("edit_your_message"));
+    else if (in.isRecording) rules.hint = AppTranslations::text(QStringLiteral("recording_voice_note_hint"));
     else rules.hint = AppTranslations::text(QStringLiteral("write_message"));
     return rules;
 }

@@ -36,9 +36,9 @@ QToolButton* roundButton(AppIconGlyph glyph, const QString& name, const QString&
 
 MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
     : QDialog(window, Qt::FramelessWindowHint), url_(url), view_(new QGraphicsView(this)),
-      failure_(new QLabel(QStringLiteral("Unable to load image"), this)), buttons_(new QWidget(this)) {
+      failure_(new QLabel(AppTranslations::text(QStringLiteral("unable_to_load_image")), this)), buttons_(new QWidget(this)) {
     setObjectName(QStringLiteral("messageImageViewer"));
-    setAccessibleName(QStringLiteral("Image viewer"));
+    setAccessibleName(AppTranslations::text(QStringLiteral("image_viewer")));
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     view_->setScene(new QGraphicsScene(view_));
@@ -58,8 +58,8 @@ MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     QToolButton* external = roundButton(AppIconGlyph::openExternal, QStringLiteral("viewerOpenExternally"),
-                                        QStringLiteral("Open in browser"), buttons_);
-    QToolButton* close = roundButton(AppIconGlyph::close, QStringLiteral("viewerClose"), QStringLiteral("Close"), buttons_);
+                                        AppTranslations::text(QStringLiteral("open_in_browser")), buttons_);
+    QToolButton* close = roundButton(AppIconGlyph::close, QStringLiteral("viewerClose"), AppTranslations::text(QStringLiteral("close")), buttons_);
     row->addWidget(external);
     row->addWidget(close);
     connect(external, &QToolButton::clicked, this, [this] { MessengerViewHelpers::openExternalLink(url_); });

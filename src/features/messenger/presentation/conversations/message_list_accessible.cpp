@@ -136,10 +136,10 @@ QString MessageListAccessible::text(QAccessible::Text t) const {
     // The total a reader cannot count from the exposed rows.
     const int total = view()->model()->messages().size();
     if (total == 0) return {};
-    if (total == 1) return AppTranslations::text(QStringLiteral("message_count_one"));
     const std::optional<AppLocale> locale = AppTranslations::currentLocale();
-    return AppTranslations::text(QStringLiteral("message_count_other"),
-                                 {{QStringLiteral("count"), (locale ? locale->toQLocale() : QLocale(QLocale::English)).toString(total)}});
+    return AppTranslations::countedText(
+        CountedTexts::messages, total,
+        {{QStringLiteral("count"), (locale ? locale->toQLocale() : QLocale(QLocale::English)).toString(total)}});
 }
 
 QAccessibleInterface* MessageListAccessible::rowInterface(int row, bool* created) const {

@@ -338,7 +338,7 @@ void MessageListView::paintEvent(QPaintEvent* event) {
                 p.setPen(QPen(muted, 2.2));
                 p.drawArc(QRectF(box.center() - QPointF(12, 12), QSizeF(24, 24)), 90 * 16, -270 * 16);
             } else {
-                p.drawText(box, Qt::AlignCenter, QStringLiteral("Scroll up to load older messages"));
+                p.drawText(box, Qt::AlignCenter, AppTranslations::text(QStringLiteral("scroll_up_for_older")));
             }
             continue;
         }
@@ -662,7 +662,7 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event) {
         if (InlineVideo* video = videos_.value(message->id()); video && target == T::video) video->showControls();
     const bool active = target != T::none && target != T::bubble;
     viewport()->setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (target == T::image) QToolTip::showText(event->globalPosition().toPoint(), QStringLiteral("Click to enlarge"), viewport());
+    if (target == T::image) QToolTip::showText(event->globalPosition().toPoint(), AppTranslations::text(QStringLiteral("click_to_enlarge")), viewport());
     else QToolTip::hideText();
 }
 

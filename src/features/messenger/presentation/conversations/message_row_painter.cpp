@@ -216,12 +216,12 @@ QStringList MessageRowPainter::setNow(qint64 nowMs) {
 
 QString MessageRowPainter::fileTitle(const ChatMessage& message) const {
     const QString name = message.fileAttachment() ? message.fileAttachment()->originalName() : QString();
-    return name.isEmpty() ? QStringLiteral("File attachment") : name;
+    return name.isEmpty() ? translated("file_attachment") : name;
 }
 
 QString MessageRowPainter::fileSubtitle(const ChatMessage& message) const {
     const QString ext = message.fileAttachment() ? message.fileAttachment()->extension() : QString();
-    return ext.isEmpty() ? QStringLiteral("Tap to open file") : ext.toUpper();
+    return ext.isEmpty() ? translated("tap_to_open_file") : ext.toUpper();
 }
 
 QString MessageRowPainter::fileUrl(const ChatMessage& message) const {
@@ -544,7 +544,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
         }
         case Block::image: {
             const QString url = message.image().value_or(QString());
-            paintPicture(p, r, url, QStringLiteral("Image"), 14, true, media.animation ? media.animation->frame() : QImage());
+            paintPicture(p, r, url, translated("image"), 14, true, media.animation ? media.animation->frame() : QImage());
             const QRectF badge(r.right() - 10 - 34, r.bottom() - 10 - 34, 34, 34);
             p.setPen(QPen(QColor(255, 255, 255, 36), 1));
             p.setBrush(QColor(0, 0, 0, 133));
@@ -571,7 +571,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             if (!video || video->phase() == InlineVideo::Phase::loading) {
                 p.setPen(QColor(255, 255, 255, 200));
                 p.setFont(smallFont_);
-                drawAuto(p, r, Qt::AlignCenter, QStringLiteral("Loading video..."));
+                drawAuto(p, r, Qt::AlignCenter, translated("loading_video"));
             } else if (!video->isPlaying()) {
                 const QRectF button(r.center() - QPointF(24, 24), QSizeF(48, 48));
                 p.setPen(Qt::NoPen);

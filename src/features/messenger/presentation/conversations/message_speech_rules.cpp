@@ -1,6 +1,7 @@
 #include "features/messenger/presentation/conversations/message_speech_rules.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/message_menu/message_menu_rules.h"
 #include "features/messenger/presentation/shared/messenger_view_helpers.h"
 #include "translations/app_translations.h"
@@ -62,7 +63,7 @@ QString spoken(const ChatMessage& message, const Seen& seen) {
     } else if (!text.isEmpty()) {
         parts << text;
     } else {
-        parts << MessengerViewHelpers::plainTextFromHtml(message.displayMessage());
+        parts << ConversationListTexts::localizedPreviewText(MessengerViewHelpers::plainTextFromHtml(message.displayMessage()));
     }
     if (message.fileAttachment() && !message.hasVoiceNote() && !message.hasImage() && !message.hasVideo()) {
         const QString name = message.fileAttachment()->originalName().trimmed();

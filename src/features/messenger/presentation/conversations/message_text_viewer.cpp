@@ -14,7 +14,7 @@ MessageTextViewer::MessageTextViewer(const QString& text, QWidget* window)
     setWindowTitle(AppTranslations::text(QStringLiteral("message")));
     setAccessibleName(windowTitle());
     field_->setObjectName(QStringLiteral("messageFullText"));
-    field_->setAccessibleName(QStringLiteral("Message text"));
+    field_->setAccessibleName(AppTranslations::text(QStringLiteral("message_text")));
     field_->setReadOnly(true);
     field_->setTabChangesFocus(true);
     field_->setPlainText(MessengerViewHelpers::plainTextFromHtml(text));

@@ -130,9 +130,7 @@ QString spokenReactions(const ChatMessage& message)
     const qint64 total = message.reactionsTotalCount();
     if (total <= 0)
         return {};
-    QString spoken = total == 1 ? AppTranslations::text(QStringLiteral("reaction_count_one"))
-                                : AppTranslations::text(QStringLiteral("reaction_count_other"),
-                                                        {{QStringLiteral("count"), QString::number(total)}});
+    QString spoken = AppTranslations::countedText(CountedTexts::reactions, total);
     QStringList named;
     for (const auto& [key, count] : rankedReactions(message))
         named << MessengerViewHelpers::reactionEmoji(key) + QLatin1Char(' ') + QString::number(count);

@@ -3,17 +3,9 @@
 #include "core/auth/auth_controller.h"
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
+#include "translations/app_translations.h"
 
 // After each co_await the steps check `self` first: the dialog may have closed and deleted us.
-
-namespace {
-
-QString quoted(const QString& title)
-{
-    return QLatin1Char('"') + title + QLatin1Char('"');
-}
-
-} // namespace
 
 ConnectedAccountsState::ConnectedAccountsState(AuthController& authController, UiHost& uiHost,
                                                std::function<QCoro::Task<void>()> onAccountChanged, QObject* parent)
@@ -101,7 +93,7 @@ QCoro::Task<void> ConnectedAccountsState::loadAccounts()
     if (!self || !open_)
         co_return;
     const std::optional<QString> error =
-        page ? std::nullopt : std::optional(controllerErrorOr(QStringLiteral("Unable to load accounts.")));
+        page ? std::nullopt : std::optional(controllerErrorOr(AppTranslations::text(QStringLiteral("unable_to_load_accounts"))));
     update([&](Fields& f) {
         f.page = std::move(page);
         f.loading = false;
@@ -114,7 +106,7 @@ QCoro::Task<void> ConnectedAccountsState::addAccount()
     const QPointer<ConnectedAccountsState> self(this);
     const QString userName = ChatJsonReader::trimmed(fields_.userName);
     if (userName.isEmpty() || password_.isEmpty()) {
-        update([](Fields& f) { f.error = QStringLiteral("Email/username and password are required."); });
+        update([](Fields& f) { f.error = AppTranslations::text(QStringLiteral("account_credentials_required")); });
         co_return;
     }
     if (!authController_ || fields_.adding)
@@ -127,7 +119,7 @@ QCoro::Task<void> ConnectedAccountsState::addAccount()
     if (!self || !open_)
         co_return;
     const bool added = page.has_value();
-    const QString error = added ? QString() : controllerErrorOr(QStringLiteral("Unable to add this account."));
+    const QString error = added ? QString() : controllerErrorOr(AppTranslations::text(QStringLiteral("unable_to_add_account")));
     if (added)
         wipePassword();
     update([&](Fields& f) {
@@ -155,7 +147,7 @@ QCoro::Task<void> ConnectedAccountsState::switchAccount(ConnectedAccount account
     if (!self || !open_)
         co_return;
     if (!switched) {
-        const QString error = controllerErrorOr(QStringLiteral("Unable to switch account."));
+        const QString error = controllerErrorOr(AppTranslations::text(QStringLiteral("unable_to_switch_account")));
         update([&error, &account](Fields& f) {
             f.switchingAccountIds.remove(account.userId);
             f.error = error;
@@ -173,10 +165,11 @@ QCoro::Task<void> ConnectedAccountsState::switchAccount(ConnectedAccount account
 QCoro::Task<void> ConnectedAccountsState::removeAccount(ConnectedAccount account)
 {
     const QPointer<ConnectedAccountsState> self(this);
-    const bool confirmed = co_await confirmDangerAction(
-        QStringLiteral("Remove account"),
-        QStringLiteral("Remove ") + quoted(account.title()) + QStringLiteral(" from connected accounts?"),
-        QStringLiteral("Remove"));
+    // Built before the co_await: GCC 12 cannot keep a QStringLiteral's array in its frame.
+    const QString title = AppTranslations::text(QStringLiteral("remove_account"));
+    const QString message = AppTranslations::text(QStringLiteral("remove_account_body"), {{QStringLiteral("name"), account.title()}});
+    const QString label = AppTranslations::text(QStringLiteral("remove"));
+    const bool confirmed = co_await confirmDangerAction(title, message, label);
     if (!self || !open_ || !confirmed || !authController_)
         co_return;
     update([&account](Fields& f) {
@@ -186,7 +179,7 @@ QCoro::Task<void> ConnectedAccountsState::removeAccount(ConnectedAccount account
     std::optional<ConnectedAccountsPage> page = co_await authController_->removeConnectedAccount(account.userId);
     if (!self || !open_)
         co_return;
-    const QString error = page ? QString() : controllerErrorOr(QStringLiteral("Unable to remove account."));
+    const QString error = page ? QString() : controllerErrorOr(AppTranslations::text(QStringLiteral("unable_to_remove_account")));
     update([&](Fields& f) {
         f.removingAccountIds.remove(account.userId);
         if (page) {
@@ -201,10 +194,11 @@ QCoro::Task<void> ConnectedAccountsState::removeAccount(ConnectedAccount account
 QCoro::Task<void> ConnectedAccountsState::revokeAccount(ConnectedAccount account)
 {
     const QPointer<ConnectedAccountsState> self(this);
-    const bool confirmed = co_await confirmDangerAction(
-        QStringLiteral("Revoke connection"),
-        QStringLiteral("Detach ") + quoted(account.title()) + QStringLiteral(" from the master account?"),
-        QStringLiteral("Revoke"));
+    // Built before the co_await: GCC 12 cannot keep a QStringLiteral's array in its frame.
+    const QString title = AppTranslations::text(QStringLiteral("revoke_connection"));
+    const QString message = AppTranslations::text(QStringLiteral("revoke_connection_body"), {{QStringLiteral("name"), account.title()}});
+    const QString label = AppTranslations::text(QStringLiteral("revoke_account"));
+    const bool confirmed = co_await confirmDangerAction(title, message, label);
     if (!self || !open_ || !confirmed || !authController_)
         co_return;
     update([](Fields& f) {
@@ -214,7 +208,7 @@ QCoro::Task<void> ConnectedAccountsState::revokeAccount(ConnectedAccount account
     std::optional<ConnectedAccountsPage> page = co_await authController_->revokeConnectedAccount();
     if (!self || !open_)
         co_return;
-    const QString error = page ? QString() : controllerErrorOr(QStringLiteral("Unable to revoke account."));
+    const QString error = page ? QString() : controllerErrorOr(AppTranslations::text(QStringLiteral("unable_to_revoke_account")));
     update([&](Fields& f) {
         f.revoking = false;
         if (page) {

@@ -30,7 +30,6 @@ MessengerNavigationSidebar::MessengerNavigationSidebar(QWidget* parent)
     itemsLayout_->setSpacing(6);
     itemsLayout_->addStretch();
     scroll_->setContent(itemsColumn_);
-    scroll_->setAccessibleName(QStringLiteral("Navigation"));
     layout->addWidget(scroll_, 1);
     layout->addWidget(profile_);
 
@@ -78,9 +77,10 @@ void MessengerNavigationSidebar::setProps(const MessengerNavigationSidebarProps&
 
 void MessengerNavigationSidebar::retranslate() {
     for (NavigationSidebarItem* item : std::as_const(items_)) item->retranslate();
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("navigation")));
     const QString name = props_.sessionUser && !props_.sessionUser->userName.isEmpty()
                              ? props_.sessionUser->userName
-                             : QStringLiteral("Unknown user");
+                             : AppTranslations::text(QStringLiteral("unknown_user"));
     profile_->setValues({name, AppTranslations::text(QStringLiteral("online")), props_.isDark, props_.isCompact,
                          props_.sessionUser ? props_.sessionUser->userPicture.value_or(QString()) : QString(),
                          props_.themeMode, props_.doNotDisturb});

@@ -29,11 +29,13 @@ void NavigationSidebarItem::retranslate() {
     const QString text = title();
     setText(AppTranslations::forMnemonic(text));
     setAccessibleName(text);
-    // The badge's bare number, in words.
-    setAccessibleDescription(values_.badge.trimmed().isEmpty()
-                                 ? QString()
-                                 : AppTranslations::text(QStringLiteral("unread_count"),
-                                                         {{QStringLiteral("count"), values_.badge.trimmed()}}));
+    // The badge's bare number, in words; a capped badge ("99+") counts as its number.
+    const QString badge = values_.badge.trimmed();
+    qsizetype digits = 0;
+    while (digits < badge.size() && badge.at(digits).isDigit()) ++digits;
+    setAccessibleDescription(badge.isEmpty() ? QString()
+                                             : AppTranslations::countedText(CountedTexts::unread, badge.left(digits).toLongLong(),
+                                                                            {{QStringLiteral("count"), badge}}));
     setToolTip(values_.compact ? text : QString());
 }
 

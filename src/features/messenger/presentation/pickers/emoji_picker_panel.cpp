@@ -217,8 +217,9 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     categories_ = new QButtonGroup(this);
     const QStringList icons = {"\U0001F552", "\U0001F600", "\U0001F43E", "\U0001F354", "\U0001F3C3",
                                "\U0001F3D9", "\U0001F4A1", "\U0001F523", "\U0001F3F3"};
-    const QStringList names = {"Recent", "Smileys & people", "Animals & nature", "Food & drink", "Activities",
-                               "Travel & places", "Objects", "Symbols", "Flags"};
+    const QStringList names = {t("emoji_recent"),     t("emoji_smileys_people"), t("emoji_animals_nature"),
+                               t("emoji_food_drink"), t("emoji_activities"),     t("emoji_travel_places"),
+                               t("emoji_objects"),    t("emoji_symbols"),        t("emoji_flags")};
     for (int i = 0; i < icons.size(); ++i) {
         auto* b = new QToolButton;
         b->setText(icons[i]);
@@ -380,7 +381,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerMessage_->setTextFormat(Qt::PlainText);
     stickerMessage_->setAlignment(Qt::AlignCenter);
     stateColumn->addWidget(stickerMessage_);
-    auto* refresh = new QPushButton(QStringLiteral("\u21BB  Refresh"));
+    auto* refresh = new QPushButton(QStringLiteral("\u21BB  ") + AppTranslations::forMnemonic(t("refresh")));
     refresh->setObjectName(QStringLiteral("stickerRetry"));
     // The glyphs before the words are drawn, not read.
     refresh->setAccessibleName(t("refresh"));
@@ -549,8 +550,7 @@ void EmojiPickerPanel::refreshStickers()
     } else {
         stickerContent_->setCurrentIndex(0);
     }
-    const QString count = AppTranslations::text(QStringLiteral("sticker_count"),
-                                                {{QStringLiteral("count"), QString::number(props_.stickerCatalog.items().size())}});
+    const QString count = StickerPickerRules::footerText(props_.stickerCatalog);
     footer_->setText(QStringLiteral("\U0001F3F7  ") + count);
     footer_->setAccessibleName(count);
 }

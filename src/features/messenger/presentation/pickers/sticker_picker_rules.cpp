@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/pickers/sticker_picker_rules.h"
 
+#include "translations/app_translations.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,7 +25,7 @@ QList<ChatStickerItem> visibleStickers(const ChatStickerCatalog& catalog, const 
 
 QString footerText(const ChatStickerCatalog& catalog)
 {
-    return QString::number(catalog.items().size()) + QStringLiteral(" stickers");
+    return AppTranslations::countedText(CountedTexts::stickers, catalog.items().size());
 }
 
 int wheelDelta(QPoint delta)
@@ -48,7 +50,7 @@ QString cellImageUrl(const ChatStickerItem& item)
 
 QString cellToolTip(const ChatStickerItem& item)
 {
-    return item.title().isEmpty() ? QStringLiteral("Sticker") : item.title();
+    return item.title().isEmpty() ? AppTranslations::text(QStringLiteral("sticker")) : item.title();
 }
 
 }  // namespace StickerPickerRules

@@ -65,8 +65,7 @@ AudioSettingsRules::BlockedUsersView AudioSettingsRules::blockedUsersView(const 
 std::optional<QString> AudioSettingsRules::blockedUsersCountLine(const AudioSettingsPageProps& props) {
     if (props.blockedUsersHasMore || blockedUsersView(props) != BlockedUsersView::list) return std::nullopt;
     const qsizetype count = props.blockedUsers.size();
-    const QString label = AppTranslations::text(count == 1 ? QStringLiteral("blocked_user_singular")
-                                                           : QStringLiteral("blocked_user_plural"));
+    const QString label = AppTranslations::countedText(CountedTexts::blockedUsers, count);
     return AppTranslations::text(QStringLiteral("blocked_users_count"),
                                  {{QStringLiteral("count"), QString::number(count)}, {QStringLiteral("userLabel"), label}});
 }

@@ -5,6 +5,8 @@
 #include "core/chat/chat_json_reader.h"
 #include "core/chat/chat_shared_item.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+
 #include <QDesktopServices>
 #include <QRegularExpression>
 #include <QStringList>
@@ -94,7 +96,7 @@ QString MessengerViewHelpers::decodeEntitiesInOrder(QString text) {
 }
 
 QString MessengerViewHelpers::formatFileSize(qint64 bytes) {
-    if (bytes < 1) return QStringLiteral("Unknown size");
+    if (bytes < 1) return AppTranslations::text(QStringLiteral("unknown_size"));
     if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
     const auto scaled = [](double value, const char* unit) {
         return QString::number(value, 'f', value < 100 ? 1 : 0) + QLatin1Char(' ') + QLatin1String(unit);
@@ -108,8 +110,23 @@ QString MessengerViewHelpers::sharedItemSubtitle(const ChatSharedItem& item) {
     QStringList parts;
     if (item.fileSize() > 0) parts.append(formatFileSize(item.fileSize()));
     if (!item.extension().isEmpty()) parts.append(item.extension());
-    if (parts.isEmpty() && !item.timeAgo().isEmpty()) parts.append(item.timeAgo());
-    return parts.isEmpty() ? QStringLiteral("Tap to open") : parts.join(QStringLiteral(" - "));
+    if (parts.isEmpty() && !item.timeAgo().isEmpty())
+        parts.append(ConversationListTexts::localizedRelativeTimeLabel(item.timeAgo()));
+    return parts.isEmpty() ? AppTranslations::text(QStringLiteral("tap_to_open")) : parts.join(QStringLiteral(" - "));
+}
+
+QString MessengerViewHelpers::sharedItemTitle(const ChatSharedItem& item) {
+    // ChatSharedItem::displayTitle's own words, each with its key.
+    static const std::pair<const char16_t*, const char*> untitled[] = {
+        {u"Image attachment", "image_attachment"}, {u"Video attachment", "video_attachment"},
+        {u"Voice note", "voice_note"},             {u"Shared location", "shared_location"},
+        {u"Shared contact", "shared_contact"},     {u"File attachment", "file_attachment"},
+        {u"Shared link", "shared_link"},
+    };
+    const QString title = item.displayTitle();
+    for (const auto& [english, key] : untitled)
+        if (title == QStringView(english)) return AppTranslations::text(QString::fromLatin1(key));
+    return title;
 }
 
 bool MessengerViewHelpers::isOpenableLink(const QString& text) {

@@ -29,6 +29,9 @@ public:
     static QString formatFileSize(qint64 bytes);
     // Size and extension joined with " - ", else the time, else "Tap to open".
     static QString sharedItemSubtitle(const ChatSharedItem& item);
+    // The item's title, with the record's words for an untitled item ("Voice note", "Shared
+    // link") in the display language.
+    static QString sharedItemTitle(const ChatSharedItem& item);
     // Opens http, https and mailto addresses in the default application; anything else is
     // refused. Returns whether the system was asked.
     static bool openExternalLink(const QString& text);

@@ -2,21 +2,32 @@
 
 #include "features/messenger/presentation/shell/state/ui_host.h"
 
+#include "translations/app_translations.h"
+
 #include <QDir>
 #include <QFileDialog>
 
 #include <memory>
 
+namespace {
+
+// The kind's name in the display language, then its patterns.
+QString named(const char* key, const char* patterns) {
+    return AppTranslations::text(QString::fromLatin1(key)) + QLatin1Char(' ') + QString::fromLatin1(patterns);
+}
+
+}  // namespace
+
 QString WorkspaceFileDialog::nameFilter(FileFilter filter) {
     switch (filter) {
     case FileFilter::images:
-        return QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)");
+        return named("file_filter_images", "(*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)");
     case FileFilter::videos:
-        return QStringLiteral("Videos (*.mp4 *.m4v *.mov *.webm *.mkv *.avi *.3gp)");
-    case FileFilter::gif: return QStringLiteral("GIF images (*.gif)");
+        return named("file_filter_videos", "(*.mp4 *.m4v *.mov *.webm *.mkv *.avi *.3gp)");
+    case FileFilter::gif: return named("file_filter_gif_images", "(*.gif)");
     case FileFilter::anyFile: break;
     }
-    return QStringLiteral("All files (*)");
+    return named("file_filter_all_files", "(*)");
 }
 
 QCoro::Task<std::optional<QString>> WorkspaceFileDialog::pick(UiHost* host, FileFilter filter) {

@@ -61,10 +61,10 @@ StoryActivityDialog::StoryActivityDialog(Values values, QWidget* parent)
     : BarrierDialog(barrierAlpha, 24, values.isDark, parent),
       values_(std::move(values)),
       pages_(new QStackedWidget(this)),
-      viewers_(new StoryActivityList(QStringLiteral("No viewers yet."), values_.isDark)),
-      reactions_(new StoryActivityList(QStringLiteral("No reactions yet."), values_.isDark)) {
+      viewers_(new StoryActivityList(AppTranslations::text(QStringLiteral("no_viewers_yet")), values_.isDark)),
+      reactions_(new StoryActivityList(AppTranslations::text(QStringLiteral("no_reactions_yet")), values_.isDark)) {
     setObjectName(QStringLiteral("storyActivityDialog"));
-    setWindowTitle(QStringLiteral("Story activity"));
+    setWindowTitle(AppTranslations::text(QStringLiteral("story_activity_title")));
     setAccessibleName(windowTitle());
     const bool dark = values_.isDark;
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +72,7 @@ StoryActivityDialog::StoryActivityDialog(Values values, QWidget* parent)
     layout->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Story activity"), this);
+    auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;")
                              .arg(AppNeutralColors::strongText(dark).name()));
     header->addWidget(title, 1);
@@ -91,8 +91,11 @@ StoryActivityDialog::StoryActivityDialog(Values values, QWidget* parent)
 
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(4);
-    tabs_ = {new TabButton(QStringLiteral("Viewers %1").arg(values_.item.viewsCount()), dark, this),
-             new TabButton(QStringLiteral("Reactions %1").arg(values_.item.reactionsCount()), dark, this)};
+    const auto tab = [](const char* key, qint64 count) {
+        return AppTranslations::text(QString::fromLatin1(key), {{QStringLiteral("count"), QString::number(count)}});
+    };
+    tabs_ = {new TabButton(tab("story_viewers_tab", values_.item.viewsCount()), dark, this),
+             new TabButton(tab("story_reactions_tab", values_.item.reactionsCount()), dark, this)};
     for (int i = 0; i < tabs_.size(); ++i) {
         tabs->addWidget(tabs_[i]);
         connect(tabs_[i], &QAbstractButton::clicked, this, [this, i] { selectTab(i); });

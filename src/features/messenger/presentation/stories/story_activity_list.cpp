@@ -2,11 +2,13 @@
 
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/circular_progress_indicator.h"
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/shared/messenger_accent.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 #include "features/messenger/presentation/shared/reaction_icon.h"
+#include "translations/app_translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,15 +65,17 @@ public:
         name_->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: %1;")
                                  .arg(AppNeutralColors::strongText(isDark).name()));
         row->addWidget(name_, 1);
-        if (!entry.timeAgo.trimmed().isEmpty()) {
+        // The server words the time in English; it shows in the member's language.
+        const QString when = ConversationListTexts::localizedRelativeTimeLabel(entry.timeAgo.trimmed());
+        if (!when.isEmpty()) {
             auto* time = new QLabel(this);
             time->setTextFormat(Qt::PlainText);
-            time->setText(entry.timeAgo);
+            time->setText(when);
             time->setStyleSheet(
                 QStringLiteral("font-size: 12px; color: %1;").arg(AppNeutralColors::mutedText(isDark).name()));
             row->addWidget(time);
         }
-        setAccessibleName(entry.timeAgo.trimmed().isEmpty() ? name : name + QStringLiteral(", ") + entry.timeAgo);
+        setAccessibleName(when.isEmpty() ? name : name + QStringLiteral(", ") + when);
     }
     QString name() const { return name_->fullText(); }
 
@@ -115,7 +119,7 @@ StoryActivityList::StoryActivityList(QString emptyText, bool isDark, QWidget* pa
     rowsLayout_->addStretch(1);
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
-    scroll_->setAccessibleName(QStringLiteral("Story activity"));
+    scroll_->setAccessibleName(AppTranslations::text(QStringLiteral("story_activity_title")));
     layout->addWidget(scroll_, 1);
     showLoading();
 }

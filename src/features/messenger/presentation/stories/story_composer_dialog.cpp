@@ -31,7 +31,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
       cancel_(new MessengerButton(MessengerButton::Variant::outlined, this)),
       publish_(new MessengerButton(MessengerButton::Variant::filled, this)) {
     setObjectName(QStringLiteral("storyComposerDialog"));
-    setWindowTitle(QStringLiteral("Create story"));
+    setWindowTitle(AppTranslations::text(QStringLiteral("create_story")));
     setAccessibleName(windowTitle());
     const bool dark = props.isDark;
     const QColor strong = AppNeutralColors::strongText(dark);
@@ -47,9 +47,9 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     header->addWidget(avatar, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Create story"), this);
+    auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(strong.name()));
-    auto* subtitle = new QLabel(QStringLiteral("Share a photo or video with your contacts."), this);
+    auto* subtitle = new QLabel(AppTranslations::text(QStringLiteral("create_story_subtitle")), this);
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(muted.name()));
     titles->addWidget(title);
@@ -73,7 +73,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     layout->addSpacing(16);
     caption_->setObjectName(QStringLiteral("storyCaptionField"));
     caption_->setPlaceholderText(AppTranslations::text(QStringLiteral("add_caption")));
-    caption_->setAccessibleName(QStringLiteral("Caption"));
+    caption_->setAccessibleName(AppTranslations::text(QStringLiteral("story_caption")));
     caption_->setTabChangesFocus(true);
     const int lineHeight = caption_->fontMetrics().lineSpacing();
     caption_->setFixedHeight(lineHeight * 3 + 24);
@@ -103,7 +103,7 @@ StoryComposerDialog::StoryComposerDialog(const StoryComposerDialogProps& props, 
     publish_->setObjectName(QStringLiteral("publishStory"));
     publish_->setIcon(AppIconGlyph::send);
     publish_->setDark(dark);
-    publish_->setAccessibleName(QStringLiteral("Publish story"));
+    publish_->setAccessibleName(AppTranslations::text(QStringLiteral("publish_story")));
     for (MessengerButton* button : {cancel_, publish_}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
@@ -123,7 +123,7 @@ void StoryComposerDialog::refresh() {
     caption_->setEnabled(idle);
     cancel_->setEnabled(idle);
     publish_->setEnabled(idle);
-    publish_->setLabel(publishing_ ? QStringLiteral("Publishing...") : QStringLiteral("Publish story"));
+    publish_->setLabel(AppTranslations::text(publishing_ ? QStringLiteral("publishing_story") : QStringLiteral("publish_story")));
     publish_->setIcon(publishing_ ? std::nullopt : std::optional(AppIconGlyph::send));
     publish_->setWorking(publishing_);
     error_->setVisible(errorText_.has_value());
@@ -140,11 +140,13 @@ void StoryComposerDialog::reject() {
 
 QCoro::Task<QString> StoryComposerDialog::pickWithFileDialog(QWidget* parent, StoryComposerMediaType type) {
     const bool image = type == StoryComposerMediaType::image;
-    auto* dialog = new QFileDialog(parent, image ? QStringLiteral("Choose a photo") : QStringLiteral("Choose a video"));
+    auto* dialog = new QFileDialog(parent, AppTranslations::text(image ? QStringLiteral("choose_a_photo") : QStringLiteral("choose_a_video")));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(image ? QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)")
-                                : QStringLiteral("Videos (*.mp4 *.mov *.m4v *.webm *.mkv *.avi *.3gp)"));
+    dialog->setNameFilter(image ? AppTranslations::text(QStringLiteral("file_filter_pictures")) +
+                                      QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)")
+                                : AppTranslations::text(QStringLiteral("file_filter_videos")) +
+                                      QStringLiteral(" (*.mp4 *.mov *.m4v *.webm *.mkv *.avi *.3gp)"));
     const QPointer<QFileDialog> guard(dialog);
     dialog->open();
     // Not deleted on close: the wait may resume after a deferred delete would have run.
@@ -170,7 +172,7 @@ QCoro::Task<void> StoryComposerDialog::pickMedia(StoryComposerMediaType type) {
 QCoro::Task<void> StoryComposerDialog::publish() {
     if (publishing_ || closed_) co_return;
     if (!selection_) {
-        errorText_ = QString::fromLatin1(noSelectionText);
+        errorText_ = AppTranslations::text(QString::fromLatin1(noSelectionKey));
         refresh();
         co_return;
     }
@@ -183,7 +185,7 @@ QCoro::Task<void> StoryComposerDialog::publish() {
     const QString caption = caption_->toPlainText().trimmed();
     std::exception_ptr failure;
     try {
-        if (!onPublish) throw AppException(QStringLiteral("Publishing is not available."));
+        if (!onPublish) throw AppException(AppTranslations::text(QStringLiteral("publishing_unavailable")));
         co_await onPublish(caption, chosen);
     } catch (...) {
         failure = std::current_exception();

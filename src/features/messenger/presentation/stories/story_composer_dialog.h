@@ -44,7 +44,8 @@ public:
 
     // The system's file dialog, opened and awaited (never exec()ed).
     static QCoro::Task<QString> pickWithFileDialog(QWidget* parent, StoryComposerMediaType type);
-    static constexpr const char* noSelectionText = "Choose a photo or video first.";
+    // The translation key of the line shown when Publish is pressed before a photo or video is chosen.
+    static constexpr const char* noSelectionKey = "choose_story_media_first";
 
 protected:
     void showEvent(QShowEvent* event) override;

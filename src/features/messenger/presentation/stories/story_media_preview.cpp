@@ -51,7 +51,7 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
     icon->setPixmap(AppIcon::pixmap(AppIconGlyph::photo, 40, AppNeutralColors::mutedText(isDark), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Choose story media"), empty_);
+    auto* title = new QLabel(AppTranslations::text(QStringLiteral("choose_story_media")), empty_);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1;")
                              .arg(AppNeutralColors::strongText(isDark).name()));
@@ -74,8 +74,8 @@ StoryMediaPreview::StoryMediaPreview(bool isDark, QWidget* parent)
     column->addStretch(1);
 
     for (auto [button, tip, glyph, type] :
-         {std::tuple{replacePhoto_, QStringLiteral("Replace with photo"), AppIconGlyph::photo, StoryComposerMediaType::image},
-          std::tuple{replaceVideo_, QStringLiteral("Replace with video"), AppIconGlyph::video, StoryComposerMediaType::video}}) {
+         {std::tuple{replacePhoto_, AppTranslations::text(QStringLiteral("replace_with_photo")), AppIconGlyph::photo, StoryComposerMediaType::image},
+          std::tuple{replaceVideo_, AppTranslations::text(QStringLiteral("replace_with_video")), AppIconGlyph::video, StoryComposerMediaType::video}}) {
         button->setGlyph(glyph, 18);
         button->setColours(QColor(0, 0, 0, 107), Qt::transparent);
         button->setToolTip(tip);

@@ -4,6 +4,7 @@
 #include "core/theme/app_icon.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "features/messenger/presentation/stories/story_video_player.h"
+#include "translations/app_translations.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -25,7 +26,7 @@ StoryMediaSurface::Kind StoryMediaSurface::kindOf(const StoryItem& item) {
 }
 
 QString StoryMediaSurface::textOf(const StoryItem& item) {
-    return item.text().trimmed().isEmpty() ? QStringLiteral("Story") : item.text();
+    return item.text().trimmed().isEmpty() ? AppTranslations::text(QStringLiteral("story")) : item.text();
 }
 
 void StoryMediaSurface::setItem(const StoryItem& item, bool isDark) {
@@ -34,8 +35,8 @@ void StoryMediaSurface::setItem(const StoryItem& item, bool isDark) {
     dark_ = isDark;
     text_ = textOf(item);
     // The painted text is what a screen reader reads; a picture or video is named by its kind.
-    setAccessibleName(kind == Kind::text ? text_ : kind == Kind::video ? QStringLiteral("Video story")
-                                                                         : QStringLiteral("Photo story"));
+    setAccessibleName(kind == Kind::text ? text_ : AppTranslations::text(kind == Kind::video ? QStringLiteral("video_story")
+                                                                                                  : QStringLiteral("photo_story")));
     // Keyed by the video's address: another video gets a player of its own.
     if (video_ && (kind != Kind::video || url != url_)) delete video_.data();
     kind_ = kind;
@@ -94,5 +95,5 @@ void StoryMediaSurface::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(QRectF(box.left(), icon.bottom() + 10, box.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("Story media is unavailable"));
+                     AppTranslations::text(QStringLiteral("story_media_unavailable")));
 }

@@ -39,7 +39,7 @@ StoryVideoControls::StoryVideoControls(QWidget* parent)
     play_->setObjectName(QStringLiteral("storyVideoPlay"));
     play_->setColours(Qt::transparent, Qt::transparent);
     slider_->setObjectName(QStringLiteral("storyVideoPosition"));
-    slider_->setAccessibleName(QStringLiteral("Video position"));
+    slider_->setAccessibleName(AppTranslations::text(QStringLiteral("video_position")));
     slider_->setTrack({.played = AppColors::messengerAccentFor(true), .rest = QColor(255, 255, 255, 77), .thickness = 3, .handle = 10});
     idle_->setSingleShot(true);
     idle_->setInterval(shownMs);
@@ -87,7 +87,7 @@ void StoryVideoControls::refresh() {
     if (!player_) return;
     const bool playing = player_->isPlaying();
     play_->setGlyph(playing ? AppIconGlyph::pause : AppIconGlyph::play, 18);
-    play_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    play_->setToolTip(AppTranslations::text(playing ? QStringLiteral("pause") : QStringLiteral("play")));
     play_->setAccessibleName(play_->toolTip());
     const qint64 length = player_->duration().value_or(std::chrono::milliseconds(0)).count();
     const QSignalBlocker quiet(slider_);

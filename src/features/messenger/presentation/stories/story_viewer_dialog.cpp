@@ -78,7 +78,8 @@ public:
     void setCounts(qint64 views, qint64 reactions) {
         views_ = views;
         reactions_ = reactions;
-        setAccessibleDescription(QStringLiteral("%1 views, %2 reactions").arg(views).arg(reactions));
+        setAccessibleDescription(AppTranslations::countedText(CountedTexts::storyViews, views) + QStringLiteral(", ") +
+                                 AppTranslations::countedText(CountedTexts::reactions, reactions));
         setFixedWidth(sizeHint().width());
         update();
     }
@@ -299,7 +300,7 @@ QStringList StoryViewerDialog::metaParts(const StoryItem& item) {
     QStringList parts;
     // The server words the time in English; it shows in the member's language, as in the lists.
     if (!item.timeAgo().trimmed().isEmpty()) parts << ConversationListTexts::localizedRelativeTimeLabel(item.timeAgo().trimmed());
-    if (item.viewsCount() > 0) parts << QStringLiteral("%1 views").arg(item.viewsCount());
+    if (item.viewsCount() > 0) parts << AppTranslations::countedText(CountedTexts::storyViews, item.viewsCount());
     return parts;
 }
 
@@ -326,7 +327,9 @@ void StoryViewerDialog::refresh() {
     captionNode_->setAccessibleName(caption);
     captionNode_->setVisible(!caption.isEmpty());
     // Where the member is among the stories, said with every step.
-    const QString position = QStringLiteral("%1 of %2").arg(currentIndex_ + 1).arg(count);
+    const QString position =
+        AppTranslations::text(QStringLiteral("story_position"), {{QStringLiteral("position"), QString::number(currentIndex_ + 1)},
+                                                                  {QStringLiteral("total"), QString::number(count)}});
     progress_->setAccessibleName(position);
     QStringList described{position, metaLabel(item)};
     described.removeAll(QString());

@@ -64,7 +64,8 @@ SupportCenterHeader::SupportCenterHeader(QWidget* parent) : QWidget(parent) {
 void SupportCenterHeader::nameCount() {
     if (!count_->text().isEmpty())
         count_->setAccessibleName(
-            AppTranslations::text(QStringLiteral("ticket_count"), {{QStringLiteral("count"), count_->text()}}));
+            AppTranslations::countedText(CountedTexts::tickets, count_->text().toLongLong(),
+                                         {{QStringLiteral("count"), count_->text()}}));
 }
 
 void SupportCenterHeader::retranslate() {

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/voice/qt_voice_note_recorder.h"
 
+#include "translations/app_translations.h"
+
 #include <QAudioDevice>
 #include <QAudioInput>
 #include <QCoroSignal>
@@ -53,7 +55,7 @@ QCoro::Task<void> QtVoiceNoteRecorder::start(VoiceNoteFormat format, std::option
             if (QString::fromUtf8(candidate.id()) == *deviceId)
                 device = candidate;
     if (device.isNull())
-        throw failure(QStringLiteral("No microphone is available."));
+        throw failure(AppTranslations::text(QStringLiteral("no_microphone_available")));
 
     session_ = std::make_unique<QMediaCaptureSession>();
     input_ = std::make_unique<QAudioInput>(device);
@@ -73,12 +75,12 @@ QCoro::Task<void> QtVoiceNoteRecorder::start(VoiceNoteFormat format, std::option
     QPointer<QMediaRecorder> recorder = recorder_.get();
     auto error = std::make_shared<QString>();
     connect(recorder, &QMediaRecorder::errorOccurred, this,
-            [error](QMediaRecorder::Error, const QString& text) { *error = text.isEmpty() ? QStringLiteral("Recording failed.") : text; });
+            [error](QMediaRecorder::Error, const QString& text) { *error = text.isEmpty() ? AppTranslations::text(QStringLiteral("recording_failed")) : text; });
     recorder->record();
     while (recorder && error->isEmpty() && recorder->recorderState() != QMediaRecorder::RecordingState) {
         const auto changed = co_await qCoro(recorder.data(), &QMediaRecorder::recorderStateChanged, stateTimeout);
         if (!changed && error->isEmpty())
-            *error = QStringLiteral("The microphone did not start.");
+            *error = AppTranslations::text(QStringLiteral("microphone_did_not_start"));
     }
     if (!recorder)
         throw failure(QStringLiteral("The recorder was released."));

@@ -1,3 +1,4 @@
+#include "translations/app_translations.h"
 #include "core/auth/auth_exception.h"
 #include "features/messenger/presentation/contact_info/shared_content_browser_state.h"
 #include "features/messenger/presentation/contact_info/shared_content_dialog.h"
@@ -72,6 +73,8 @@ class TestSharedContentBrowser : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void init();
     void cleanup();
     void firstPageThenMore();

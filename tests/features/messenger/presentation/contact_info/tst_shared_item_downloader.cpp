@@ -1,3 +1,4 @@
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/contact_info/shared_item_downloader.h"
 
 #include "dev_server.h"
@@ -36,6 +37,8 @@ class TestSharedItemDownloader : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void init();
     void cleanup();
     void onlyWebAddressesAreFetched_data();

@@ -1,3 +1,4 @@
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/contact_info/pan_zoom_image_view.h"
 #include "features/messenger/presentation/contact_info/shared_audio_player_dialog.h"
 #include "features/messenger/presentation/contact_info/shared_content_dialog.h"
@@ -36,6 +37,8 @@ class TestSharedMediaViewers : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void audioBeforeTheDurationIsKnown();
     void audioPlaysPausesAndRestartsAtTheEnd();
     void audioThatCannotLoad();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "translations/app_translations.h"
 #include "core/storage/storage_exception.h"
 #include "features/messenger/presentation/controllers/audio_devices_controller.h"
 #include "features/messenger/presentation/controllers/audio_input_device_source.h"
@@ -80,6 +81,8 @@ class TestAudioDevicesController : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void blankAppIdListsNoCallDevices_data() {
         QTest::addColumn<QString>("appId");
         QTest::newRow("empty") << QString();

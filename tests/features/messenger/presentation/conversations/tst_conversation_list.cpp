@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QApplication>
 #include <QWheelEvent>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void previewTexts();
     void relativeTimes_data();
     void relativeTimes();
+    void relativeTimesInTheLanguagesPlurals_data();
+    void relativeTimesInTheLanguagesPlurals();
     void filterLabelsAndEmptyStates_data();
     void filterLabelsAndEmptyStates();
     void modelUpdatesByKey();
@@ -215,13 +218,18 @@ void TestConversationList::relativeTimes_data() {
     QTest::newRow("just now") << " Just Now " << text("time_just_now");
     QTest::newRow("now") << "now" << text("time_just_now");
     QTest::newRow("seconds ago") << "seconds ago" << text("time_just_now");
-    QTest::newRow("1 second: the plural text") << "1 second ago" << count("time_seconds_ago", "1");
+    QTest::newRow("1 second") << "1 second ago" << text("time_second_ago");
+    // The number, not the unit's spelling, picks the form.
+    QTest::newRow("1 seconds: one") << "1 seconds ago" << text("time_second_ago");
+    QTest::newRow("1 minutes: one") << "1 minutes ago" << text("time_minute_ago");
+    QTest::newRow("2 minute: other") << "2 minute ago" << count("time_minutes_ago", "2");
     QTest::newRow("1 minute") << "1 minute ago" << text("time_minute_ago");
     QTest::newRow("2 Hours") << "2 Hours ago" << count("time_hours_ago", "2");
     QTest::newRow("3 days") << "3 days ago" << count("time_days_ago", "3");
     QTest::newRow("1 week") << "1 week ago" << text("time_week_ago");
     QTest::newRow("5 months") << "5 months ago" << count("time_months_ago", "5");
     QTest::newRow("1 year") << "1 year ago" << text("time_year_ago");
+    // Read in English, the server's own spelling stays.
     QTest::newRow("yesterday unchanged") << "yesterday" << "yesterday";
     QTest::newRow("5 min unchanged") << "5 min ago" << "5 min ago";
     QTest::newRow("blank unchanged") << "  " << "  ";
@@ -230,6 +238,39 @@ void TestConversationList::relativeTimes_data() {
 
 void TestConversationList::relativeTimes() {
     QFETCH(QString, label);
+    QTEST(ConversationListTexts::localizedRelativeTimeLabel(label), "shown");
+}
+
+void TestConversationList::relativeTimesInTheLanguagesPlurals_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char* language, const char* label, const char* shown) {
+        QTest::addRow("%s %s", language, label) << QString::fromLatin1(language) << QString::fromLatin1(label)
+                                               << QString::fromUtf8(shown);
+    };
+    row("ar", "1 minute ago", "منذ دقيقة واحدة");
+    row("ar", "2 minutes ago", "منذ دقيقتين");
+    row("ar", "5 minutes ago", "منذ 5 دقائق");
+    row("ar", "10 minutes ago", "منذ 10 دقائق");
+    row("ar", "11 minutes ago", "منذ 11 دقيقة");
+    row("ar", "3 days ago", "منذ 3 أيام");
+    row("ar", "15 days ago", "منذ 15 يومًا");
+    row("ar", "Yesterday", "أمس");
+    row("ru", "21 minutes ago", "21 минуту назад");
+    row("ru", "3 hours ago", "3 часа назад");
+    row("ru", "5 years ago", "5 лет назад");
+    row("ro", "20 minutes ago", "acum 20 de minute");
+    row("fr", "2 hours ago", "il y a 2 heures");
+    row("de", "yesterday", "Gestern");
+    row("en", "1 minutes ago", "1 minute ago");
+}
+
+void TestConversationList::relativeTimesInTheLanguagesPlurals() {
+    QFETCH(QString, language);
+    QFETCH(QString, label);
+    TranslationLookup::instance().setCurrentLocale(AppLocale::fromName(language));
+    const auto back = qScopeGuard([] { TranslationLookup::instance().setCurrentLocale(AppLocale{}); });
     QTEST(ConversationListTexts::localizedRelativeTimeLabel(label), "shown");
 }
 

@@ -246,6 +246,8 @@ struct HeldList {
 class ConversationPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void emptyLoadingAndNoMessages();
     void headerShowsOthersTextAsWrittenAndCutsLongNames();
     void presenceChangesOnlyTheDotAndItsLine();

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "translations/app_translations.h"
 #include "core/network/api_logger.h"
 #include "features/messenger/presentation/navigation/connected_accounts_state.h"
 #include "support/workspace_rig.h"
@@ -51,7 +52,12 @@ class TstConnectedAccountsState : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        // As the application runs: with a display language (English), whose texts the checks read.
+        AppTranslations::setCurrentLocale(AppLocale{});
+        ApiLogger::setSink([](const QString&) {});
+    }
 
     void addAccount()
     {

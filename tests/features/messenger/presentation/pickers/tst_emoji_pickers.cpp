@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "translations/app_translations.h"
 #include "core/storage/settings_preferences_store.h"
 #include "features/messenger/presentation/pickers/emoji_catalog_parser.h"
 #include "features/messenger/presentation/pickers/emoji_recents.h"
@@ -78,6 +79,8 @@ class TstEmojiPickers : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void generatorKeepsCategoryOrderAndWholeSequences()
     {
         const QList<EmojiCatalogEntry> entries = EmojiCatalogParser::parse(QString::fromUtf8(fixture));

@@ -43,6 +43,8 @@ class TestMessengerSharedWidgets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void accentOfASeed_data();
     void accentOfASeed();
     void initials_data();

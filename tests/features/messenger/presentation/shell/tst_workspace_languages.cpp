@@ -1,9 +1,17 @@
 #include "core/network/api_logger.h"
 #include "core/theme/app_theme.h"
+#include "features/messenger/presentation/calls/screen_share_picker.h"
 #include "features/messenger/presentation/contact_info/contact_info_panel.h"
+#include "features/messenger/presentation/contact_info/shared_audio_player_dialog.h"
+#include "features/messenger/presentation/contact_info/shared_item_actions.h"
+#include "features/messenger/presentation/contact_info/shared_media_viewer.h"
 #include "features/messenger/presentation/conversations/conversation_filter_bar.h"
 #include "features/messenger/presentation/conversations/filter_chip.h"
+#include "features/messenger/presentation/conversations/conversation_list_panel.h"
 #include "features/messenger/presentation/conversations/conversation_page.h"
+#include "features/messenger/presentation/conversations/message_image_viewer.h"
+#include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/conversations/message_text_viewer.h"
 #include "features/messenger/presentation/conversations/story_strip.h"
 #include "features/messenger/presentation/conversations/story_tile_button.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
@@ -11,6 +19,14 @@
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
+#include "features/messenger/presentation/shared/messenger_button.h"
+#include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/stories/story_activity_dialog.h"
+#include "features/messenger/presentation/stories/story_composer_dialog.h"
+#include "features/messenger/presentation/stories/story_viewer_dialog.h"
+#include "dev_server_store.h"
+#include "support/call_screen_rig.h"
+#include "support/fake_media_player.h"
 #include "support/workspace_page_rig.h"
 #include "translations/app_translations.h"
 #include "translations/translation_lookup.h"
@@ -117,15 +133,35 @@ QList<QRegularExpression> englishOnlyTexts(const QString& code)
         if (translated->value(key) == text)
             continue;
         const bool caseOnly = translated->value(key).value_or(QString()).compare(text, Qt::CaseInsensitive) == 0;
-        // A count is a number; any other parameter any text.
+        // A count, a position and a share are numbers; any other parameter any text.
         QString pattern = QRegularExpression::escape(text.trimmed());
-        pattern.replace(QStringLiteral("\\@count"), QStringLiteral("[0-9]+")).replace(QStringLiteral("@count"), QStringLiteral("[0-9]+"));
+        for (const char* number : {"count", "position", "total", "percent"}) {
+            const QString name = QLatin1Char('@') + QString::fromLatin1(number);
+            pattern.replace(QLatin1Char('\\') + name, QStringLiteral("[0-9]+")).replace(name, QStringLiteral("[0-9]+"));
+        }
         pattern.replace(QRegularExpression(QStringLiteral("(\\\\)?@[A-Za-z]+")), QStringLiteral(".+"));
         patterns << QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
                                        caseOnly ? QRegularExpression::NoPatternOption
                                                 : QRegularExpression::CaseInsensitiveOption);
     }
     return patterns;
+}
+
+// The texts now shown that read as English, each with where it was found and its pattern.
+QStringList englishLeaks(const QString& screen, const QList<QRegularExpression>& english)
+{
+    QTest::qWait(50);
+    VisibleTexts texts;
+    texts.collect();
+    QStringList leaks;
+    for (const auto& [text, where] : texts.found)
+        for (const QRegularExpression& pattern : english)
+            if (pattern.match(text).hasMatch()) {
+                leaks << screen + QStringLiteral(": \"") + text + QStringLiteral("\" on ") + where + QStringLiteral(" (")
+                             + pattern.pattern() + QLatin1Char(')');
+                break;
+            }
+    return leaks;
 }
 
 // Line edits now shown whose hint does not fit the height left for their text line (the
@@ -159,6 +195,29 @@ QStringList clippedPlaceholders()
 // As the application starts: in a language (English) before the workspace is built.
 using LanguageRig = WorkspacePageRig;
 
+void closeDialogs()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    QTest::qWait(50);
+}
+
+template <typename Dialog>
+Dialog* shownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<Dialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+template <typename Dialog>
+bool waitForDialog()
+{
+    return QTest::qWaitFor([] { return shownDialog<Dialog>() != nullptr; }, VelmorTest::patienceMs);
+}
+
 // Opens, hands to `visit` and closes the accounts dialog and each story tile's dialog, over the
 // chats; false when one does not open.
 bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& visit)
@@ -166,12 +225,6 @@ bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& v
     rig.state().selectSection(0);
     if (!rig.settle())
         return false;
-    const auto closeDialogs = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-                dialog->reject();
-        QTest::qWait(50);
-    };
     Q_EMIT rig.shell().sidebar()->accountsRequested();
     if (!QTest::qWaitFor([&] {
             return rig.page->accountsDialog() && rig.page->accountsDialog()->body() == ConnectedAccountsDialog::Body::list;
@@ -196,6 +249,92 @@ bool visitDialogs(LanguageRig& rig, const std::function<void(const QString&)>& v
         visit(QStringLiteral("story ") + tile->accessibleName());
         closeDialogs();
     }
+    return true;
+}
+
+// Opens, hands to `visit` and closes what the open conversation and the stories show over the
+// chats: the editing banner, the picture and text viewers, the audio and video players of
+// shared media, the story composer and the own story's activity; false when one does not open.
+bool visitMediaAndStories(LanguageRig& rig, const std::function<void(const QString&)>& visit)
+{
+    rig.state().selectSection(0);
+    if (!rig.settle() || !rig.fields().activeConversation)
+        return false;
+    const QList<ChatMessage> messages = rig.fields().activeConversation->messages();
+    const auto own = std::find_if(messages.rbegin(), messages.rend(), [&](const ChatMessage& m) {
+        return m.userId() == rig.state().viewerUserId() && !m.message().trimmed().isEmpty();
+    });
+    if (own == messages.rend())
+        return false;
+    auto& compose = rig.state().steps<WorkspaceComposeSteps>();
+    compose.beginEditingMessage(*own);
+    if (!rig.settle())
+        return false;
+    visit(QStringLiteral("editing banner"));
+    compose.cancelEditingMessage();
+    if (!rig.settle())
+        return false;
+
+    auto* list = rig.shell().conversationPage()->findChild<MessageListView*>();
+    if (!list)
+        return false;
+    // An address the viewer refuses: it shows its failure line at once.
+    Q_EMIT list->imageActivated(QStringLiteral("javascript:void(0)"));
+    if (!waitForDialog<MessageImageViewer>() || !shownDialog<MessageImageViewer>()->showsFailure())
+        return false;
+    visit(QStringLiteral("image viewer"));
+    closeDialogs();
+    Q_EMIT list->fullTextRequested(*own);
+    if (!waitForDialog<MessageTextViewer>())
+        return false;
+    visit(QStringLiteral("text viewer"));
+    closeDialogs();
+
+    {
+        FakeMediaPlayers players;
+        SharedItemActions::openAudio(&rig.window, ChatSharedItem::fromJson(Json{{"id", "a"}, {"type", "audio"},
+                                                                          {"media_url", "https://cdn.example/voice.m4a"}}),
+                                     false);
+        if (!waitForDialog<SharedAudioPlayerDialog>() || !players.last())
+            return false;
+        visit(QStringLiteral("audio player"));
+        players.last()->fail();
+        visit(QStringLiteral("audio player failed"));
+        closeDialogs();
+        SharedItemActions::openMedia(&rig.window, ChatSharedItem::fromJson(Json{{"id", "v"}, {"type", "video"},
+                                                                          {"media_url", "https://cdn.example/clip.mp4"}}));
+        if (!waitForDialog<SharedMediaViewer>() || !players.last())
+            return false;
+        visit(QStringLiteral("video player"));
+        players.last()->fail();
+        visit(QStringLiteral("video player failed"));
+        closeDialogs();
+    }
+
+    Q_EMIT rig.shell().conversationList()->addStoryRequested();
+    if (!waitForDialog<StoryComposerDialog>())
+        return false;
+    visit(QStringLiteral("story composer"));
+    // Publish before a picture is chosen: the composer says so.
+    QTest::mouseClick(shownDialog<StoryComposerDialog>()->publishButton(), Qt::LeftButton);
+    visit(QStringLiteral("story composer without media"));
+    closeDialogs();
+    const QList<StoryGroup> groups = rig.fields().storyGroups;
+    const auto mine = std::find_if(groups.cbegin(), groups.cend(),
+                                   [&](const StoryGroup& g) { return g.isMine(rig.state().viewerUserId()); });
+    if (mine == groups.cend())
+        return false;
+    Q_EMIT rig.shell().conversationList()->storyOpened(*mine);
+    if (!waitForDialog<StoryViewerDialog>() || !shownDialog<StoryViewerDialog>()->activityButton())
+        return false;
+    StoryViewerDialog* viewer = shownDialog<StoryViewerDialog>();
+    QTest::mouseClick(viewer->activityButton(), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return viewer->activityDialog() && viewer->activityDialog()->isVisible(); },
+                         VelmorTest::patienceMs))
+        return false;
+    rig.settle();
+    visit(QStringLiteral("story activity"));
+    closeDialogs();
     return true;
 }
 
@@ -224,19 +363,7 @@ private slots:
         QCOMPARE(rig.window.isRightToLeft(), code == QStringLiteral("ar"));
         const QList<QRegularExpression> english = englishOnlyTexts(code);
         QStringList leaks;
-        const auto walk = [&](const QString& screen) {
-            QTest::qWait(50);
-            VisibleTexts texts;
-            texts.collect();
-            for (const auto& [text, where] : texts.found) {
-                for (const QRegularExpression& pattern : english)
-                    if (pattern.match(text).hasMatch()) {
-                        leaks << screen + QStringLiteral(": \"") + text + QStringLiteral("\" on ") + where + QStringLiteral(" (")
-                                     + pattern.pattern() + QLatin1Char(')');
-                        break;
-                    }
-            }
-        };
+        const auto walk = [&](const QString& screen) { leaks << englishLeaks(screen, english); };
 
         walk(QStringLiteral("chats"));
         // Every filter chip shows whole in the list column of a 1440 px window.
@@ -300,6 +427,48 @@ private slots:
         }
 
         QVERIFY(visitDialogs(rig, walk));
+        QVERIFY(visitMediaAndStories(rig, walk));
+        if (!leaks.isEmpty())
+            qWarning().noquote() << leaks.join(QLatin1Char('\n'));
+        QCOMPARE(leaks.size(), 0);
+    }
+
+    void callScreenSpeaksTheLanguage_data() { everyScreenSpeaksTheLanguage_data(); }
+    // The call window of a video call, its controls and video names, and the screen-share
+    // sheet with a screen and a window.
+    void callScreenSpeaksTheLanguage()
+    {
+        QFETCH(QString, code);
+        AppTranslations::setCurrentLocale(AppLocale::fromName(code));
+        const auto english = qScopeGuard([] { AppTranslations::setCurrentLocale(AppLocale{}); });
+        const QList<QRegularExpression> patterns = englishOnlyTexts(code);
+        QStringList leaks;
+        const auto walk = [&](const QString& screen) { leaks << englishLeaks(screen, patterns); };
+        {
+            CallScreenRig rig;
+            ScreenCaptureSourceInfo screen;
+            screen.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeScreen;
+            screen.sourceId = 1;
+            screen.primaryMonitor = true;
+            ScreenCaptureSourceInfo window;
+            window.type = Rtc::ScreenCaptureSourceType::screenCaptureSourceTypeWindow;
+            window.sourceId = 2;
+            rig.engines->screenSources = {screen, window};
+            QVERIFY(rig.joinedVideo());
+            walk(QStringLiteral("video call"));
+            rig.press(CallScreenRules::Button::share);
+            ScreenSharePicker* picker = rig.page->picker();
+            QVERIFY(QTest::qWaitFor([&] { return picker->state() == ScreenSharePicker::State::sources; },
+                                    VelmorTest::patienceMs));
+            walk(QStringLiteral("screen share"));
+            QTest::keyClick(picker, Qt::Key_Escape);
+            rig.engines->screenSources = {};
+            rig.press(CallScreenRules::Button::share);
+            QVERIFY(QTest::qWaitFor([&] { return picker->state() == ScreenSharePicker::State::empty; },
+                                    VelmorTest::patienceMs));
+            walk(QStringLiteral("screen share without sources"));
+            delete rig.page;
+        }
         if (!leaks.isEmpty())
             qWarning().noquote() << leaks.join(QLatin1Char('\n'));
         QCOMPARE(leaks.size(), 0);

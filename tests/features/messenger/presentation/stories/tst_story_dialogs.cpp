@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "translations/app_translations.h"
 #include "core/auth/auth_exception.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
@@ -120,6 +121,8 @@ class TestStoryDialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the application runs: with a display language (English), whose texts the checks read.
+    void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void viewerPagesAndHandsOverEachShownItem();
     void singleItemAndLastItem();
     void progressFadesAgainstTheClock();
@@ -291,7 +294,8 @@ void TestStoryDialogs::metaLabel_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("time only") << QStringLiteral(" 2h ") << qint64(0) << QStringLiteral("2h");
     QTest::newRow("both") << QStringLiteral("2h") << qint64(5) << QStringLiteral("2h  5 views");
-    QTest::newRow("views only") << QString() << qint64(1) << QStringLiteral("1 views");
+    // One view, not "1 views".
+    QTest::newRow("views only") << QString() << qint64(1) << QStringLiteral("1 view");
     QTest::newRow("neither") << QStringLiteral("  ") << qint64(0) << QString();
 }
 

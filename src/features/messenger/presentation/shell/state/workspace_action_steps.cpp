@@ -386,8 +386,8 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
         if (!guard.isCurrent())
             co_return;
         ws.update([](WorkspaceFields& f) { f.isUpdatingBlock = false; });
-        ws.showInlineError((unblock ? QStringLiteral("Unable to unblock user: ") : QStringLiteral("Unable to block user: "))
-                           + failureText(std::current_exception()));
+        ws.showInlineError(AppTranslations::text(unblock ? QStringLiteral("unable_to_unblock_user") : QStringLiteral("unable_to_block_user"),
+                                                 {{QStringLiteral("error"), failureText(std::current_exception())}}));
     }
 }
 

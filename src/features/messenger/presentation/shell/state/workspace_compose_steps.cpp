@@ -20,7 +20,7 @@ namespace {
 
 using Read = ChatJsonReader;
 
-const QString selectConversationFirst = QStringLiteral("Select a conversation first.");
+QString selectConversationFirst() { return AppTranslations::text(QStringLiteral("select_a_conversation_first")); }
 
 // Where a send goes, as it was when the send started: the conversation on screen, or the
 // contact a first message opens a conversation with.
@@ -429,7 +429,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
     const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
     if (!conversationId && !recipientUserId) {
-        ws.update([](WorkspaceFields& f) { f.errorMessage = selectConversationFirst; });
+        ws.update([](WorkspaceFields& f) { f.errorMessage = selectConversationFirst(); });
         co_return;
     }
     const QString composed = f.composerText;

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 
+#include "translations/app_translations.h"
+
 #include <QCoroTimer>
 #include <QHash>
 #include <QRegularExpression>
@@ -104,7 +106,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
     if (token.isEmpty()) {
         ws.update([](WorkspaceFields& f) {
             f.isLoadingWorkspace = false;
-            f.errorMessage = QStringLiteral("Missing session token. Please sign in again.");
+            f.errorMessage = AppTranslations::text(QStringLiteral("missing_session_token"));
         });
         co_return;
     }

@@ -1,5 +1,9 @@
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 
+#include "features/messenger/presentation/conversations/conversation_list_texts.h"
+
+#include "translations/app_translations.h"
+
 #include <QRegularExpression>
 
 #include "core/chat/chat_json_reader.h"
@@ -70,7 +74,7 @@ QList<PendingDesktopNotification> WorkspaceNotificationSteps::collectDesktopNoti
             .conversationId = id,
             .messageId = last,
             .title = row.name(),
-            .body = cleanDesktopNotificationBody(row.lastMessage()->previewText()),
+            .body = cleanDesktopNotificationBody(ConversationListTexts::localizedPreviewText(row.lastMessage()->previewText())),
         });
     }
     return notes;
@@ -97,7 +101,7 @@ QList<PendingDesktopNotification> WorkspaceNotificationSteps::collectDesktopNoti
             .conversationId = id,
             .messageId = mid,
             .title = desktopNotificationTitleFor(message, details),
-            .body = cleanDesktopNotificationBody(message.displayMessage()),
+            .body = cleanDesktopNotificationBody(ConversationListTexts::localizedPreviewText(message.displayMessage())),
         });
     }
     return notes;
@@ -118,7 +122,7 @@ QString WorkspaceNotificationSteps::desktopNotificationTitleFor(const ChatMessag
     const QString name = Read::trimmed(details.name());
     if (!name.isEmpty())
         return name;
-    return QStringLiteral("New message");
+    return AppTranslations::text(QStringLiteral("new_message"));
 }
 
 QString WorkspaceNotificationSteps::cleanDesktopNotificationBody(const QString& text)

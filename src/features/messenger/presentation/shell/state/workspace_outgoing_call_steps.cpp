@@ -15,8 +15,7 @@ namespace {
 
 using Read = ChatJsonReader;
 
-const QString cameraBlocked =
-    QStringLiteral("Camera access is blocked by the system. Open Settings and allow camera access for this app.");
+QString cameraBlocked() { return AppTranslations::text(QStringLiteral("camera_blocked")); }
 
 } // namespace
 
@@ -107,8 +106,8 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
     const QString recipient = resolveCallRecipientUserId(conversationId, userId);
     if (recipient.isEmpty()) {
         const QString text = Read::isBlank(conversationId)
-            ? QStringLiteral("Select a conversation or contact first.")
-            : QStringLiteral("Unable to determine which user should receive this call.");
+            ? AppTranslations::text(QStringLiteral("select_conversation_or_contact_first"))
+            : AppTranslations::text(QStringLiteral("unknown_call_recipient"));
         ws.update([&text](WorkspaceFields& f) { f.errorMessage = text; });
         co_return;
     }
@@ -129,7 +128,7 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
             co_return;
         if (camera == DesktopCameraPermissionStatus::denied || camera == DesktopCameraPermissionStatus::restricted) {
             ws.update([](WorkspaceFields& f) { f.isStartingCall = false; });
-            ws.showInlineError(cameraBlocked, openCameraSettingsAction(), std::chrono::seconds(8));
+            ws.showInlineError(cameraBlocked(), openCameraSettingsAction(), std::chrono::seconds(8));
             co_return;
         }
     }

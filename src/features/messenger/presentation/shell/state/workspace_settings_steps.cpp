@@ -100,7 +100,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::loadBlockedUsers(bool loadMore, bool s
     if (guard.token().isEmpty()) {
         if (!silent)
             ws.update([](WorkspaceFields& f) {
-                f.blockedUsersErrorMessage = QStringLiteral("Missing session token. Please sign in again.");
+                f.blockedUsersErrorMessage = AppTranslations::text(QStringLiteral("missing_session_token"));
             });
         co_return;
     }
@@ -279,7 +279,7 @@ QCoro::Task<void> WorkspaceSettingsSteps::openNotificationPermissionSettings() {
     const WorkspaceStepGuard guard = beginSettingsStep();
     WorkspaceNotifier* notifier = ws.services().notifier;
     try {
-        if (!notifier) throw std::runtime_error("Unable to open notification settings automatically.");
+        if (!notifier) throw std::runtime_error(AppTranslations::text(QStringLiteral("unable_to_open_notification_settings")).toStdString());
         co_await notifier->requestNotificationPermission();
         const std::optional<bool> enabled = co_await notifier->areNotificationsEnabled();
         if (!guard.isShown()) co_return;

@@ -13,6 +13,7 @@
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notifier.h"
 #include "features/messenger/presentation/shell/state/workspace_story_steps.h"
+#include "translations/app_translations.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ QString WorkspaceState::viewerUserName() const
 {
     const auto* controller = services_.authController;
     const QString name = controller && controller->session() ? controller->session()->user.userName : QString();
-    return name.isEmpty() ? QStringLiteral("You") : name;
+    return name.isEmpty() ? AppTranslations::text(QStringLiteral("you")) : name;
 }
 
 QString WorkspaceState::viewerUserPicture() const

@@ -63,35 +63,35 @@ QList<StoryGroup> mapItem(const QList<StoryGroup>& groups, qint64 storyMediaId,
 QCoro::Task<void> reactThrough(QPointer<WorkspaceState> state, StoryItem item, ChatReactionType reaction)
 {
     if (!state)
-        throw AuthException(QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     co_await state->stories().reactToStory(std::move(item), std::move(reaction));
 }
 
 QCoro::Task<void> replyThrough(QPointer<WorkspaceState> state, StoryItem item, QString text)
 {
     if (!state)
-        throw AuthException(QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     co_await state->stories().replyToStory(std::move(item), std::move(text));
 }
 
 QCoro::Task<StoryViewersPage> viewersThrough(QPointer<WorkspaceState> state, StoryItem item)
 {
     if (!state)
-        throw AuthException(QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     co_return co_await state->stories().loadStoryViewers(std::move(item));
 }
 
 QCoro::Task<StoryReactionsPage> reactionsThrough(QPointer<WorkspaceState> state, StoryItem item)
 {
     if (!state)
-        throw AuthException(QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     co_return co_await state->stories().loadStoryReactions(std::move(item));
 }
 
 QCoro::Task<void> publishThrough(QPointer<WorkspaceState> state, QString caption, StoryComposerMediaSelection selection)
 {
     if (!state)
-        throw AuthException(QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     co_await state->stories().publishStoryFromComposer(std::move(caption), std::move(selection));
 }
 
@@ -116,7 +116,7 @@ QCoro::Task<void> WorkspaceStorySteps::loadStories(bool silent)
         if (!silent) {
             ws.update([](WorkspaceFields& f) {
                 f.isLoadingStories = false;
-                f.storiesErrorMessage = QString::fromLatin1(notSignedInText);
+                f.storiesErrorMessage = AppTranslations::text(QString::fromLatin1(notSignedInKey));
             });
         }
         co_return;
@@ -241,9 +241,9 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     const WorkspaceStepGuard guard = ws.beginStep();
     // Refused, not quietly done: the composer would close as if the story had gone out.
     if (guard.token().isEmpty())
-        throw AuthException(QString::fromLatin1(notSignedInText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(notSignedInKey)));
     if (ws.fields().isPublishingStory)
-        throw AuthException(QString::fromLatin1(publishRunningText));
+        throw AuthException(AppTranslations::text(QString::fromLatin1(publishRunningKey)));
     ws.update([](WorkspaceFields& f) {
         f.isPublishingStory = true;
         f.storiesErrorMessage.reset();
@@ -263,7 +263,7 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
         if (reference.isEmpty())
             reference = upload.url().trimmed();
         if (reference.isEmpty())
-            throw AuthException(QString::fromLatin1(noUploadedMediaText));
+            throw AuthException(AppTranslations::text(QString::fromLatin1(noUploadedMediaKey)));
         const QStringList photos = video ? QStringList() : QStringList{reference};
         const QStringList videos = video ? QStringList{reference} : QStringList();
         const QString message = caption.trimmed();

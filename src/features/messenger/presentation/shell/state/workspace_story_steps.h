@@ -60,9 +60,10 @@ public:
     StoryViewerDialogProps viewerProps(const StoryGroup& group);
     StoryComposerDialogProps composerProps();
 
-    static constexpr const char* notSignedInText = "Missing session token. Please sign in again.";
-    static constexpr const char* publishRunningText = "A story is already being published. Please wait.";
-    static constexpr const char* noUploadedMediaText = "The uploaded story media was not returned.";
+    // Translation keys of the failures a step raises itself.
+    static constexpr const char* notSignedInKey = "missing_session_token";
+    static constexpr const char* publishRunningKey = "story_publish_running";
+    static constexpr const char* noUploadedMediaKey = "story_media_not_returned";
 
 private:
     // The strip's loads, a publish's own reload among them.

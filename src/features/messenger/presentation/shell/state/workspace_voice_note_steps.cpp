@@ -261,12 +261,12 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         Q_EMIT ws.composerFocusReturned();
         if (isBlank(path)) {
             discardRecording();
-            reset(QStringLiteral("Voice recording was empty. Please try again."));
+            reset(AppTranslations::text(QStringLiteral("voice_recording_empty")));
             co_return;
         }
         if (!QFileInfo(*path).isFile()) {
             discardRecording();
-            reset(QStringLiteral("Recorded audio file was not found."));
+            reset(AppTranslations::text(QStringLiteral("recorded_audio_not_found")));
             co_return;
         }
         // From here the note travels with the drafts: when this workspace goes while it uploads
@@ -329,7 +329,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         recorderRunning_ = false;
         discardRecording();
         const QString text = failureText(std::current_exception());
-        reset(QStringLiteral("Unable to send voice note: ") + text);
+        reset(AppTranslations::text(QStringLiteral("unable_to_send_voice_note"), {{QStringLiteral("error"), text}}));
         if (kept && !mayHaveArrived)
             ws.steps<WorkspaceComposeSteps>().offerKeptFile();
     }

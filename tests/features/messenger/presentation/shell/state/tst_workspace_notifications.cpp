@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "translations/app_translations.h"
 #include "core/network/api_logger.h"
 #include "support/workspace_rig.h"
 #include "support/patient_waits.h"
@@ -53,6 +54,8 @@ class TstWorkspaceNotifications : public QObject {
 private slots:
     void initTestCase()
     {
+        // As the application runs: with a display language (English), whose texts the checks read.
+        AppTranslations::setCurrentLocale(AppLocale{});
         ApiLogger::setSink([](const QString&) {});
         rig = std::make_unique<WorkspaceRig>();  // signed in as maya, user id 1; not started
     }

@@ -165,7 +165,12 @@ class TestWorkspaceStories : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { ApiLogger::setSink([](const QString&) {}); }
+    void initTestCase()
+    {
+        // As the application runs: with a display language (English), whose texts the checks read.
+        AppTranslations::setCurrentLocale(AppLocale{});
+        ApiLogger::setSink([](const QString&) {});
+    }
 
     void entryGroup_data()
     {
@@ -369,7 +374,7 @@ private Q_SLOTS:
         // Another publish under way: refused with a reason, not done.
         s.state->quietFields().isPublishingStory = true;
         auto refused = awaitTask(s.steps().publishStoryFromComposer(QString(), {path, StoryComposerMediaType::image}));
-        QCOMPARE(refused.failureAs<AuthException>()->message(), QString::fromLatin1(WorkspaceStorySteps::publishRunningText));
+        QCOMPARE(refused.failureAs<AuthException>()->message(), AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::publishRunningKey)));
         QVERIFY(s.fields().isPublishingStory);
         QVERIFY(awaitTask(s.steps().showStoryComposer()).succeeded());
         QCOMPARE(s.composersOpened, 0);
@@ -389,7 +394,7 @@ private Q_SLOTS:
         // Without a session.
         QVERIFY(awaitTask(s.rig.auth.signOut()).succeeded());
         auto signedOut = awaitTask(s.steps().publishStoryFromComposer(QString(), {path, StoryComposerMediaType::image}));
-        QCOMPARE(signedOut.failureAs<AuthException>()->message(), QString::fromLatin1(WorkspaceStorySteps::notSignedInText));
+        QCOMPARE(signedOut.failureAs<AuthException>()->message(), AppTranslations::text(QString::fromLatin1(WorkspaceStorySteps::notSignedInKey)));
     }
 };
 
