@@ -96,6 +96,9 @@ private Q_SLOTS:
         QTest::newRow("an unblock in the settings after a block from the panel")
             << QStringList{"open 0", "block or unblock", "answer", "answer", "open blocked users", "answer",
                            "unblock in settings", "answer", "answer"};
+        QTest::newRow("an unblock whose answer was lost after the member moved on is judged by the server")
+            << QStringList{"open 0", "block or unblock", "answer", "answer", "answer", "open blocked users", "answer",
+                           "block or unblock", "open 1", "lose the answer", "answer", "answer"};
         QTest::newRow("a reply whose answer was lost is not sent again")
             << QStringList{"open support", "open a ticket", "write a reply", "send the reply", "lose the answer",
                            "send the reply", "answer"};
