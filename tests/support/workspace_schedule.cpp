@@ -242,7 +242,7 @@ QCoro::Task<void> ScheduleCallScreens::presentCallScreen(std::unique_ptr<ChatCal
     call->setTimerIntervals(std::chrono::hours(24), std::chrono::hours(24));
     QObject::connect(call, &ChatCallController::changed, &screen->closed, [screen] {
         if (screen->controller->mayCloseScreen())
-            QTimer::singleShot(0, &screen->closed, [screen] { screen->closed.open(); });
+            QTimer::singleShot(0, &screen->closed, [screen] { ScheduleCallScreens::close(*screen); });
     });
     call->initialize();
     co_await screen->closed.pass();
@@ -250,6 +250,13 @@ QCoro::Task<void> ScheduleCallScreens::presentCallScreen(std::unique_ptr<ChatCal
     call->dispose();
     // The screen goes a turn later, as a page does, not inside its own signal.
     screen->controller.release()->deleteLater();
+}
+
+void ScheduleCallScreens::close(Screen& screen)
+{
+    // Once: a second opening would resume the closed screen's step again.
+    if (!screen.closed.isOpen())
+        screen.closed.open();
 }
 
 QList<ScheduleCallScreens::Screen*> ScheduleCallScreens::openScreens() const
@@ -265,7 +272,7 @@ void ScheduleCallScreens::closeAll()
 {
     for (Screen* screen : openScreens()) {
         screen->controller->dispose();
-        screen->closed.open();
+        close(*screen);
     }
 }
 

@@ -115,6 +115,7 @@ public:
     QList<Screen*> openScreens() const;
     // Ends every screen at once, as the program's end does.
     void closeAll();
+    static void close(Screen& screen);
 };
 
 // The workspace's schedule simulation: a seeded list of steps (what the member does, what the

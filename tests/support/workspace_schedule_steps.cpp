@@ -205,7 +205,7 @@ QList<World::Action> makeActions()
                       if (!screen->controller->isOverForTheServer())
                           screen->controller->hangUpOnExit();
                       screen->controller->dispose();
-                      screen->closed.open();
+                      ScheduleCallScreens::close(*screen);
                   }
                   w.rig.state.reset();
                   w.settle();
