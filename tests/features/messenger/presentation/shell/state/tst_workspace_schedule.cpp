@@ -99,6 +99,8 @@ private Q_SLOTS:
         QTest::newRow("an unblock whose answer was lost after the member moved on is judged by the server")
             << QStringList{"open 0", "block or unblock", "answer", "answer", "answer", "open blocked users", "answer",
                            "block or unblock", "open 1", "lose the answer", "answer", "answer"};
+        QTest::newRow("a GIF picked while a text is on its way does not take the text as its caption")
+            << QStringList{"type 973", "send text 222", "gif 480", "answer 544", "answer 59", "answer 283"};
         QTest::newRow("a reply whose answer was lost is not sent again")
             << QStringList{"open support", "open a ticket", "write a reply", "send the reply", "lose the answer",
                            "send the reply", "answer"};
