@@ -1,14 +1,18 @@
 #include "support/workspace_schedule.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <random>
+#include <type_traits>
 
 #include "dev_server_store.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 #include "core/network/transport_exception.h"
 
@@ -46,6 +50,36 @@ void ScheduleChatClient::end(ScheduledCall& call, std::exception_ptr failure)
                                                                          : ScheduledCall::Outcome::failed;
 }
 
+template <typename T>
+QCoro::Task<T> ScheduleChatClient::heldRequest(std::shared_ptr<ScheduledCall> call, std::function<QCoro::Task<T>()> ask)
+{
+    co_await call->gate.pass();
+    if (refuseAll)
+        throw std::runtime_error("The schedule is over.");
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await ask();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        end(*call, failure);
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        std::optional<T> result;
+        try {
+            result = co_await ask();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        end(*call, failure);
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::move(*result);
+    }
+}
+
 QCoro::Task<ChatSendMessageResult> ScheduleChatClient::sendMessage(std::optional<QString> conversationId,
                                                                    std::optional<QString> recipientUserId,
                                                                    QString token, MessageContent content)
@@ -57,64 +91,31 @@ QCoro::Task<ChatSendMessageResult> ScheduleChatClient::sendMessage(std::optional
     const std::shared_ptr<ScheduledCall> call =
         hold(QStringLiteral("chatMessage"), found == pathBySource_.end() ? QString() : found->second);
     call->text = content.message;
-    co_await call->gate.pass();
-    if (refuseAll)
-        throw std::runtime_error("The schedule is over.");
-    std::exception_ptr failure;
-    ChatSendMessageResult result;
-    try {
-        result = co_await ChatApiClient::sendMessage(conversationId, recipientUserId, token, std::move(content));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    end(*call, failure);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return result;
+    return heldRequest<ChatSendMessageResult>(call, [=, this] {
+        return ChatApiClient::sendMessage(conversationId, recipientUserId, token, content);
+    });
 }
 
 QCoro::Task<ChatMessage> ScheduleChatClient::editMessage(ChatMessage message, QString token, QString newText)
 {
-    const std::shared_ptr<ScheduledCall> call = hold(QStringLiteral("chatMessageEdit"), QString());
-    co_await call->gate.pass();
-    if (refuseAll)
-        throw std::runtime_error("The schedule is over.");
-    std::exception_ptr failure;
-    std::optional<ChatMessage> result;
-    try {
-        result = co_await ChatApiClient::editMessage(message, token, newText);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    end(*call, failure);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return *result;
+    return heldRequest<ChatMessage>(hold(QStringLiteral("chatMessageEdit"), QString()),
+                                    [=, this] { return ChatApiClient::editMessage(message, token, newText); });
 }
 
 QCoro::Task<ChatUploadResult> ScheduleChatClient::heldUpload(QString endpoint, QString filePath, QString token)
 {
-    const std::shared_ptr<ScheduledCall> call = hold(endpoint, filePath);
-    co_await call->gate.pass();
-    if (refuseAll)
-        throw std::runtime_error("The schedule is over.");
-    std::exception_ptr failure;
-    ChatUploadResult result;
-    try {
+    // Named, not temporaries of the co_await: the compiler frees those too early.
+    std::function<QCoro::Task<ChatUploadResult>()> ask = [=, this] {
         if (endpoint == QLatin1String("chatUploadPhoto"))
-            result = co_await ChatApiClient::uploadPhoto(filePath, token);
-        else if (endpoint == QLatin1String("chatUploadVideo"))
-            result = co_await ChatApiClient::uploadVideo(filePath, token);
-        else if (endpoint == QLatin1String("chatUploadVoiceNote"))
-            result = co_await ChatApiClient::uploadVoiceNote(filePath, token);
-        else
-            result = co_await ChatApiClient::uploadFile(filePath, token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    end(*call, failure);
-    if (failure)
-        std::rethrow_exception(failure);
+            return ChatApiClient::uploadPhoto(filePath, token);
+        if (endpoint == QLatin1String("chatUploadVideo"))
+            return ChatApiClient::uploadVideo(filePath, token);
+        if (endpoint == QLatin1String("chatUploadVoiceNote"))
+            return ChatApiClient::uploadVoiceNote(filePath, token);
+        return ChatApiClient::uploadFile(filePath, token);
+    };
+    std::shared_ptr<ScheduledCall> call = hold(endpoint, filePath);
+    const ChatUploadResult result = co_await heldRequest<ChatUploadResult>(std::move(call), std::move(ask));
     pathBySource_[result.file() ? result.file()->source() : result.source()] = filePath;
     co_return result;
 }
@@ -136,11 +137,173 @@ QCoro::Task<ChatUploadResult> ScheduleChatClient::uploadVoiceNote(QString filePa
     return heldUpload(QStringLiteral("chatUploadVoiceNote"), filePath, token);
 }
 
+QCoro::Task<QString> ScheduleChatClient::heldBlockChange(QString endpoint, QString token, QString userId)
+{
+    const std::shared_ptr<ScheduledCall> call = hold(endpoint, QString());
+    call->text = userId;
+    return heldRequest<QString>(call, [=, this] {
+        return endpoint == QLatin1String("userBlock") ? ChatApiClient::blockUser(token, userId)
+                                                      : ChatApiClient::unblockUser(token, userId);
+    });
+}
+
+QCoro::Task<QString> ScheduleChatClient::blockUser(QString token, QString userId)
+{
+    return heldBlockChange(QStringLiteral("userBlock"), token, userId);
+}
+QCoro::Task<QString> ScheduleChatClient::unblockUser(QString token, QString userId)
+{
+    return heldBlockChange(QStringLiteral("userUnblock"), token, userId);
+}
+
+QCoro::Task<ChatBlockedUsersPage> ScheduleChatClient::fetchBlockedUsers(std::optional<qint64> offset, QString token)
+{
+    // The server's list of this moment, applied when the schedule lets it go.
+    ChatBlockedUsersPage page = co_await ChatApiClient::fetchBlockedUsers(offset, token);
+    const std::shared_ptr<ScheduledCall> call = hold(QStringLiteral("userBlocked"), QString());
+    call->answerHeld = true;
+    co_await call->gate.pass();
+    if (refuseAll || call->failAtRelease) {
+        end(*call, std::make_exception_ptr(TransportException(QStringLiteral("The list was lost."))));
+        throw TransportException(QStringLiteral("The list was lost."));
+    }
+    end(*call, nullptr);
+    co_return page;
+}
+
+QCoro::Task<ChatCallSessionSeed> ScheduleChatClient::startCall(std::optional<QString> conversationId, bool isVideoCall,
+                                                               QString recipientUserId, QString token)
+{
+    return heldRequest<ChatCallSessionSeed>(hold(QStringLiteral("chatCallStart"), QString()), [=, this] {
+        return ChatApiClient::startCall(conversationId, isVideoCall, recipientUserId, token);
+    });
+}
+
+QCoro::Task<ChatCallSessionSeed> ScheduleChatClient::answerCall(QString callId, bool isVideoCall, QString token)
+{
+    return heldRequest<ChatCallSessionSeed>(hold(QStringLiteral("chatCallAnswer"), QString()),
+                                            [=, this] { return ChatApiClient::answerCall(callId, isVideoCall, token); });
+}
+
+QCoro::Task<void> ScheduleChatClient::heldHangUp(QString endpoint, QString callId, QString token)
+{
+    return heldRequest<void>(hold(endpoint, QString()), [=, this] {
+        if (endpoint == QLatin1String("chatCallEnd"))
+            return ChatApiClient::endCall(callId, token);
+        if (endpoint == QLatin1String("chatCallDecline"))
+            return ChatApiClient::declineCall(callId, token);
+        return ChatApiClient::cancelCall(callId, token);
+    });
+}
+
+QCoro::Task<void> ScheduleChatClient::cancelCall(QString callId, QString token)
+{
+    return heldHangUp(QStringLiteral("chatCallCancel"), callId, token);
+}
+QCoro::Task<void> ScheduleChatClient::declineCall(QString callId, QString token)
+{
+    return heldHangUp(QStringLiteral("chatCallDecline"), callId, token);
+}
+QCoro::Task<void> ScheduleChatClient::endCall(QString callId, QString token)
+{
+    return heldHangUp(QStringLiteral("chatCallEnd"), callId, token);
+}
+
+QCoro::Task<qint64> ScheduleSupportClient::createTicket(QString subject, QString message, QString token)
+{
+    return doors_.heldRequest<qint64>(doors_.hold(QStringLiteral("supportTicketCreate"), QString()), [=, this] {
+        return SupportApiClient::createTicket(subject, message, token);
+    });
+}
+
+QCoro::Task<void> ScheduleSupportClient::replyToTicket(QString text, qint64 ticketId, QString token)
+{
+    return doors_.heldRequest<void>(doors_.hold(QStringLiteral("supportTicketReply"), QString()), [=, this] {
+        return SupportApiClient::replyToTicket(text, ticketId, token);
+    });
+}
+
+QCoro::Task<void> ScheduleSupportClient::updateTicket(QString status, qint64 ticketId, QString token)
+{
+    return doors_.heldRequest<void>(doors_.hold(QStringLiteral("supportTicketUpdate"), QString()), [=, this] {
+        return SupportApiClient::updateTicket(status, ticketId, token);
+    });
+}
+
+// ---- Call screens ----
+
+QCoro::Task<void> ScheduleCallScreens::presentCallScreen(std::unique_ptr<ChatCallController> controller)
+{
+    screens.push_back(std::make_unique<Screen>());
+    Screen* screen = screens.back().get();
+    screen->controller = std::move(controller);
+    screen->account = account ? account() : QString();
+    ChatCallController* call = screen->controller.get();
+    call->setTimerIntervals(std::chrono::hours(24), std::chrono::hours(24));
+    QObject::connect(call, &ChatCallController::changed, &screen->closed, [screen] {
+        if (screen->controller->mayCloseScreen())
+            QTimer::singleShot(0, &screen->closed, [screen] { ScheduleCallScreens::close(*screen); });
+    });
+    call->initialize();
+    co_await screen->closed.pass();
+    screen->open = false;
+    call->dispose();
+    // The screen goes a turn later, as a page does, not inside its own signal.
+    screen->controller.release()->deleteLater();
+}
+
+void ScheduleCallScreens::close(Screen& screen)
+{
+    // Once: a second opening would resume the closed screen's step again.
+    if (!screen.closed.isOpen())
+        screen.closed.open();
+}
+
+QList<ScheduleCallScreens::Screen*> ScheduleCallScreens::openScreens() const
+{
+    QList<Screen*> out;
+    for (const auto& screen : screens)
+        if (screen->open)
+            out << screen.get();
+    return out;
+}
+
+void ScheduleCallScreens::closeAll()
+{
+    for (Screen* screen : openScreens()) {
+        screen->controller->dispose();
+        close(*screen);
+    }
+}
+
+ChatCallController* WorkspaceSchedule::openCall() const
+{
+    const QList<ScheduleCallScreens::Screen*> open = callScreens.openScreens();
+    return open.isEmpty() ? nullptr : open.last()->controller.get();
+}
+
+void WorkspaceSchedule::checkCallStatus(ChatCallController& call)
+{
+    if (!call.isPollingResponse())
+        return;
+    const size_t before = rig.dev().requestsFor(QStringLiteral("chatCallCheckResponse")).size();
+    const QPointer<ChatCallController> alive(&call);
+    call.setTimerIntervals(std::chrono::milliseconds(1), std::chrono::hours(24));
+    QTest::qWaitFor([&] { return !alive || rig.dev().requestsFor(QStringLiteral("chatCallCheckResponse")).size() > before; },
+                    20000);
+    if (alive)
+        call.setTimerIntervals(std::chrono::hours(24), std::chrono::hours(24));
+}
+
 // ---- The world ----
 
 WorkspaceSchedule::WorkspaceSchedule()
 {
     chat.step = &step;
+    // The server's clock moves with the schedule, from the real time at the start (requests'
+    // timestamps are checked against it), so no call rings out while a step waits.
+    rig.dev().store().setClock([this, start = QDateTime::currentSecsSinceEpoch()] { return start + step; });
+    callScreens.account = [this] { return rig.state ? rig.state->viewerUserId() : QString(); };
     startWorkspace();
 }
 
@@ -150,11 +313,12 @@ WorkspaceSchedule::~WorkspaceSchedule()
     // so no step is left suspended when the clients go.
     rig.state.reset();
     chat.refuseAll = true;
+    callScreens.closeAll();
     for (ScheduledCall* call : chat.waiting())
         call->gate.open();
     settle();
     // What still waits for an answer ends now, while this client's frames can still resume.
-    for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp})
+    for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
         http->endRequestsInFlight();
     QCoreApplication::processEvents();
     shelf.removeRecordings();
@@ -166,6 +330,7 @@ void WorkspaceSchedule::startWorkspace()
     services.chatClient = &chat;
     services.drafts = &shelf;
     rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+    rig.state->steps<WorkspaceIncomingCallSteps>().attach(&callScreens, engines);
     auto fake = std::make_unique<FakeVoiceNoteRecorder>();
     recorder = fake.get();
     voice().setRecorder(std::move(fake));
@@ -175,6 +340,12 @@ void WorkspaceSchedule::startWorkspace()
     });
     rig.state->start();
     settle();
+}
+
+void WorkspaceSchedule::followAccount()
+{
+    if (rig.state && rig.state->isShown())
+        support.setToken(rig.state->token(), rig.state->viewerUserId());
 }
 
 WorkspaceComposeSteps& WorkspaceSchedule::compose() const { return rig.state->steps<WorkspaceComposeSteps>(); }
@@ -192,7 +363,14 @@ bool WorkspaceSchedule::settle()
         for (const auto& call : chat.calls)
             if (call->gate.isOpen() && call->outcome == ScheduledCall::Outcome::waiting && !chat.refuseAll)
                 return true;
-        for (const ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp})
+        // A hang-up waiting to be tried again is on its way too, unless it waits at a door.
+        bool hangUpHeld = false;
+        for (const ScheduledCall* call : chat.waiting())
+            hangUpHeld = hangUpHeld || call->endpoint.startsWith(QLatin1String("chatCall"));
+        for (const ScheduleCallScreens::Screen* screen : callScreens.openScreens())
+            if (screen->controller->isHangingUp() && !hangUpHeld && !chat.refuseAll)
+                return true;
+        for (const ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
             for (QNetworkReply* reply : http->manager()->findChildren<QNetworkReply*>())
                 if (!reply->isFinished())
                     return true;
@@ -291,6 +469,10 @@ WorkspaceSchedule::Failure WorkspaceSchedule::run(const QList<Step>& steps, cons
         world.step = i + 1;
         world.released = nullptr;
         world.stepName = actions[steps[i].action].name;
+        world.followAccount();
+        world.selectedBeforeStep = world.state() && world.state()->isShown()
+            ? world.state()->fields().activeConversationId
+            : std::nullopt;
         actions[steps[i].action].run(world, steps[i].arg);
         if (!world.settle())
             return {i, QStringLiteral("the step never settled")};

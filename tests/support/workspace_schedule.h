@@ -11,7 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/chat/chat_call_controller.h"
+#include "core/support/support_api_client.h"
+#include "features/messenger/presentation/support/support_center_state.h"
+#include "features/messenger/presentation/shell/state/call_screen_host.h"
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
+#include "support/scripted_rtc_engine.h"
 #include "support/fake_voice_note_recorder.h"
 #include "support/workspace_rig.h"
 
@@ -29,10 +34,16 @@ struct ScheduledCall {
     Gate gate;
     Outcome outcome = Outcome::waiting;
     int endedAtStep = -1;
+    // Held after the server answered (a list read then, applied late): a fault at its release
+    // fails it here instead of at the server.
+    bool answerHeld = false;
+    bool failAtRelease = false;
 };
 
 // The rig's chat client with every send, edit and upload held as a ScheduledCall.
 class ScheduleChatClient : public ScriptedChatClient {
+    friend class ScheduleSupportClient;
+
 public:
     using ScriptedChatClient::ScriptedChatClient;
 
@@ -50,12 +61,61 @@ public:
     QCoro::Task<ChatUploadResult> uploadVideo(QString filePath, QString token) override;
     QCoro::Task<ChatUploadResult> uploadFile(QString filePath, QString token) override;
     QCoro::Task<ChatUploadResult> uploadVoiceNote(QString filePath, QString token) override;
+    QCoro::Task<QString> blockUser(QString token, QString userId) override;
+    QCoro::Task<QString> unblockUser(QString token, QString userId) override;
+    QCoro::Task<ChatBlockedUsersPage> fetchBlockedUsers(std::optional<qint64> offset, QString token) override;
+    QCoro::Task<ChatCallSessionSeed> startCall(std::optional<QString> conversationId, bool isVideoCall,
+                                               QString recipientUserId, QString token) override;
+    QCoro::Task<ChatCallSessionSeed> answerCall(QString callId, bool isVideoCall, QString token) override;
+    QCoro::Task<void> cancelCall(QString callId, QString token) override;
+    QCoro::Task<void> declineCall(QString callId, QString token) override;
+    QCoro::Task<void> endCall(QString callId, QString token) override;
 
 private:
+    QCoro::Task<QString> heldBlockChange(QString endpoint, QString token, QString userId);
+    QCoro::Task<void> heldHangUp(QString endpoint, QString callId, QString token);
     std::shared_ptr<ScheduledCall> hold(const QString& endpoint, const QString& path);
     void end(ScheduledCall& call, std::exception_ptr failure);
+    // Waits at the call's door, then asks the server and writes down how the request ended.
+    template <typename T>
+    QCoro::Task<T> heldRequest(std::shared_ptr<ScheduledCall> call, std::function<QCoro::Task<T>()> ask);
     QCoro::Task<ChatUploadResult> heldUpload(QString endpoint, QString filePath, QString token);
     std::map<QString, QString> pathBySource_;
+};
+
+// The support client with every ticket, reply and status change held as a ScheduledCall, in
+// the same list as the chat client's.
+class ScheduleSupportClient : public SupportApiClient {
+public:
+    ScheduleSupportClient(ApiHttpClient* http, ScheduleChatClient& doors) : SupportApiClient(http), doors_(doors) {}
+
+    QCoro::Task<qint64> createTicket(QString subject, QString message, QString token) override;
+    QCoro::Task<void> replyToTicket(QString text, qint64 ticketId, QString token) override;
+    QCoro::Task<void> updateTicket(QString status, qint64 ticketId, QString token) override;
+
+private:
+    ScheduleChatClient& doors_;
+};
+
+// The call screens the workspace showed. Each starts its call as the screen does, with the
+// status poll and the clock stopped (the schedule's steps play them), knows the account it
+// opened for, and closes once its call may close (as the screen does).
+class ScheduleCallScreens : public CallScreenHost {
+public:
+    struct Screen {
+        std::unique_ptr<ChatCallController> controller;
+        QString account;
+        Gate closed;
+        bool open = true;
+    };
+    std::vector<std::unique_ptr<Screen>> screens;  // every one shown, oldest first
+    std::function<QString()> account;              // the signed-in account of the moment
+
+    QCoro::Task<void> presentCallScreen(std::unique_ptr<ChatCallController> controller) override;
+    QList<Screen*> openScreens() const;
+    // Ends every screen at once, as the program's end does.
+    void closeAll();
+    static void close(Screen& screen);
 };
 
 // The workspace's schedule simulation: a seeded list of steps (what the member does, what the
@@ -109,6 +169,23 @@ public:
         QString account;
         QString messageId;
     };
+    // A call the member (or an account switch) ended, declined or cancelled.
+    // A ticket the member created, a reply written to a ticket.
+    struct TicketMade {
+        QString word;
+        QString account;
+        std::shared_ptr<std::optional<std::optional<QString>>> outcome;  // the dialog's answer, once it came
+    };
+    struct ReplyTyped {
+        QString word;
+        QString account;
+        qint64 ticketId = 0;
+    };
+    struct CallHungUp {
+        QString callId;
+        QPointer<ChatCallController> controller;
+        QString how;
+    };
 
     static const QList<Action>& standardActions();
     static const QList<Invariant>& standardInvariants();
@@ -133,6 +210,20 @@ public:
     ComposerDrafts shelf;  // where the program keeps the drafts between workspaces
     QTemporaryDir temp;
     FakeVoiceNoteRecorder* recorder = nullptr;
+    ScheduleCallScreens callScreens;
+    std::shared_ptr<ScriptedRtcEngineFactory> engines = std::make_shared<ScriptedRtcEngineFactory>();
+    QList<CallHungUp> hungUp;
+    ApiHttpClient supportHttp;
+    ScheduleSupportClient supportClient{&supportHttp, chat};
+    SupportCenterState support{&supportClient};
+    QList<TicketMade> tickets;
+    QList<ReplyTyped> replies;
+    // The support centre works for the signed-in account, as the page hands it on.
+    void followAccount();
+    // The open screen's call, if one is open.
+    ChatCallController* openCall() const;
+    // The call's controller asks the server for the call's status, once at least.
+    void checkCallStatus(ChatCallController& call);
     WorkspaceState* state() const { return rig.state.get(); }
     WorkspaceComposeSteps& compose() const;
     WorkspaceVoiceNoteSteps& voice() const;
@@ -148,6 +239,7 @@ public:
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
     std::optional<QString> errorBeforeRelease;  // what the composer showed just before
+    std::optional<QString> selectedBeforeStep;  // the conversation selected before this step
     QList<TypedWord> typed;
     QList<PickedFile> picked;
     QList<EditMade> edits;

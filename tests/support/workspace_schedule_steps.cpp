@@ -4,9 +4,15 @@
 #include "support/workspace_schedule.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "dev_server_store.h"
+#include "dev_view_builder.h"
+#include "features/messenger/presentation/shell/state/workspace_action_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
+#include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 
 namespace {
@@ -47,7 +53,9 @@ void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
     if (waiting.isEmpty())
         return;
     ScheduledCall* call = waiting[int(arg % quint32(waiting.size()))];
-    if (fault)
+    if (fault && call->answerHeld)
+        call->failAtRelease = true;
+    else if (fault)
         w.rig.dev().setFault(call->serverKey, *fault);
     w.released = call;
     const WorkspaceFields* f = fieldsOf(w);
@@ -62,6 +70,46 @@ QString conversationToOpen(const WorkspaceFields& f, quint32 arg)
     // The first few rows: where the member goes back and forth.
     const int rows = std::min(4, int(f.conversations.size()));
     return rows == 0 ? QString() : f.conversations[int(arg % quint32(rows))].conversationId();
+}
+
+// A name, a group's word, a letter, nothing that matches, or now and then a word the member sent.
+QString searchQuery(const World& w, quint32 arg)
+{
+    static const QStringList words{QStringLiteral("lena"), QStringLiteral("omar"), QStringLiteral("hike"),
+                                   QStringLiteral("Design"), QStringLiteral("a"), QStringLiteral("zqx")};
+    if (arg % 8 == 7 && !w.typed.isEmpty())
+        return w.typed[int(arg / 8 % quint32(w.typed.size()))].word;
+    return words[int(arg % quint32(words.size()))];
+}
+
+// The member writes `query` into the list's search box and presses Enter.
+void search(World& w, const QString& query)
+{
+    w.state()->setSearchText(query);
+    w.rig.loading().submitSearch(query);
+}
+
+QCoro::Task<void> createTicket(SupportCenterState* support, SupportTicketDraft draft,
+                               std::shared_ptr<std::optional<std::optional<QString>>> outcome)
+{
+    *outcome = co_await support->createTicket(std::move(draft));
+}
+
+// The server's tickets, with their replies.
+Json serverTickets(World& w)
+{
+    return w.rig.dev().snapshot(QStringLiteral("\x01none"))["tickets"];
+}
+
+bool holdsWord(const QString& text, const QString& word)
+{
+    return text.split(QRegularExpression(QStringLiteral("[\\s<>]+")), Qt::SkipEmptyParts).contains(word);
+}
+
+bool isBlockEndpoint(const QString& endpoint)
+{
+    return endpoint == QLatin1String("userBlock") || endpoint == QLatin1String("userUnblock")
+        || endpoint == QLatin1String("userBlocked");
 }
 
 QList<World::Action> makeActions()
@@ -142,6 +190,9 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("switch account"), 1, [](World& w, quint32) {
                   if (!fieldsOf(w))
                       return;
+                  // The workspace hangs up the old account's call at the switch.
+                  if (ChatCallController* call = w.openCall(); call && !call->isOverForTheServer())
+                      w.hungUp.append({call->seed().callId(), call, QStringLiteral("the switch")});
                   const QString maya = QString::number(w.rig.dev().memberId(QStringLiteral("maya")));
                   const QString sam = QString::number(w.rig.dev().memberId(QStringLiteral("sam")));
                   const QString to = w.state()->viewerUserId() == maya ? sam : maya;
@@ -149,6 +200,13 @@ QList<World::Action> makeActions()
                       w.state()->updateInputs(w.state()->inputs());
               }});
     a.append({QStringLiteral("sign out and in"), 1, [](World& w, quint32) {
+                  // The page goes: a call still going is hung up once, and its screen goes with it.
+                  for (ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
+                      if (!screen->controller->isOverForTheServer())
+                          screen->controller->hangUpOnExit();
+                      screen->controller->dispose();
+                      ScheduleCallScreens::close(*screen);
+                  }
                   w.rig.state.reset();
                   w.settle();
                   w.startWorkspace();
@@ -156,6 +214,136 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("poll"), 4, [](World& w, quint32) {
                   if (fieldsOf(w))
                       w.rig.loading().pollChats();
+              }});
+    a.append({QStringLiteral("search"), 2, [](World& w, quint32 arg) {
+                  if (fieldsOf(w))
+                      search(w, searchQuery(w, arg));
+              }});
+    a.append({QStringLiteral("clear the search"), 1, [](World& w, quint32) {
+                  if (fieldsOf(w))
+                      search(w, QString());
+              }});
+    // A poll is under way when the search starts: both write the list.
+    a.append({QStringLiteral("search during a poll"), 1, [](World& w, quint32 arg) {
+                  if (!fieldsOf(w))
+                      return;
+                  w.rig.loading().pollChats();
+                  search(w, arg % 5 == 4 ? QString() : searchQuery(w, arg));
+              }});
+    // The contact panel's Block or Unblock of the open conversation's member.
+    a.append({QStringLiteral("block or unblock"), 2, [](World& w, quint32) {
+                  if (fieldsOf(w))
+                      w.state()->steps<WorkspaceActionSteps>().toggleActiveConversationBlock();
+              }});
+    a.append({QStringLiteral("open blocked users"), 1, [](World& w, quint32) {
+                  if (fieldsOf(w))
+                      w.state()->steps<WorkspaceSettingsSteps>().loadBlockedUsers();
+              }});
+    a.append({QStringLiteral("unblock in settings"), 1, [](World& w, quint32 arg) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->blockedUsers.isEmpty())
+                      return;
+                  w.state()->steps<WorkspaceSettingsSteps>().unblockUserFromSettings(
+                      f->blockedUsers[int(arg % quint32(f->blockedUsers.size()))]);
+              }});
+    // Calls: the member's buttons on the open call screen, and an outgoing call.
+    a.append({QStringLiteral("answer the call"), 2, [](World& w, quint32) {
+                  if (ChatCallController* call = w.openCall(); call && call->phase() == ChatCallPhase::incomingRinging)
+                      call->answer();
+              }});
+    a.append({QStringLiteral("decline the call"), 1, [](World& w, quint32) {
+                  ChatCallController* call = w.openCall();
+                  if (!call || call->phase() != ChatCallPhase::incomingRinging)
+                      return;
+                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("Decline")});
+                  call->decline();
+              }});
+    a.append({QStringLiteral("end the call"), 2, [](World& w, quint32) {
+                  ChatCallController* call = w.openCall();
+                  if (!call)
+                      return;
+                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("End")});
+                  call->end();
+              }});
+    a.append({QStringLiteral("call"), 1, [](World& w, quint32) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
+                      w.state()->steps<WorkspaceOutgoingCallSteps>().startAudioCall();
+              }});
+    // Someone rings the signed-in member; the next poll finds it.
+    a.append({QStringLiteral("incoming call"), 2, [](World& w, quint32 arg) {
+                  if (!fieldsOf(w))
+                      return;
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  static const char* callers[] = {"lena", "omar", "kenji"};
+                  const qint64 from = w.rig.dev().memberId(QString::fromLatin1(callers[arg % 3]));
+                  if (from != viewer)
+                      w.rig.dev().simulateIncomingCall(from, viewer, false);
+                  w.rig.loading().pollChats();
+              }});
+    a.append({QStringLiteral("the other side ends the call"), 1, [](World& w, quint32) {
+                  ChatCallController* call = w.openCall();
+                  if (!call)
+                      return;
+                  DevCall* at = w.rig.dev().store().call(call->seed().callId().toLongLong());
+                  if (!at || !at->isOpen())
+                      return;
+                  const bool caller = at->callerId != w.state()->viewerUserId().toLongLong();
+                  w.rig.dev().setCallStatus(call->seed().callId(),
+                                            at->status == QLatin1String("answered") ? QStringLiteral("ended")
+                                            : caller                                 ? QStringLiteral("canceled")
+                                                                                     : QStringLiteral("declined"));
+                  w.checkCallStatus(*call);
+              }});
+    a.append({QStringLiteral("the other side answers"), 1, [](World& w, quint32) {
+                  ChatCallController* call = w.openCall();
+                  if (!call || call->phase() != ChatCallPhase::outgoingRinging)
+                      return;
+                  w.rig.dev().setCallStatus(call->seed().callId(), QStringLiteral("answered"));
+                  w.checkCallStatus(*call);
+              }});
+    // The support centre.
+    a.append({QStringLiteral("open support"), 1, [](World& w, quint32) {
+                  if (!w.support.isStarted())
+                      w.support.start();
+                  else
+                      w.support.loadTickets(true);
+              }});
+    a.append({QStringLiteral("open a ticket"), 2, [](World& w, quint32 arg) {
+                  const QList<SupportTicket>& tickets = w.support.tickets();
+                  const int rows = std::min(4, int(tickets.size()));
+                  if (rows > 0)
+                      w.support.selectTicket(tickets[int(arg % quint32(rows))].id());
+              }});
+    a.append({QStringLiteral("write a reply"), 2, [](World& w, quint32) {
+                  const std::optional<qint64> ticket = w.support.selectedTicketId();
+                  if (!ticket || !fieldsOf(w))
+                      return;
+                  const QString word = w.freshWord("r");
+                  const QString now = w.support.replyText();
+                  w.support.setReplyText(now.isEmpty() ? word : now + QLatin1Char(' ') + word);
+                  w.replies.append({word, w.state()->viewerUserId(), *ticket});
+              }});
+    a.append({QStringLiteral("send the reply"), 2, [](World& w, quint32) { w.support.sendReply(); }});
+    a.append({QStringLiteral("change the ticket's status"), 1, [](World& w, quint32 arg) {
+                  const std::optional<SupportTicketDetails>& details = w.support.details();
+                  const QList<SupportStatusOption>& options = w.support.statusOptions();
+                  if (!details || options.isEmpty())
+                      return;
+                  const QString value = options[int(arg % quint32(options.size()))].value();
+                  if (value != details->ticket().status())
+                      w.support.updateStatus(value);
+              }});
+    a.append({QStringLiteral("create a ticket"), 1, [](World& w, quint32) {
+                  if (!fieldsOf(w))
+                      return;
+                  const QString word = w.freshWord("t");
+                  auto outcome = std::make_shared<std::optional<std::optional<QString>>>();
+                  w.tickets.append({word, w.state()->viewerUserId(), outcome});
+                  createTicket(&w.support,
+                               SupportTicketDraft{QStringLiteral("About ") + word,
+                                                  QStringLiteral("Something about ") + word + QStringLiteral(" went wrong")},
+                               outcome);
               }});
     // The server's side: a held call let go, answered or not.
     a.append({QStringLiteral("answer"), 5, [](World& w, quint32 arg) { release(w, arg, std::nullopt); }});
@@ -269,13 +457,161 @@ QList<World::Invariant> makeInvariants()
                   const WorkspaceFields* f = fieldsOf(w);
                   if (!f || !w.released || w.released->outcome != Outcome::succeeded || !f->errorMessage)
                       return {};
-                  if (w.released->endpoint != QLatin1String("chatMessage") && w.released->endpoint != QLatin1String("chatMessageEdit"))
+                  const QString& endpoint = w.released->endpoint;
+                  if (endpoint != QLatin1String("chatMessage") && endpoint != QLatin1String("chatMessageEdit")
+                      && endpoint != QLatin1String("userBlock") && endpoint != QLatin1String("userUnblock"))
                       return {};
                   // Shown before the answer came: another request's failure since this one began
                   // (an upload beside it, the next workspace's first load), the member's to see.
                   if (f->errorMessage == w.errorBeforeRelease)
                       return {};
                   return QStringLiteral("the composer shows \"%1\" after a %2 went through").arg(*f->errorMessage, w.released->endpoint);
+              }});
+    v.append({QStringLiteral("the conversation list shows only rows that match the query in the box"),
+              [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  const QString query = f ? f->searchText.trimmed() : QString();
+                  // A search that failed keeps the rows it would have replaced, and says so.
+                  if (!f || f->isLoadingWorkspace || query.isEmpty() || f->errorMessage)
+                      return {};
+                  // As the server matches: the conversation's name, or any of its messages.
+                  const DevServerStore& store = w.rig.dev().store();
+                  const DevViewBuilder views(store);
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  for (const ChatConversationSummary& row : f->conversations) {
+                      const DevConversation* c = w.rig.dev().store().conversation(row.conversationId().toLongLong());
+                      if (!c)
+                          continue;
+                      bool match = views.conversationName(*c, viewer).contains(query, Qt::CaseInsensitive);
+                      for (const DevMessage& m : c->messages)
+                          match = match || m.text.contains(query, Qt::CaseInsensitive);
+                      if (!match)
+                          return QStringLiteral("the box says \"%1\", the list shows %2").arg(query, row.conversationId());
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a search opens only a conversation its list shows"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !w.stepName.contains(QLatin1String("search")) || f->isLoadingWorkspace)
+                      return {};
+                  const QString now = f->activeConversationId.value_or(QString());
+                  if (now.isEmpty() || f->activeConversationId == w.selectedBeforeStep)
+                      return {};
+                  for (const ChatConversationSummary& row : f->conversations)
+                      if (row.conversationId() == now)
+                          return {};
+                  return QStringLiteral("the search opened %1, which its list does not show").arg(now);
+              }});
+    v.append({QStringLiteral("the blocked list and the open conversation's block are what the server accepted"),
+              [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->isUpdatingBlock || f->unblockingUserId || f->isLoadingBlockedUsers || f->isLoadingConversation)
+                      return {};
+                  for (const ScheduledCall* call : w.chat.waiting())
+                      if (isBlockEndpoint(call->endpoint))
+                          return {};
+                  const DevServerStore& store = w.rig.dev().store();
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  for (const ChatBlockedUser& u : f->blockedUsers)
+                      if (!store.hasBlocked(viewer, u.userId().toLongLong()))
+                          return QStringLiteral("the blocked list shows %1, not blocked at the server").arg(u.userId());
+                  const std::optional<ChatConversationDetails>& open = f->activeConversation;
+                  if (!open || open->multipleRecipients() || open->userId().trimmed().isEmpty())
+                      return {};
+                  const qint64 other = open->userId().toLongLong();
+                  const bool byMe = store.hasBlocked(viewer, other);
+                  const bool me = store.hasBlocked(other, viewer);
+                  if (open->blockedByMe() != byMe || open->isBlocked() != (byMe || me))
+                      return QStringLiteral("conversation %1 shows blocked %2 (by me %3), the server %4 (by me %5)")
+                          .arg(open->conversationId())
+                          .arg(open->isBlocked())
+                          .arg(open->blockedByMe())
+                          .arg(byMe || me)
+                          .arg(byMe);
+                  return {};
+              }});
+    v.append({QStringLiteral("at most one call screen, and it belongs to the signed-in account"), [](World& w) -> QString {
+                  const QList<ScheduleCallScreens::Screen*> open = w.callScreens.openScreens();
+                  if (open.size() > 1)
+                      return QStringLiteral("%1 call screens are open").arg(open.size());
+                  if (open.isEmpty() || !fieldsOf(w))
+                      return {};
+                  const ScheduleCallScreens::Screen& screen = *open.first();
+                  if (screen.account == w.state()->viewerUserId())
+                      return {};
+                  // Another account's call may stay only while it is being ended, or says it was not.
+                  const ChatCallController& call = *screen.controller;
+                  if (call.isHangingUp() || call.errorMessage())
+                      return {};
+                  return QStringLiteral("call %1 of account %2 is on screen for account %3")
+                      .arg(call.seed().callId(), screen.account, w.state()->viewerUserId());
+              }});
+    v.append({QStringLiteral("a call the member ended is ended at the server, or the member is told it is not"),
+              [](World& w) -> QString {
+                  for (const ScheduledCall* call : w.chat.waiting())
+                      if (call->endpoint.startsWith(QLatin1String("chatCall")))
+                          return {};
+                  const QString notEnded = AppTranslations::text(QStringLiteral("call_not_ended"));
+                  for (const World::CallHungUp& h : w.hungUp) {
+                      const DevCall* at = w.rig.dev().store().call(h.callId.toLongLong());
+                      if (!at || !at->isOpen())
+                          continue;
+                      const ChatCallController* call = h.controller.data();
+                      if (call && !call->isDisposed() && (call->isHangingUp() || call->errorMessage() == notEnded))
+                          continue;
+                      return QStringLiteral("call %1, ended by %2, is %3 at the server and %4")
+                          .arg(h.callId, h.how, at->status,
+                               call && !call->isDisposed() ? QStringLiteral("its screen says nothing of it")
+                                                            : QStringLiteral("its screen has closed"));
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a ticket reaches the server once from one action, and a created one is there"),
+              [](World& w) -> QString {
+                  if (w.tickets.isEmpty())
+                      return {};
+                  const Json all = serverTickets(w);
+                  for (const World::TicketMade& t : w.tickets) {
+                      int found = 0;
+                      for (const Json& ticket : all)
+                          if (holdsWord(QString::fromStdString(ticket["subject"].get<std::string>()), t.word)) {
+                              ++found;
+                              if (QString::number(ticket["owner_id"].get<qint64>()) != t.account)
+                                  return QStringLiteral("ticket \"%1\" of %2 reached the server as another's").arg(t.word, t.account);
+                          }
+                      if (found > 1)
+                          return QStringLiteral("ticket \"%1\" reached the server %2 times").arg(t.word).arg(found);
+                      // Said created, its dialog closed: it must be there. Not created, the dialog keeps it.
+                      if (t.outcome->has_value() && !t.outcome->value() && found == 0)
+                          return QStringLiteral("ticket \"%1\" was said created and is not on the server").arg(t.word);
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a reply reaches only its ticket, once, or is kept unsent"), [](World& w) -> QString {
+                  if (w.replies.isEmpty())
+                      return {};
+                  const Json all = serverTickets(w);
+                  for (const World::ReplyTyped& r : w.replies) {
+                      int found = 0;
+                      for (const Json& ticket : all)
+                          for (const Json& reply : ticket["replies"])
+                              if (holdsWord(QString::fromStdString(reply["text"].get<std::string>()), r.word)) {
+                                  ++found;
+                                  if (ticket["id"].get<qint64>() != r.ticketId
+                                      || QString::number(reply["author_id"].get<qint64>()) != r.account)
+                                      return QStringLiteral("reply \"%1\", written to %2 by %3, reached %4 from %5")
+                                          .arg(r.word)
+                                          .arg(r.ticketId)
+                                          .arg(r.account)
+                                          .arg(ticket["id"].get<qint64>())
+                                          .arg(reply["author_id"].get<qint64>());
+                              }
+                      if (found > 1)
+                          return QStringLiteral("reply \"%1\" reached the server %2 times").arg(r.word).arg(found);
+                      if (found == 0 && !holdsWord(w.support.unsentReply(r.account, r.ticketId), r.word))
+                          return QStringLiteral("reply \"%1\" to %2 is neither sent nor kept").arg(r.word).arg(r.ticketId);
+                  }
+                  return {};
               }});
     v.append({QStringLiteral("an edit the server made is not shown as failed after a poll"), [](World& w) -> QString {
                   const WorkspaceFields* f = fieldsOf(w);

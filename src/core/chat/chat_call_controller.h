@@ -73,6 +73,8 @@ public:
     static constexpr std::chrono::milliseconds hangUpRetryDelay{600};
     // The status poll is running: an outgoing call's answer, an incoming call's end.
     bool isPollingResponse() const { return responseTimer_.isActive(); }
+    // End, Decline or Cancel is on its way, or waits to be tried again: the screen's End is busy.
+    bool isHangingUp() const { return hangingUp_; }
 
     // ---- Operations ----
     // Once, right after the screen starts listening: an incoming call notifies and starts

@@ -25,10 +25,11 @@ public:
     QCoro::Task<SupportTicketsPage> fetchTickets(qint64 page, QString searchText, std::optional<QString> status,
                                                  QString token);
     QCoro::Task<SupportTicketDetails> fetchTicket(qint64 ticketId, QString token);
-    // The new ticket's id; 0 when the server names none.
-    QCoro::Task<qint64> createTicket(QString subject, QString message, QString token);
-    QCoro::Task<void> replyToTicket(QString text, qint64 ticketId, QString token);
-    QCoro::Task<void> updateTicket(QString status, qint64 ticketId, QString token);
+    // The new ticket's id; 0 when the server names none. The changes are virtual so that tests
+    // can hold them.
+    virtual QCoro::Task<qint64> createTicket(QString subject, QString message, QString token);
+    virtual QCoro::Task<void> replyToTicket(QString text, qint64 ticketId, QString token);
+    virtual QCoro::Task<void> updateTicket(QString status, qint64 ticketId, QString token);
 
     // The id in a create reply's envelope; throws AuthException for a "data" that is not an object.
     static qint64 createdTicketId(const Json& envelope);

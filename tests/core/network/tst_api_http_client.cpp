@@ -108,11 +108,37 @@ private Q_SLOTS:
             outcome.error = run(client->uploadFile(uploadPath, token)).error;
 
         QVERIFY(!transportFailure(outcome.error).isEmpty());
+        // Not a plain failure to try again: the server may have made the change.
+        QVERIFY(TransportException::leftOutcomeUnknown(outcome.error));
         QCOMPARE(server().requestsFor(key).size(), size_t(1));
         if (operation == "send")
             QCOMPARE(storedMessages(101), before + 1);
         if (operation == "delete")
             QCOMPARE(storedMessages(101), before - 1);
+    }
+
+    // A read whose answer was lost is asked again by Qt, once: it changes nothing. Lost again,
+    // its caller hears that no answer came.
+    void readLostAfterHandlingIsAskedAgainOnce_data()
+    {
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("lost once") << 1 << true;
+        QTest::newRow("lost every time") << 5 << false;
+    }
+    void readLostAfterHandlingIsAskedAgainOnce()
+    {
+        QFETCH(int, lost);
+        QFETCH(bool, answered);
+        const QString token = chat->token;
+        QVERIFY(run(chat->client->fetchReactionTypes(token)).succeeded());  // the connection is warm now
+        server().clearRequests();
+        server().setFault(QStringLiteral("chatStickers"), DevServerFault::answerThenDrop(lost));
+        const auto outcome = run(chat->client->fetchStickers(token));
+        QCOMPARE(outcome.succeeded(), answered);
+        QCOMPARE(server().requestsFor(QStringLiteral("chatStickers")).size(), size_t(2));
+        if (!answered)
+            QVERIFY(TransportException::leftOutcomeUnknown(outcome.error));
     }
 
     void replySizeIsCapped_data()

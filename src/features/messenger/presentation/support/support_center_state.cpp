@@ -224,6 +224,11 @@ QCoro::Task<void> SupportCenterState::selectTicket(qint64 ticketId) {
     }
 }
 
+QString SupportCenterState::unsentReply(const QString& account, qint64 ticketId) const {
+    if (account == account_ && replyTicketId_ == ticketId) return replyText_;
+    return replyDrafts_.value({account, ticketId});
+}
+
 void SupportCenterState::stashReply() {
     if (!replyTicketId_) return;
     const std::pair<QString, qint64> key{account_, *replyTicketId_};
@@ -242,12 +247,35 @@ QCoro::Task<void> SupportCenterState::sendReply() {
         showSnack(supportText("reply_too_short"));
         co_return;
     }
+    // A lost answer may hide a reply the server took: one more like it on the ticket says so,
+    // and Send is not offered again for words already there.
+    const QString preview = SupportTicket::previewOf(text.toHtmlEscaped());
+    const auto repliesLikeIt = [preview](const SupportTicketDetails& d) {
+        return std::count_if(d.replies().cbegin(), d.replies().cend(),
+                             [&preview](const SupportTicketReply& r) { return SupportTicket::previewOf(r.text()) == preview; });
+    };
+    const auto before = repliesLikeIt(*details_);
     sending_ = true;
     Q_EMIT changed();
+    std::exception_ptr error;
     try {
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         co_await client_->replyToTicket(text, ticketId, token);
-        if (!fresh.isAlive()) co_return;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!fresh.isAlive()) co_return;
+    if (error && TransportException::leftOutcomeUnknown(error) && fresh.isCurrent() && client_) {
+        try {
+            const SupportTicketDetails now = co_await client_->fetchTicket(ticketId, token);
+            if (!fresh.isAlive()) co_return;
+            if (repliesLikeIt(now) > before) error = nullptr;
+        } catch (...) {
+            if (!fresh.isAlive()) co_return;
+        }
+    }
+    try {
+        if (error) std::rethrow_exception(error);
         if (fresh.isCurrent()) {
             // What was typed meanwhile (on this or another ticket) stays.
             if (replyTicketId_ == ticketId && replyText_.trimmed() == text) {

@@ -59,6 +59,8 @@ public:
     // typed for one is never sent to another.
     void setReplyText(const QString& text) { replyText_ = text; }
     const QString& replyText() const { return replyText_; }
+    // What `account` wrote to the ticket and has not sent: in the field, or kept aside.
+    QString unsentReply(const QString& account, qint64 ticketId) const;
 
     const QList<SupportTicket>& tickets() const { return tickets_; }
     const QList<SupportStatusOption>& statusOptions() const { return statusOptions_; }

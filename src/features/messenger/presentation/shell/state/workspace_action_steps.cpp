@@ -340,15 +340,16 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
     if (!guard.isCurrent())
         co_return;
     // A change whose answer was lost may have been made: the server's flags tell, so that it
-    // is not reported as failed.
-    if (error && TransportException::leftOutcomeUnknown(error) && isStillOpen()) {
+    // is not reported as failed, whichever conversation is open by now.
+    if (error && TransportException::leftOutcomeUnknown(error)) {
+        std::optional<ChatConversationDetails> now;
         try {
-            co_await ws.loading().loadConversation(d.conversationId(), u, true);
+            now = co_await ws.services().chatClient->fetchConversation(d.conversationId(), guard.token(), u);
         } catch (...) {
         }
         if (!guard.isCurrent())
             co_return;
-        if (isStillOpen() && ws.fields().activeConversation->blockedByMe() != unblock) {
+        if (now && now->blockedByMe() != unblock) {
             error = nullptr;
             message = ChatApiClient::blockConfirmation(!unblock);
         }
@@ -374,7 +375,8 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
             co_await ws.loading().loadConversation(d.conversationId(), u, true);
         if (!guard.isCurrent())
             co_return;
-        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversations(true);
+        // The block is made: a list that fails to refresh now is not its failure.
+        QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess(true);
         if (!guard.isCurrent())
             co_return;
         ws.update([&](WorkspaceFields& f) {

@@ -307,7 +307,13 @@ QCoro::Task<void> WorkspaceComposeSteps::pickAndSendGif() {
     co_await sendPickedGif(*path);
 }
 
-QCoro::Task<void> WorkspaceComposeSteps::sendPickedGif(QString path) { co_await sendPickedFile(Upload::photo, path); }
+QCoro::Task<void> WorkspaceComposeSteps::sendPickedGif(QString path) {
+    // As for an attachment: while a send is on its way the composer's words are that send's,
+    // and a GIF would take them as its caption a second time.
+    const WorkspaceFields& f = state().fields();
+    if (f.isSendingMessage || f.isUploadingAttachment) co_return;
+    co_await sendPickedFile(Upload::photo, path);
+}
 
 QCoro::Task<void> WorkspaceComposeSteps::pickAndSendAttachment(AttachmentKind kind) {
     WorkspaceState& ws = state();

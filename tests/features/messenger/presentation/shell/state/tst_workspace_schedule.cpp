@@ -16,10 +16,11 @@ private Q_SLOTS:
     }
 
     // VELMOR_SIM_RUNS runs more schedules, VELMOR_SIM_SEED starts from another seed,
-    // VELMOR_SIM_STEPS makes them longer.
+    // VELMOR_SIM_STEPS makes them longer. Fewer seeds than steps kinds would suggest: the calls'
+    // and the support centre's steps made each schedule slower, and the suite's time holds.
     void randomSchedulesKeepEveryInvariant()
     {
-        const int runs = qEnvironmentVariableIsSet("VELMOR_SIM_RUNS") ? qEnvironmentVariableIntValue("VELMOR_SIM_RUNS") : 60;
+        const int runs = qEnvironmentVariableIsSet("VELMOR_SIM_RUNS") ? qEnvironmentVariableIntValue("VELMOR_SIM_RUNS") : 30;
         const quint64 first =
             qEnvironmentVariableIsSet("VELMOR_SIM_SEED") ? qEnvironmentVariable("VELMOR_SIM_SEED").toULongLong() : 1;
         const int length =
@@ -86,6 +87,31 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "type", "send text", "answer", "answer"};
         QTest::newRow("a text handed over at a sign-out is the member's to send once its send failed")
             << QStringList{"open 0", "type", "send text", "sign out and in", "open 0", "send text", "refuse", "send text", "answer"};
+        QTest::newRow("a search started during a poll keeps its rows")
+            << QStringList{"open 1", "search during a poll 0", "poll", "search during a poll 2", "poll"};
+        QTest::newRow("a search opens a row its list shows")
+            << QStringList{"open 3", "search 1", "clear the search", "search 5"};
+        QTest::newRow("a block whose list refresh failed is not shown as failed")
+            << QStringList{"open 0", "block or unblock", "fail the next list refresh", "answer", "answer"};
+        QTest::newRow("an unblock in the settings after a block from the panel")
+            << QStringList{"open 0", "block or unblock", "answer", "answer", "open blocked users", "answer",
+                           "unblock in settings", "answer", "answer"};
+        QTest::newRow("an unblock whose answer was lost after the member moved on is judged by the server")
+            << QStringList{"open 0", "block or unblock", "answer", "answer", "answer", "open blocked users", "answer",
+                           "block or unblock", "open 1", "lose the answer", "answer", "answer"};
+        QTest::newRow("a GIF picked while a text is on its way does not take the text as its caption")
+            << QStringList{"type 973", "send text 222", "gif 480", "answer 544", "answer 59", "answer 283"};
+        QTest::newRow("a reply whose answer was lost is not sent again")
+            << QStringList{"open support", "open a ticket", "write a reply", "send the reply", "lose the answer",
+                           "send the reply", "answer"};
+        QTest::newRow("a ringing call is declined at an account switch")
+            << QStringList{"incoming call", "switch account", "answer"};
+        QTest::newRow("a ringing call the switch could not decline says so")
+            << QStringList{"incoming call", "switch account", "refuse", "refuse", "refuse"};
+        QTest::newRow("the next account's call waits for the old account's screen")
+            << QStringList{"incoming call", "switch account", "incoming call", "answer", "incoming call"};
+        QTest::newRow("an answered call the member ended")
+            << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
     void foundSchedulesHold()
     {
