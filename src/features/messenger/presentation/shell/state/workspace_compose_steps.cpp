@@ -58,6 +58,17 @@ WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceS
     QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { handOverSends(); });
 }
 
+bool WorkspaceComposeSteps::captionOnItsWay(const WorkspaceFields& f) const {
+    const QString account = f.composerDrafts.account();
+    const Target target = targetOf(f);
+    for (const std::weak_ptr<OnItsWay>& weak : onItsWay_)
+        if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && way->send.account == account
+            && ComposerDrafts::isSame(way->send.owner, target)
+            && ComposerDrafts::withoutSent(f.composerText, way->send.text) != f.composerText)
+            return true;
+    return false;
+}
+
 void WorkspaceComposeSteps::handOverSends() {
     for (const std::weak_ptr<OnItsWay>& weak : std::as_const(onItsWay_))
         if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && !way->number)
@@ -156,6 +167,9 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
         co_await saveEditedMessage(text);
         co_return;
     }
+    // The same words already travel as an upload's caption: sent as a text too, they would
+    // reach the conversation twice. The upload's end clears them from the composer.
+    if (f.isUploadingAttachment && captionOnItsWay(f)) co_return;
     if (const std::optional<quint64> handed =
             f.composerDrafts.handedOver()->onItsWayIn(f.composerDrafts.account(), targetOf(f), f.composerText)) {
         co_await awaitHandedOverSend(*handed);

@@ -15,6 +15,8 @@
 #include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
+struct WorkspaceFields;
+
 // Writing in the open conversation: texts, edits, stickers, GIFs by address or file, pictures,
 // videos and files, and the older pages of its messages. Every result passes the guard: it is
 // dropped when the workspace, the session or the open conversation changed while it was on its
@@ -102,6 +104,8 @@ private:
         ~OnItsWay() { end(false); }
     };
     void handOverSends();
+    // Words of the composer that a send under way (an upload's caption) already carries.
+    bool captionOnItsWay(const WorkspaceFields& f) const;
     // The composer's send while the handed-over send `number` of the same words is on its way:
     // busy until it ends. Gone through, its text has left the composer; failed, the member may
     // send it.

@@ -101,6 +101,8 @@ private Q_SLOTS:
                            "block or unblock", "open 1", "lose the answer", "answer", "answer"};
         QTest::newRow("a GIF picked while a text is on its way does not take the text as its caption")
             << QStringList{"type 973", "send text 222", "gif 480", "answer 544", "answer 59", "answer 283"};
+        QTest::newRow("a text sent while a GIF carries the same words as its caption is not sent twice")
+            << QStringList{"type 973", "gif 480", "answer 544", "send text 222", "answer 59", "answer 283"};
         QTest::newRow("a reply whose answer was lost is not sent again")
             << QStringList{"open support", "open a ticket", "write a reply", "send the reply", "lose the answer",
                            "send the reply", "answer"};
