@@ -339,9 +339,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 604);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 604);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 604);
+    QCOMPARE(expectedKeys.size(), 606);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 606);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 606);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
