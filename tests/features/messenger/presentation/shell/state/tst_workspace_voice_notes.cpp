@@ -483,10 +483,17 @@ private slots:
         v.steps().setRecorder(std::move(real));
         QVERIFY(v.toggle());
         QVERIFY2(v.fields().isRecordingVoiceNote, qPrintable(v.fields().errorMessage.value_or(QString())));
-        // A loaded machine may take a while before the first samples are encoded.
-        QTRY_VERIFY_WITH_TIMEOUT(recorder->recordedMs() > 1000, 20000);
-        if (fileRemoved)
-            QVERIFY(QFile::remove(recorder->recordingFile()));
+        if (fileRemoved) {
+            // The recorder has named its file; whether samples reached it yet does not matter,
+            // it is gone at the stop either way.
+            QVERIFY(QTest::qWaitFor([&] { return !recorder->recordingFile().isEmpty(); }, VelmorTest::patienceMs));
+            const QString file = recorder->recordingFile();
+            QFile::remove(file);
+            QVERIFY(!QFile::exists(file));
+        } else {
+            // A loaded machine may take a while before the first samples are encoded.
+            QVERIFY(QTest::qWaitFor([&] { return recorder->recordedMs() > 1000; }, VelmorTest::patienceMs));
+        }
         QVERIFY(v.toggle());
         QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
         const auto uploads = v.rig.dev().requestsFor(QStringLiteral("chatUploadVoiceNote"));
