@@ -34,13 +34,19 @@ QList<HandedOverSends::Send> HandedOverSends::takeSent()
     return out;
 }
 
+bool HandedOverSends::carries(const Send& send, const QString& account, const ComposerDrafts::Owner& owner,
+                               const QString& text)
+{
+    return send.account == account && ComposerDrafts::isSame(send.owner, owner)
+           && ComposerDrafts::withoutSent(text, send.text) != text;
+}
+
 std::optional<quint64> HandedOverSends::onItsWayIn(const QString& account, const ComposerDrafts::Owner& owner,
                                                    const QString& text) const
 {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         const Send& send = it->send;
-        if (!it->sent && send.account == account && ComposerDrafts::isSame(send.owner, owner)
-            && ComposerDrafts::withoutSent(text, send.text) != text)
+        if (!it->sent && carries(send, account, owner, text))
             return it.key();
     }
     return std::nullopt;

@@ -29,6 +29,9 @@ public:
     QList<Send> takeSent();
     // A send still on its way to `owner` of `account` whose words `text` (a composer's) still
     // holds: sent again now, they could arrive twice. Its number, or none.
+    // `send` carries the words of `text` written in `owner` under `account`.
+    static bool carries(const Send& send, const QString& account, const ComposerDrafts::Owner& owner,
+                        const QString& text);
     std::optional<quint64> onItsWayIn(const QString& account, const ComposerDrafts::Owner& owner,
                                       const QString& text) const;
     bool isOnItsWay(quint64 number) const;

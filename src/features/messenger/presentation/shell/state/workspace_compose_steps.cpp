@@ -62,9 +62,8 @@ bool WorkspaceComposeSteps::captionOnItsWay(const WorkspaceFields& f) const {
     const QString account = f.composerDrafts.account();
     const Target target = targetOf(f);
     for (const std::weak_ptr<OnItsWay>& weak : onItsWay_)
-        if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && way->send.account == account
-            && ComposerDrafts::isSame(way->send.owner, target)
-            && ComposerDrafts::withoutSent(f.composerText, way->send.text) != f.composerText)
+        if (const std::shared_ptr<OnItsWay> way = weak.lock();
+            way && HandedOverSends::carries(way->send, account, target, f.composerText))
             return true;
     return false;
 }
