@@ -1345,13 +1345,16 @@ void ConversationPageTest::pickerPanelKeepsWhatTheListShows() {
     };
     QVERIFY(toggle());
     QVERIFY(composer->isPickerOpen());
-    // The list gives up the room the composer takes (the column's layout may round by one).
-    QVERIFY(qAbs(list->height() - (listHeight - (composer->height() - MessageComposer::barHeight))) <= 1);
+    // The list gives up the room the composer takes (the column's layout may round by one),
+    // once the column has laid itself out again after the composer's last step.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return qAbs(list->height() - (listHeight - (composer->height() - MessageComposer::barHeight))) <= 1; },
+        VelmorTest::patienceMs));
     QVERIFY(list->isAtNewest());
     QCOMPARE(bottomGap(newest), newestGap);
     QVERIFY(toggle());
     QVERIFY(!composer->isPickerOpen());
-    QCOMPARE(list->height(), listHeight);
+    QVERIFY(QTest::qWaitFor([&] { return list->height() == listHeight; }, VelmorTest::patienceMs));
 
     list->scrollByUser(300);
     list->repaint();
