@@ -416,7 +416,7 @@ class Member:
         marker = "soaktk-%04d" % self.counter
         fields = [n for n in find_all(self.app) if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
                   and n.name in ("Subject", "Message", "Describe the issue")]
-        dialog = find(self.app, pyatspi.ROLE_DIALOG)
+        dialog = ticket_dialog(self.app)
         scope = dialog if dialog is not None else self.app
         texts = [n for n in find_all(scope) if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)]
         if len(texts) < 2:
@@ -438,12 +438,17 @@ class Member:
             end = time.time() + 20
             while time.time() < end:
                 time.sleep(0.5)
-                if find(self.app, pyatspi.ROLE_DIALOG) is None:
+                # A call that rings meanwhile is a dialog too, and takes the keyboard: see to it
+                # first, or it is taken for the ticket's form still open.
+                if self.call_window_button(["Answer", "Accept"]) is not None:
+                    self.handle_call()
+                    end = max(end, time.time() + 4)
+                if ticket_dialog(self.app) is None:
                     break
                 c2 = create_button(scope)
                 if c2 is not None and enabled(c2) and time.time() > end - 16:
                     break
-            if find(self.app, pyatspi.ROLE_DIALOG) is None:
+            if ticket_dialog(self.app) is None:
                 self.tickets[marker]["reported"] = True
                 log("ticket", marker, "dialog closed after", attempt + 1)
                 break
@@ -452,7 +457,7 @@ class Member:
                 log("TICKET SHOWN AS FAILED WHILE STORED", marker)
                 self.tickets[marker]["shownFailedWhileStored"] = True
             log("ticket retry", marker)
-        if find(self.app, pyatspi.ROLE_DIALOG) is not None:
+        if ticket_dialog(self.app) is not None:
             key("Escape")
         self.section("Chats")
 
@@ -485,6 +490,10 @@ class Member:
             log("call ended (found open)")
             return True
         return False
+
+
+def ticket_dialog(app):
+    return find(app, pyatspi.ROLE_DIALOG, name="New support ticket")
 
 
 def create_button(scope):
