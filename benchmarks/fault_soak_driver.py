@@ -349,6 +349,14 @@ class Member:
         focus(c)
         key("End")
         type_text(" edited")
+        time.sleep(0.2)
+        if not (text_of(self.composer()) or "").strip().endswith("edited"):
+            # A call took the keyboard: the edit is left, not counted.
+            self.keys_astray += 1
+            log("keys astray for the edit of", marker)
+            self.handle_call()
+            key("Escape")
+            return
         key("Return")
         self.edits[marker] = self.edits.get(marker, 0) + 1
         log("edit", marker)
@@ -428,6 +436,15 @@ class Member:
         type_text(marker + " subject")
         focus(texts[1])
         type_text(marker + " the app does not work for me")
+        time.sleep(0.2)
+        if not all((text_of(t) or "").startswith(marker) for t in texts[:2]):
+            self.keys_astray += 1
+            log("keys astray for ticket", marker)
+            self.handle_call()
+            if ticket_dialog(self.app) is not None:
+                key("Escape")
+            self.section("Chats")
+            return
         self.tickets[marker] = {"attempts": 0, "reported": False}
         for attempt in range(4):
             create = create_button(scope)
