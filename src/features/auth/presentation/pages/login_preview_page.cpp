@@ -81,37 +81,41 @@ void LoginPreviewPage::buildLayout() {
     content_ = new QWidget;
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setSpacing(0);
-    header_ = new PageHeader;
-    showcase_ = new ShowcaseSection;
-    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
-    card_ = new AuthCard;
-    cardArea_ = new GlassLoginArea(card_);
-    featureStrip_ = new FeatureStrip;
-
-    mainRegion_ = new QWidget;
-    mainRegion_->setObjectName(QStringLiteral("loginMainRegion"));
-    mainLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, mainRegion_);
-    mainLayout_->setContentsMargins(0, 0, 0, 0);
-    showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    mainLayout_->addWidget(showcase_);
-    mainLayout_->addWidget(cardArea_);
-    connect(cardArea_, &GlassLoginArea::contentHeightChanged, this, &LoginPreviewPage::fitRow);
+    // Containers join the window's tree before their pieces, and the pieces join in reading
+    // order (which is the Tab order): a piece that joins a tree is restyled with all it holds,
+    // and joining once more, as part of a bigger piece, would restyle it all again.
+    scroll_->setWidget(content_);
+    // Set after setWidget, which turns it on: the page's painted backdrop must show through.
+    content_->setAutoFillBackground(false);
 
     headerGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
     featureGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
     bottomGap_ = new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
     // Extra height is shared above and below, which keeps the column centred.
     contentLayout_->addStretch(1);
+    header_ = new PageHeader;
     contentLayout_->addWidget(header_);
     contentLayout_->addItem(headerGap_);
+
+    mainRegion_ = new QWidget(content_);
+    mainRegion_->setObjectName(QStringLiteral("loginMainRegion"));
+    mainLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, mainRegion_);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
     contentLayout_->addWidget(mainRegion_);
+    showcase_ = new ShowcaseSection;
+    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
+    showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    mainLayout_->addWidget(showcase_);
+    card_ = new AuthCard;
+    cardArea_ = new GlassLoginArea(card_, mainRegion_);
+    mainLayout_->addWidget(cardArea_);
+    connect(cardArea_, &GlassLoginArea::contentHeightChanged, this, &LoginPreviewPage::fitRow);
+
     contentLayout_->addItem(featureGap_);
+    featureStrip_ = new FeatureStrip;
     contentLayout_->addWidget(featureStrip_);
     contentLayout_->addItem(bottomGap_);
     contentLayout_->addStretch(1);
-    scroll_->setWidget(content_);
-    // Set after setWidget, which turns it on: the page's painted backdrop must show through.
-    content_->setAutoFillBackground(false);
 }
 
 void LoginPreviewPage::connectCard() {
