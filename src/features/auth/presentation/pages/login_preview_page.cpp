@@ -34,6 +34,8 @@
 
 namespace {
 
+constexpr int backdropBandRows = 64;
+
 QString slimScrollBars(const LoginLook& look) {
     QColor handle = look.mutedText;
     handle.setAlphaF(0.45);
@@ -50,6 +52,8 @@ QString slimScrollBars(const LoginLook& look) {
 LoginPreviewPage::LoginPreviewPage(AuthController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("loginPreviewPage"));
+    // The backdrop covers every pixel of the page: the window need not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildLayout();
     connectCard();
     if (controller_) connect(controller_, &AuthController::changed, this, &LoginPreviewPage::refresh);
@@ -472,7 +476,14 @@ void LoginPreviewPage::paintEvent(QPaintEvent* event) {
         showcase_->preview()->invalidateBackdrop();
     }
     QPainter painter(this);
-    paintBackground(painter, event->rect());
+    // In bands: the raster engine hands a fill of more rows than this to its thread pool, whose
+    // wake-ups cost more than the fill.
+    const QRect area = event->rect();
+    for (int top = area.top(); top <= area.bottom(); top += backdropBandRows) {
+        const QRect band(area.left(), top, area.width(), qMin(backdropBandRows, area.bottom() + 1 - top));
+        painter.setClipRect(band);
+        paintBackground(painter, band);
+    }
 }
 
 void LoginPreviewPage::chooseLanguage(const QString& code) {
