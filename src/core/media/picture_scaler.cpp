@@ -28,39 +28,32 @@ std::vector<PictureScaler::Span> PictureScaler::spansFor(int source, int target)
 
 PictureScaler::PictureScaler(QSize source, QSize target)
     : source_(source), columns_(spansFor(source.width(), target.width())),
-      rows_(spansFor(source.height(), target.height())), premultiplied_(size_t(qMax(0, source.width())) * 4),
+      rows_(spansFor(source.height(), target.height())),
       line_(size_t(qMax(0, target.width())) * 4), sum_(line_.size()),
       result_(target, QImage::Format_ARGB32_Premultiplied) {}
 
 void PictureScaler::addRow(const uchar* rgba) {
     if (nextSourceRow_ >= source_.height() || result_.isNull()) return;
     const int row = nextSourceRow_++;
-    for (int x = 0; x < source_.width(); ++x) {
-        const uchar* in = rgba + size_t(x) * 4;
-        const float alpha = float(in[3]), scale = alpha / 255.f;
-        float* out = &premultiplied_[size_t(x) * 4];
-        out[0] = alpha;
-        out[1] = float(in[0]) * scale;
-        out[2] = float(in[1]) * scale;
-        out[3] = float(in[2]) * scale;
-    }
+    // Premultiplied on the way: colour weighs by its alpha, and a transparent pixel adds nothing.
     for (size_t x = 0; x < columns_.size(); ++x) {
         const Span& span = columns_[x];
         float a = 0, r = 0, g = 0, b = 0;
-        for (size_t i = 0; i < span.weights.size(); ++i) {
-            const float* in = &premultiplied_[(size_t(span.first) + i) * 4];
-            const float weight = span.weights[i];
-            a += in[0] * weight;
-            r += in[1] * weight;
-            g += in[2] * weight;
-            b += in[3] * weight;
+        const uchar* in = rgba + size_t(span.first) * 4;
+        for (size_t i = 0; i < span.weights.size(); ++i, in += 4) {
+            if (!in[3]) continue;
+            const float weight = span.weights[i] * float(in[3]);
+            a += weight;
+            r += float(in[0]) * weight;
+            g += float(in[1]) * weight;
+            b += float(in[2]) * weight;
         }
-        const float scale = 1.f / span.total;
+        const float scale = 1.f / span.total, colourScale = scale / 255.f;
         float* out = &line_[x * 4];
         out[0] = a * scale;
-        out[1] = r * scale;
-        out[2] = g * scale;
-        out[3] = b * scale;
+        out[1] = r * colourScale;
+        out[2] = g * colourScale;
+        out[3] = b * colourScale;
     }
     // A source row on the boundary of two target rows goes into both.
     while (targetRow_ < int(rows_.size())) {
@@ -138,9 +131,7 @@ QImage PictureScaler::readPngShrunk(const QString& path, QSize size) {
     if (size.width() > width || size.height() > height || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
         // Rare here: the whole picture is decoded and scaled the ordinary way.
         png_destroy_read_struct(&png, &info, nullptr);
-        QImageReader reader(path, "png");
-        reader.setAutoDetectImageFormat(false);
-        return shrunk(reader.read(), size);
+        return shrunk(readPng(path), size);
     }
     // Every colour type arrives as 8-bit RGBA.
     png_set_expand(png);
@@ -158,8 +149,17 @@ QImage PictureScaler::readPngShrunk(const QString& path, QSize size) {
     return decoding->scaler->result();
 }
 
-QSize PictureScaler::pngSize(const QString& path) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.size();
+namespace {
+
+// A plugin that claims PNG would be asked first; none of ours does, and asking loads them all.
+std::unique_ptr<QImageReader> pngReader(const QString& path) {
+    auto reader = std::make_unique<QImageReader>(path, "png");
+    reader->setAutoDetectImageFormat(false);
+    return reader;
 }
+
+}  // namespace
+
+QImage PictureScaler::readPng(const QString& path) { return pngReader(path)->read(); }
+
+QSize PictureScaler::pngSize(const QString& path) { return pngReader(path)->size(); }

@@ -25,7 +25,9 @@ public:
     // The bundled PNG at `path` decoded straight to `size` (aspect not kept); null when it cannot be
     // read.
     static QImage readPngShrunk(const QString& path, QSize size);
-    // Its size, read from its header without asking every image plugin whether it reads PNG.
+    // A bundled PNG read whole, or its size read from its header, without asking every image
+    // plugin whether it reads PNG first (which loads them all).
+    static QImage readPng(const QString& path);
     static QSize pngSize(const QString& path);
 
 private:
@@ -41,7 +43,7 @@ private:
 
     QSize source_;
     std::vector<Span> columns_, rows_;
-    std::vector<float> premultiplied_, line_, sum_;
+    std::vector<float> line_, sum_;
     int nextSourceRow_ = 0;
     int targetRow_ = 0;
     QImage result_;
