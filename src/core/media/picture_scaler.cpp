@@ -113,6 +113,10 @@ QImage PictureScaler::readPngShrunk(const QString& path, QSize size) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return {};
+    }
     PngSource source{&bytes};
     // What changes after setjmp lives behind a pointer that does not: a longjmp back here
     // finds it as it was.
