@@ -1,5 +1,6 @@
 #include "core/theme/app_logo.h"
 
+#include "core/media/picture_scaler.h"
 #include "core/media/svg_image_guard.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ QNetworkAccessManager* AppLogo::network() {
 }
 
 const QImage& AppLogo::bundledLogo() {
-    static const QImage logo(QStringLiteral(":/assets/logo.png"));
+    static const QImage logo = PictureScaler::readPng(QStringLiteral(":/assets/logo.png"));
     return logo;
 }
 

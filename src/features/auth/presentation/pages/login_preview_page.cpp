@@ -34,6 +34,8 @@
 
 namespace {
 
+constexpr int backdropBandRows = 64;
+
 QString slimScrollBars(const LoginLook& look) {
     QColor handle = look.mutedText;
     handle.setAlphaF(0.45);
@@ -50,6 +52,8 @@ QString slimScrollBars(const LoginLook& look) {
 LoginPreviewPage::LoginPreviewPage(AuthController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("loginPreviewPage"));
+    // The backdrop covers every pixel of the page: the window need not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildLayout();
     connectCard();
     if (controller_) connect(controller_, &AuthController::changed, this, &LoginPreviewPage::refresh);
@@ -81,37 +85,41 @@ void LoginPreviewPage::buildLayout() {
     content_ = new QWidget;
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setSpacing(0);
-    header_ = new PageHeader;
-    showcase_ = new ShowcaseSection;
-    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
-    card_ = new AuthCard;
-    cardArea_ = new GlassLoginArea(card_);
-    featureStrip_ = new FeatureStrip;
-
-    mainRegion_ = new QWidget;
-    mainRegion_->setObjectName(QStringLiteral("loginMainRegion"));
-    mainLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, mainRegion_);
-    mainLayout_->setContentsMargins(0, 0, 0, 0);
-    showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    mainLayout_->addWidget(showcase_);
-    mainLayout_->addWidget(cardArea_);
-    connect(cardArea_, &GlassLoginArea::contentHeightChanged, this, &LoginPreviewPage::fitRow);
+    // Containers join the window's tree before their pieces, and the pieces join in reading
+    // order (which is the Tab order): a piece that joins a tree is restyled with all it holds,
+    // and joining once more, as part of a bigger piece, would restyle it all again.
+    scroll_->setWidget(content_);
+    // Set after setWidget, which turns it on: the page's painted backdrop must show through.
+    content_->setAutoFillBackground(false);
 
     headerGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
     featureGap_ = new QSpacerItem(0, 28, QSizePolicy::Minimum, QSizePolicy::Fixed);
     bottomGap_ = new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
     // Extra height is shared above and below, which keeps the column centred.
     contentLayout_->addStretch(1);
+    header_ = new PageHeader;
     contentLayout_->addWidget(header_);
     contentLayout_->addItem(headerGap_);
+
+    mainRegion_ = new QWidget(content_);
+    mainRegion_->setObjectName(QStringLiteral("loginMainRegion"));
+    mainLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, mainRegion_);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
     contentLayout_->addWidget(mainRegion_);
+    showcase_ = new ShowcaseSection;
+    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
+    showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    mainLayout_->addWidget(showcase_);
+    card_ = new AuthCard;
+    cardArea_ = new GlassLoginArea(card_, mainRegion_);
+    mainLayout_->addWidget(cardArea_);
+    connect(cardArea_, &GlassLoginArea::contentHeightChanged, this, &LoginPreviewPage::fitRow);
+
     contentLayout_->addItem(featureGap_);
+    featureStrip_ = new FeatureStrip;
     contentLayout_->addWidget(featureStrip_);
     contentLayout_->addItem(bottomGap_);
     contentLayout_->addStretch(1);
-    scroll_->setWidget(content_);
-    // Set after setWidget, which turns it on: the page's painted backdrop must show through.
-    content_->setAutoFillBackground(false);
 }
 
 void LoginPreviewPage::connectCard() {
@@ -468,7 +476,14 @@ void LoginPreviewPage::paintEvent(QPaintEvent* event) {
         showcase_->preview()->invalidateBackdrop();
     }
     QPainter painter(this);
-    paintBackground(painter, event->rect());
+    // In bands: the raster engine hands a fill of more rows than this to its thread pool, whose
+    // wake-ups cost more than the fill.
+    const QRect area = event->rect();
+    for (int top = area.top(); top <= area.bottom(); top += backdropBandRows) {
+        const QRect band(area.left(), top, area.width(), qMin(backdropBandRows, area.bottom() + 1 - top));
+        painter.setClipRect(band);
+        paintBackground(painter, band);
+    }
 }
 
 void LoginPreviewPage::chooseLanguage(const QString& code) {

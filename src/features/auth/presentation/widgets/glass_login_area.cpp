@@ -16,10 +16,11 @@ GlassLoginArea::GlassLoginArea(AuthCard* card, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     holderLayout_->setContentsMargins(0, 0, 0, 0);
-    holderLayout_->addWidget(card_);
+    // The holder joins first: the card, joining last, is restyled once with all it holds.
     setWidget(holder_);
     // After setWidget, which turns it on: the page's backdrop shows around the card.
     holder_->setAutoFillBackground(false);
+    holderLayout_->addWidget(card_);
     holder_->installEventFilter(this);
     setBounded(false, 0);
 }

@@ -1,10 +1,10 @@
 #include "features/auth/presentation/widgets/login_preview_image.h"
 
+#include "core/media/picture_scaler.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/on_screen_watch.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -23,7 +23,7 @@ const QString pictureAsset = QStringLiteral(":/assets/privew.png");
 }  // namespace
 
 LoginPreviewImage::LoginPreviewImage(QWidget* parent)
-    : QWidget(parent), pictureSize_(QImageReader(pictureAsset).size()), easeInOut_(QEasingCurve::BezierSpline),
+    : QWidget(parent), pictureSize_(PictureScaler::pngSize(pictureAsset)), easeInOut_(QEasingCurve::BezierSpline),
       ticker_(new QTimer(this)), onScreen_(new OnScreenWatch(this)) {
     setObjectName(QStringLiteral("loginPreviewImage"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -43,11 +43,16 @@ qreal LoginPreviewImage::floatAt(qint64 ms) const {
 
 qint64 LoginPreviewImage::elapsedMs() const { return elapsedBefore_ + (clock_.isValid() ? clock_.elapsed() : 0); }
 
+// Asked many times at each tick's look-ahead: kept for the placement it was worked out for.
 int LoginPreviewImage::motionSteps() const {
+    const StepsKey key{size(), compact_, layoutDirection() == Qt::RightToLeft};
+    if (stepsKey_ && *stepsKey_ == key) return steps_;
     const QRect low = pictureRectFor(0), high = pictureRectFor(1);
     const int travel = qMax(qMax(qAbs(high.top() - low.top()), qAbs(high.bottom() - low.bottom())),
                             qMax(qAbs(high.left() - low.left()), qAbs(high.right() - low.right())));
-    return qMax(1, travel);
+    stepsKey_ = key;
+    steps_ = qMax(1, travel);
+    return steps_;
 }
 
 qreal LoginPreviewImage::steppedFloatAt(qint64 ms) const {
@@ -199,10 +204,8 @@ void LoginPreviewImage::renderPicture(QSize size) {
     // from there, filtered, at the step's size. Nearly every step changes the size, so a copy
     // at the current size would cost a megabyte and save nothing.
     const QSize largest = pictureRectFor(1).size().expandedTo(size) * devicePixelRatioF();
-    // The asset is decoded only for this and not kept: at full size it weighs megabytes.
-    base_ = QImage(pictureAsset)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                .scaled(largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Shrunk as it is decoded: at full size the asset weighs megabytes.
+    base_ = PictureScaler::readPngShrunk(pictureAsset, largest);
 }
 
 void LoginPreviewImage::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class OnScreenWatch;
 class QTimer;
@@ -78,6 +79,14 @@ private:
     qreal float_ = 0;
     // The asset's size; the picture itself is decoded only to make `base_`.
     QSize pictureSize_;
+    struct StepsKey {
+        QSize size;
+        bool compact;
+        bool rtl;
+        bool operator==(const StepsKey&) const = default;
+    };
+    mutable std::optional<StepsKey> stepsKey_;
+    mutable int steps_ = 1;
     QEasingCurve easeInOut_;
     QTimer* ticker_;
     OnScreenWatch* onScreen_;
