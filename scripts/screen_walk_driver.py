@@ -476,8 +476,10 @@ class Walk:
                 for n in self.t.both(key):
                     b = self.find(Spec(BUTTON_ROLES, [n], where=lambda x: has(x, pyatspi.STATE_ENABLED)), scope)
                     if b is not None:
+                        # Named before the press: the control is gone with its dialog after it.
+                        what = self.describe(b)
                         self.do_action(b)
-                        self.log("pressed", self.describe(b))
+                        self.log("pressed", what)
                         break
                 else:
                     continue
@@ -1010,14 +1012,14 @@ def s_support(w):
 
 def s_call(w):
     sidebar(w, "chats")
-    answer = Spec(BUTTON_ROLES, contains=w.t.both("answer_call"),
-                  label="Answer")
+    # Whole names: the Arabic "answer" (رد) is also part of other names, "Chats" (الدردشات) among them.
+    answer = Spec(BUTTON_ROLES, w.t.both("answer_call"), label="Answer")
     w.server.admin("/__dev/incoming-call", {"from_user_id": 4, "to_user_id": 1, "is_video_call": False})
     if not w.wait_for(answer, 30):
         w.shot("incoming-call-missing")
         raise Unreachable("no Answer button within 30 s of the server ringing")
     w.shot("incoming-call")
-    w.press(Spec(BUTTON_ROLES, contains=w.t.both("decline_call"), label="Decline"),
+    w.press(Spec(BUTTON_ROLES, w.t.both("decline_call"), label="Decline"),
             expect=lambda: not w.find(answer))
 
 

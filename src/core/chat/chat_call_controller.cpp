@@ -18,26 +18,6 @@ bool isGone(const QPointer<ChatCallController>& call)
     return !call || call->isDisposed();
 }
 
-// The server has closed the call: nobody is ringing or talking any more.
-bool isClosedStatus(ChatCallSignalStatus status)
-{
-    switch (status) {
-    case ChatCallSignalStatus::declined:
-    case ChatCallSignalStatus::canceled:
-    case ChatCallSignalStatus::ended:
-    case ChatCallSignalStatus::missed:
-    case ChatCallSignalStatus::timeout:
-    case ChatCallSignalStatus::failed:
-        return true;
-    case ChatCallSignalStatus::pending:
-    case ChatCallSignalStatus::ringing:
-    case ChatCallSignalStatus::answered:
-    case ChatCallSignalStatus::unknown:
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 ChatCallController::ChatCallController(ChatApiClient* apiClient, QString token, QString viewerUserId,
@@ -176,7 +156,7 @@ QCoro::Task<bool> ChatCallController::isOverAtServer(QPointer<ChatApiClient> cli
             co_return false;
         const std::optional<ChatCallSessionSeed> now =
             co_await client->checkCallResponse(call.callId(), call.direction(), call.isVideoCall(), token);
-        co_return now && isClosedStatus(now->status());
+        co_return now && isClosedCallStatus(now->status());
     } catch (...) {
         co_return false;
     }
@@ -345,7 +325,7 @@ QCoro::Task<void> ChatCallController::answer()
         }
         if (isGone(self) || phase_ == ChatCallPhase::ended)
             co_return;
-        if (now && isClosedStatus(now->status())) {
+        if (now && isClosedCallStatus(now->status())) {
             // Over at the server: it ends here as the status poll would, with nothing sent.
             hungUp_ = true;
             seed_ = mergeSeeds(seed_, *now);

@@ -31,3 +31,22 @@ QString enumText(ChatCallSignalStatus value)
 {
     return QStringLiteral("ChatCallSignalStatus.") + enumName(value);
 }
+
+bool isClosedCallStatus(ChatCallSignalStatus value)
+{
+    switch (value) {
+    case ChatCallSignalStatus::declined:
+    case ChatCallSignalStatus::canceled:
+    case ChatCallSignalStatus::ended:
+    case ChatCallSignalStatus::missed:
+    case ChatCallSignalStatus::timeout:
+    case ChatCallSignalStatus::failed:
+        return true;
+    case ChatCallSignalStatus::pending:
+    case ChatCallSignalStatus::ringing:
+    case ChatCallSignalStatus::answered:
+    case ChatCallSignalStatus::unknown:
+        return false;
+    }
+    return false;
+}

@@ -16,6 +16,8 @@ enum class ChatCallSignalStatus {
     unknown,
 };
 
+// The server has closed the call: nobody is ringing or talking any more.
+bool isClosedCallStatus(ChatCallSignalStatus value);
 // The value's name alone ("pending"), as console lines show it.
 QString enumName(ChatCallSignalStatus value);
 // The value's text form ("ChatCallSignalStatus.pending").

@@ -369,6 +369,16 @@ bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::MouseButtonPress) swallowingClick_ = false;
     }
+    // The emoji button takes no keyboard, so the keyboard may be anywhere in the window while
+    // the panel is open: Escape closes the panel from there too, rather than leaving it for the
+    // next click, which the panel would take for itself.
+    if (pickerOpen_ && event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier
+        && static_cast<QWidget*>(watched)->window() == window()) {
+        closePicker();
+        return true;
+    }
     // A click anywhere but the panel and its button closes the panel, and only that: what lies
     // under it is not pressed too. A click into the message field still places the caret.
     if (pickerOpen_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {

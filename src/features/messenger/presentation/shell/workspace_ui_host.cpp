@@ -46,7 +46,14 @@ QCoro::Task<int> WorkspaceUiHost::runDialog(std::function<QDialog*(QWidget* pare
     QDialog* dialog = make ? make(dialogParent()) : nullptr;
     if (!dialog) co_return int(QDialog::Rejected);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (window_) ModalScrim::coverWhileOpen(window_->window(), dialog);
+    // A dialog over another (the contact card, the accounts dialog) shades that one too:
+    // nothing under it stays bright above the dimming.
+    if (window_) {
+        QWidget* main = window_->window();
+        ModalScrim::coverWhileOpen(main, dialog);
+        QWidget* opener = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (opener && opener != main) ModalScrim::coverWhileOpen(opener, dialog);
+    }
     dialogs_.removeAll(nullptr);
     dialogs_.append(dialog);
     auto* end = new DialogEnd(dialog);

@@ -2,7 +2,8 @@
 
 #include <QtGlobal>
 
-SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int ticketRoom) {
+SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int ticketRoom, bool ticketOpen,
+                                                 int listLeast) {
     SupportCenterLayout layout;
     layout.sideBySide = body.width() >= sideBySideMinWidth;
     if (layout.sideBySide) {
@@ -11,6 +12,12 @@ SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int t
         layout.listHeight = qBound(250, qRound(body.height() * 0.42), 360);
         // Room for the search, the chips and a few tickets while the ticket keeps its own share.
         layout.listHeight = qMax(layout.listHeight, qMin(listRoom, body.height() - paneGap - qMax(ticketRoom, stackedTicketFloor)));
+        // An open ticket squeezed under the list shows its header and reply field with hardly
+        // a line of the thread between them: the list yields first.
+        if (ticketOpen) {
+            const int ticketFloor = qMax(ticketRoom, openTicketFloor);
+            layout.listHeight = qMin(layout.listHeight, qMax(listLeast, body.height() - paneGap - ticketFloor));
+        }
     }
     return layout;
 }

@@ -5,7 +5,9 @@
 // How the ticket list and the ticket share the panel's body: side by side from 860 wide,
 // else one above the other with the list 0.42 of the height, kept within 250 to 360, and
 // raised to the room the list asks for (two to three tickets) while the ticket keeps its
-// header, some lines and its reply field.
+// header, some lines and its reply field. While a ticket is open in a short body, the list
+// gives up height (down to its search, chips and about one ticket) so the open ticket keeps
+// room for a few lines of its thread between its header and its reply field.
 struct SupportCenterLayout {
     bool sideBySide = true;
     int listWidth = 0;   // side by side
@@ -17,9 +19,16 @@ struct SupportCenterLayout {
     static constexpr int stackedListFloor = 330;
     static constexpr int stackedTicketFloor = 240;
     static constexpr int searchMinWidth = 220;
+    // The open ticket's share of a short body: its header, about three lines of its thread
+    // and its reply field.
+    static constexpr int openTicketFloor = 330;
+    // The least the list keeps when it gives way: the search, the chips and about one ticket.
+    static constexpr int stackedListLeast = 160;
 
-    // `ticketRoom`: the least height the ticket pane can be drawn in.
-    static SupportCenterLayout forBody(QSize body, int listRoom = stackedListFloor, int ticketRoom = stackedTicketFloor);
+    // `ticketRoom`: the least height the ticket pane can be drawn in. `ticketOpen`: a ticket
+    // is open (or opening) in the ticket pane; `listLeast`: the list's own least height.
+    static SupportCenterLayout forBody(QSize body, int listRoom = stackedListFloor, int ticketRoom = stackedTicketFloor,
+                                       bool ticketOpen = false, int listLeast = stackedListLeast);
     // Whether the search field and a one-row strip of chips `chipsWidth` wide share a row
     // `rowWidth` wide, the field keeping at least `searchMinWidth`.
     static bool searchBesideChips(int rowWidth, int chipsWidth);

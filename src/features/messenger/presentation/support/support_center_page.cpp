@@ -149,8 +149,11 @@ void SupportCenterPage::arrange() {
     // The rule reads the space left below the header; stacked, the list asks for room for two
     // and a half tiles at the width it will have.
     list_->setCompact(body_->width() < SupportCenterLayout::sideBySideMinWidth);
+    const SupportCenterState& s = *state_;
+    const bool ticketOpen = s.details().has_value() || s.isDetailsLoading();
     const SupportCenterLayout next = SupportCenterLayout::forBody(body_->size(), list_->heightForTiles(2.5, body_->width()),
-                                                                    ticket_->minimumSizeHint().height());
+                                                                    ticket_->minimumSizeHint().height(), ticketOpen,
+                                                                    list_->heightForTiles(1.2, body_->width()));
     if (next.sideBySide) {
         panesLayout_->setDirection(QBoxLayout::LeftToRight);
         list_->setMinimumHeight(0);
@@ -163,6 +166,7 @@ void SupportCenterPage::arrange() {
         list_->setFixedHeight(next.listHeight);
     }
     arrangement_ = next;
+    arrangedForOpenTicket_ = ticketOpen;
 }
 
 void SupportCenterPage::applyLook() {
@@ -194,6 +198,9 @@ void SupportCenterPage::applyState() {
     }
     list_->showState(s);
     ticket_->showState(s);
+    // A ticket opened or closed moves the line between the panes.
+    const bool ticketOpen = s.details().has_value() || s.isDetailsLoading();
+    if (ticketOpen != arrangedForOpenTicket_) arrange();
 }
 
 void SupportCenterPage::openNewTicketDialog() {

@@ -75,4 +75,5 @@ private:
     QPointer<SupportNewTicketDialog> dialog_;
     SupportCenterLayout arrangement_;
     bool arranging_ = false;
+    bool arrangedForOpenTicket_ = false;
 };

@@ -46,6 +46,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "support/patient_waits.h"
@@ -89,6 +90,21 @@ struct PageRig : WorkspacePageRig {
         return dialog;
     }
 };
+
+// Opens a plain dialog through the host's runDialog; `shown` names it, the result its code.
+std::shared_ptr<std::optional<int>> runPlainDialog(WorkspaceUiHost* host, QPointer<QDialog>& shown)
+{
+    std::function<QDialog*(QWidget*)> make = [&shown](QWidget* parent) {
+        shown = new QDialog(parent);
+        return shown.data();
+    };
+    auto result = std::make_shared<std::optional<int>>();
+    [](WorkspaceUiHost* host, std::function<QDialog*(QWidget*)> make,
+       std::shared_ptr<std::optional<int>> out) -> QCoro::Task<void> {
+        *out = co_await host->runDialog(std::move(make));
+    }(host, std::move(make), result);
+    return result;
+}
 
 // The widgets that received a paint event while installed.
 class PaintCounter : public QObject {
@@ -287,6 +303,75 @@ private slots:
         Q_EMIT narrow.shell().conversationPage()->backRequested();
         QTRY_VERIFY(narrow.shell().conversationList()->isVisible());
         QVERIFY(!narrow.shell().conversationPage()->isVisible());
+    }
+
+    // Escape closes the emoji panel wherever the keyboard is in the window (the emoji button
+    // takes no focus: after sign-in it is on the sidebar), and the next press does what it says:
+    // the first press on the attach button opens its menu.
+    void escapeClosesThePanelWhereverTheKeyboardIs_data()
+    {
+        QTest::addColumn<bool>("inField");
+        QTest::newRow("keyboard in the message field") << true;
+        QTest::newRow("keyboard on the sidebar") << false;
+    }
+    void escapeClosesThePanelWhereverTheKeyboardIs()
+    {
+        QFETCH(bool, inField);
+        PageRig rig(QSize(900, 700));
+        QVERIFY(rig.settle());
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        auto* composer = rig.window.findChild<MessageComposer*>();
+        QVERIFY(composer);
+        auto* emoji = composer->findChild<QToolButton*>(QStringLiteral("composerEmoji"));
+        auto* attach = composer->findChild<QToolButton*>(QStringLiteral("composerAttach"));
+        auto* menu = composer->findChild<QMenu*>(QStringLiteral("composerAttachMenu"));
+        QVERIFY(emoji && attach && menu);
+        QWidget* keys = inField ? static_cast<QWidget*>(composer->field()) : rig.shell().sidebar()->findChild<QWidget*>(QStringLiteral("sidebarItem0"));
+        QVERIFY(keys);
+        keys->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(keys->hasFocus());
+        QTest::mouseClick(emoji, Qt::LeftButton);
+        QTRY_VERIFY(composer->isPickerOpen() && !composer->isResizing() && !composer->isFading());
+        QCOMPARE(QApplication::focusWidget(), keys);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QVERIFY(!composer->isPickerOpen());
+        QTRY_VERIFY(!composer->isResizing() && !composer->isFading());
+        QTest::mouseClick(attach, Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    }
+
+    // A question asked over the contact card (Report, Block, a shared item's delete) shades the
+    // card too: at 900 by 700 the card is a dialog of its own, which the window's shade under it
+    // does not reach.
+    void aDialogOverTheContactCardShadesTheCard()
+    {
+        PageRig rig(QSize(900, 700));
+        QVERIFY(rig.settle());
+        Q_EMIT rig.shell().conversationPage()->openContactInfoRequested();
+        QTRY_VERIFY(rig.shell().contactInfoDialog() && rig.shell().contactInfoDialog()->isVisible());
+        QDialog* card = rig.shell().contactInfoDialog();
+        QTRY_COMPARE(QApplication::activeModalWidget(), card);
+        QVERIFY(card->findChildren<ModalScrim*>().isEmpty());
+        QPointer<QDialog> shown;
+        const auto result = runPlainDialog(rig.page->uiHost(), shown);
+        QTRY_VERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->parentWidget(), card);
+        const QList<ModalScrim*> shades = card->findChildren<ModalScrim*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(shades.size(), 1);
+        QVERIFY(shades.first()->isVisible());
+        QCOMPARE(shades.first()->geometry(), card->rect());
+        // Above every part of the card: last in its stacking order.
+        QWidget* top = nullptr;
+        for (QObject* child : card->children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow() && widget->isVisible())
+                top = widget;
+        QCOMPARE(top, shades.first());
+        shown->reject();
+        QTRY_VERIFY(result->has_value());
+        QTRY_VERIFY(card->findChildren<ModalScrim*>().isEmpty());
+        card->close();
     }
 
     // Closing and opening the contact column repaints the columns that move, not the sidebar
@@ -600,11 +685,14 @@ private slots:
         auto* confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget());
         QTRY_VERIFY((confirm = qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget())));
         QCOMPARE(confirm->parentWidget(), dialog);
-        // Each open dialog dims the window behind it, until it closes.
-        QCOMPARE(rig.window.findChildren<ModalScrim*>().size(), 2);
+        // Each open dialog dims the window behind it, and the dialog it was opened from, until
+        // it closes.
+        QCOMPARE(rig.window.findChildren<ModalScrim*>(Qt::FindDirectChildrenOnly).size(), 2);
+        QCOMPARE(dialog->findChildren<ModalScrim*>(Qt::FindDirectChildrenOnly).size(), 1);
         QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!qobject_cast<MessengerConfirmDialog*>(QApplication::activeModalWidget()));
         QTRY_COMPARE(rig.window.findChildren<ModalScrim*>().size(), 1);
+        QVERIFY(dialog->findChildren<ModalScrim*>().isEmpty());
         QCOMPARE(rig.rig.dev().requestsFor(QStringLiteral("userConnectedAccountsRemove")).size(), asked);
         QVERIFY(rig.page->accountsDialog());
 
@@ -641,15 +729,7 @@ private slots:
         if (openerHidden) opener->setFocus(Qt::TabFocusReason);
         else if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         QPointer<QDialog> shown;
-        std::function<QDialog*(QWidget*)> make = [&shown](QWidget* parent) {
-            shown = new QDialog(parent);
-            return shown.data();
-        };
-        auto result = std::make_shared<std::optional<int>>();
-        [](WorkspaceUiHost* host, std::function<QDialog*(QWidget*)> make,
-           std::shared_ptr<std::optional<int>> out) -> QCoro::Task<void> {
-            *out = co_await host->runDialog(std::move(make));
-        }(rig.page->uiHost(), make, result);
+        const auto result = runPlainDialog(rig.page->uiHost(), shown);
         QTRY_VERIFY(shown && shown->isVisible());
         if (openerHidden) opener->hide();
         shown->reject();

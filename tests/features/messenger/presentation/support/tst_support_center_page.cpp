@@ -142,28 +142,45 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("body");
         QTest::addColumn<int>("listRoom");
         QTest::addColumn<int>("ticketRoom");
+        QTest::addColumn<bool>("ticketOpen");
+        QTest::addColumn<int>("listLeast");
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("listHeight");
         const int room = SupportCenterLayout::stackedListFloor;
         const int floor = SupportCenterLayout::stackedTicketFloor;
-        QTest::newRow("859 stacks") << QSize(859, 800) << room << floor << false << 0 << 336;
-        QTest::newRow("860 side by side") << QSize(860, 800) << room << floor << true << 346 << 0;
-        QTest::newRow("stacked 500 high: at least 250") << QSize(600, 500) << room << floor << false << 0 << 250;
-        QTest::newRow("stacked 580 high: the ticket keeps its floor") << QSize(600, 580) << room << floor << false << 0 << 324;
-        QTest::newRow("stacked 700 high: two tickets, not 0.42") << QSize(600, 700) << room << floor << false << 0 << 330;
-        QTest::newRow("stacked 1000 high: at most 360") << QSize(600, 1000) << room << floor << false << 0 << 360;
-        QTest::newRow("wide and short") << QSize(1400, 300) << room << floor << true << 346 << 0;
-        QTest::newRow("the room the list asks for") << QSize(745, 700) << 336 << floor << false << 0 << 336;
-        QTest::newRow("900x700 window: the list short of its room") << QSize(745, 550) << 336 << floor << false << 0 << 294;
-        QTest::newRow("a ticket that needs more keeps it") << QSize(745, 550) << 336 << 280 << false << 0 << 254;
-        QTest::newRow("never under 0.42 of the height") << QSize(745, 550) << 336 << 400 << false << 0 << 250;
+        const auto row = [&](const char* name, QSize body, int listRoom, int ticketRoom, bool sideBySide, int listWidth,
+                             int listHeight, bool ticketOpen = false, int listLeast = SupportCenterLayout::stackedListLeast) {
+            QTest::newRow(name) << body << listRoom << ticketRoom << ticketOpen << listLeast << sideBySide << listWidth
+                                << listHeight;
+        };
+        row("859 stacks", QSize(859, 800), room, floor, false, 0, 336);
+        row("860 side by side", QSize(860, 800), room, floor, true, 346, 0);
+        row("stacked 500 high: at least 250", QSize(600, 500), room, floor, false, 0, 250);
+        row("stacked 580 high: the ticket keeps its floor", QSize(600, 580), room, floor, false, 0, 324);
+        row("stacked 700 high: two tickets, not 0.42", QSize(600, 700), room, floor, false, 0, 330);
+        row("stacked 1000 high: at most 360", QSize(600, 1000), room, floor, false, 0, 360);
+        row("wide and short", QSize(1400, 300), room, floor, true, 346, 0);
+        row("the room the list asks for", QSize(745, 700), 336, floor, false, 0, 336);
+        row("900x700 window: the list short of its room", QSize(745, 550), 336, floor, false, 0, 294);
+        row("a ticket that needs more keeps it", QSize(745, 550), 336, 280, false, 0, 254);
+        row("never under 0.42 of the height", QSize(745, 550), 336, 400, false, 0, 250);
+        // With a ticket open, the list yields so the ticket keeps a few lines of its thread.
+        row("900x700 window, a ticket open: the list yields", QSize(745, 550), 336, floor, false, 0, 204, true);
+        row("a ticket open in a tall body: nothing yields", QSize(745, 900), 336, floor, false, 0, 360, true);
+        row("a ticket open, just room for both", QSize(745, 682), 336, floor, false, 0, 336, true);
+        row("a ticket open in a very short body: the list keeps its least", QSize(745, 420), 336, floor, false, 0, 160, true);
+        row("the list's own least", QSize(745, 420), 336, floor, false, 0, 190, true, 190);
+        row("a ticket that needs more than the floor", QSize(745, 600), 336, 360, false, 0, 224, true);
+        row("side by side, a ticket open", QSize(900, 550), 336, floor, true, 346, 0, true);
     }
     void layoutRule() {
         QFETCH(QSize, body);
         QFETCH(int, listRoom);
         QFETCH(int, ticketRoom);
-        const SupportCenterLayout layout = SupportCenterLayout::forBody(body, listRoom, ticketRoom);
+        QFETCH(bool, ticketOpen);
+        QFETCH(int, listLeast);
+        const SupportCenterLayout layout = SupportCenterLayout::forBody(body, listRoom, ticketRoom, ticketOpen, listLeast);
         QTEST(layout.sideBySide, "sideBySide");
         QTEST(layout.listWidth, "listWidth");
         QTEST(layout.listHeight, "listHeight");
@@ -196,13 +213,16 @@ private Q_SLOTS:
         QCOMPARE(rig.page.listPane()->height(), rig.page.arrangement().listHeight);
         QTRY_VERIFY(rig.page.ticketPane()->y() > rig.page.listPane()->y() + rig.page.listPane()->height() - 1);
         QCOMPARE(rig.page.listPane()->width(), rig.page.ticketPane()->width());
-        // Stacked, the list shows two whole tickets and the ticket keeps its room.
+        // Stacked with a ticket open, the list still shows a whole ticket and the open ticket
+        // keeps room for its thread between its header and its reply field.
+        QVERIFY(rig.page.state()->details().has_value());
         const auto* tiles = qobject_cast<SupportTicketDelegate*>(rig.page.listPane()->listView()->itemDelegate());
         QVERIFY(tiles);
         // The list's own rows settle a layout pass after the panes do.
-        QTRY_VERIFY2(rig.page.listPane()->listView()->viewport()->height() >= 2 * tiles->rowHeight(),
+        QTRY_VERIFY2(rig.page.listPane()->listView()->viewport()->height() >= tiles->rowHeight(),
                      qPrintable(QString::number(rig.page.listPane()->listView()->viewport()->height())));
-        QVERIFY(rig.page.ticketPane()->height() >= SupportCenterLayout::stackedTicketFloor);
+        QTRY_VERIFY2(rig.page.ticketPane()->height() >= SupportCenterLayout::openTicketFloor,
+                     qPrintable(QString::number(rig.page.ticketPane()->height())));
         QTRY_VERIFY(rig.page.listPane()->searchBesideChips());
     }
 

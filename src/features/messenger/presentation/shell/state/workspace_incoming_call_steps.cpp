@@ -55,6 +55,12 @@ QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
     const QString callId = Read::trimmed(seed.callId());
     if (callId.isEmpty() || ws.fields().presentedIncomingCallIds.contains(callId))
         co_return;
+    // A sighting that says the call is already over (the caller gave up, it was answered and
+    // ended elsewhere) never rings: its screen would open only to say "Call ended".
+    if (isClosedCallStatus(seed.status())) {
+        ws.quietFields().presentedIncomingCallIds.insert(callId);
+        co_return;
+    }
     // A screen that opened while the check was on its way (an outgoing call) keeps this call
     // unmarked, so a later poll can still show it.
     if (ws.fields().isCallScreenOpen)

@@ -259,6 +259,53 @@ private slots:
 
     // Mend: a ringing call found while another call's screen opened is left unmarked and
     // shows once that screen has closed.
+    // A call check that reports a call already over (the caller gave up, or it was answered and
+    // ended elsewhere) rings nothing, now or at a later sighting of the same call; one still
+    // ringing does.
+    void anIncomingSightingOfACallThatIsOverRingsNothing_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rings");
+        QTest::newRow("ringing") << QStringLiteral("ringing") << true;
+        QTest::newRow("no status") << QString() << true;
+        QTest::newRow("ended") << QStringLiteral("ended") << false;
+        QTest::newRow("declined") << QStringLiteral("declined") << false;
+        QTest::newRow("canceled") << QStringLiteral("canceled") << false;
+        QTest::newRow("missed") << QStringLiteral("missed") << false;
+        QTest::newRow("failed") << QStringLiteral("failed") << false;
+    }
+    void anIncomingSightingOfACallThatIsOverRingsNothing()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, rings);
+        CallWorkspace w;
+        QVERIFY(w.rig.startAndSettle());
+        Json call = Json{{"call_id", "901"}, {"from_user_id", lena}, {"caller_name", "Lena Brandt"},
+                         {"channel", "call-901"}, {"is_video_call", false}};
+        if (!status.isEmpty())
+            call["status"] = status.toStdString();
+        const QByteArray body = QByteArray::fromStdString(Json{{"status", "success"}, {"data", call}}.dump());
+        w.dev().setFault(QStringLiteral("chatCallCheckNew"), DevServerFault::httpStatus(200, body, 2));
+        for (int sighting = 0; sighting < 2; ++sighting) {
+            const auto checks = w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size();
+            w.pollInBackground();
+            QVERIFY(QTest::qWaitFor([&] { return w.dev().requestsFor(QStringLiteral("chatCallCheckNew")).size() > checks; },
+                                    VelmorTest::patienceMs));
+            QVERIFY(QTest::qWaitFor([&] { return !w.fields().isPolling; }, VelmorTest::patienceMs));
+            if (rings)
+                break;
+        }
+        if (rings) {
+            QVERIFY(w.waitForScreens(1));
+            QCOMPARE(w.host.seeds.first().callId(), QStringLiteral("901"));
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return w.fields().presentedIncomingCallIds.contains(QStringLiteral("901")); },
+                                VelmorTest::patienceMs));
+        QVERIFY(w.host.seeds.isEmpty());
+        QVERIFY(!w.fields().isCallScreenOpen);
+    }
+
     void incomingFoundMeanwhileShowsLater()
     {
         CallWorkspace w;
