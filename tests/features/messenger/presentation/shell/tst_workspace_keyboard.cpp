@@ -564,6 +564,35 @@ private slots:
         QVERIFY(field->hasFocus());
     }
 
+    // The picker's tab row is one stop, on the chosen tab, from either side; the arrow moves
+    // to the next tab and chooses it.
+    void pickerTabsAreOneStopOnTheChosenTab()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        auto* stickers = picker->findChild<QAbstractButton*>(QStringLiteral("pickerTab1"));
+        auto* gifs = picker->findChild<QAbstractButton*>(QStringLiteral("pickerTab2"));
+        QVERIFY(stickers && gifs);
+        stickers->click();
+        QTRY_VERIFY(picker->stickerGrid()->isVisible());
+        picker->stickerGrid()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && !QApplication::focusWidget()->objectName().startsWith(u"pickerTab"); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), stickers);
+        QTest::keyClick(stickers, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), gifs);
+        QTRY_VERIFY(gifs->isChecked() && picker->gifUrlField()->isVisible());
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gifs);
+    }
+
     void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }
     // In the emoji grid the arrow towards the reading's end goes to the next emoji, the one
     // drawn on that side, in either direction of reading.
