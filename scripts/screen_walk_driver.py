@@ -238,6 +238,12 @@ class Walk:
     def roots(self):
         if self.app is None:
             self.app = application(self.args.client_pid)
+        # A menu opened again is the same object: its cached "not showing" would hide it.
+        for p in self.popups:
+            try:
+                p.clear_cache()
+            except Exception:
+                pass
         self.popups = [p for p in self.popups if showing(p)]
         return ([self.app] if self.app is not None else []) + self.popups
 
