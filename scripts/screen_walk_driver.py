@@ -312,6 +312,12 @@ class Walk:
     def focused(self):
         self.pump()
         node = self.focus_node
+        if node is not None:
+            # The state asked of the client now, not the one cached at the focus event.
+            try:
+                node.clear_cache()
+            except Exception:
+                pass
         if node is not None and has(node, pyatspi.STATE_FOCUSED):
             return self.deepest_focused(node)
         for root in self.roots():
