@@ -238,6 +238,12 @@ class Walk:
     def roots(self):
         if self.app is None:
             self.app = application(self.args.client_pid)
+        # A menu opened again is the same object: its cached "not showing" would hide it.
+        for p in self.popups:
+            try:
+                p.clear_cache()
+            except Exception:
+                pass
         self.popups = [p for p in self.popups if showing(p)]
         return ([self.app] if self.app is not None else []) + self.popups
 
@@ -306,6 +312,12 @@ class Walk:
     def focused(self):
         self.pump()
         node = self.focus_node
+        if node is not None:
+            # The state asked of the client now, not the one cached at the focus event.
+            try:
+                node.clear_cache()
+            except Exception:
+                pass
         if node is not None and has(node, pyatspi.STATE_FOCUSED):
             return self.deepest_focused(node)
         for root in self.roots():
@@ -339,8 +351,18 @@ class Walk:
             action = node.queryAction()
         except Exception:
             return False
-        for i in range(action.nActions):
-            if action.getName(i) == wanted or action.getLocalizedName(i) == wanted:
+        count = action.nActions
+        for i in range(count):
+            if action.getName(i) == wanted:
+                return action.doAction(i)
+        # Qt 6.4's bridge has no GetLocalizedName: it answers "No such object path", which reads
+        # as a row gone when it is only the question.
+        for i in range(count):
+            try:
+                localized = action.getLocalizedName(i)
+            except GLib.Error:
+                return False
+            if localized == wanted:
                 return action.doAction(i)
         return False
 
@@ -737,6 +759,16 @@ def open_row(w, contains, list_key="chats"):
                (role(n) == pyatspi.ROLE_LIST and name(n) in w.t.both(list_key)),
                label="the %s list" % list_key)
     w.tab_to(lst)
+    landed = w.focused()
+    w.log("Tab into the list landed on", w.describe(landed))
+    if landed is not None and role(landed) == pyatspi.ROLE_LIST_ITEM and not has(landed, pyatspi.STATE_SELECTED):
+        try:
+            first = landed.parent.getChildAtIndex(0)
+        except Exception:
+            first = None
+        if first is not None and name(first) != name(landed):
+            w.log.finding("TAB-INTO-LIST", w.screen, "Tab into the %s list landed on %s, neither the open row nor "
+                          "the first (%s)" % (list_key, w.describe(landed), w.describe(first)))
     w.key("Home")
     seen = []
     for _ in range(40):
@@ -763,25 +795,38 @@ def s_conversation(w):
 def s_search(w):
     if w.find(B(w, "back_to_chats")):
         w.press(B(w, "back_to_chats"), expect=Spec(names=w.t.both("chats"), roles=(pyatspi.ROLE_LIST,)))
-    w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "Ken")
+    # A whole first name: shorter words ("Ken") are inside the demo's chatter ("weekend"), and
+    # the server searches the messages too.
+    w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "Kenji")
     if w.mode == "keys":
-        # The search runs on Enter.
+        # The search runs on Enter; typing alone does nothing, so a walk by the tree alone
+        # cannot run it (a reader presses Enter).
         w.key("Return")
-    if not w.wait(lambda: w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Kenji"])) and
-                  not w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Lena"],
-                                  where=lambda n: name(n.parent) in w.t.both("chats"))), 12, "filtered list"):
-        w.log.finding("NOT-FILTERED", "conversation-list-searched", "12 s after 'Ken' in the search (%s) the list still "
-                      "shows every conversation" % ("and Enter" if w.mode == "keys" else "set as its text, no action to run it"))
+        if not w.wait(lambda: w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Kenji"])) and
+                      not w.find(Spec((pyatspi.ROLE_LIST_ITEM,), contains=["Lena"],
+                                      where=lambda n: name(n.parent) in w.t.both("chats"))), 12, "filtered list"):
+            w.log.finding("NOT-FILTERED", "conversation-list-searched",
+                          "12 s after 'Kenji' in the search and Enter the list still shows other conversations")
     w.shot("conversation-list-searched")
     w.fill(Spec(TEXT_ROLES, w.t.both("search_anything") + w.t.both("search"), label="search"), "")
     if w.mode == "keys":
         w.key("Return")
-    if not w.find(composer(w)):
+        # A search opens its first result; the steps after this one read Lena's conversation.
+        time.sleep(1.5)
         open_row(w, "Lena")
-        w.wait(lambda: w.find(composer(w)), 15, "composer")
+    elif not w.find(composer(w)):
+        open_row(w, "Lena")
+    w.wait(lambda: w.find(composer(w)), 15, "composer")
 
 
 def s_contact_panel(w):
+    # A wide window may show the panel already, with no button to open it.
+    if w.find(Spec(names=w.t.both("contact_info"), where=lambda n: role(n) not in BUTTON_ROLES)):
+        w.shot("contact-panel")
+        return
+    if not w.find(B(w, "contact_info", contains=True)):
+        # A narrower window keeps it in the header's more menu.
+        w.press(B(w, "more_actions"), expect=B(w, "contact_info", contains=True))
     w.press(B(w, "contact_info", contains=True), expect=Spec(contains=w.t.both("contact_info")))
     w.shot("contact-panel")
 

@@ -122,6 +122,8 @@ protected:
             box_->view()->setAccessibleName(box_->accessibleName());
             watchSelection();
         }
+        // The list the popup leaves behind has no current entry either.
+        if (event->type() == QEvent::Hide) QTimer::singleShot(0, this, [this] { markChosen(); });
         return false;
     }
 
@@ -136,8 +138,12 @@ private:
             selection->clear();
             return;
         }
-        if (selection->isSelected(chosen) && selection->currentIndex() == chosen) return;
-        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        if (selection->isSelected(chosen) && selection->selectedIndexes().size() == 1 && !selection->currentIndex().isValid())
+            return;
+        // Selected, not current: Qt reports a list's current entry as focused, so a closed
+        // list's current entry would tell readers the keyboard is on it.
+        if (selection->currentIndex().isValid()) selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        selection->select(chosen, QItemSelectionModel::ClearAndSelect);
     }
 
     void watchSelection() {

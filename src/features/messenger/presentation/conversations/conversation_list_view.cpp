@@ -23,6 +23,7 @@ ConversationListView::ConversationListView(QWidget* parent) : QListView(parent) 
     setDark(false);
     verticalScrollBar()->setSingleStep(24);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+        memberRow_ = index;
         if (index.flags() & Qt::ItemIsSelectable) Q_EMIT rowChosen(index.row());
     });
 }
@@ -37,13 +38,33 @@ int ConversationListView::extentAfterViewport() const {
     return qMax(0, bar->maximum() - bar->value());
 }
 
+void ConversationListView::setModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& hook : std::as_const(rowHooks_)) disconnect(hook);
+    rowHooks_.clear();
+    QListView::setModel(model);
+    memberRow_ = QPersistentModelIndex();
+    if (!model) return;
+    // Qt moves the current row along as rows come and go (a search, a filter, a poll): that
+    // row is nobody's choice, so it is not where the keyboard comes back to.
+    const auto forget = [this] { memberRow_ = QPersistentModelIndex(); };
+    rowHooks_ << connect(model, &QAbstractItemModel::rowsRemoved, this, forget)
+              << connect(model, &QAbstractItemModel::rowsInserted, this, forget)
+              << connect(model, &QAbstractItemModel::rowsMoved, this, forget)
+              << connect(model, &QAbstractItemModel::modelReset, this, forget)
+              << connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+}
+
 void ConversationListView::focusInEvent(QFocusEvent* event) {
-    // The keyboard arrives on the open conversation, not on whatever row is first. A click
-    // makes its own row current: moving the rows under the press would open another one.
-    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && model()) {
+    // The keyboard arrives where the member left it, else on the open conversation, else on
+    // the first row. A click makes its own row current: moving the rows under the press would
+    // open another one.
+    const bool ownPlace = memberRow_.isValid() && QModelIndex(memberRow_) == currentIndex();
+    if (event->reason() != Qt::MouseFocusReason && !ownPlace && model()) {
         const QModelIndexList open = model()->match(model()->index(0, 0, rootIndex()), ConversationListModel::selectedRole,
                                                     true, 1, Qt::MatchExactly);
-        if (!open.isEmpty()) setCurrentIndex(open.first());
+        const QModelIndex first = model()->index(0, 0, rootIndex());
+        const QModelIndex target = !open.isEmpty() ? open.first() : first;
+        if (target.isValid() && target != currentIndex()) setCurrentIndex(target);
     }
     QListView::focusInEvent(event);
 }
@@ -56,5 +77,7 @@ void ConversationListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    if (currentIndex() != before) memberRow_ = currentIndex();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <QPersistentModelIndex>
 
 // The row list: fixed-height rows laid out on demand, smooth pixel scrolling, and one signal
 // for a row chosen by click, Enter or Space.
@@ -12,6 +13,7 @@ public:
     void setDark(bool isDark);
     // Pixels of content below the visible part.
     int extentAfterViewport() const;
+    void setModel(QAbstractItemModel* model) override;
 
 Q_SIGNALS:
     void rowChosen(int row);
@@ -19,4 +21,9 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The row the member last moved the keyboard to, until the rows change under it.
+    QPersistentModelIndex memberRow_;
+    QList<QMetaObject::Connection> rowHooks_;
 };

@@ -163,6 +163,21 @@ QToolButton* tabButton(const QString& text, const QString& name)
     return b;
 }
 
+// A row of tabs is one stop of Tab, on its chosen tab, as a tab list is: Tab and Shift+Tab
+// come back to the choice, not to the row's first or last tab; the arrows move between them
+// (Qt's own arrow keys of a button group, which choose as they go).
+void keepOneTabStop(QButtonGroup* group)
+{
+    const auto settle = [group] {
+        for (QAbstractButton* b : group->buttons())
+            b->setFocusPolicy(b->isChecked() ? Qt::TabFocus : Qt::NoFocus);
+    };
+    for (QAbstractButton* b : group->buttons())
+        b->setAutoExclusive(true);
+    QObject::connect(group, &QButtonGroup::buttonToggled, group, settle);
+    settle();
+}
+
 }  // namespace
 
 EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* parent)
@@ -188,6 +203,7 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
         tabs_->addButton(b, i);
         tabRow->addWidget(b);
     }
+    keepOneTabStop(tabs_);
     column->addLayout(tabRow);
     pages_ = new QStackedWidget;
     pages_->addWidget(buildEmojiPage());
@@ -233,6 +249,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
         categories_->addButton(b, i);
         bar->addWidget(b);
     }
+    keepOneTabStop(categories_);
     connect(categories_, &QButtonGroup::idClicked, this, &EmojiPickerPanel::showEmojiCategory);
     column->addLayout(bar);
 

@@ -10,6 +10,7 @@
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "translations/app_translations.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -60,6 +61,8 @@ private slots:
     void initTestCase() { AppTranslations::setCurrentLocale(AppLocale::fromName(QStringLiteral("en"))); }
     void tileRects_data();
     void tileRects();
+    void tileLabelsFit_data();
+    void tileLabelsFit();
     void oneToOneTilesAndActions();
     void groupConversation();
     void blockedOrCallingMakesCallsInert();
@@ -87,6 +90,44 @@ void TestContactInfoPanel::tileRects() {
     QFETCH(int, width);
     QFETCH(int, count);
     QTEST(InfoActionRow::tileRects(width, count), "rects");
+}
+
+void TestContactInfoPanel::tileLabelsFit_data() {
+    // A quarter of the narrowest panel's row, less the label's inset.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("a short label as it is") << QStringLiteral("Call") << 1 << false << false;
+    QTest::newRow("Russian call, a little smaller") << QStringLiteral("Позвонить") << 1 << true << false;
+    QTest::newRow("Greek more, a little smaller") << QStringLiteral("Περισσότερα") << 1 << true << false;
+    QTest::newRow("Arabic profile on two lines") << QStringLiteral("الملف الشخصي") << 2 << true << false;
+    QTest::newRow("a sentence is still cut") << QStringLiteral("A label far too long for any tile at all") << 1 << true
+                                             << true;
+}
+
+void TestContactInfoPanel::tileLabelsFit() {
+    QFETCH(QString, label);
+    QFETCH(int, lines);
+    QFETCH(bool, smaller);
+    QFETCH(bool, elided);
+    const int width = 59;
+    // The application's own font.
+    QFont base = QApplication::font();
+    base.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Color Emoji")});
+    const InfoActionTile::LabelLayout layout = InfoActionTile::labelLayout(base, label, width);
+    QCOMPARE(layout.lines, lines);
+    QCOMPARE(layout.elided, elided);
+    QCOMPARE(layout.font.pointSizeF() < base.pointSizeF() * 0.92 - 0.01, smaller);
+    const QFontMetrics metrics(layout.font);
+    if (!elided && lines == 1)
+        QVERIFY(metrics.horizontalAdvance(label) <= width);
+    if (lines == 2) {
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, label);
+        QVERIFY(wrapped.width() <= width);
+        // Both lines inside the tile, under the icon.
+        QVERIFY(32 + wrapped.height() <= InfoActionTile::tileHeight);
+    }
 }
 
 void TestContactInfoPanel::oneToOneTilesAndActions() {

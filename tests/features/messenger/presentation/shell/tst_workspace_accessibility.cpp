@@ -497,10 +497,18 @@ private slots:
             QVERIFY(list);
             QCOMPARE(list->text(QAccessible::Name), name);
             QStringList selected;
-            for (int i = 0; i < list->childCount(); ++i)
-                if (QAccessibleInterface* entry = list->child(i); entry && entry->state().selected)
+            QStringList focused;
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface* entry = list->child(i);
+                if (entry && entry->state().selected)
                     selected << entry->text(QAccessible::Name);
+                if (entry && entry->state().focused)
+                    focused << entry->text(QAccessible::Name);
+            }
             QCOMPARE(selected, QStringList{value});
+            // A closed list has no keyboard in it: a reader told of a focused entry there would
+            // say it as the member moves elsewhere.
+            QCOMPARE(focused, QStringList{});
         };
         check(QStringLiteral("as shown"));
         // Another entry chosen: the value and the selected child follow.
@@ -509,6 +517,12 @@ private slots:
         combo->setCurrentIndex(other);
         QVERIFY(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Value) != before);
         check(QStringLiteral("after a choice"));
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QTest::qWait(10);
+        check(QStringLiteral("after the list was opened and closed"));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
                 dialog->reject();

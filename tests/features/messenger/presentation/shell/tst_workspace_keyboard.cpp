@@ -564,6 +564,35 @@ private slots:
         QVERIFY(field->hasFocus());
     }
 
+    // The picker's tab row is one stop, on the chosen tab, from either side; the arrow moves
+    // to the next tab and chooses it.
+    void pickerTabsAreOneStopOnTheChosenTab()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        auto* emoji = rig.shell().conversationPage()->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Space);
+        EmojiPickerPanel* picker = nullptr;
+        QTRY_VERIFY((picker = rig.window.findChild<EmojiPickerPanel*>()) && picker->isVisible());
+        auto* stickers = picker->findChild<QAbstractButton*>(QStringLiteral("pickerTab1"));
+        auto* gifs = picker->findChild<QAbstractButton*>(QStringLiteral("pickerTab2"));
+        QVERIFY(stickers && gifs);
+        stickers->click();
+        QTRY_VERIFY(picker->stickerGrid()->isVisible());
+        picker->stickerGrid()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && !QApplication::focusWidget()->objectName().startsWith(u"pickerTab"); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), stickers);
+        QTest::keyClick(stickers, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), gifs);
+        QTRY_VERIFY(gifs->isChecked() && picker->gifUrlField()->isVisible());
+        emoji->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(emoji, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), gifs);
+    }
+
     void gridArrowsFollowTheReadingDirection_data() { tabFollowsTheReadingOrder_data(); }
     // In the emoji grid the arrow towards the reading's end goes to the next emoji, the one
     // drawn on that side, in either direction of reading.
@@ -811,6 +840,56 @@ private slots:
     }
 
     // Closing a dialog gives the keyboard back to the control that opened it.
+    void tabIntoTheListLandsOnTheOpenRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a search") << QStringLiteral("search");
+        QTest::newRow("a filter") << QStringLiteral("filter");
+    }
+    // Tab into the conversation list lands on the open conversation (or, with none shown, the
+    // first row), wherever list changes made while the keyboard was elsewhere left its current row.
+    void tabIntoTheListLandsOnTheOpenRow()
+    {
+        QFETCH(QString, change);
+        KeyboardRig rig;
+        QVERIFY(rig.settle());
+        ConversationListPanel* panel = rig.shell().conversationList();
+        auto* list = panel->findChild<ConversationListView*>();
+        auto* search = panel->findChild<ConversationSearchField*>();
+        QVERIFY(list && search);
+        const auto tabIn = [&] {
+            search->lineEdit()->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 40 && QApplication::focusWidget() != list; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget() == list;
+        };
+        const auto openRow = [&] {
+            const QModelIndexList open = list->model()->match(list->model()->index(0, 0), ConversationListModel::selectedRole,
+                                                              true, 1, Qt::MatchExactly);
+            return open.isEmpty() ? 0 : open.first().row();
+        };
+        QVERIFY(tabIn());
+        QCOMPARE(list->currentIndex().row(), openRow());
+        rig.composer()->setFocus(Qt::TabFocusReason);
+        // Rows leave the list and come back while the keyboard is in the composer.
+        if (change == QStringLiteral("search")) {
+            Q_EMIT panel->searchSubmitted(QStringLiteral("Kenji"));
+            QTRY_VERIFY(list->model()->rowCount() < 4);
+            QVERIFY(rig.settle());
+            Q_EMIT panel->searchSubmitted(QString());
+        } else {
+            Q_EMIT panel->filterSelected(1);
+            QTRY_VERIFY(list->model()->rowCount() < 6);
+            QVERIFY(rig.settle());
+            Q_EMIT panel->filterSelected(0);
+        }
+        QTRY_VERIFY(list->model()->rowCount() > 8);
+        QVERIFY(rig.settle());
+        QVERIFY(tabIn());
+        QCOMPARE(list->currentIndex().row(), openRow());
+        QVERIFY(list->currentIndex().row() < list->model()->rowCount() - 1);
+    }
+
     void focusReturnsAfterADialog()
     {
         KeyboardRig rig;
