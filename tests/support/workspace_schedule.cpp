@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "dev_server_store.h"
+#include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
@@ -321,7 +322,7 @@ WorkspaceSchedule::~WorkspaceSchedule()
     for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
         http->endRequestsInFlight();
     QCoreApplication::processEvents();
-    shelf.removeRecordings();
+    shelf.heldFiles()->removeRecordings();
 }
 
 void WorkspaceSchedule::startWorkspace()

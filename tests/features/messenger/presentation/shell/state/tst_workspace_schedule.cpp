@@ -112,6 +112,10 @@ private Q_SLOTS:
             << QStringList{"incoming call", "switch account", "refuse", "refuse", "refuse"};
         QTest::newRow("the next account's call waits for the old account's screen")
             << QStringList{"incoming call", "switch account", "incoming call", "answer", "incoming call"};
+        QTest::newRow("a GIF whose send fails after a sign-out is kept for the next workspace")
+            << QStringList{"gif", "answer", "sign out and in", "refuse"};
+        QTest::newRow("a block made after its workspace went shows in the next one")
+            << QStringList{"block or unblock", "sign out and in", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
