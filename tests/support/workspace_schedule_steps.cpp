@@ -202,8 +202,16 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("sign out and in"), 1, [](World& w, quint32) {
                   // The page goes: a call still going is hung up once, and its screen goes with it.
                   for (ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
-                      if (!screen->controller->isOverForTheServer())
-                          screen->controller->hangUpOnExit();
+                      if (!screen->controller->isOverForTheServer()) {
+                          auto ended = std::make_shared<bool>(false);
+                          w.hungUp.append({screen->controller->seed().callId(), screen->controller.get(),
+                                           QStringLiteral("the sign-out"), ended});
+                          // As the page does: the request goes on after the screen went.
+                          [](ChatCallController* call, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+                              co_await call->hangUpOnExit();
+                              *ended = true;
+                          }(screen->controller.get(), ended);
+                      }
                       screen->controller->dispose();
                       ScheduleCallScreens::close(*screen);
                   }
@@ -270,6 +278,11 @@ QList<World::Action> makeActions()
                   if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
                       w.state()->steps<WorkspaceOutgoingCallSteps>().startAudioCall();
               }});
+    a.append({QStringLiteral("video call"), 1, [](World& w, quint32) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
+                      w.state()->steps<WorkspaceOutgoingCallSteps>().startVideoCall();
+              }});
     // Someone rings the signed-in member; the next poll finds it.
     a.append({QStringLiteral("incoming call"), 2, [](World& w, quint32 arg) {
                   if (!fieldsOf(w))
@@ -277,8 +290,9 @@ QList<World::Action> makeActions()
                   const qint64 viewer = w.state()->viewerUserId().toLongLong();
                   static const char* callers[] = {"lena", "omar", "kenji"};
                   const qint64 from = w.rig.dev().memberId(QString::fromLatin1(callers[arg % 3]));
+                  // Now and then a video call.
                   if (from != viewer)
-                      w.rig.dev().simulateIncomingCall(from, viewer, false);
+                      w.rig.dev().simulateIncomingCall(from, viewer, arg / 3 % 4 == 3);
                   w.rig.loading().pollChats();
               }});
     a.append({QStringLiteral("the other side ends the call"), 1, [](World& w, quint32) {
@@ -331,8 +345,32 @@ QList<World::Action> makeActions()
                   if (!details || options.isEmpty())
                       return;
                   const QString value = options[int(arg % quint32(options.size()))].value();
-                  if (value != details->ticket().status())
-                      w.support.updateStatus(value);
+                  if (value == details->ticket().status())
+                      return;
+                  w.statusChanged.insert(details->ticket().id());
+                  w.support.updateStatus(value);
+              }});
+    // The list's search box and its status chips.
+    a.append({QStringLiteral("search the tickets"), 1, [](World& w, quint32 arg) {
+                  if (!w.support.isStarted())
+                      return;
+                  static const QStringList words{QStringLiteral("About"), QStringLiteral("wrong"), QStringLiteral("a"),
+                                                 QStringLiteral("zqx")};
+                  w.support.setSearchText(arg % 5 == 4 && !w.tickets.isEmpty()
+                                              ? w.tickets[int(arg / 5 % quint32(w.tickets.size()))].word
+                                              : words[int(arg % quint32(words.size()))]);
+                  w.support.submitSearch();
+              }});
+    a.append({QStringLiteral("clear the ticket search"), 1, [](World& w, quint32) {
+                  if (w.support.isStarted())
+                      w.support.clearSearch();
+              }});
+    a.append({QStringLiteral("filter the tickets by status"), 1, [](World& w, quint32 arg) {
+                  if (!w.support.isStarted())
+                      return;
+                  const QList<SupportStatusOption>& options = w.support.filterOptions();
+                  const int pick = int(arg % quint32(options.size() + 1));
+                  w.support.chooseStatusFilter(pick == int(options.size()) ? QString() : options[pick].value());
               }});
     a.append({QStringLiteral("create a ticket"), 1, [](World& w, quint32) {
                   if (!fieldsOf(w))
@@ -553,6 +591,8 @@ QList<World::Invariant> makeInvariants()
                           return {};
                   const QString notEnded = AppTranslations::text(QStringLiteral("call_not_ended"));
                   for (const World::CallHungUp& h : w.hungUp) {
+                      if (h.ended && !*h.ended)
+                          continue;
                       const DevCall* at = w.rig.dev().store().call(h.callId.toLongLong());
                       if (!at || !at->isOpen())
                           continue;
@@ -611,6 +651,29 @@ QList<World::Invariant> makeInvariants()
                       if (found == 0 && !holdsWord(w.support.unsentReply(r.account, r.ticketId), r.word))
                           return QStringLiteral("reply \"%1\" to %2 is neither sent nor kept").arg(r.word).arg(r.ticketId);
                   }
+                  return {};
+              }});
+    v.append({QStringLiteral("the ticket list shows only tickets that match its search and status filter"),
+              [](World& w) -> QString {
+                  const SupportCenterState& s = w.support;
+                  const QString query = s.searchText().trimmed();
+                  const std::optional<QString>& status = s.statusFilter();
+                  if (!s.isStarted() || s.isLoading() || s.ticketsError() || (query.isEmpty() && !status))
+                      return {};
+                  const Json all = serverTickets(w);
+                  for (const SupportTicket& row : s.tickets())
+                      for (const Json& ticket : all) {
+                          if (ticket["id"].get<qint64>() != row.id())
+                              continue;
+                          const QString subject = QString::fromStdString(ticket["subject"].get<std::string>());
+                          const QString text = QString::fromStdString(ticket["text"].get<std::string>());
+                          const QString now = QString::fromStdString(ticket["status"].get<std::string>());
+                          if (!query.isEmpty() && !subject.contains(query, Qt::CaseInsensitive)
+                              && !text.contains(query, Qt::CaseInsensitive))
+                              return QStringLiteral("the box says \"%1\", the list shows ticket %2").arg(query).arg(row.id());
+                          if (status && now != *status && !w.statusChanged.contains(row.id()))
+                              return QStringLiteral("the filter is %1, the list shows ticket %2, %3").arg(*status).arg(row.id()).arg(now);
+                      }
                   return {};
               }});
     v.append({QStringLiteral("an edit the server made is not shown as failed after a poll"), [](World& w) -> QString {

@@ -40,6 +40,18 @@ private Q_SLOTS:
         }
     }
 
+    // VELMOR_SIM_SCHEDULE="step; step 12; ..." replays a hand-written schedule, as a row would.
+    void scheduleFromTheEnvironment()
+    {
+        if (!qEnvironmentVariableIsSet("VELMOR_SIM_SCHEDULE"))
+            QSKIP("VELMOR_SIM_SCHEDULE is not set");
+        const QStringList lines = qEnvironmentVariable("VELMOR_SIM_SCHEDULE").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QList<WorkspaceSchedule::Step> schedule = WorkspaceSchedule::parse(lines);
+        QCOMPARE(schedule.size(), lines.size());
+        const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(schedule);
+        QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
+    }
+
     // Schedules the random ones found, shrunk, one row per fault.
     void foundSchedulesHold_data()
     {
