@@ -346,6 +346,7 @@ void WorkspaceSchedule::startWorkspace()
     services.chatClient = &chat;
     services.drafts = &shelf;
     rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+    ++workspaces;
     rig.state->steps<WorkspaceIncomingCallSteps>().attach(&callScreens, engines);
     auto fake = std::make_unique<FakeVoiceNoteRecorder>();
     recorder = fake.get();

@@ -171,6 +171,7 @@ public:
         QString path;
         QString account;
         ComposerDrafts::Owner owner;
+        int workspace = 0;  // the workspace it was picked in, counted from the first
         bool failureSeen = false;
     };
     struct EditMade {
@@ -249,6 +250,7 @@ public:
     QString freshFile(const char* suffix);
 
     int step = 0;
+    int workspaces = 0;  // how many have started
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
     std::optional<QString> errorBeforeRelease;  // what the composer showed just before

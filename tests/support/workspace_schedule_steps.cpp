@@ -44,7 +44,7 @@ void memberAction(World& w, const std::function<void(World&, const WorkspaceFiel
     act(w, *f);
     for (size_t i = before; i < w.chat.calls.size(); ++i)
         if (!w.chat.calls[i]->path.isEmpty() && w.chat.calls[i]->endpoint.startsWith(QLatin1String("chatUpload")))
-            w.picked.append({w.chat.calls[i]->path, account, owner});
+            w.picked.append({w.chat.calls[i]->path, account, owner, w.workspaces});
 }
 
 void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
@@ -449,12 +449,15 @@ QList<World::Invariant> makeInvariants()
                       bool failed = false;
                       bool mayHaveArrived = false;
                       bool failedNow = false;
+                      bool sendFailedNow = false;
                       for (const auto& call : w.chat.calls) {
                           if (call->path != p.path)
                               continue;
                           if (call->outcome == Outcome::failed || (call->outcome == Outcome::unknown && call->endpoint != QLatin1String("chatMessage"))) {
                               failed = true;
                               failedNow = failedNow || call->endedAtStep == w.step;
+                              sendFailedNow = sendFailedNow
+                                  || (call->endedAtStep == w.step && call->endpoint == QLatin1String("chatMessage"));
                           }
                           if (call->outcome == Outcome::unknown && call->endpoint == QLatin1String("chatMessage"))
                               mayHaveArrived = true;
@@ -464,6 +467,15 @@ QList<World::Invariant> makeInvariants()
                       if (failedNow && f && f->errorMessage && f->composerDrafts.account() == p.account &&
                           ComposerDrafts::isSame(f->addressee(), p.owner))
                           p.failureSeen = true;
+                      // Kept after a failure nobody saw, where its account is on screen: a snack names
+                      // it (a recording's offer names none). An upload its workspace left unfinished
+                      // is offered where it was picked, not named when it fails.
+                      const QString name = QFileInfo(p.path).fileName();
+                      if (failedNow && (sendFailedNow || p.workspace == w.workspaces) && !p.failureSeen && f && f->composerDrafts.account() == p.account
+                          && w.drafts().holdsFile(p.path) && !p.path.endsWith(QLatin1String(".m4a"))
+                          && std::none_of(w.rig.ui.snackBars.cbegin(), w.rig.ui.snackBars.cend(),
+                                          [&](const SnackBarRequest& s) { return s.message.contains(name); }))
+                          return QStringLiteral("%1 failed unseen and is kept, and no snack names it").arg(name);
                       if (failed && !mayHaveArrived && !p.failureSeen && !w.drafts().holdsFile(p.path))
                           return QStringLiteral("%1, picked in %2, failed unseen and was dropped")
                               .arg(QFileInfo(p.path).fileName(), p.owner.conversationId);

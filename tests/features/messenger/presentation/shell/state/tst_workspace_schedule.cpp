@@ -126,6 +126,8 @@ private Q_SLOTS:
             << QStringList{"incoming call", "switch account", "incoming call", "answer", "incoming call"};
         QTest::newRow("a GIF whose send fails after a sign-out is kept for the next workspace")
             << QStringList{"gif", "answer", "sign out and in", "refuse"};
+        QTest::newRow("a GIF whose send fails after a sign-out is named in the next workspace's other conversation")
+            << QStringList{"gif", "answer", "sign out and in", "open 1", "refuse"};
         QTest::newRow("a block made after its workspace went shows in the next one")
             << QStringList{"block or unblock", "sign out and in", "answer"};
         QTest::newRow("an answered call the member ended")
