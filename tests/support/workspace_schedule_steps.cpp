@@ -47,6 +47,18 @@ void memberAction(World& w, const std::function<void(World&, const WorkspaceFiel
             w.picked.append({w.chat.calls[i]->path, account, owner, w.workspaces});
 }
 
+// `hangUp` (End, Decline, the sign-out's) is followed to its end, also after its screen went: its
+// tries go on then, and the invariants wait for them.
+void hangUpFollowed(World& w, ChatCallController* call, const QString& how, std::function<QCoro::Task<void>()> hangUp)
+{
+    auto ended = std::make_shared<bool>(false);
+    w.hungUp.append({call->seed().callId(), call, how, ended});
+    [](std::function<QCoro::Task<void>()> hangUp, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+        co_await hangUp();
+        *ended = true;
+    }(std::move(hangUp), ended);
+}
+
 void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
 {
     const QList<ScheduledCall*> waiting = w.chat.waiting();
@@ -202,16 +214,9 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("sign out and in"), 1, [](World& w, quint32) {
                   // The page goes: a call still going is hung up once, and its screen goes with it.
                   for (ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
-                      if (!screen->controller->isOverForTheServer()) {
-                          auto ended = std::make_shared<bool>(false);
-                          w.hungUp.append({screen->controller->seed().callId(), screen->controller.get(),
-                                           QStringLiteral("the sign-out"), ended});
-                          // As the page does: the request goes on after the screen went.
-                          [](ChatCallController* call, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
-                              co_await call->hangUpOnExit();
-                              *ended = true;
-                          }(screen->controller.get(), ended);
-                      }
+                      // As the page does: the request goes on after the screen went.
+                      if (ChatCallController* call = screen->controller.get(); !call->isOverForTheServer())
+                          hangUpFollowed(w, call, QStringLiteral("the sign-out"), [call] { return call->hangUpOnExit(); });
                       screen->controller->dispose();
                       ScheduleCallScreens::close(*screen);
                   }
@@ -263,15 +268,13 @@ QList<World::Action> makeActions()
                   ChatCallController* call = w.openCall();
                   if (!call || call->phase() != ChatCallPhase::incomingRinging)
                       return;
-                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("Decline")});
-                  call->decline();
+                  hangUpFollowed(w, call, QStringLiteral("Decline"), [call] { return call->decline(); });
               }});
     a.append({QStringLiteral("end the call"), 2, [](World& w, quint32) {
                   ChatCallController* call = w.openCall();
                   if (!call)
                       return;
-                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("End")});
-                  call->end();
+                  hangUpFollowed(w, call, QStringLiteral("End"), [call] { return call->end(); });
               }});
     a.append({QStringLiteral("call"), 1, [](World& w, quint32) {
                   const WorkspaceFields* f = fieldsOf(w);

@@ -54,6 +54,11 @@ void HeldFiles::settleFailedAfterItsWorkspace(quint64 number, bool mayHaveArrive
     if (found == files_.cend() || found->state != State::sending)
         return;
     settleFailed(number, false, mayHaveArrived);
+    announce(number);
+}
+
+void HeldFiles::announce(quint64 number)
+{
     if (isKept(number))
         Q_EMIT keptUnseen(number);
 }

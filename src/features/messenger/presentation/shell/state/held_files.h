@@ -39,6 +39,9 @@ public:
     // Its message's send failed after the workspace that sent it went: kept unless the message
     // may have arrived, and the workspace shown now hears of it (keptUnseen).
     void settleFailedAfterItsWorkspace(quint64 number, bool mayHaveArrived);
+    // The workspace shown now hears of a kept file whose failure its own session did not see
+    // (the member switched accounts meanwhile).
+    void announce(quint64 number);
     bool isKept(quint64 number) const;
     bool holds(const QString& path) const;
     std::optional<Where> find(quint64 number) const;

@@ -119,8 +119,9 @@ void WorkspaceComposeSteps::tellKeptUnseen(quint64 number) {
     const std::optional<HeldFiles::Where> where = f.composerDrafts.heldFiles()->find(number);
     // Another account's file waits for its account, offered in its conversation.
     if (!where || where->account != f.composerDrafts.account()) return;
+    // A recording is offered where it was recorded, as after a failure seen elsewhere.
     if (ComposerDrafts::isSame(where->owner, targetOf(f))) offerKeptFile();
-    else tellFileKeptElsewhere(where->file.path, where->owner);
+    else if (where->file.kind != PickedFile::Kind::voiceNote) tellFileKeptElsewhere(where->file.path, where->owner);
 }
 
 void WorkspaceComposeSteps::tellFileKeptElsewhere(const QString& path, const Target& target) {
@@ -580,6 +581,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         // After a sign-out the next workspace of the account hears of it.
         if (held && guard.isShown()) files->settleFailed(*held, seen, mayHaveArrived);
         else if (held) files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
+        // ... and after a switch of account, the account on screen now, should it be the same again.
+        if (held && guard.isShown() && !guard.isCurrent()) files->announce(*held);
         // The text waits in its conversation's composer or draft, also when the member has
         // moved on, switched accounts or signed out: it is reconciled when that conversation
         // comes back.

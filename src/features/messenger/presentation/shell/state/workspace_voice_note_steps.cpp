@@ -326,6 +326,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             files->settleFailed(*held, false, mayHaveArrived);
         else if (held)
             files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
+        if (kept && !guard.isCurrent())
+            files->announce(*held);
         // After a reset the recorder is the new session's.
         if (!guard.isCurrent())
             co_return;

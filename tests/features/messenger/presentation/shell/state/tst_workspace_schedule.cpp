@@ -128,6 +128,10 @@ private Q_SLOTS:
             << QStringList{"gif", "answer", "sign out and in", "refuse"};
         QTest::newRow("a GIF whose send fails after a sign-out is named in the next workspace's other conversation")
             << QStringList{"gif", "answer", "sign out and in", "open 1", "refuse"};
+        QTest::newRow("a GIF whose upload answer is lost after a switch away and back is named")
+            << QStringList{"gif", "switch account", "switch account", "lose the answer"};
+        QTest::newRow("a call ended before a sign-out is followed through its tries")
+            << QStringList{"incoming call", "end the call", "sign out and in", "drop before handling"};
         QTest::newRow("a block made after its workspace went shows in the next one")
             << QStringList{"block or unblock", "sign out and in", "answer"};
         QTest::newRow("an answered call the member ended")
