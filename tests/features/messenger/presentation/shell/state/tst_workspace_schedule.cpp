@@ -132,6 +132,8 @@ private Q_SLOTS:
             << QStringList{"gif", "switch account", "switch account", "lose the answer"};
         QTest::newRow("a call ended before a sign-out is followed through its tries")
             << QStringList{"incoming call", "end the call", "sign out and in", "drop before handling"};
+        QTest::newRow("an unblock in the settings whose answer was lost is judged by the server's list")
+            << QStringList{"open blocked users", "answer", "unblock in settings", "lose the answer", "answer"};
         QTest::newRow("a block made after its workspace went shows in the next one")
             << QStringList{"block or unblock", "sign out and in", "answer"};
         QTest::newRow("an answered call the member ended")
