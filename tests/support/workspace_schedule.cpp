@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "dev_server_store.h"
+#include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
@@ -156,11 +157,10 @@ QCoro::Task<QString> ScheduleChatClient::unblockUser(QString token, QString user
     return heldBlockChange(QStringLiteral("userUnblock"), token, userId);
 }
 
-QCoro::Task<ChatBlockedUsersPage> ScheduleChatClient::fetchBlockedUsers(std::optional<qint64> offset, QString token)
+template <typename T>
+QCoro::Task<T> ScheduleChatClient::heldAnswer(QString endpoint, T answer)
 {
-    // The server's list of this moment, applied when the schedule lets it go.
-    ChatBlockedUsersPage page = co_await ChatApiClient::fetchBlockedUsers(offset, token);
-    const std::shared_ptr<ScheduledCall> call = hold(QStringLiteral("userBlocked"), QString());
+    const std::shared_ptr<ScheduledCall> call = hold(endpoint, QString());
     call->answerHeld = true;
     co_await call->gate.pass();
     if (refuseAll || call->failAtRelease) {
@@ -168,7 +168,14 @@ QCoro::Task<ChatBlockedUsersPage> ScheduleChatClient::fetchBlockedUsers(std::opt
         throw TransportException(QStringLiteral("The list was lost."));
     }
     end(*call, nullptr);
-    co_return page;
+    co_return answer;
+}
+
+QCoro::Task<ChatBlockedUsersPage> ScheduleChatClient::fetchBlockedUsers(std::optional<qint64> offset, QString token)
+{
+    // The server's list of this moment, applied when the schedule lets it go.
+    ChatBlockedUsersPage page = co_await ChatApiClient::fetchBlockedUsers(offset, token);
+    co_return co_await heldAnswer(QStringLiteral("userBlocked"), std::move(page));
 }
 
 QCoro::Task<ChatCallSessionSeed> ScheduleChatClient::startCall(std::optional<QString> conversationId, bool isVideoCall,
@@ -207,6 +214,15 @@ QCoro::Task<void> ScheduleChatClient::declineCall(QString callId, QString token)
 QCoro::Task<void> ScheduleChatClient::endCall(QString callId, QString token)
 {
     return heldHangUp(QStringLiteral("chatCallEnd"), callId, token);
+}
+
+QCoro::Task<SupportTicketsPage> ScheduleSupportClient::fetchTickets(qint64 page, QString searchText,
+                                                                    std::optional<QString> status, QString token)
+{
+    SupportTicketsPage answer = co_await SupportApiClient::fetchTickets(page, searchText, status, token);
+    if (searchText.trimmed().isEmpty() && !status)
+        co_return answer;
+    co_return co_await doors_.heldAnswer(QStringLiteral("supportTickets"), std::move(answer));
 }
 
 QCoro::Task<qint64> ScheduleSupportClient::createTicket(QString subject, QString message, QString token)
@@ -321,7 +337,7 @@ WorkspaceSchedule::~WorkspaceSchedule()
     for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
         http->endRequestsInFlight();
     QCoreApplication::processEvents();
-    shelf.removeRecordings();
+    shelf.heldFiles()->removeRecordings();
 }
 
 void WorkspaceSchedule::startWorkspace()
@@ -330,6 +346,7 @@ void WorkspaceSchedule::startWorkspace()
     services.chatClient = &chat;
     services.drafts = &shelf;
     rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+    ++workspaces;
     rig.state->steps<WorkspaceIncomingCallSteps>().attach(&callScreens, engines);
     auto fake = std::make_unique<FakeVoiceNoteRecorder>();
     recorder = fake.get();
@@ -369,6 +386,9 @@ bool WorkspaceSchedule::settle()
             hangUpHeld = hangUpHeld || call->endpoint.startsWith(QLatin1String("chatCall"));
         for (const ScheduleCallScreens::Screen* screen : callScreens.openScreens())
             if (screen->controller->isHangingUp() && !hangUpHeld && !chat.refuseAll)
+                return true;
+        for (const CallHungUp& h : hungUp)
+            if (h.ended && !*h.ended && !hangUpHeld && !chat.refuseAll)
                 return true;
         for (const ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
             for (QNetworkReply* reply : http->manager()->findChildren<QNetworkReply*>())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,10 @@ private:
     template <typename T>
     QCoro::Task<T> heldRequest(std::shared_ptr<ScheduledCall> call, std::function<QCoro::Task<T>()> ask);
     QCoro::Task<ChatUploadResult> heldUpload(QString endpoint, QString filePath, QString token);
+    // An answer read from the server now, held at a door of its own; a fault at its release
+    // loses it.
+    template <typename T>
+    QCoro::Task<T> heldAnswer(QString endpoint, T answer);
     std::map<QString, QString> pathBySource_;
 };
 
@@ -89,6 +94,10 @@ class ScheduleSupportClient : public SupportApiClient {
 public:
     ScheduleSupportClient(ApiHttpClient* http, ScheduleChatClient& doors) : SupportApiClient(http), doors_(doors) {}
 
+    // A search's or a status filter's list is read when asked and applied when the schedule
+    // lets it go; the unfiltered looks a creation makes are answered at once.
+    QCoro::Task<SupportTicketsPage> fetchTickets(qint64 page, QString searchText, std::optional<QString> status,
+                                                 QString token) override;
     QCoro::Task<qint64> createTicket(QString subject, QString message, QString token) override;
     QCoro::Task<void> replyToTicket(QString text, qint64 ticketId, QString token) override;
     QCoro::Task<void> updateTicket(QString status, qint64 ticketId, QString token) override;
@@ -162,6 +171,7 @@ public:
         QString path;
         QString account;
         ComposerDrafts::Owner owner;
+        int workspace = 0;  // the workspace it was picked in, counted from the first
         bool failureSeen = false;
     };
     struct EditMade {
@@ -185,6 +195,8 @@ public:
         QString callId;
         QPointer<ChatCallController> controller;
         QString how;
+        // A hang-up that goes on after its screen went (a sign-out): false until it ended.
+        std::shared_ptr<bool> ended;
     };
 
     static const QList<Action>& standardActions();
@@ -218,6 +230,8 @@ public:
     SupportCenterState support{&supportClient};
     QList<TicketMade> tickets;
     QList<ReplyTyped> replies;
+    // Tickets whose status the member changed: a list under a status filter keeps them in place.
+    QSet<qint64> statusChanged;
     // The support centre works for the signed-in account, as the page hands it on.
     void followAccount();
     // The open screen's call, if one is open.
@@ -236,6 +250,7 @@ public:
     QString freshFile(const char* suffix);
 
     int step = 0;
+    int workspaces = 0;  // how many have started
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
     std::optional<QString> errorBeforeRelease;  // what the composer showed just before

@@ -44,7 +44,19 @@ void memberAction(World& w, const std::function<void(World&, const WorkspaceFiel
     act(w, *f);
     for (size_t i = before; i < w.chat.calls.size(); ++i)
         if (!w.chat.calls[i]->path.isEmpty() && w.chat.calls[i]->endpoint.startsWith(QLatin1String("chatUpload")))
-            w.picked.append({w.chat.calls[i]->path, account, owner});
+            w.picked.append({w.chat.calls[i]->path, account, owner, w.workspaces});
+}
+
+// `hangUp` (End, Decline, the sign-out's) is followed to its end, also after its screen went: its
+// tries go on then, and the invariants wait for them.
+void hangUpFollowed(World& w, ChatCallController* call, const QString& how, std::function<QCoro::Task<void>()> hangUp)
+{
+    auto ended = std::make_shared<bool>(false);
+    w.hungUp.append({call->seed().callId(), call, how, ended});
+    [](std::function<QCoro::Task<void>()> hangUp, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+        co_await hangUp();
+        *ended = true;
+    }(std::move(hangUp), ended);
 }
 
 void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
@@ -202,8 +214,9 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("sign out and in"), 1, [](World& w, quint32) {
                   // The page goes: a call still going is hung up once, and its screen goes with it.
                   for (ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
-                      if (!screen->controller->isOverForTheServer())
-                          screen->controller->hangUpOnExit();
+                      // As the page does: the request goes on after the screen went.
+                      if (ChatCallController* call = screen->controller.get(); !call->isOverForTheServer())
+                          hangUpFollowed(w, call, QStringLiteral("the sign-out"), [call] { return call->hangUpOnExit(); });
                       screen->controller->dispose();
                       ScheduleCallScreens::close(*screen);
                   }
@@ -255,20 +268,23 @@ QList<World::Action> makeActions()
                   ChatCallController* call = w.openCall();
                   if (!call || call->phase() != ChatCallPhase::incomingRinging)
                       return;
-                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("Decline")});
-                  call->decline();
+                  hangUpFollowed(w, call, QStringLiteral("Decline"), [call] { return call->decline(); });
               }});
     a.append({QStringLiteral("end the call"), 2, [](World& w, quint32) {
                   ChatCallController* call = w.openCall();
                   if (!call)
                       return;
-                  w.hungUp.append({call->seed().callId(), call, QStringLiteral("End")});
-                  call->end();
+                  hangUpFollowed(w, call, QStringLiteral("End"), [call] { return call->end(); });
               }});
     a.append({QStringLiteral("call"), 1, [](World& w, quint32) {
                   const WorkspaceFields* f = fieldsOf(w);
                   if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
                       w.state()->steps<WorkspaceOutgoingCallSteps>().startAudioCall();
+              }});
+    a.append({QStringLiteral("video call"), 1, [](World& w, quint32) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
+                      w.state()->steps<WorkspaceOutgoingCallSteps>().startVideoCall();
               }});
     // Someone rings the signed-in member; the next poll finds it.
     a.append({QStringLiteral("incoming call"), 2, [](World& w, quint32 arg) {
@@ -277,8 +293,9 @@ QList<World::Action> makeActions()
                   const qint64 viewer = w.state()->viewerUserId().toLongLong();
                   static const char* callers[] = {"lena", "omar", "kenji"};
                   const qint64 from = w.rig.dev().memberId(QString::fromLatin1(callers[arg % 3]));
+                  // Now and then a video call.
                   if (from != viewer)
-                      w.rig.dev().simulateIncomingCall(from, viewer, false);
+                      w.rig.dev().simulateIncomingCall(from, viewer, arg / 3 % 4 == 3);
                   w.rig.loading().pollChats();
               }});
     a.append({QStringLiteral("the other side ends the call"), 1, [](World& w, quint32) {
@@ -331,8 +348,32 @@ QList<World::Action> makeActions()
                   if (!details || options.isEmpty())
                       return;
                   const QString value = options[int(arg % quint32(options.size()))].value();
-                  if (value != details->ticket().status())
-                      w.support.updateStatus(value);
+                  if (value == details->ticket().status())
+                      return;
+                  w.statusChanged.insert(details->ticket().id());
+                  w.support.updateStatus(value);
+              }});
+    // The list's search box and its status chips.
+    a.append({QStringLiteral("search the tickets"), 1, [](World& w, quint32 arg) {
+                  if (!w.support.isStarted())
+                      return;
+                  static const QStringList words{QStringLiteral("About"), QStringLiteral("wrong"), QStringLiteral("a"),
+                                                 QStringLiteral("zqx")};
+                  w.support.setSearchText(arg % 5 == 4 && !w.tickets.isEmpty()
+                                              ? w.tickets[int(arg / 5 % quint32(w.tickets.size()))].word
+                                              : words[int(arg % quint32(words.size()))]);
+                  w.support.submitSearch();
+              }});
+    a.append({QStringLiteral("clear the ticket search"), 1, [](World& w, quint32) {
+                  if (w.support.isStarted())
+                      w.support.clearSearch();
+              }});
+    a.append({QStringLiteral("filter the tickets by status"), 1, [](World& w, quint32 arg) {
+                  if (!w.support.isStarted())
+                      return;
+                  const QList<SupportStatusOption>& options = w.support.filterOptions();
+                  const int pick = int(arg % quint32(options.size() + 1));
+                  w.support.chooseStatusFilter(pick == int(options.size()) ? QString() : options[pick].value());
               }});
     a.append({QStringLiteral("create a ticket"), 1, [](World& w, quint32) {
                   if (!fieldsOf(w))
@@ -411,12 +452,15 @@ QList<World::Invariant> makeInvariants()
                       bool failed = false;
                       bool mayHaveArrived = false;
                       bool failedNow = false;
+                      bool sendFailedNow = false;
                       for (const auto& call : w.chat.calls) {
                           if (call->path != p.path)
                               continue;
                           if (call->outcome == Outcome::failed || (call->outcome == Outcome::unknown && call->endpoint != QLatin1String("chatMessage"))) {
                               failed = true;
                               failedNow = failedNow || call->endedAtStep == w.step;
+                              sendFailedNow = sendFailedNow
+                                  || (call->endedAtStep == w.step && call->endpoint == QLatin1String("chatMessage"));
                           }
                           if (call->outcome == Outcome::unknown && call->endpoint == QLatin1String("chatMessage"))
                               mayHaveArrived = true;
@@ -426,6 +470,15 @@ QList<World::Invariant> makeInvariants()
                       if (failedNow && f && f->errorMessage && f->composerDrafts.account() == p.account &&
                           ComposerDrafts::isSame(f->addressee(), p.owner))
                           p.failureSeen = true;
+                      // Kept after a failure nobody saw, where its account is on screen: a snack names
+                      // it (a recording's offer names none). An upload its workspace left unfinished
+                      // is offered where it was picked, not named when it fails.
+                      const QString name = QFileInfo(p.path).fileName();
+                      if (failedNow && (sendFailedNow || p.workspace == w.workspaces) && !p.failureSeen && f && f->composerDrafts.account() == p.account
+                          && w.drafts().holdsFile(p.path) && !p.path.endsWith(QLatin1String(".m4a"))
+                          && std::none_of(w.rig.ui.snackBars.cbegin(), w.rig.ui.snackBars.cend(),
+                                          [&](const SnackBarRequest& s) { return s.message.contains(name); }))
+                          return QStringLiteral("%1 failed unseen and is kept, and no snack names it").arg(name);
                       if (failed && !mayHaveArrived && !p.failureSeen && !w.drafts().holdsFile(p.path))
                           return QStringLiteral("%1, picked in %2, failed unseen and was dropped")
                               .arg(QFileInfo(p.path).fileName(), p.owner.conversationId);
@@ -553,6 +606,8 @@ QList<World::Invariant> makeInvariants()
                           return {};
                   const QString notEnded = AppTranslations::text(QStringLiteral("call_not_ended"));
                   for (const World::CallHungUp& h : w.hungUp) {
+                      if (h.ended && !*h.ended)
+                          continue;
                       const DevCall* at = w.rig.dev().store().call(h.callId.toLongLong());
                       if (!at || !at->isOpen())
                           continue;
@@ -611,6 +666,29 @@ QList<World::Invariant> makeInvariants()
                       if (found == 0 && !holdsWord(w.support.unsentReply(r.account, r.ticketId), r.word))
                           return QStringLiteral("reply \"%1\" to %2 is neither sent nor kept").arg(r.word).arg(r.ticketId);
                   }
+                  return {};
+              }});
+    v.append({QStringLiteral("the ticket list shows only tickets that match its search and status filter"),
+              [](World& w) -> QString {
+                  const SupportCenterState& s = w.support;
+                  const QString query = s.searchText().trimmed();
+                  const std::optional<QString>& status = s.statusFilter();
+                  if (!s.isStarted() || s.isLoading() || s.ticketsError() || (query.isEmpty() && !status))
+                      return {};
+                  const Json all = serverTickets(w);
+                  for (const SupportTicket& row : s.tickets())
+                      for (const Json& ticket : all) {
+                          if (ticket["id"].get<qint64>() != row.id())
+                              continue;
+                          const QString subject = QString::fromStdString(ticket["subject"].get<std::string>());
+                          const QString text = QString::fromStdString(ticket["text"].get<std::string>());
+                          const QString now = QString::fromStdString(ticket["status"].get<std::string>());
+                          if (!query.isEmpty() && !subject.contains(query, Qt::CaseInsensitive)
+                              && !text.contains(query, Qt::CaseInsensitive))
+                              return QStringLiteral("the box says \"%1\", the list shows ticket %2").arg(query).arg(row.id());
+                          if (status && now != *status && !w.statusChanged.contains(row.id()))
+                              return QStringLiteral("the filter is %1, the list shows ticket %2, %3").arg(*status).arg(row.id()).arg(now);
+                      }
                   return {};
               }});
     v.append({QStringLiteral("an edit the server made is not shown as failed after a poll"), [](World& w) -> QString {

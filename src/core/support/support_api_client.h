@@ -22,8 +22,9 @@ class SupportApiClient : public QObject {
 public:
     explicit SupportApiClient(ApiHttpClient* httpClient, QObject* parent = nullptr);
 
-    QCoro::Task<SupportTicketsPage> fetchTickets(qint64 page, QString searchText, std::optional<QString> status,
-                                                 QString token);
+    // Virtual, as the changes below are, so that tests can hold the answer.
+    virtual QCoro::Task<SupportTicketsPage> fetchTickets(qint64 page, QString searchText, std::optional<QString> status,
+                                                         QString token);
     QCoro::Task<SupportTicketDetails> fetchTicket(qint64 ticketId, QString token);
     // The new ticket's id; 0 when the server names none. The changes are virtual so that tests
     // can hold them.

@@ -1,9 +1,9 @@
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
 
-#include <QFile>
-
 #include "core/chat/chat_json_reader.h"
 #include "features/messenger/presentation/shell/state/handed_over_sends.h"
+#include "features/messenger/presentation/shell/state/held_files.h"
+#include "features/messenger/presentation/shell/state/outlived_block_changes.h"
 #include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 
 namespace {
@@ -16,8 +16,10 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 } // namespace
 
 ComposerDrafts::ComposerDrafts()
-    : handedOver_(std::make_shared<HandedOverSends>())
+    : heldFiles_(std::make_shared<HeldFiles>())
+    , handedOver_(std::make_shared<HandedOverSends>())
     , unconfirmed_(std::make_shared<UnconfirmedSends>())
+    , outlivedBlocks_(std::make_shared<OutlivedBlockChanges>())
 {
 }
 
@@ -139,101 +141,9 @@ void ComposerDrafts::forgetOwner()
     owner_ = Owner{};
 }
 
-quint64 ComposerDrafts::holdFile(const QString& account, const Owner& owner, PickedFile file)
-{
-    files_.insert(++lastFileNumber_, HeldFile{account, owner, std::move(file), FileState::uploading});
-    return lastFileNumber_;
-}
-
-void ComposerDrafts::markSending(quint64 number)
-{
-    const auto found = files_.find(number);
-    if (found != files_.end())
-        found->state = FileState::sending;
-}
-
-void ComposerDrafts::removeRecording(const PickedFile& file)
-{
-    if (file.kind == PickedFile::Kind::voiceNote && !file.path.isEmpty())
-        QFile::remove(file.path);
-}
-
-void ComposerDrafts::releaseFile(quint64 number)
-{
-    const auto found = files_.find(number);
-    if (found == files_.end())
-        return;
-    removeRecording(found->file);
-    files_.erase(found);
-}
-
-void ComposerDrafts::keepFile(quint64 number)
-{
-    const auto found = files_.find(number);
-    if (found != files_.end())
-        found->state = FileState::kept;
-}
-
-void ComposerDrafts::settleFailedFile(quint64 number, bool seen, bool mayHaveArrived)
-{
-    if (seen || mayHaveArrived)
-        releaseFile(number);
-    else
-        keepFile(number);
-}
-
-bool ComposerDrafts::isKept(quint64 number) const
-{
-    const auto found = files_.constFind(number);
-    return found != files_.cend() && found->state == FileState::kept;
-}
-
-bool ComposerDrafts::holdsFile(const QString& path) const
-{
-    for (const HeldFile& held : files_)
-        if (held.file.path == path)
-            return true;
-    return false;
-}
-
-bool ComposerDrafts::resumeFile(quint64 number)
-{
-    const auto found = files_.find(number);
-    if (found == files_.end() || found->state != FileState::kept)
-        return false;
-    found->state = FileState::uploading;
-    return true;
-}
-
-void ComposerDrafts::adoptUnfinished()
-{
-    for (auto it = files_.begin(); it != files_.end();) {
-        if (it->state == FileState::sending) {
-            removeRecording(it->file);
-            it = files_.erase(it);
-            continue;
-        }
-        it->state = FileState::kept;
-        ++it;
-    }
-}
+bool ComposerDrafts::holdsFile(const QString& path) const { return heldFiles_->holds(path); }
 
 std::optional<std::pair<quint64, ComposerDrafts::PickedFile>> ComposerDrafts::keptFileOf(const Owner& owner) const
 {
-    for (auto it = files_.cbegin(); it != files_.cend(); ++it)
-        if (it->state == FileState::kept && it->account == account_ && isSame(it->owner, owner))
-            return std::pair{it.key(), it->file};
-    return std::nullopt;
-}
-
-void ComposerDrafts::removeRecordings()
-{
-    for (auto it = files_.begin(); it != files_.end();) {
-        if (it->file.kind != PickedFile::Kind::voiceNote) {
-            ++it;
-            continue;
-        }
-        removeRecording(it->file);
-        it = files_.erase(it);
-    }
+    return heldFiles_->keptOf(account_, owner);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -9,6 +8,8 @@
 #include <utility>
 
 class HandedOverSends;
+class HeldFiles;
+class OutlivedBlockChanges;
 class UnconfirmedSends;
 
 // What the member has written and not sent, kept per account and conversation for as long as
@@ -74,26 +75,11 @@ public:
     void forgetOwner();
 
     // Picked files travel with the drafts, so one whose workspace went away while it uploaded
-    // (a sign-out) is offered again when its account comes back to its conversation.
-    // `file`, picked in `owner` under `account`, starts uploading; returns its number.
-    quint64 holdFile(const QString& account, const Owner& owner, PickedFile file);
-    // Its message is being sent: from now on it is never offered again, so it never goes twice.
-    void markSending(quint64 number);
-    // Sent, discarded, or its failure was shown where it was picked: nothing of it is kept.
-    void releaseFile(quint64 number);
-    // It failed where the member no longer looks: kept, to be offered again.
-    void keepFile(quint64 number);
-    // Its send failed: released when the member saw the failure (`seen`) or the message may have
-    // arrived all the same, else kept.
-    void settleFailedFile(quint64 number, bool seen, bool mayHaveArrived);
-    bool isKept(quint64 number) const;
+    // or was sent (a sign-out) is offered again when its account comes back to its conversation.
+    // Shared by every copy.
+    const std::shared_ptr<HeldFiles>& heldFiles() const { return heldFiles_; }
     // The file at `path` is held in any state (uploading, sending or kept).
     bool holdsFile(const QString& path) const;
-    // A kept file is sent again: true when it was kept (and now uploads once more).
-    bool resumeFile(quint64 number);
-    // A new workspace starts from these drafts: the files whose upload its predecessor left
-    // unfinished are kept; the ones whose message was on its way may have arrived, and go.
-    void adoptUnfinished();
     // The first file kept for `owner` under the current account.
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
     // The sends whose workspace went while they were on their way; shared by every copy.
@@ -101,31 +87,22 @@ public:
     // The texts whose send ended without an answer; shared by every copy, so that they wait
     // through a sign-out with the drafts that hold them.
     const std::shared_ptr<UnconfirmedSends>& unconfirmed() const { return unconfirmed_; }
-
-    // The program ends and these drafts with it: no recording stays behind on the disk.
-    void removeRecordings();
+    // Blocks made after their workspace went; shared by every copy.
+    const std::shared_ptr<OutlivedBlockChanges>& outlivedBlocks() const { return outlivedBlocks_; }
 
 private:
     static QString keyOf(const Owner& owner);
     static QString slotOf(const QString& account, const QString& key);
     // The owner's draft is `kept` from now on (none when it is blank).
     void keep(const QString& kept);
-    static void removeRecording(const PickedFile& file);
 
     QString account_;
     Owner owner_;
     QHash<QString, QString> drafts_;
     std::optional<QString> beforeEdit_;
 
-    enum class FileState { uploading, sending, kept };
-    struct HeldFile {
-        QString account;
-        Owner owner;
-        PickedFile file;
-        FileState state = FileState::uploading;
-    };
-    QMap<quint64, HeldFile> files_;
+    std::shared_ptr<HeldFiles> heldFiles_;
     std::shared_ptr<HandedOverSends> handedOver_;
     std::shared_ptr<UnconfirmedSends> unconfirmed_;
-    quint64 lastFileNumber_ = 0;
+    std::shared_ptr<OutlivedBlockChanges> outlivedBlocks_;
 };

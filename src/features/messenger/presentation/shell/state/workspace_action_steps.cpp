@@ -12,6 +12,7 @@
 #include "core/network/transport_exception.h"
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/shell/state/outlived_block_changes.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
@@ -309,6 +310,9 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
     if (d.multipleRecipients() || u.isEmpty())
         co_return;
     const bool unblock = d.blockedByMe();
+    // Held for the change's end, which may come after this workspace went.
+    const std::shared_ptr<OutlivedBlockChanges> outlived = start.composerDrafts.outlivedBlocks();
+    const QString account = ws.viewerUserId();
     if (!unblock) {
         const bool confirmed = co_await confirmUserBlock(d);
         if (!confirmed || !guard.isCurrent() || ws.fields().isUpdatingBlock)
@@ -337,8 +341,12 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
     } catch (...) {
         error = std::current_exception();
     }
-    if (!guard.isCurrent())
+    if (!guard.isCurrent()) {
+        // Made, or perhaps made: the workspace of the account shown by now asks the server.
+        if (!error || TransportException::leftOutcomeUnknown(error))
+            outlived->report(account, u);
         co_return;
+    }
     // A change whose answer was lost may have been made: the server's flags tell, so that it
     // is not reported as failed, whichever conversation is open by now.
     if (error && TransportException::leftOutcomeUnknown(error)) {
@@ -391,6 +399,24 @@ QCoro::Task<void> WorkspaceActionSteps::toggleActiveConversationBlock()
         ws.showInlineError(AppTranslations::text(unblock ? QStringLiteral("unable_to_unblock_user") : QStringLiteral("unable_to_block_user"),
                                                  {{QStringLiteral("error"), failureText(std::current_exception())}}));
     }
+}
+
+void WorkspaceActionSteps::adoptOutlivedBlocks()
+{
+    WorkspaceState& ws = state();
+    QObject::connect(ws.fields().composerDrafts.outlivedBlocks().get(), &OutlivedBlockChanges::made, &ws,
+                     [this](const QString& account, const QString& userId) { showOutlivedBlock(account, userId); });
+}
+
+void WorkspaceActionSteps::showOutlivedBlock(const QString& account, const QString& userId)
+{
+    WorkspaceState& ws = state();
+    if (!ws.isShown() || account != ws.viewerUserId())
+        return;
+    ws.steps<WorkspaceSettingsSteps>().loadBlockedUsers(false, true);
+    const std::optional<ChatConversationDetails>& open = ws.fields().activeConversation;
+    if (open && !open->multipleRecipients() && open->userId().trimmed() == userId)
+        ws.loading().loadConversation(open->conversationId(), userId, true);
 }
 
 QList<ReportOption> WorkspaceActionSteps::flattenReportCategories(const QList<ChatReportCategory>& categories)

@@ -34,6 +34,9 @@ public:
     QCoro::Task<void> toggleConversationArchive();
     QCoro::Task<void> deleteConversation();
     QCoro::Task<void> toggleActiveConversationBlock();
+    // A new workspace hears of the blocks made after their workspace went (see
+    // OutlivedBlockChanges).
+    void adoptOutlivedBlocks();
     QCoro::Task<void> reportActiveConversationUser();
     void openActiveConversationProfile();
 
@@ -59,6 +62,7 @@ private:
     enum class FlagAction { pin, archive };
     QCoro::Task<void> toggleConversationFlag(FlagAction action);
     QCoro::Task<bool> confirmUserBlock(ChatConversationDetails conversation);
+    void showOutlivedBlock(const QString& account, const QString& userId);
     QCoro::Task<std::optional<ReportChoice>> showReportUserDialog(QList<ChatReportCategory> categories,
                                                                   ChatConversationDetails conversation,
                                                                   std::optional<ReportChoice> unsent);

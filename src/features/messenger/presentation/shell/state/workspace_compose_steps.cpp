@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
+#include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "translations/app_translations.h"
@@ -102,6 +103,37 @@ void WorkspaceComposeSteps::adoptHandedOverSends() {
     };
     QObject::connect(ws.fields().composerDrafts.handedOver().get(), &HandedOverSends::wentThrough, &ws, apply);
     apply();
+}
+
+void WorkspaceComposeSteps::adoptHeldFiles() {
+    WorkspaceState& ws = state();
+    const std::shared_ptr<HeldFiles>& files = ws.fields().composerDrafts.heldFiles();
+    files->adoptUnfinished();
+    QObject::connect(files.get(), &HeldFiles::keptUnseen, &ws, [this](quint64 number) { tellKeptUnseen(number); });
+}
+
+void WorkspaceComposeSteps::tellKeptUnseen(quint64 number) {
+    WorkspaceState& ws = state();
+    if (!ws.isShown()) return;
+    const WorkspaceFields& f = ws.fields();
+    const std::optional<HeldFiles::Where> where = f.composerDrafts.heldFiles()->find(number);
+    // Another account's file waits for its account, offered in its conversation.
+    if (!where || where->account != f.composerDrafts.account()) return;
+    // A recording is offered where it was recorded, as after a failure seen elsewhere.
+    if (ComposerDrafts::isSame(where->owner, targetOf(f))) offerKeptFile();
+    else if (where->file.kind != PickedFile::Kind::voiceNote) tellFileKeptElsewhere(where->file.path, where->owner);
+}
+
+void WorkspaceComposeSteps::tellFileKeptElsewhere(const QString& path, const Target& target) {
+    WorkspaceState& ws = state();
+    QString where;
+    for (const ChatConversationSummary& row : ws.fields().conversations)
+        if (!target.conversationId.isEmpty() && row.conversationId() == target.conversationId) where = row.name();
+    const QString name = QFileInfo(path).fileName();
+    ws.showSnackBar(where.isEmpty()
+                        ? SnackBarRequest::fromTable(QStringLiteral("file_not_sent"), {{QStringLiteral("name"), name}})
+                        : SnackBarRequest::fromTable(QStringLiteral("file_not_sent_to"),
+                                                     {{QStringLiteral("name"), name}, {QStringLiteral("conversation"), where}}));
 }
 
 void WorkspaceComposeSteps::reconcileUnconfirmedEdit() {
@@ -362,7 +394,7 @@ void WorkspaceComposeSteps::offerKeptFile() {
     const PickedFile& file = kept->second;
     if (!QFileInfo(file.path).isFile()) {
         // Gone from the disk meanwhile: there is nothing left to send.
-        ws.quietFields().composerDrafts.releaseFile(number);
+        f.composerDrafts.heldFiles()->release(number);
         offerKeptFile();
         return;
     }
@@ -391,8 +423,9 @@ void WorkspaceComposeSteps::offerKeptFile() {
 void WorkspaceComposeSteps::discardKeptFile(quint64 number) {
     WorkspaceState& ws = state();
     // Only a kept one: a file on its way again is no longer the offer's.
-    if (!ws.quietFields().composerDrafts.isKept(number)) return;
-    ws.quietFields().composerDrafts.releaseFile(number);
+    const std::shared_ptr<HeldFiles>& files = ws.fields().composerDrafts.heldFiles();
+    if (!files->isKept(number)) return;
+    files->release(number);
     offerKeptFile();
 }
 
@@ -401,7 +434,7 @@ QCoro::Task<void> WorkspaceComposeSteps::sendKeptFile(quint64 number) {
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
     const auto kept = f.composerDrafts.keptFileOf(targetOf(f));
-    if (!kept || kept->first != number || !ws.quietFields().composerDrafts.resumeFile(number)) co_return;
+    if (!kept || kept->first != number || !f.composerDrafts.heldFiles()->resume(number)) co_return;
     Send send;
     send.busy = Busy::uploading;
     send.upload = uploadOf(kept->second.kind);
@@ -483,8 +516,9 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     // Only a failure of the send itself may leave the message on the server; one of the upload
     // before it never does.
     bool sending = false;
-    if (send.upload != Upload::none && !held)
-        held = ws.quietFields().composerDrafts.holdFile(account, target, PickedFile{kindOf(send.upload), send.path});
+    // Held for the send's end, like the unconfirmed texts.
+    const std::shared_ptr<HeldFiles> files = f.composerDrafts.heldFiles();
+    if (send.upload != Upload::none && !held) held = files->hold(account, target, PickedFile{kindOf(send.upload), send.path});
     try {
         ChatApiClient::MessageContent content = send.content;
         if (send.upload != Upload::none) {
@@ -504,12 +538,12 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             else if (send.upload == Upload::video) content.videoSource = uploaded.source();
             else if (send.upload == Upload::voiceNote) content.voiceNoteSource = uploaded.source();
             else content.fileAttachment = uploaded.file();
-            ws.quietFields().composerDrafts.markSending(*held);
+            files->markSending(*held);
         }
         sending = true;
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
-        if (held && guard.isShown()) ws.quietFields().composerDrafts.releaseFile(*held);
+        if (held) files->release(*held);
         // What was sent leaves the composer it was written in, also after a switch to another
         // account (its words would come back as a draft, to be sent twice); after a switch the
         // message is not merged into the conversation now open.
@@ -544,8 +578,11 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         const bool here = guard.isCurrent() && isStillOpen(guard, target);
         const bool seen = here && !(send.keptNumber && send.upload == Upload::voiceNote);
         const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
-        if (held && guard.isShown())
-            ws.quietFields().composerDrafts.settleFailedFile(*held, seen, mayHaveArrived);
+        // After a sign-out the next workspace of the account hears of it.
+        if (held && guard.isShown()) files->settleFailed(*held, seen, mayHaveArrived);
+        else if (held) files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
+        // ... and after a switch of account, the account on screen now, should it be the same again.
+        if (held && guard.isShown() && !guard.isCurrent()) files->announce(*held);
         // The text waits in its conversation's composer or draft, also when the member has
         // moved on, switched accounts or signed out: it is reconciled when that conversation
         // comes back.
@@ -555,23 +592,14 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (!guard.isCurrent()) co_return;
         const QString failure = failureText(std::current_exception());
         // The member has moved on in this session: a snack names where the file waits.
-        if (!here && held && ws.fields().composerDrafts.isKept(*held)) {
-            QString where;
-            for (const ChatConversationSummary& row : ws.fields().conversations)
-                if (!target.conversationId.isEmpty() && row.conversationId() == target.conversationId) where = row.name();
-            const QString name = QFileInfo(send.path).fileName();
-            ws.showSnackBar(where.isEmpty()
-                                ? SnackBarRequest::fromTable(QStringLiteral("file_not_sent"), {{QStringLiteral("name"), name}})
-                                : SnackBarRequest::fromTable(QStringLiteral("file_not_sent_to"),
-                                                             {{QStringLiteral("name"), name}, {QStringLiteral("conversation"), where}}));
-        }
+        if (!here && held && files->isKept(*held)) tellFileKeptElsewhere(send.path, target);
         // The composer keeps what it holds: a failure before the send went through lost nothing.
         ws.update([&](WorkspaceFields& f) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
         // A kept recording that failed again is offered again where it waits.
-        if (here && held && ws.fields().composerDrafts.isKept(*held)) offerKeptFile();
+        if (here && held && files->isKept(*held)) offerKeptFile();
     }
 }
 

@@ -59,6 +59,10 @@ public:
     // A new workspace starts from drafts whose sends may still be on their way (see
     // HandedOverSends): the texts of those that went through leave the drafts, now and later.
     void adoptHandedOverSends();
+    // ... and from files that may still be on their way (see HeldFiles): the unfinished uploads
+    // are kept, and a send that fails after its workspace went is told here, as a failure the
+    // member did not see.
+    void adoptHeldFiles();
 
 private:
     enum class Busy { sending, uploading };
@@ -78,6 +82,9 @@ private:
     static Upload uploadOf(ComposerDrafts::PickedFile::Kind kind);
     QCoro::Task<void> runSend(Send send);
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
+    // A file of `target` failed where the member was not looking: a snack names where it waits.
+    void tellFileKeptElsewhere(const QString& path, const ComposerDrafts::Owner& target);
+    void tellKeptUnseen(quint64 number);
     // A text whose send ended without an answer may have arrived all the same: see
     // UnconfirmedSends.
     void reconcileUnconfirmedSend();

@@ -2,8 +2,11 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
+#include "core/network/transport_exception.h"
 #include "features/messenger/presentation/controllers/media_audio_input_device_source.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
@@ -168,9 +171,32 @@ QCoro::Task<void> WorkspaceSettingsSteps::unblockUserFromSettings(ChatBlockedUse
         f.unblockingUserId = id;
         f.blockedUsersErrorMessage.reset();
     });
+    QString message;
+    std::exception_ptr error;
     try {
-        const QString message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
+        message = co_await ws.services().chatClient->unblockUser(guard.token(), id);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard.isCurrent()) co_return;
+    // An unblock whose answer was lost may have been made: the server's list tells, so that it
+    // is not reported as failed (when the list has more pages, its absence proves nothing).
+    if (error && TransportException::leftOutcomeUnknown(error)) {
+        std::optional<ChatBlockedUsersPage> now;
+        try {
+            now = co_await ws.services().chatClient->fetchBlockedUsers(std::nullopt, guard.token());
+        } catch (...) {
+        }
         if (!guard.isCurrent()) co_return;
+        if (now && !now->hasMore()
+            && std::none_of(now->items().cbegin(), now->items().cend(),
+                            [&id](const ChatBlockedUser& u) { return u.userId().trimmed() == id; })) {
+            error = nullptr;
+            message = ChatApiClient::blockConfirmation(false);
+        }
+    }
+    try {
+        if (error) std::rethrow_exception(error);
         // A list fetched before the unblock still names the member.
         blockedLists_.outdate();
         ws.update([&id](WorkspaceFields& f) {

@@ -7,6 +7,7 @@
 #include "core/auth/auth_controller.h"
 #include "features/messenger/presentation/shell/state/application_state_source.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
+#include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -61,12 +62,12 @@ void WorkspaceState::start()
     }
     fields_.activeSessionToken = token();
     // What the member wrote in an earlier workspace of this program comes back.
-    if (services_.drafts) {
+    if (services_.drafts)
         fields_.composerDrafts = *services_.drafts;
-        fields_.composerDrafts.adoptUnfinished();
-    }
     fields_.composerDrafts.switchAccount(viewerUserId(), fields_.composerText, false);
+    steps<WorkspaceComposeSteps>().adoptHeldFiles();
     steps<WorkspaceComposeSteps>().adoptHandedOverSends();
+    steps<WorkspaceActionSteps>().adoptOutlivedBlocks();
     loading().loadWorkspaceData(false);
     stories().loadStories(false);
     loading().loadReactionTypes();

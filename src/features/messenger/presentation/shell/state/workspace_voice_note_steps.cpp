@@ -11,6 +11,7 @@
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
 #include "core/network/transport_exception.h"
+#include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -102,8 +103,8 @@ void WorkspaceVoiceNoteSteps::keepRecording()
     if (!stopping_ && recorder_)
         finishRecording(recorder_.release());
     recorderRunning_ = false;
-    ComposerDrafts& drafts = ws.quietFields().composerDrafts;
-    drafts.keepFile(drafts.holdFile(drafts.account(), owner, {ComposerDrafts::PickedFile::Kind::voiceNote, file_}));
+    const ComposerDrafts& drafts = ws.fields().composerDrafts;
+    drafts.heldFiles()->holdKept(drafts.account(), owner, {ComposerDrafts::PickedFile::Kind::voiceNote, file_});
     file_.clear();
 }
 
@@ -225,6 +226,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     // once the member has moved on, are not the note's.
     const ComposerDrafts::Owner target = ws.fields().addressee();
     const QString account = ws.fields().composerDrafts.account();
+    // Held for the send's end, which may come after this workspace went (a sign-out).
+    const std::shared_ptr<HeldFiles> files = ws.fields().composerDrafts.heldFiles();
     const QString composed = ws.fields().editingMessage ? QString() : ws.fields().composerText;
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
@@ -274,8 +277,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (file_ != *path)
             QFile::remove(file_);
         file_.clear();
-        held = ws.quietFields().composerDrafts.holdFile(account, target,
-                                                        {ComposerDrafts::PickedFile::Kind::voiceNote, *path});
+        held = files->hold(account, target, {ComposerDrafts::PickedFile::Kind::voiceNote, *path});
         ChatApiClient* chat = ws.services().chatClient;
         const ChatUploadResult upload = co_await chat->uploadVoiceNote(*path, guard.token());
         if (!guard.isShown())
@@ -283,16 +285,16 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         // After a switch of account the note still goes, with the session it was recorded under,
         // to where it was recorded.
         const QString caption = composed.trimmed();
-        ws.quietFields().composerDrafts.markSending(*held);
+        files->markSending(*held);
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
         sending = true;
         const ChatSendMessageResult sent =
             co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
         // The caption went with it, also when the member switched accounts meanwhile.
+        // Sent: the server has the note, the file has done its work.
+        files->release(*held);
         if (guard.isShown()) {
-            // Sent: the server has the note, the file has done its work.
-            ws.quietFields().composerDrafts.releaseFile(*held);
             if (!caption.isEmpty())
                 ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
         }
@@ -321,7 +323,11 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
         const bool kept = held && guard.isShown();
         if (kept)
-            ws.quietFields().composerDrafts.settleFailedFile(*held, false, mayHaveArrived);
+            files->settleFailed(*held, false, mayHaveArrived);
+        else if (held)
+            files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
+        if (kept && !guard.isCurrent())
+            files->announce(*held);
         // After a reset the recorder is the new session's.
         if (!guard.isCurrent())
             co_return;

@@ -40,6 +40,18 @@ private Q_SLOTS:
         }
     }
 
+    // VELMOR_SIM_SCHEDULE="step; step 12; ..." replays a hand-written schedule, as a row would.
+    void scheduleFromTheEnvironment()
+    {
+        if (!qEnvironmentVariableIsSet("VELMOR_SIM_SCHEDULE"))
+            QSKIP("VELMOR_SIM_SCHEDULE is not set");
+        const QStringList lines = qEnvironmentVariable("VELMOR_SIM_SCHEDULE").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QList<WorkspaceSchedule::Step> schedule = WorkspaceSchedule::parse(lines);
+        QCOMPARE(schedule.size(), lines.size());
+        const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(schedule);
+        QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
+    }
+
     // Schedules the random ones found, shrunk, one row per fault.
     void foundSchedulesHold_data()
     {
@@ -112,6 +124,18 @@ private Q_SLOTS:
             << QStringList{"incoming call", "switch account", "refuse", "refuse", "refuse"};
         QTest::newRow("the next account's call waits for the old account's screen")
             << QStringList{"incoming call", "switch account", "incoming call", "answer", "incoming call"};
+        QTest::newRow("a GIF whose send fails after a sign-out is kept for the next workspace")
+            << QStringList{"gif", "answer", "sign out and in", "refuse"};
+        QTest::newRow("a GIF whose send fails after a sign-out is named in the next workspace's other conversation")
+            << QStringList{"gif", "answer", "sign out and in", "open 1", "refuse"};
+        QTest::newRow("a GIF whose upload answer is lost after a switch away and back is named")
+            << QStringList{"gif", "switch account", "switch account", "lose the answer"};
+        QTest::newRow("a call ended before a sign-out is followed through its tries")
+            << QStringList{"incoming call", "end the call", "sign out and in", "drop before handling"};
+        QTest::newRow("an unblock in the settings whose answer was lost is judged by the server's list")
+            << QStringList{"open blocked users", "answer", "unblock in settings", "lose the answer", "answer"};
+        QTest::newRow("a block made after its workspace went shows in the next one")
+            << QStringList{"block or unblock", "sign out and in", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
