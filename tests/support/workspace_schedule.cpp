@@ -13,6 +13,7 @@
 #include "dev_server_store.h"
 #include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 #include "core/network/transport_exception.h"
@@ -390,6 +391,9 @@ bool WorkspaceSchedule::settle()
         for (const CallHungUp& h : hungUp)
             if (h.ended && !*h.ended && !hangUpHeld && !chat.refuseAll)
                 return true;
+        // A later workspace ending a call a sign-out left open, between its tries.
+        if (shelf.outlivedHangUps()->isEnding() && !hangUpHeld && !chat.refuseAll)
+            return true;
         for (const ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
             for (QNetworkReply* reply : http->manager()->findChildren<QNetworkReply*>())
                 if (!reply->isFinished())

@@ -8,6 +8,7 @@
 
 #include "dev_server_store.h"
 #include "dev_view_builder.h"
+#include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
@@ -605,6 +606,11 @@ QList<World::Invariant> makeInvariants()
                       if (call->endpoint.startsWith(QLatin1String("chatCall")))
                           return {};
                   const QString notEnded = AppTranslations::text(QStringLiteral("call_not_ended"));
+                  // Calls whose screen had gone: a later workspace of their account says it could not end them.
+                  const QString earlierNotEnded = AppTranslations::text(QStringLiteral("earlier_call_not_ended"));
+                  qsizetype told = std::count_if(w.rig.ui.snackBars.cbegin(), w.rig.ui.snackBars.cend(),
+                                                 [&](const SnackBarRequest& s) { return s.message == earlierNotEnded; });
+                  QSet<QString> seen;
                   for (const World::CallHungUp& h : w.hungUp) {
                       if (h.ended && !*h.ended)
                           continue;
@@ -614,6 +620,16 @@ QList<World::Invariant> makeInvariants()
                       const ChatCallController* call = h.controller.data();
                       if (call && !call->isDisposed() && (call->isHangingUp() || call->errorMessage() == notEnded))
                           continue;
+                      // Handed on to its account's next workspace, which has not ended it yet.
+                      if (w.shelf.outlivedHangUps()->holds(h.callId))
+                          continue;
+                      if (seen.contains(h.callId))
+                          continue;
+                      if (told > 0) {
+                          --told;
+                          seen.insert(h.callId);
+                          continue;
+                      }
                       return QStringLiteral("call %1, ended by %2, is %3 at the server and %4")
                           .arg(h.callId, h.how, at->status,
                                call && !call->isDisposed() ? QStringLiteral("its screen says nothing of it")

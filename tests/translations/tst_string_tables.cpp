@@ -74,7 +74,8 @@ const QStringList expectedKeys{
     "messaging_unavailable", "unable_to_load_calls", "recent_calls", "no_calls_yet", "call_history_empty",
     "incoming_audio_call", "incoming_video_call", "outgoing_audio_call", "outgoing_video_call", "missed",
     "declined", "answered", "ringing", "calling", "connecting_media", "waiting_for_answer", "live_now",
-    "in_call", "call_ended", "call_failed", "call_not_ended", "voice_note_microphone", "system_default_microphone",
+    "in_call", "call_ended", "call_failed", "call_not_ended", "earlier_call_not_ended", "voice_note_microphone",
+    "system_default_microphone",
     "call_microphone", "call_speaker_output", "call_camera", "system_default_speaker", "system_default_camera",
     "unnamed_microphone", "unnamed_output_device", "unnamed_camera", "refreshing_desktop_devices",
     "desktop_devices_available", "no_desktop_devices_detected", "refresh_devices", "no_blocked_users_yet",
@@ -339,9 +340,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 606);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 606);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 606);
+    QCOMPARE(expectedKeys.size(), 607);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 607);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 607);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 

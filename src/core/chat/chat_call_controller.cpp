@@ -110,9 +110,21 @@ QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::o
                                                                : HangUp::cancel);
     // Copies: the request goes on should this controller go meanwhile (the program quits).
     const ChatCallSessionSeed call = seed_;
-    const QString token = token_;
-    const QPointer<ChatApiClient> client = apiClient_;
+    const OutlivedHangUp outlived = onOutlivedHangUp_;
     const QPointer<ChatCallController> self(this);
+    const bool over = co_await tellServerOver(apiClient_, call, kind, token_);
+    if (self) {
+        hangingUp_ = false;
+        hungUp_ = over;
+    }
+    if (!over && isGone(self) && outlived)
+        outlived(call, kind);
+    co_return over ? HangUpOutcome::over : HangUpOutcome::stillOpen;
+}
+
+QCoro::Task<bool> ChatCallController::tellServerOver(QPointer<ChatApiClient> client, ChatCallSessionSeed call,
+                                                     HangUp request, QString token)
+{
     bool over = false;
     for (int attempt = 1; !over && attempt <= hangUpAttempts; ++attempt) {
         if (attempt > 1)
@@ -121,7 +133,7 @@ QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::o
         try {
             if (!client)
                 throw AppException(QStringLiteral("The chat connection is closed."));
-            switch (kind) {
+            switch (request) {
             case HangUp::end:
                 co_await client->endCall(call.callId(), token);
                 break;
@@ -141,11 +153,7 @@ QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::o
         if (!over && (TransportException::leftOutcomeUnknown(failure) || attempt == hangUpAttempts))
             over = co_await isOverAtServer(client, call, token);
     }
-    if (self) {
-        hangingUp_ = false;
-        hungUp_ = over;
-    }
-    co_return over ? HangUpOutcome::over : HangUpOutcome::stillOpen;
+    co_return over;
 }
 
 QCoro::Task<bool> ChatCallController::isOverAtServer(QPointer<ChatApiClient> client, ChatCallSessionSeed call,

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,19 @@ public:
     // No notification after this; timers stop and a held engine is released without waiting.
     void dispose();
 
+    enum class HangUp { end, decline, cancel };
+    // A hang-up whose tries all failed after this controller went (a sign-out), so nobody here
+    // can tell the member: the call and the request are handed on, for the account's next
+    // workspace to end the call. Set before the screen starts.
+    using OutlivedHangUp = std::function<void(const ChatCallSessionSeed& call, HangUp request)>;
+    void setOnOutlivedHangUp(OutlivedHangUp handler) { onOutlivedHangUp_ = std::move(handler); }
+    // `request` for `call`, tried up to hangUpAttempts; after a lost answer, and after the last
+    // try, the call's status is asked once. True once the server knows the call is over.
+    static QCoro::Task<bool> tellServerOver(QPointer<ChatApiClient> client, ChatCallSessionSeed call, HangUp request,
+                                            QString token);
+    // Whether the server says this call is over; a failed question counts as "not known to be".
+    static QCoro::Task<bool> isOverAtServer(QPointer<ChatApiClient> client, ChatCallSessionSeed call, QString token);
+
     QCoro::Task<void> toggleLocalAudioMuted();
     QCoro::Task<void> toggleLocalVideoMuted();
     QCoro::Task<void> switchCamera();
@@ -116,7 +130,6 @@ private:
     bool isFinal() const { return phase_ == ChatCallPhase::ended || phase_ == ChatCallPhase::failed; }
     // Fails the call; unless the server itself reported the failure, it is told once.
     QCoro::Task<void> failWith(QString message, bool tellServer = true);
-    enum class HangUp { end, decline, cancel };
     // over: the server knows the call is over; stillOpen: it may still hold it open; busy:
     // another hang-up of this call is on its way.
     enum class HangUpOutcome { over, stillOpen, busy };
@@ -126,8 +139,6 @@ private:
     // that was lost, and after the last try, the call's status is asked once, since the server
     // may have handled it (or the other side ended the call). Goes on should the controller go.
     QCoro::Task<HangUpOutcome> hangUp(std::optional<HangUp> request);
-    // Whether the server says this call is over; a failed question counts as "not known to be".
-    static QCoro::Task<bool> isOverAtServer(QPointer<ChatApiClient> client, ChatCallSessionSeed call, QString token);
     // End or Decline did not reach the server: the member is told, and the call stays.
     void reportNotEnded();
     // Decline and End: the hang-up, then the local end once the server knows.
@@ -162,5 +173,6 @@ private:
     // A failure's hang-up is on its way, or could not tell the server the call is over.
     bool failureHangUp_ = false;
     bool disposed_ = false;
+    OutlivedHangUp onOutlivedHangUp_;
     std::unique_ptr<ChatCallMediaSession> media_;
 };

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "انتهت المكالمة"},
     {"call_failed", "فشلت المكالمة"},
     {"call_not_ended", "تعذّر إنهاء المكالمة. حاول مرة أخرى."},
+    {"earlier_call_not_ended", "تعذّر إنهاء مكالمة سابقة."},
     {"voice_note_microphone", "ميكروفون الملاحظات الصوتية"},
     {"system_default_microphone", "ميكروفون النظام الافتراضي"},
     {"call_microphone", "ميكروفون المكالمات"},

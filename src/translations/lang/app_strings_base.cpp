@@ -237,6 +237,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"call_ended", "Call ended"},
     {"call_failed", "Call failed"},
     {"call_not_ended", "The call could not be ended. Try again."},
+    {"earlier_call_not_ended", "An earlier call could not be ended."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

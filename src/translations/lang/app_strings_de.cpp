@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Anruf beendet"},
     {"call_failed", "Anruf fehlgeschlagen"},
     {"call_not_ended", "Der Anruf konnte nicht beendet werden. Versuchen Sie es erneut."},
+    {"earlier_call_not_ended", "Ein früherer Anruf konnte nicht beendet werden."},
     {"voice_note_microphone", "Mikrofon für Sprachnachrichten"},
     {"system_default_microphone", "Standardmikrofon des Systems"},
     {"call_microphone", "Anrufmikrofon"},

@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Η κλήση τερματίστηκε"},
     {"call_failed", "Η κλήση απέτυχε"},
     {"call_not_ended", "Δεν ήταν δυνατός ο τερματισμός της κλήσης. Δοκιμάστε ξανά."},
+    {"earlier_call_not_ended", "Δεν ήταν δυνατός ο τερματισμός μιας προηγούμενης κλήσης."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Llamada finalizada"},
     {"call_failed", "Error en la llamada"},
     {"call_not_ended", "No se pudo finalizar la llamada. Inténtalo de nuevo."},
+    {"earlier_call_not_ended", "No se pudo finalizar una llamada anterior."},
     {"voice_note_microphone", "Micrófono para notas de voz"},
     {"system_default_microphone", "Micrófono predeterminado del sistema"},
     {"call_microphone", "Micrófono de llamada"},

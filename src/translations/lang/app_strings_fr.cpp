@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Appel terminé"},
     {"call_failed", "Échec de l'appel"},
     {"call_not_ended", "Impossible de terminer l'appel. Réessayez."},
+    {"earlier_call_not_ended", "Impossible de terminer un appel précédent."},
     {"voice_note_microphone", "Micro des messages vocaux"},
     {"system_default_microphone", "Micro par défaut du système"},
     {"call_microphone", "Micro d'appel"},

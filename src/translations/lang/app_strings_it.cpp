@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Chiamata terminata"},
     {"call_failed", "Chiamata non riuscita"},
     {"call_not_ended", "Impossibile terminare la chiamata. Riprova."},
+    {"earlier_call_not_ended", "Impossibile terminare una chiamata precedente."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Oproep beëindigd"},
     {"call_failed", "Oproep mislukt"},
     {"call_not_ended", "De oproep kon niet worden beëindigd. Probeer het opnieuw."},
+    {"earlier_call_not_ended", "Een eerdere oproep kon niet worden beëindigd."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Chamada terminada"},
     {"call_failed", "A chamada falhou"},
     {"call_not_ended", "Não foi possível terminar a chamada. Tente novamente."},
+    {"earlier_call_not_ended", "Não foi possível terminar uma chamada anterior."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

@@ -191,6 +191,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"message_count_one", "@count mensagem"},
     {"message_count_other", "@count mensagens"},
     {"call_not_ended", "Não foi possível encerrar a chamada. Tente novamente."},
+    {"earlier_call_not_ended", "Não foi possível encerrar uma chamada anterior."},
     // Keyboard and screen-reader texts: menus, pickers, accounts, calls and what rows say.
     {"copy", "Copiar"},
     {"edit", "Editar"},

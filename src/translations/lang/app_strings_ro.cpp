@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Apel încheiat"},
     {"call_failed", "Apelul a eșuat"},
     {"call_not_ended", "Apelul nu a putut fi încheiat. Încearcă din nou."},
+    {"earlier_call_not_ended", "Un apel anterior nu a putut fi încheiat."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

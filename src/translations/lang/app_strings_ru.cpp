@@ -242,6 +242,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Звонок завершён"},
     {"call_failed", "Не удалось позвонить"},
     {"call_not_ended", "Не удалось завершить звонок. Попробуйте ещё раз."},
+    {"earlier_call_not_ended", "Не удалось завершить предыдущий звонок."},
     {"voice_note_microphone", "Voice note microphone"},
     {"system_default_microphone", "System default microphone"},
     {"call_microphone", "Call microphone"},

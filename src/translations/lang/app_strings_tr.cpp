@@ -240,6 +240,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"call_ended", "Arama sona erdi"},
     {"call_failed", "Arama başarısız oldu"},
     {"call_not_ended", "Arama sonlandırılamadı. Tekrar deneyin."},
+    {"earlier_call_not_ended", "Önceki bir arama sonlandırılamadı."},
     {"voice_note_microphone", "Sesli not mikrofonu"},
     {"system_default_microphone", "Sistem varsayılan mikrofonu"},
     {"call_microphone", "Arama mikrofonu"},

@@ -4,6 +4,7 @@
 #include "features/messenger/presentation/shell/state/handed_over_sends.h"
 #include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/outlived_block_changes.h"
+#include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 
 namespace {
@@ -20,6 +21,7 @@ ComposerDrafts::ComposerDrafts()
     , handedOver_(std::make_shared<HandedOverSends>())
     , unconfirmed_(std::make_shared<UnconfirmedSends>())
     , outlivedBlocks_(std::make_shared<OutlivedBlockChanges>())
+    , outlivedHangUps_(std::make_shared<OutlivedHangUps>())
 {
 }
 

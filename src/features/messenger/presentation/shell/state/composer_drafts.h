@@ -10,6 +10,7 @@
 class HandedOverSends;
 class HeldFiles;
 class OutlivedBlockChanges;
+class OutlivedHangUps;
 class UnconfirmedSends;
 
 // What the member has written and not sent, kept per account and conversation for as long as
@@ -89,6 +90,8 @@ public:
     const std::shared_ptr<UnconfirmedSends>& unconfirmed() const { return unconfirmed_; }
     // Blocks made after their workspace went; shared by every copy.
     const std::shared_ptr<OutlivedBlockChanges>& outlivedBlocks() const { return outlivedBlocks_; }
+    // Calls whose hang-up failed after their workspace went; shared by every copy.
+    const std::shared_ptr<OutlivedHangUps>& outlivedHangUps() const { return outlivedHangUps_; }
 
 private:
     static QString keyOf(const Owner& owner);
@@ -105,4 +108,5 @@ private:
     std::shared_ptr<HandedOverSends> handedOver_;
     std::shared_ptr<UnconfirmedSends> unconfirmed_;
     std::shared_ptr<OutlivedBlockChanges> outlivedBlocks_;
+    std::shared_ptr<OutlivedHangUps> outlivedHangUps_;
 };

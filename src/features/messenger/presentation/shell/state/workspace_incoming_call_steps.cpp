@@ -30,6 +30,8 @@ WorkspaceIncomingCallSteps::WorkspaceIncomingCallSteps(WorkspaceState& state)
         if (openCall_.isOpen())
             this->state().quietFields().isCallScreenOpen = true;
         openCall_.sessionChanged(this->state().token());
+        // Switched back to an account whose call a sign-out left open.
+        endOutlivedHangUps();
     });
 }
 
@@ -165,6 +167,10 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
     const AuthController* account = ws.services().authController;
     if (account && account->session())
         controller->setViewerName(account->session()->user.userName);
+    controller->setOnOutlivedHangUp([hangUps = f.composerDrafts.outlivedHangUps(), account = ws.viewerUserId()](
+                                        const ChatCallSessionSeed& call, ChatCallController::HangUp request) {
+        hangUps->add({account, call, request});
+    });
     openCall_.opened(controller.get(), guard.token());
     co_await host->presentCallScreen(std::move(controller));
     // Cleared also after an account switch: the flag was the closed screen's, kept for it.
@@ -173,4 +179,46 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
         ws.update([](WorkspaceFields& fields) { fields.isCallScreenOpen = false; });
     }
     co_return true;
+}
+
+void WorkspaceIncomingCallSteps::adoptOutlivedHangUps()
+{
+    WorkspaceState& ws = state();
+    QObject::connect(ws.fields().composerDrafts.outlivedHangUps().get(), &OutlivedHangUps::added, &ws,
+                     [this](const QString&) { endOutlivedHangUps(); });
+    endOutlivedHangUps();
+}
+
+void WorkspaceIncomingCallSteps::endOutlivedHangUps()
+{
+    WorkspaceState& ws = state();
+    if (!ws.isShown() || ws.token().isEmpty())
+        return;
+    for (OutlivedHangUps::HangUp& hangUp : ws.fields().composerDrafts.outlivedHangUps()->startFor(ws.viewerUserId()))
+        endOutlivedHangUp(std::move(hangUp));
+}
+
+QCoro::Task<void> WorkspaceIncomingCallSteps::endOutlivedHangUp(OutlivedHangUps::HangUp hangUp)
+{
+    WorkspaceState& ws = state();
+    const WorkspaceStepGuard guard = ws.beginStep();
+    const std::shared_ptr<OutlivedHangUps> hangUps = ws.fields().composerDrafts.outlivedHangUps();
+    const QPointer<ChatApiClient> client = ws.services().chatClient;
+    const QString callId = hangUp.call.callId();
+    const QString token = guard.token();
+    // Over already (the other side ended it, or a lost answer hid an end that went through).
+    bool over = co_await ChatCallController::isOverAtServer(client, hangUp.call, token);
+    if (!over && guard.isCurrent())
+        over = co_await ChatCallController::tellServerOver(client, hangUp.call, hangUp.request, token);
+    if (over) {
+        hangUps->done(callId);
+        co_return;
+    }
+    // Signed out or switched away meanwhile: the account's next workspace tries again.
+    if (!guard.isCurrent()) {
+        hangUps->putBack(callId);
+        co_return;
+    }
+    hangUps->done(callId);
+    ws.showSnackBar(SnackBarRequest::fromTable(QStringLiteral("earlier_call_not_ended")));
 }

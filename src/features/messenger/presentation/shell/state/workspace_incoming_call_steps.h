@@ -6,6 +6,7 @@
 
 #include "core/chat/chat_call_session_seed.h"
 #include "features/messenger/presentation/shell/state/open_call_owner.h"
+#include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 class CallScreenHost;
@@ -33,6 +34,9 @@ public:
     // the workspace is gone, nothing is attached, or a call screen is open already (screens
     // never stack).
     QCoro::Task<bool> presentCallScreen(ChatCallSessionSeed seed);
+    // Calls of this account whose hang-up failed after their workspace went are ended from
+    // here, now and whenever one more is handed on (see OutlivedHangUps).
+    void adoptOutlivedHangUps();
 
 private:
     // Shows a ringing call and, once its screen has closed, refreshes the call log.
@@ -40,6 +44,9 @@ private:
     // Only the call log: the answered or declined call shows in it without reloading the
     // conversations or the open one.
     QCoro::Task<void> refreshCallHistory();
+    void endOutlivedHangUps();
+    // Nothing is sent for a call the server already closed; after the tries the member is told.
+    QCoro::Task<void> endOutlivedHangUp(OutlivedHangUps::HangUp hangUp);
 
     CallScreenHost* host_ = nullptr;
     OpenCallOwner openCall_;

@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
@@ -68,6 +69,7 @@ void WorkspaceState::start()
     steps<WorkspaceComposeSteps>().adoptHeldFiles();
     steps<WorkspaceComposeSteps>().adoptHandedOverSends();
     steps<WorkspaceActionSteps>().adoptOutlivedBlocks();
+    steps<WorkspaceIncomingCallSteps>().adoptOutlivedHangUps();
     loading().loadWorkspaceData(false);
     stories().loadStories(false);
     loading().loadReactionTypes();

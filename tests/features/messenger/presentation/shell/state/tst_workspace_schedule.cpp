@@ -136,6 +136,18 @@ private Q_SLOTS:
             << QStringList{"open blocked users", "answer", "unblock in settings", "lose the answer", "answer"};
         QTest::newRow("a block made after its workspace went shows in the next one")
             << QStringList{"block or unblock", "sign out and in", "answer"};
+        QTest::newRow("an answered call the sign-out could not end is ended by the next workspace")
+            << QStringList{"incoming call", "answer the call", "answer", "sign out and in", "refuse", "refuse",
+                           "refuse"};
+        QTest::newRow("an answered call ended just before a sign-out that could not end it")
+            << QStringList{"incoming call", "answer the call", "answer", "end the call", "sign out and in", "refuse",
+                           "refuse", "refuse"};
+        QTest::newRow("a call neither the sign-out nor the next workspace could end is told in a snack")
+            << QStringList{"incoming call", "answer the call", "answer", "sign out and in", "refuse", "refuse",
+                           "refuse", "refuse", "refuse", "refuse"};
+        QTest::newRow("a call the sign-out could not end waits for its account across a switch")
+            << QStringList{"incoming call", "answer the call", "answer", "sign out and in", "switch account",
+                           "refuse", "refuse", "refuse", "switch account", "refuse", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
