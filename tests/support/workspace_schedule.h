@@ -178,6 +178,7 @@ public:
         QString word;
         QString account;
         QString messageId;
+        QString before;  // the message's text before the edit, trimmed
     };
     // A call the member (or an account switch) ended, declined or cancelled.
     // A ticket the member created, a reply written to a ticket.

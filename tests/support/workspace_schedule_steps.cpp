@@ -11,6 +11,7 @@
 #include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
+#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "translations/app_translations.h"
@@ -178,7 +179,7 @@ QList<World::Action> makeActions()
                       w.compose().beginEditingMessage(*own);
                       const QString word = w.freshWord("e");
                       w.state()->setComposerText(own->message().trimmed() + QLatin1Char(' ') + word);
-                      w.edits.append({word, f.composerDrafts.account(), own->id()});
+                      w.edits.append({word, f.composerDrafts.account(), own->id(), own->message().trimmed()});
                       w.compose().sendMessage();
                   });
               }});
@@ -714,6 +715,44 @@ QList<World::Invariant> makeInvariants()
                   const DevMessage* m = w.rig.dev().store().message(f->editingMessage->id().toLongLong());
                   if (m && m->text.trimmed() == f->composerText.trimmed())
                       return QStringLiteral("message %1 shows its edit failed: \"%2\"").arg(f->editingMessage->id(), *f->errorMessage);
+                  return {};
+              }});
+    v.append({QStringLiteral("an edit the server made leaves edit mode and its words never come back to the composer"),
+              [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->isSendingMessage)
+                      return {};
+                  for (const ScheduledCall* call : w.chat.waiting())
+                      if (call->endpoint == QLatin1String("chatMessageEdit"))
+                          return {};
+                  const QString held = f->composerText.trimmed();
+                  if (held.isEmpty())
+                      return {};
+                  for (const World::EditMade& e : w.edits) {
+                      if (e.account != f->composerDrafts.account())
+                          continue;
+                      const DevMessage* m = w.rig.dev().store().message(e.messageId.toLongLong());
+                      if (!m || !holdsWord(m->text, e.word))
+                          continue;
+                      const QString stored = m->text.trimmed();
+                      if (f->editingMessage && f->editingMessage->id() == e.messageId && held == stored)
+                          return QStringLiteral("message %1 is edited at the server and still under edit: \"%2\"").arg(e.messageId, held);
+                      if (!f->editingMessage && (held == stored || held == e.before))
+                          return QStringLiteral("message %1 is edited at the server and the composer holds its words as a draft: \"%2\"")
+                              .arg(e.messageId, held);
+                  }
+                  // A text the conversation shows as sent is not offered to be sent again.
+                  const QString open = f->activeConversationId.value_or(QString()).trimmed();
+                  if (f->editingMessage || !f->activeConversation || open.isEmpty()
+                      || f->composerDrafts.unconfirmed()->waitsIn(f->composerDrafts.account(), open, held))
+                      return {};
+                  const QString viewer = w.state()->viewerUserId();
+                  for (const ChatMessage& m : f->activeConversation->messages())
+                      if (m.userId() == viewer && m.messageType() == QLatin1String("text") && m.message().trimmed() == held)
+                          for (const World::EditMade& e : w.edits)
+                              if (e.account == f->composerDrafts.account())
+                                  return QStringLiteral("after an edit, the composer holds the sent text of message %1 as a draft: \"%2\"")
+                                      .arg(m.id(), held);
                   return {};
               }});
     return v;

@@ -121,6 +121,21 @@ QString ComposerDrafts::withoutSent(const QString& text, const QString& sent)
     return text.mid(from);
 }
 
+bool ComposerDrafts::clearSentBeforeEdit(const QString& sent)
+{
+    if (!beforeEdit_ || sent.trimmed().isEmpty())
+        return false;
+    // A reconciled text went trimmed.
+    for (const QString& draft : {*beforeEdit_, ChatJsonReader::trimmed(*beforeEdit_)}) {
+        const QString left = withoutSent(draft, sent);
+        if (left != draft) {
+            beforeEdit_ = left;
+            return true;
+        }
+    }
+    return false;
+}
+
 void ComposerDrafts::clearSent(const QString& account, const Owner& owner, const QString& sent)
 {
     const auto found = drafts_.find(slotOf(account, keyOf(owner)));

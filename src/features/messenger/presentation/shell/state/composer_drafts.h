@@ -63,6 +63,9 @@ public:
     // `text` once `sent`, which it held when a send read it, has gone out: empty when nothing
     // changed since, what was typed after it when it grew, else `text` as it stands.
     static QString withoutSent(const QString& text, const QString& sent);
+    // A send of the draft an edit put aside went through (it began while the draft was on its
+    // way, or its answer came late): that draft loses `sent`. False when it does not hold it.
+    bool clearSentBeforeEdit(const QString& sent);
     // A send from another conversation's composer, or from another account's, went through:
     // its kept draft loses `sent`.
     void clearSent(const QString& account, const Owner& owner, const QString& sent);

@@ -170,10 +170,12 @@ void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
         unconfirmed.settle(f.composerDrafts.account(), id, ws.viewerUserId(), f.activeConversation->messages());
     if (!sent) return;
     ws.update([&sent](WorkspaceFields& f) {
-        // What was typed after it stays; a text of another kind is left as it is.
+        // What was typed after it stays; a text of another kind is left as it is. During an edit
+        // the text waits in the draft the edit put aside, which would bring it back at the end.
         const QString written = Read::trimmed(f.composerText);
         const QString left = ComposerDrafts::withoutSent(written, sent->text);
-        if (!f.editingMessage && left != written) f.composerText = left;
+        if (f.editingMessage) f.composerDrafts.clearSentBeforeEdit(sent->text);
+        else if (left != written) f.composerText = left;
         if (f.errorMessage == sent->error) f.errorMessage.reset();
     });
 }

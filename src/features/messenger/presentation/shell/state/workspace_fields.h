@@ -151,13 +151,17 @@ struct WorkspaceFields {
     // A send that read `sent` from the composer of `to` (of the member `account`) went through:
     // that text leaves the composer (or `to`'s kept draft, after a switch of conversation or
     // account), and what the member typed while it was on its way stays. A caption taken from
-    // an edit ends the edit.
+    // an edit ends the edit; a text sent before the edit began leaves the draft the edit put
+    // aside, so that it does not come back when the edit ends.
     void clearSentText(const QString& account, const ComposerDrafts::Owner& to, const QString& sent)
     {
         if (account != composerDrafts.account() || !ComposerDrafts::isSame(composerDrafts.owner(), to))
             composerDrafts.clearSent(account, to, sent);
-        else if (editingMessage)
-            leaveEditMode();
+        else if (editingMessage) {
+            if (ComposerDrafts::withoutSent(composerText, sent) != composerText
+                || !composerDrafts.clearSentBeforeEdit(sent))
+                leaveEditMode();
+        }
         else
             composerText = ComposerDrafts::withoutSent(composerText, sent);
     }

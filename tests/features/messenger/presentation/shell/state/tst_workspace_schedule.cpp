@@ -81,6 +81,8 @@ private Q_SLOTS:
             << QStringList{"open 0", "type", "send text", "answer", "edit", "fail the next list refresh", "answer"};
         QTest::newRow("a text whose answer was lost is reconciled when its conversation comes back")
             << QStringList{"open 0", "type", "send text", "lose the answer", "open 1", "open 0", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost, reconciled during an edit, does not come back when the edit ends")
+            << QStringList{"open 0", "type", "send text", "lose the answer", "edit", "poll", "answer", "send text", "answer"};
         QTest::newRow("a text whose answer was lost is not sent again blindly")
             << QStringList{"type", "send text", "lose the answer", "send text", "answer"};
         QTest::newRow("a text whose answer was lost and then written on is not sent again blindly")
