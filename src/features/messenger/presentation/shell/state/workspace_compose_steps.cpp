@@ -248,7 +248,9 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
             f.isSendingMessage = false;
-            if (stillHere) f.leaveEditMode();
+            // A search may have closed the conversation meanwhile: the edit of this message
+            // is made all the same, so its edit mode ends too.
+            if (stillHere || (f.editingMessage && f.editingMessage->id() == editing.id())) f.leaveEditMode();
         });
         if (stillHere && ws.services().uiHost)
             ws.services().uiHost->showSnackBar(

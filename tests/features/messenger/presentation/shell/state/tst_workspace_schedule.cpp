@@ -150,6 +150,8 @@ private Q_SLOTS:
         QTest::newRow("a call the sign-out could not end waits for its account across a switch")
             << QStringList{"incoming call", "answer the call", "answer", "sign out and in", "switch account",
                            "refuse", "refuse", "refuse", "switch account", "refuse", "answer"};
+        QTest::newRow("an edit answered after a search closed its conversation leaves edit mode")
+            << QStringList{"edit 953", "search 803", "answer 422"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
