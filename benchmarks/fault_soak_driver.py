@@ -525,6 +525,18 @@ def sign_in(app):
             return True
         fields = [n for n in find_all(app) if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
                                                                  pyatspi.ROLE_PASSWORD_TEXT)]
+        chats = find(app, pyatspi.ROLE_LIST, name="Chats")
+        if chats is not None:
+            # Signed in, but the first load failed (the page says so): open a conversation as a
+            # member would.
+            rows = find_all(chats, pyatspi.ROLE_LIST_ITEM)
+            if rows:
+                try:
+                    click(rows[0])
+                except Exception:
+                    pass
+            time.sleep(4)
+            continue
         if len(fields) >= 2:
             focus(fields[0])
             key("ctrl+a")
