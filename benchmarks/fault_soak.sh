@@ -23,6 +23,8 @@ FAULT_DROP_AFTER=${FAULT_DROP_AFTER:-0.05}
 FAULT_500=${FAULT_500:-0.05}
 FAULT_SEED=${FAULT_SEED:-1}
 
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "fault_soak: python3-pyatspi is missing (apt-get install python3-pyatspi at-spi2-core)" >&2; exit 1; }
+
 # Outer layers: a private X server, then a private session bus.
 if [ -z "${VELMOR_SOAK_IN_SESSION:-}" ]; then
   [ -x "$BUILD/bin/velmor" ] || bash scripts/build

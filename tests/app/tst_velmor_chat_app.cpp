@@ -1,13 +1,18 @@
 #include "app/velmor_chat_app.h"
 #include "core/auth/auth_controller.h"
+#include "core/chat/chat_call_controller.h"
 #include "core/network/api_logger.h"
 #include "core/network/api_security_headers.h"
 #include "core/platform/desktop_method_channel.h"
 #include "core/platform/desktop_method_codec.h"
 #include "core/platform/in_process_channel_messenger.h"
 #include "core/storage/settings_preferences_store.h"
+#include "dev_server_store.h"
+#include "features/messenger/presentation/calls/call_session_page.h"
+#include "features/messenger/presentation/calls/call_session_screen_host.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/settings/language_chip.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -316,6 +321,59 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return app.locale().languageCode == QStringLiteral("en"); }, VelmorTest::patienceMs));
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QVERIFY(awaitTask(app.authController()->signOut()).succeeded());
+    }
+    // A call still ringing when the member signs out is declined at the server, even when the
+    // tries outlast the workspace that made them (its chat connection goes a little after
+    // it): the account's next sign-in declines it, or says it could not, and never rings it
+    // again meanwhile.
+    void callLeftRingingBySignOutIsDeclinedAtTheNextSignIn_data() {
+        QTest::addColumn<bool>("serverKeepsRefusing");
+        QTest::newRow("the next sign-in declines it") << false;
+        QTest::newRow("the next sign-in says it could not") << true;
+    }
+    void callLeftRingingBySignOutIsDeclinedAtTheNextSignIn() {
+        QFETCH(bool, serverKeepsRefusing);
+        ClientRig rig;
+        START_SIGNED_IN(rig);
+        DevServer& dev = rig.server.server();
+        const QString callId = dev.simulateIncomingCall(dev.memberId(QStringLiteral("lena")),
+                                                        dev.memberId(QStringLiteral("maya")), false);
+        QVERIFY(!callId.isEmpty());
+        const auto screenOf = [&rig]() -> CallSessionPage* {
+            QWidget* view = rig.app->currentView();
+            return view ? view->findChild<CallSessionPage*>() : nullptr;
+        };
+        QTRY_VERIFY(screenOf() && screenOf()->isVisible());
+        QCOMPARE(screenOf()->controller()->seed().callId(), callId);
+        const auto declines = [&dev] { return dev.requestsFor(QStringLiteral("chatCallDecline")).size(); };
+        const auto status = [&dev, &callId] {
+            const DevCall* call = dev.store().call(callId.toLongLong());
+            return call ? call->status : QString();
+        };
+        // The first two tries fall within the time the connection stays; the third would not.
+        static_assert(ChatCallController::hangUpRetryDelay * 3 > CallSessionScreenHost::exitHangUpLimit);
+        dev.setFault(QStringLiteral("chatCallDecline"), DevServerFault::httpStatus(500, {}, serverKeepsRefusing ? 1000 : 2));
+        QVERIFY(awaitTask(rig.app->authController()->signOut()).succeeded());
+        QTRY_COMPARE(declines(), size_t(2));
+        QCOMPARE(status(), QStringLiteral("ringing"));
+
+        auto signIn = awaitTask(rig.app->authController()->signIn(QStringLiteral("maya"), QStringLiteral("velmor-demo")), 15000);
+        QVERIFY(signIn.finished && *signIn.value);
+        auto* page = qobject_cast<MessengerWorkspacePage*>(rig.app->currentView());
+        QVERIFY(page);
+        bool rangAgain = false;
+        const auto watchForRing = [&] { rangAgain |= screenOf() != nullptr; return rangAgain; };
+        if (serverKeepsRefusing) {
+            SnackBarHost* bars = page->shell()->snackBars();
+            const QString notEnded = AppTranslations::text(QStringLiteral("earlier_call_not_ended"));
+            QTRY_VERIFY((watchForRing(), bars->isShowing() && bars->message() == notEnded));
+            QCOMPARE(status(), QStringLiteral("ringing"));
+        } else {
+            QTRY_VERIFY((watchForRing(), status() == QStringLiteral("declined")));
+            QCOMPARE(declines(), size_t(3));
+        }
+        QVERIFY(!rangAgain);
+        QVERIFY(awaitTask(rig.app->authController()->signOut()).succeeded());
     }
 };
 

@@ -108,6 +108,7 @@ QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::o
         answered_                                        ? HangUp::end
             : seed_.direction() == ChatCallDirection::incoming ? HangUp::decline
                                                                : HangUp::cancel);
+    hangUpRequest_ = kind;
     // Copies: the request goes on should this controller go meanwhile (the program quits).
     const ChatCallSessionSeed call = seed_;
     const OutlivedHangUp outlived = onOutlivedHangUp_;
@@ -117,8 +118,8 @@ QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::o
         hangingUp_ = false;
         hungUp_ = over;
     }
-    if (!over && isGone(self) && outlived)
-        outlived(call, kind);
+    if (isGone(self) && outlived)
+        outlived(call, kind, over ? OutlivedHangUpOutcome::over : OutlivedHangUpOutcome::failed);
     co_return over ? HangUpOutcome::over : HangUpOutcome::stillOpen;
 }
 
@@ -428,6 +429,8 @@ void ChatCallController::dispose()
     if (disposed_)
         return;
     disposed_ = true;
+    if (hangingUp_ && onOutlivedHangUp_)
+        onOutlivedHangUp_(seed_, hangUpRequest_, OutlivedHangUpOutcome::onItsWay);
     responseTimer_.stop();
     durationTimer_.stop();
     ChatCallMediaSession::Held held = media_->takeEngine();

@@ -97,10 +97,13 @@ public:
     void dispose();
 
     enum class HangUp { end, decline, cancel };
-    // A hang-up whose tries all failed after this controller went (a sign-out), so nobody here
-    // can tell the member: the call and the request are handed on, for the account's next
-    // workspace to end the call. Set before the screen starts.
-    using OutlivedHangUp = std::function<void(const ChatCallSessionSeed& call, HangUp request)>;
+    // A hang-up still on its way when this controller went (a sign-out) is handed on at once,
+    // so nothing rings or shows the call again meanwhile, and once more when it is settled:
+    // over at the server, or its tries all failed and nobody here can tell the member, so the
+    // account's next workspace ends the call. Set before the screen starts.
+    enum class OutlivedHangUpOutcome { onItsWay, over, failed };
+    using OutlivedHangUp =
+        std::function<void(const ChatCallSessionSeed& call, HangUp request, OutlivedHangUpOutcome outcome)>;
     void setOnOutlivedHangUp(OutlivedHangUp handler) { onOutlivedHangUp_ = std::move(handler); }
     // `request` for `call`, tried up to hangUpAttempts; after a lost answer, and after the last
     // try, the call's status is asked once. True once the server knows the call is over.
@@ -170,6 +173,8 @@ private:
     bool answered_ = false;
     bool hungUp_ = false;
     bool hangingUp_ = false;
+    // What the hang-up on its way asks for.
+    HangUp hangUpRequest_ = HangUp::end;
     // A failure's hang-up is on its way, or could not tell the server the call is over.
     bool failureHangUp_ = false;
     bool disposed_ = false;

@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+OutlivedHangUps::Entry* OutlivedHangUps::find(const QString& callId)
+{
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [&callId](const Entry& e) { return e.hangUp.call.callId() == callId; });
+    return it == entries_.end() ? nullptr : &*it;
+}
+
+void OutlivedHangUps::onItsWay(HangUp hangUp)
+{
+    if (!holds(hangUp.call.callId()))
+        entries_.append({std::move(hangUp), Stage::onItsWay});
+}
+
 void OutlivedHangUps::add(HangUp hangUp)
 {
     const QString account = hangUp.account;
     // One call is ended once, however many of its hang-ups failed.
-    if (!holds(hangUp.call.callId()))
-        entries_.append({std::move(hangUp), false});
+    if (Entry* held = find(hangUp.call.callId())) {
+        if (held->stage == Stage::onItsWay)
+            held->stage = Stage::waiting;
+    } else {
+        entries_.append({std::move(hangUp), Stage::waiting});
+    }
     Q_EMIT added(account);
 }
 
@@ -15,8 +32,8 @@ QList<OutlivedHangUps::HangUp> OutlivedHangUps::startFor(const QString& account)
 {
     QList<HangUp> out;
     for (Entry& e : entries_)
-        if (!e.ending && e.hangUp.account == account) {
-            e.ending = true;
+        if (e.stage == Stage::waiting && e.hangUp.account == account) {
+            e.stage = Stage::ending;
             out << e.hangUp;
         }
     return out;
@@ -29,14 +46,11 @@ void OutlivedHangUps::done(const QString& callId)
 
 void OutlivedHangUps::putBack(const QString& callId)
 {
-    QString account;
-    for (Entry& e : entries_)
-        if (e.hangUp.call.callId() == callId) {
-            e.ending = false;
-            account = e.hangUp.account;
-        }
-    if (!account.isEmpty())
-        Q_EMIT added(account);
+    Entry* held = find(callId);
+    if (!held)
+        return;
+    held->stage = Stage::waiting;
+    Q_EMIT added(held->hangUp.account);
 }
 
 bool OutlivedHangUps::holds(const QString& callId) const
@@ -47,5 +61,5 @@ bool OutlivedHangUps::holds(const QString& callId) const
 
 bool OutlivedHangUps::isEnding() const
 {
-    return std::any_of(entries_.cbegin(), entries_.cend(), [](const Entry& e) { return e.ending; });
+    return std::any_of(entries_.cbegin(), entries_.cend(), [](const Entry& e) { return e.stage != Stage::waiting; });
 }

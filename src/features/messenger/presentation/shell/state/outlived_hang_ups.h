@@ -19,6 +19,9 @@ public:
         ChatCallController::HangUp request = ChatCallController::HangUp::end;
     };
 
+    // Still on its way from the screen that went: held, so the call does not ring again, but no
+    // workspace ends it unless it fails (add).
+    void onItsWay(HangUp hangUp);
     // Waits for a workspace of its account.
     void add(HangUp hangUp);
     // The ones of `account` not yet being ended, from now on being ended.
@@ -27,17 +30,20 @@ public:
     void done(const QString& callId);
     // Its workspace went while ending it: it waits again.
     void putBack(const QString& callId);
-    // The call waits here, or is being ended.
+    // The call waits here, is on its way, or is being ended.
     bool holds(const QString& callId) const;
+    // On its way, or being ended.
     bool isEnding() const;
 
 Q_SIGNALS:
     void added(const QString& account);
 
 private:
+    enum class Stage { waiting, onItsWay, ending };
     struct Entry {
         HangUp hangUp;
-        bool ending = false;
+        Stage stage = Stage::waiting;
     };
+    Entry* find(const QString& callId);
     QList<Entry> entries_;
 };

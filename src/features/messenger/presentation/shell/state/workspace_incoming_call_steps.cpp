@@ -9,6 +9,7 @@
 #include "core/diagnostic_console.h"
 #include "core/rtc/rtc_engine.h"
 #include "features/messenger/presentation/shell/state/call_screen_host.h"
+#include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 
 namespace {
@@ -56,6 +57,9 @@ QCoro::Task<void> WorkspaceIncomingCallSteps::pollIncomingCalls()
     const ChatCallSessionSeed seed = hydrateCallSeed(*found);
     const QString callId = Read::trimmed(seed.callId());
     if (callId.isEmpty() || ws.fields().presentedIncomingCallIds.contains(callId))
+        co_return;
+    // Declined or ended before a sign-out, and the server not told yet: it must not ring again.
+    if (ws.fields().composerDrafts.outlivedHangUps()->holds(callId))
         co_return;
     // A sighting that says the call is already over (the caller gave up, it was answered and
     // ended elsewhere) never rings: its screen would open only to say "Call ended".
@@ -168,8 +172,19 @@ QCoro::Task<bool> WorkspaceIncomingCallSteps::presentCallScreen(ChatCallSessionS
     if (account && account->session())
         controller->setViewerName(account->session()->user.userName);
     controller->setOnOutlivedHangUp([hangUps = f.composerDrafts.outlivedHangUps(), account = ws.viewerUserId()](
-                                        const ChatCallSessionSeed& call, ChatCallController::HangUp request) {
-        hangUps->add({account, call, request});
+                                        const ChatCallSessionSeed& call, ChatCallController::HangUp request,
+                                        ChatCallController::OutlivedHangUpOutcome outcome) {
+        switch (outcome) {
+        case ChatCallController::OutlivedHangUpOutcome::onItsWay:
+            hangUps->onItsWay({account, call, request});
+            break;
+        case ChatCallController::OutlivedHangUpOutcome::over:
+            hangUps->done(call.callId());
+            break;
+        case ChatCallController::OutlivedHangUpOutcome::failed:
+            hangUps->add({account, call, request});
+            break;
+        }
     });
     openCall_.opened(controller.get(), guard.token());
     co_await host->presentCallScreen(std::move(controller));
