@@ -601,6 +601,18 @@ QList<World::Invariant> makeInvariants()
                   return QStringLiteral("call %1 of account %2 is on screen for account %3")
                       .arg(call.seed().callId(), screen.account, w.state()->viewerUserId());
               }});
+    v.append({QStringLiteral("a call hung up before a sign-out does not ring again while its hang-up is on its way"),
+              [](World& w) -> QString {
+                  for (const ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
+                      const QString callId = screen->controller->seed().callId();
+                      for (const World::CallHungUp& h : w.hungUp)
+                          if (h.callId == callId && h.controller != screen->controller.get() &&
+                              ((h.ended && !*h.ended) || w.shelf.outlivedHangUps()->holds(callId)))
+                              return QStringLiteral("call %1 rings again while its hang-up by %2 is on its way")
+                                  .arg(callId, h.how);
+                  }
+                  return {};
+              }});
     v.append({QStringLiteral("a call the member ended is ended at the server, or the member is told it is not"),
               [](World& w) -> QString {
                   for (const ScheduledCall* call : w.chat.waiting())

@@ -138,6 +138,8 @@ private Q_SLOTS:
             << QStringList{"open blocked users", "answer", "unblock in settings", "lose the answer", "answer"};
         QTest::newRow("a block made after its workspace went shows in the next one")
             << QStringList{"block or unblock", "sign out and in", "answer"};
+        QTest::newRow("a call ringing at a sign-out does not ring again while its decline is on its way")
+            << QStringList{"incoming call", "answer", "sign out and in", "answer", "answer"};
         QTest::newRow("an answered call the sign-out could not end is ended by the next workspace")
             << QStringList{"incoming call", "answer the call", "answer", "sign out and in", "refuse", "refuse",
                            "refuse"};
