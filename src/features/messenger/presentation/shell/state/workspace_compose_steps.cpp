@@ -249,8 +249,9 @@ QCoro::Task<void> WorkspaceComposeSteps::saveEditedMessage(QString text) {
             f.conversations = std::move(rows);
             f.isSendingMessage = false;
             // A search may have closed the conversation meanwhile: the edit of this message
-            // is made all the same, so its edit mode ends too.
-            if (stillHere || (f.editingMessage && f.editingMessage->id() == editing.id())) f.leaveEditMode();
+            // is made all the same, so its edit mode ends too. An edit mode that ended already
+            // (the member went away and came back) or is another message's stays as it is.
+            if (f.editingMessage && f.editingMessage->id() == editing.id()) f.leaveEditMode();
         });
         if (stillHere && ws.services().uiHost)
             ws.services().uiHost->showSnackBar(

@@ -144,6 +144,9 @@ struct WorkspaceFields {
     // Edit mode ends (saved, cancelled, or its message gone): the draft from before it comes back.
     void leaveEditMode()
     {
+        // Outside an edit the composer holds the member's own draft.
+        if (!editingMessage)
+            return;
         editingMessage.reset();
         composerText = composerDrafts.endEdit();
     }

@@ -154,6 +154,8 @@ private Q_SLOTS:
                            "refuse", "refuse", "refuse", "switch account", "refuse", "answer"};
         QTest::newRow("an edit answered after a search closed its conversation leaves edit mode")
             << QStringList{"edit 953", "search 803", "answer 422"};
+        QTest::newRow("an edit answered after its conversation was left and opened again keeps the draft there")
+            << QStringList{"type 862", "edit 71", "open 463", "clear the search 944", "answer 144"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
