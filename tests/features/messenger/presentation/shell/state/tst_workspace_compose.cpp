@@ -419,6 +419,30 @@ private Q_SLOTS:
         QCOMPARE(r.f().composerText, QStringLiteral("unsent draft"));
     }
 
+    // The member began editing another message while an edit was on its way: its answer ends
+    // neither that edit nor its words.
+    void anEditsAnswerLeavesAnotherMessagesEdit() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("one")));
+        QVERIFY(r.sendAndWait(QStringLiteral("two")));
+        const QList<ChatMessage> messages = r.f().activeConversation->messages();
+        const ChatMessage two = messages.last(), one = messages.at(messages.size() - 2);
+        r.state->setComposerText(QStringLiteral("unsent draft"));
+        r.compose().beginEditingMessage(one);
+        r.state->setComposerText(QStringLiteral("one better"));
+        r.compose().sendMessage();
+        QVERIFY(r.f().isSendingMessage);
+        r.compose().beginEditingMessage(two);
+        r.state->setComposerText(QStringLiteral("two half-written"));
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.texts().at(r.texts().size() - 2), QStringLiteral("one better"));
+        QVERIFY(r.f().editingMessage && r.f().editingMessage->id() == two.id());
+        QCOMPARE(r.f().composerText, QStringLiteral("two half-written"));
+        r.compose().cancelEditingMessage();
+        QCOMPARE(r.f().composerText, QStringLiteral("unsent draft"));
+    }
+
     // A picture that finishes uploading after the member opened another conversation still goes,
     // with its caption, to the one it was picked in; the one now open keeps its own draft.
     void uploadFinishingAfterASwitchArrivesInItsConversation() {
