@@ -25,6 +25,9 @@ import urllib.request
 
 import pyatspi
 
+# The demo member the driver signs in as (maya).
+MEMBER_ID = 1
+
 ROLE = pyatspi
 
 log_file = None
@@ -622,9 +625,26 @@ def main():
             rss.append((minute, rss_mb(args.client_pid)))
         time.sleep(random.uniform(1, 4))
 
-    # Let the last sends, retries and call ends finish, then look at the composer once more.
+    # Nobody rings or writes any more: a call that rang in the last seconds would be counted
+    # as left open though the member never saw it. Then let the last sends, retries and call
+    # ends finish, a call that still rings being answered or declined as any other, and look
+    # at the composer once more.
+    try:
+        server.admin("/__dev/ambient", {"calls": 0, "messages": 0})
+    except Exception as e:
+        log("could not stop the ambient traffic:", repr(e))
     settle_end = time.time() + 20
     while time.time() < settle_end and not crashed:
+        member.handle_call()
+        time.sleep(1)
+    ringing_end = time.time() + 60
+    while time.time() < ringing_end and not crashed:
+        try:
+            if not any(c["status"] == "ringing" and MEMBER_ID in (c["caller_id"], c["callee_id"])
+                       for c in server.snapshot()["calls"]):
+                break
+        except Exception as e:
+            log("snapshot failed", e)
         member.handle_call()
         time.sleep(1)
     c = member.composer() if not crashed else None
@@ -668,8 +688,7 @@ def count(member, snap, args, started, crashed, rss, left):
     t_lost = sorted(k for k in member.tickets if len(tickets.get(k, [])) == 0 and member.tickets[k]["reported"])
     t_failed = sorted(k for k in member.tickets if len(tickets.get(k, [])) == 0 and not member.tickets[k]["reported"])
     t_shown_failed = sorted(k for k in member.tickets if member.tickets[k].get("shownFailedWhileStored"))
-    maya = 1
-    mine = [c for c in snap["calls"] if maya in (c["caller_id"], c["callee_id"])]
+    mine = [c for c in snap["calls"] if MEMBER_ID in (c["caller_id"], c["callee_id"])]
     open_calls = [c for c in mine if c["status"] in ("ringing", "answered")]
     statuses = {}
     for c in mine:

@@ -608,6 +608,15 @@ DevHttpResponse DevServer::adminRoute(const DevServerRequest& request) {
         }
         return jsonResponse(DevApiReply::ok(Json::object(), QStringLiteral("Call updated.")));
     }
+    // A soak's last minute: nobody rings or writes any more, so what is counted has settled.
+    if (request.path == QLatin1String("/__dev/ambient")) {
+        const qint64 calls = U::integer(body, "calls", 0), messages = U::integer(body, "messages", 0);
+        if (calls < 0 || calls > 86400 || messages < 0 || messages > 86400)
+            return jsonResponse(DevApiReply::error(400, QStringLiteral("Intervals are seconds from 0 to 86400.")));
+        setAmbientCalls(int(calls));
+        setAmbientMessages(int(messages));
+        return jsonResponse(DevApiReply::ok(Json::object(), QStringLiteral("Ambient traffic set.")));
+    }
     if (request.path == QLatin1String("/__dev/message")) {
         const qint64 id = postMessageAs(U::integer(body, "from_user_id", 0), U::integer(body, "conversation_id", 0),
                                         U::text(body, "message"));

@@ -732,6 +732,8 @@ private slots:
         const QString kenji = server->issueToken("kenji");
         QVERIFY(get("chatCallCheckNew", maya).data().empty());
         QCOMPARE(DevJson::text(get("chatCallCheckNew", kenji).data(), "from_user_id"), QStringLiteral("7"));
+        QCOMPARE(send("POST", server->baseUrl() + "/__dev/ambient", withKey, R"({"calls":0,"messages":0})").status, 200);
+        QCOMPARE(send("POST", server->baseUrl() + "/__dev/ambient", withKey, R"({"calls":-5})").status, 400);
     }
 
     // Demo members pick up after a few seconds: they answer, or decline when they always do
