@@ -208,16 +208,10 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
         co_await awaitHandedOverSend(*handed);
         co_return;
     }
-    const QString open = trimmedOrEmpty(f.activeConversationId);
-    if (!open.isEmpty() && f.composerDrafts.unconfirmed()->waitsIn(f.composerDrafts.account(), open, text)) {
-        // Its last send ended without an answer: the conversation's newest messages say first
-        // whether the server took it, and a text they show taken leaves the composer unsent.
-        const WorkspaceStepGuard guard = ws.beginStep().forConversation(open);
-        ws.update([](WorkspaceFields& f) { f.isSendingMessage = true; });
-        co_await ws.loading().loadConversation(open, f.activeRecipientUserId, true);
-        if (guard.isSameSession()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
-        if (!guard.isCurrent() || Read::trimmed(ws.fields().composerText) != text) co_return;
-    }
+    // A text shown taken leaves the composer unsent. Awaited on a line of its own: g++ 12 went
+    // on past `if (!co_await ... || ...) co_return;` with the second operand true.
+    const bool goOn = co_await settleUnconfirmedComposerText();
+    if (!goOn || Read::trimmed(ws.fields().composerText) != text) co_return;
     Send send;
     send.busy = Busy::sending;
     send.content.message = text;
@@ -476,6 +470,23 @@ WorkspaceComposeSteps::Upload WorkspaceComposeSteps::uploadOf(ComposerDrafts::Pi
 
 // ---- The send sequence ----
 
+QCoro::Task<bool> WorkspaceComposeSteps::settleUnconfirmedComposerText() {
+    WorkspaceState& ws = state();
+    const WorkspaceFields& f = ws.fields();
+    const QString text = Read::trimmed(f.composerText);
+    const QString open = trimmedOrEmpty(f.activeConversationId);
+    if (text.isEmpty() || open.isEmpty() || !f.composerDrafts.unconfirmed()->waitsIn(f.composerDrafts.account(), open, text))
+        co_return true;
+    const WorkspaceStepGuard guard = ws.beginStep().forConversation(open);
+    ws.update([](WorkspaceFields& f) { f.isSendingMessage = true; });
+    co_await ws.loading().loadConversation(open, f.activeRecipientUserId, true);
+    if (guard.isSameSession()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
+    if (!guard.isCurrent()) co_return false;
+    // Now, not at the next change: the send that waits for this reads the composer next.
+    reconcileUnconfirmedSend();
+    co_return true;
+}
+
 QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
@@ -488,6 +499,27 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     if (!conversationId && !recipientUserId) {
         ws.update([](WorkspaceFields& f) { f.errorMessage = selectConversationFirst(); });
         co_return;
+    }
+    // A caption would carry words whose last send may have arrived a second time.
+    if (send.captionFromComposer) {
+        const std::shared_ptr<HeldFiles> files = f.composerDrafts.heldFiles();
+        const QString account = f.composerDrafts.account();
+        const bool goOn = co_await settleUnconfirmedComposerText();
+        if (!goOn || !guard.isCurrent() || !isStillOpen(guard, target)) {
+            // The member moved on meanwhile: the file waits in its conversation, as after a
+            // failure nobody saw.
+            if (send.upload == Upload::none) co_return;
+            const quint64 number = send.keptNumber ? *send.keptNumber
+                                                   : files->hold(account, target, PickedFile{kindOf(send.upload), send.path});
+            if (!guard.isShown()) {
+                files->settleFailedAfterItsWorkspace(number, false);
+                co_return;
+            }
+            files->settleFailed(number, false, false);
+            if (!guard.isCurrent()) files->announce(number);
+            else if (files->isKept(number)) tellFileKeptElsewhere(send.path, target);
+            co_return;
+        }
     }
     const QString composed = f.composerText;
     const QString account = f.composerDrafts.account();
@@ -504,7 +536,8 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
     const qint64 newestBefore = newestMessageId(f);
-    const bool plainText = send.clearsComposer && send.upload == Upload::none && !send.content.message.isEmpty();
+    // A text, or a caption, that is the composer's words.
+    const bool composerWords = send.clearsComposer && !send.content.message.isEmpty();
     std::shared_ptr<OnItsWay> way;
     if (send.clearsComposer && !composed.trimmed().isEmpty()) {
         way = std::make_shared<OnItsWay>(OnItsWay{{account, target, composed}, f.composerDrafts.handedOver(), std::nullopt});
@@ -514,7 +547,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     // Held for the send's end, which may come after this workspace went (a sign-out).
     const std::shared_ptr<UnconfirmedSends> unconfirmed = f.composerDrafts.unconfirmed();
     // Sent again: the member answered for the one that waited there.
-    if (plainText) unconfirmed->forget(account, target.conversationId);
+    if (composerWords) unconfirmed->forget(account, target.conversationId);
     // The picked file travels with the drafts until its message is on its way: when this
     // workspace goes first (a sign-out), the next one of the account offers it again.
     std::optional<quint64> held = send.keptNumber;
@@ -591,7 +624,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         // The text waits in its conversation's composer or draft, also when the member has
         // moved on, switched accounts or signed out: it is reconciled when that conversation
         // comes back.
-        if (plainText && mayHaveArrived && !target.conversationId.isEmpty())
+        if (composerWords && mayHaveArrived && !target.conversationId.isEmpty())
             unconfirmed->add({account, target.conversationId, Read::trimmed(send.content.message),
                               here ? failureText(std::current_exception()) : QString(), newestBefore});
         if (!guard.isCurrent()) co_return;

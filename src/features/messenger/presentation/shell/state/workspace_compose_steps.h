@@ -81,6 +81,10 @@ private:
     static ComposerDrafts::PickedFile::Kind kindOf(Upload upload);
     static Upload uploadOf(ComposerDrafts::PickedFile::Kind kind);
     QCoro::Task<void> runSend(Send send);
+    // The composer's words may be a text whose last send ended without an answer: the open
+    // conversation's newest messages say first whether the server took them (they leave the
+    // composer then). False when the member has moved on meanwhile.
+    QCoro::Task<bool> settleUnconfirmedComposerText();
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
     // A file of `target` failed where the member was not looking: a snack names where it waits.
     void tellFileKeptElsewhere(const QString& path, const ComposerDrafts::Owner& target);

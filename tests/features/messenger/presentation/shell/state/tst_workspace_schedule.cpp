@@ -156,6 +156,12 @@ private Q_SLOTS:
             << QStringList{"edit 953", "search 803", "answer 422"};
         QTest::newRow("an edit answered after its conversation was left and opened again keeps the draft there")
             << QStringList{"type 862", "edit 71", "open 463", "clear the search 944", "answer 144"};
+        QTest::newRow("a GIF's caption whose answer was lost is not sent again as a text")
+            << QStringList{"type", "gif", "answer", "lose the answer", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again as a GIF's caption")
+            << QStringList{"type", "send text", "lose the answer", "gif", "answer", "answer"};
+        QTest::newRow("a file picked while a lost text is looked for, then another conversation, is kept")
+            << QStringList{"type", "send text", "lose the answer", "attachment", "open 1", "answer", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
