@@ -208,8 +208,8 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
         co_await awaitHandedOverSend(*handed);
         co_return;
     }
-    // A text shown taken leaves the composer unsent. Awaited on a line of its own: g++ 12 went
-    // on past `if (!co_await ... || ...) co_return;` with the second operand true.
+    // A text shown taken leaves the composer unsent. Awaited on a line of its own: with the
+    // await inside `if (!co_await ... || ...)`, g++ 12's build sent the text all the same.
     const bool goOn = co_await settleUnconfirmedComposerText();
     if (!goOn || Read::trimmed(ws.fields().composerText) != text) co_return;
     Send send;
