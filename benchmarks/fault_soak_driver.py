@@ -309,7 +309,8 @@ class Member:
             stored = self.stored_count(marker)
             if stored > 0:
                 self.sent[marker]["shownFailedWhileStored"] += 1
-                log("SHOWN AS FAILED WHILE STORED", marker, "stored", stored)
+                # Which words: the send's own, an edit's, or words that came back.
+                log("SHOWN AS FAILED WHILE STORED", marker, "stored", stored, "composer:", repr(held))
             self.sent[marker]["retries"] += 1
             log("retry", marker)
             focus(c)
@@ -358,6 +359,10 @@ class Member:
             self.keys_astray += 1
             log("keys astray for the edit of", marker)
             self.handle_call()
+            # Escape where the edit is: the call window had the keyboard.
+            c = self.composer()
+            if c is not None:
+                focus(c)
             key("Escape")
             return
         key("Return")
