@@ -47,8 +47,12 @@ QCoro::Task<void> finishRecording(VoiceNoteRecorder* owned)
 WorkspaceVoiceNoteSteps::WorkspaceVoiceNoteSteps(WorkspaceState& state)
     : WorkspaceStepGroup(state), temporaryDirectory_(QDir::tempPath())
 {
-    WorkspaceState* ws = &state;
-    openSettings_ = [ws] { ws->selectSection(3); };  // the settings section holds the microphone choice
+    // The settings section holds the microphone choice. The snack that offers it may outlive
+    // this workspace.
+    const QPointer<WorkspaceState> ws(&state);
+    openSettings_ = [ws] {
+        if (ws) ws->selectSection(3);
+    };
     QObject::connect(&state, &WorkspaceState::sessionEnding, &state, [this] { keepRecording(); });
     QObject::connect(&state, &WorkspaceState::workspaceReset, &state, [this] { discardRecording(); });
     QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { discardRecording(); });

@@ -154,6 +154,13 @@ private slots:
         QVERIFY(v.toggle());
         QCOMPARE(v.rig.ui.snackBars.back().message, QStringLiteral("Microphone permission is required to record voice notes."));
         QVERIFY(!v.recorder->running);
+
+        // The action opens the settings, and does nothing once its workspace has gone.
+        const std::function<void()> open = v.rig.ui.snackBars.back().action->onPressed;
+        open();
+        QCOMPARE(v.fields().selectedSectionIndex, 3);
+        v.rig.state.reset();
+        open();
     }
 
     void missingDeviceFallsBackToTheDefault()
