@@ -39,14 +39,6 @@ std::optional<QString> unlessEmpty(const QString& text) {
 // message made it a conversation).
 bool isStillOpen(const WorkspaceStepGuard& guard, const Target& target) { return guard.forThread(target).isCurrent(); }
 
-// The highest numeric message id of the open conversation; 0 when none.
-qint64 newestMessageId(const WorkspaceFields& f) {
-    qint64 newest = 0;
-    if (f.activeConversation)
-        for (const ChatMessage& m : f.activeConversation->messages()) newest = std::max(newest, m.id().toLongLong());
-    return newest;
-}
-
 using PickedFile = ComposerDrafts::PickedFile;
 
 }  // namespace
@@ -535,7 +527,7 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     });
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
-    const qint64 newestBefore = newestMessageId(f);
+    const qint64 newestBefore = f.newestMessageId();
     // A text, or a caption, that is the composer's words.
     const bool composerWords = send.clearsComposer && !send.content.message.isEmpty();
     std::shared_ptr<OnItsWay> way;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -139,6 +140,16 @@ struct WorkspaceFields {
         if (activeConversation)
             return ComposerDrafts::ownerOf(activeConversation->conversationId(), activeConversation->userId());
         return ComposerDrafts::ownerOf(activeConversationId, activeRecipientUserId);
+    }
+
+    // The highest numeric message id of the open conversation; 0 when none.
+    qint64 newestMessageId() const
+    {
+        qint64 newest = 0;
+        if (activeConversation)
+            for (const ChatMessage& m : activeConversation->messages())
+                newest = std::max(newest, m.id().toLongLong());
+        return newest;
     }
 
     // Edit mode ends (saved, cancelled, or its message gone): the draft from before it comes back.

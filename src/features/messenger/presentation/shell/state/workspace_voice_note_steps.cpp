@@ -12,6 +12,7 @@
 #include "core/chat/chat_api_client.h"
 #include "core/network/transport_exception.h"
 #include "features/messenger/presentation/shell/state/held_files.h"
+#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -233,6 +234,10 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     // Held for the send's end, which may come after this workspace went (a sign-out).
     const std::shared_ptr<HeldFiles> files = ws.fields().composerDrafts.heldFiles();
     const QString composed = ws.fields().editingMessage ? QString() : ws.fields().composerText;
+    // Should its answer be lost, the caption may have arrived: the composer's words wait to be
+    // looked for, as a text's do.
+    const std::shared_ptr<UnconfirmedSends> unconfirmed = ws.fields().composerDrafts.unconfirmed();
+    const qint64 newestBefore = ws.fields().newestMessageId();
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
     const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
@@ -325,6 +330,9 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         // A recording cannot be made again: the note waits with its file for its account and
         // conversation, offered to send again or discard, unless it may have arrived.
         const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
+        if (mayHaveArrived && !composed.trimmed().isEmpty() && !target.conversationId.isEmpty())
+            unconfirmed->add({account, target.conversationId, composed.trimmed(),
+                              guard.isCurrent() ? failureText(std::current_exception()) : QString(), newestBefore});
         const bool kept = held && guard.isShown();
         if (kept)
             files->settleFailed(*held, false, mayHaveArrived);
