@@ -233,10 +233,14 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     const QString account = ws.fields().composerDrafts.account();
     // Held for the send's end, which may come after this workspace went (a sign-out).
     const std::shared_ptr<HeldFiles> files = ws.fields().composerDrafts.heldFiles();
-    const QString composed = ws.fields().editingMessage ? QString() : ws.fields().composerText;
     // Should its answer be lost, the caption may have arrived: the composer's words wait to be
     // looked for, as a text's do.
     const std::shared_ptr<UnconfirmedSends> unconfirmed = ws.fields().composerDrafts.unconfirmed();
+    // Words whose own send may have arrived are no caption: they stay in the composer, where
+    // Enter looks for them first.
+    const QString written = ws.fields().editingMessage ? QString() : ws.fields().composerText;
+    const QString composed =
+        unconfirmed->waitsIn(account, target.conversationId, written.trimmed()) ? QString() : written;
     const qint64 newestBefore = ws.fields().newestMessageId();
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);

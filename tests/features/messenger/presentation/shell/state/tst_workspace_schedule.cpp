@@ -164,6 +164,8 @@ private Q_SLOTS:
             << QStringList{"type", "send text", "lose the answer", "attachment", "open 1", "answer", "answer"};
         QTest::newRow("a voice note's caption whose answer was lost is not sent again as a text")
             << QStringList{"type", "voice note", "voice note", "answer", "lose the answer", "send text", "answer"};
+        QTest::newRow("a text whose answer was lost is not sent again as a voice note's caption")
+            << QStringList{"type", "send text", "lose the answer", "voice note", "voice note", "answer", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
