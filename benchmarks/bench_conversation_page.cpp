@@ -1,9 +1,9 @@
 // The open conversation with the loopback server's 10,000-message conversation: opening it in
 // the real page, scrolling, loading older pages up to the oldest, one changed message, and the
 // memory the page adds; then the same older pages for a conversation of 100,000 messages, a
-// switch away from it and back, and the memory after paging through all of it. The loaded
-// messages are kept as the workspace keeps them and merged by its rule. Prints each figure
-// with its goal.
+// switch away from it and back, and the memory after paging through all of it (and through the
+// 10,000 with their pictures drawn). The loaded messages are kept as the workspace keeps them and
+// merged by its rule. Prints each figure with its goal.
 
 #include "bench_generated_conversation.h"
 #include "bench_support.h"
@@ -18,9 +18,11 @@
 #include "features/messenger/presentation/conversations/conversation_page.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -53,6 +55,39 @@ ConversationPageProps propsFor(const ChatConversationDetails& base, ChatMessageL
     props.conversation = base.copyWith({.messages = std::move(messages)});
     props.hasMoreMessages = hasMore;
     return props;
+}
+
+// Paging through the 10,000 again as a member does, each page's pictures (one message in 40)
+// fetched and drawn before the next: what stays resident with them.
+void reportPicturesWalk(ConversationPage& page, const QList<QList<ChatMessage>>& pages,
+                        const ChatConversationDetails& details, const QString& viewer) {
+    MessageListView* list = page.messageList();
+    MessengerImageCache& pictures = MessengerImageCache::instance();
+    const auto drawPictures = [&] {
+        list->repaint();
+        QElapsedTimer waited;
+        waited.start();
+        while (pictures.inFlightCount() > 0 && waited.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        list->repaint();
+    };
+    ChatMessageList seen(pages.first());
+    page.setProps(propsFor(details, seen, viewer + QStringLiteral("000"), true));
+    page.setProps(propsFor(details, seen, viewer, true));
+    drawPictures();
+    int withPicture = 0;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        seen = ConversationMessageController::mergeMessages(seen, pages[p]);
+        for (const ChatMessage& message : pages[p]) withPicture += message.hasImage();
+        page.setProps(propsFor(details, seen, viewer, p + 1 < pages.size()));
+        list->scrollByUser(600);
+        drawPictures();
+    }
+    const double rss = rssMb();
+    std::printf("%-58s %8.1f MB  (goal < 75 MB: %s)\n", "RSS after paging through 10,000 with their pictures", rss,
+                rss < 75 ? "ok" : "MISSED");
+    std::printf("%-58s %8d     (%d held, %.2f MB decoded)\n", "  messages with a picture", withPicture,
+                pictures.entryCount(), double(pictures.memoryBytes()) / (1024 * 1024));
 }
 
 }  // namespace
@@ -145,6 +180,7 @@ int main(int argc, char** argv) {
     };
     ChatMessageList loaded;
     reportWalk("10,000", walkOlderPages(pages, loaded));
+    reportPicturesWalk(page, pages, *details, viewer);
 
     // A poll that changes one message on screen repaints that row only.
     list->scrollToNewest();

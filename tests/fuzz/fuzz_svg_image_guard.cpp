@@ -1,7 +1,8 @@
 // Any picture's bytes through the SVG guard. Whatever it lets through as SVG must read as XML
-// with no <image> or <feImage> that names anything but inline data, and no inline data that the
-// picture decoder could read as SVG again (plain, base64 or compressed, at any depth): a finding
-// traps.
+// with no <image> or <feImage> that names anything but lower-case inline data (the renderer opens
+// any other address, "DATA:" included, as a file), none without an address or with inline data
+// that decodes to nothing, and no inline data that the picture decoder could read as SVG again
+// (plain, base64 or compressed, at any depth): a finding traps.
 #include "core/media/svg_image_guard.h"
 #include "fuzz_input.h"
 
@@ -10,6 +11,13 @@
 #include <QXmlStreamReader>
 
 namespace {
+
+// The name after any prefix: without namespace processing the reader gives it whole.
+QStringView localPart(QStringView qualified)
+{
+    const qsizetype colon = qualified.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
 
 bool isImage(QStringView name)
 {
@@ -42,18 +50,32 @@ bool hidesSvg(QStringView address)
     return readsAsSvg(payload) || readsAsSvg(QByteArray::fromBase64(payload));
 }
 
+// What the renderer draws from inline data: the bytes after the last "base64,", when any.
+bool drawsNothing(QStringView address)
+{
+    const qsizetype marker = address.lastIndexOf(QLatin1String("base64,"));
+    if (marker < 0)
+        return true;
+    QByteArray bytes = QByteArray::fromBase64(address.mid(marker + 7).toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return bytes.isEmpty() || !QImageReader(&buffer).canRead();
+}
+
 bool namesOutside(const QXmlStreamReader& reader)
 {
-    if (!isImage(reader.name()))
+    if (!isImage(localPart(reader.qualifiedName())))
         return false;
+    bool named = false;
     for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-        if (attribute.name().compare(QLatin1String("href"), Qt::CaseInsensitive) != 0)
+        if (localPart(attribute.qualifiedName()).compare(QLatin1String("href"), Qt::CaseInsensitive) != 0)
             continue;
+        named = true;
         const QStringView value = attribute.value().trimmed();
-        if (!value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || hidesSvg(value))
+        if (!value.startsWith(QLatin1String("data:")) || drawsNothing(value) || hidesSvg(value))
             return true;
     }
-    return false;
+    return !named;
 }
 
 }  // namespace

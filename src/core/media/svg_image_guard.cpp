@@ -40,13 +40,31 @@ QList<QByteArray> inlineBytes(QStringView address) {
     return out;
 }
 
-// An image element may stay only when every address it names is inline data that is not SVG.
+// The raster picture the renderer would draw from inline data it takes: decoded from after the
+// last "base64,", read by its content. Empty when it would draw nothing.
+QByteArray renderedRaster(QStringView address) {
+    const qsizetype marker = address.lastIndexOf(QLatin1String("base64,"));
+    if (marker < 0) return {};
+    QByteArray bytes = QByteArray::fromBase64(address.mid(marker + 7).toLatin1());
+    if (bytes.isEmpty() || isCompressed(bytes)) return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || format.startsWith("svg") || !reader.canRead()) return {};
+    return bytes;
+}
+
+// An image element may stay only when it names an address and every address it names is inline
+// data the renderer draws as a raster picture. Anything else it would open as a file.
 bool mayReachOutside(const QXmlStreamAttributes& attributes) {
+    bool named = false;
     for (const QXmlStreamAttribute& attribute : attributes) {
-        if (isHref(attribute.qualifiedName()) && !SvgImageGuard::isSafeInlinePicture(attribute.value()))
-            return true;
+        if (!isHref(attribute.qualifiedName())) continue;
+        if (!SvgImageGuard::isSafeInlinePicture(attribute.value())) return true;
+        named = true;
     }
-    return false;
+    return !named;
 }
 
 }  // namespace
@@ -65,7 +83,9 @@ bool SvgImageGuard::looksLikeSvg(const QByteArray& bytes) {
 
 bool SvgImageGuard::isSafeInlinePicture(QStringView address) {
     const QStringView trimmed = address.trimmed();
-    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return false;
+    // The renderer takes inline data in lower case only; "DATA:" or "Data:" it opens as a path.
+    if (!trimmed.startsWith(QLatin1String("data:"))) return false;
+    if (renderedRaster(trimmed).isEmpty()) return false;
     for (const QByteArray& bytes : inlineBytes(trimmed))
         if (isCompressed(bytes) || looksLikeSvg(bytes)) return false;
     return true;

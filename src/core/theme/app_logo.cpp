@@ -1,22 +1,34 @@
 #include "core/theme/app_logo.h"
 
 #include "core/media/picture_scaler.h"
-#include "core/media/svg_image_guard.h"
+#include "core/media/picture_decoder.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
+
+// Every logo box of the application fits in this one: decoded for it, one download serves
+// every view.
+constexpr QSize largestLogoBox(136, 46);
+QString bundledPath() { return QStringLiteral(":/assets/logo.png"); }
+
 // Pictures already fetched in this run, by address, so every logo view shares one download.
 QHash<QString, QImage>& loadedPictures() {
     static QHash<QString, QImage> pictures;
     return pictures;
 }
+
 }  // namespace
 
 AppLogo::AppLogo(QWidget* parent, QSize box) : QWidget(parent), box_(box) {
@@ -31,11 +43,6 @@ QNetworkAccessManager* AppLogo::network() {
     return manager;
 }
 
-const QImage& AppLogo::bundledLogo() {
-    static const QImage logo = PictureScaler::readPng(QStringLiteral(":/assets/logo.png"));
-    return logo;
-}
-
 void AppLogo::setBox(QSize box) {
     if (box == box_) return;
     box_ = box;
@@ -47,6 +54,7 @@ void AppLogo::setSettings(const AppSettings& settings) {
     const QString url = settings.appLogoUrl.trimmed();
     if (url == url_) return;
     url_ = url;
+    ++generation_;
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -93,20 +101,40 @@ void AppLogo::finishLoad(QNetworkReply* reply) {
     reply_ = nullptr;
     const QUrl finalUrl = reply->url();
     const QString scheme = finalUrl.scheme().toLower();
-    QImage image;
+    QByteArray bytes;
     if (reply->error() == QNetworkReply::NoError &&
-        (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        const QByteArray bytes = reply->readAll();
-        // The server names the logo: an SVG one is drawn from its own bytes only.
-        if (bytes.size() <= maximumDownloadBytes) image.loadFromData(SvgImageGuard::withoutExternalImages(bytes));
-    }
-    if (image.isNull()) {
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        bytes = reply->readAll();
+    if (bytes.isEmpty() || bytes.size() > maximumDownloadBytes) {
         setSource(Source::bundled);
         return;
     }
-    loadedPictures().insert(url_, image);
-    picture_ = image;
-    setSource(Source::network);
+    // The server names the logo: decoded off the window's thread (an SVG from its own bytes
+    // only), refused over the picture cache's pixel cap, and kept at the size it is drawn.
+    const QSize drawn = (QSizeF(box_.expandedTo(largestLogoBox)) * devicePixelRatioF()).toSize();
+    auto promise = std::make_shared<QPromise<QImage>>();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    const QString url = url_;
+    const quint64 generation = generation_;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, generation] {
+        watcher->deleteLater();
+        if (generation != generation_) return;
+        const QImage image = watcher->future().result();
+        if (image.isNull()) {
+            setSource(Source::bundled);
+            return;
+        }
+        loadedPictures().insert(url, image);
+        picture_ = image;
+        setSource(Source::network);
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, bytes, drawn] {
+        promise->start();
+        promise->addResult(
+            PictureDecoder::decode(bytes, PictureDecoder::Caps{}, {{drawn, PictureDecoder::Fit::inside}}).image);
+        promise->finish();
+    });
 }
 
 void AppLogo::setSource(Source source) {
@@ -135,13 +163,34 @@ void AppLogo::paintEvent(QPaintEvent*) {
     case Source::network:
         painter.drawImage(fittedRect(picture_.size(), box, true), picture_);
         return;
-    case Source::bundled: {
-        const QImage& logo = bundledLogo();
-        if (logo.isNull()) return;
-        // The bundled picture is drawn at its natural size in logical pixels.
-        const QSizeF natural = QSizeF(logo.size()) / logo.devicePixelRatioF();
-        painter.drawImage(fittedRect(natural, box, false), logo);
+    case Source::bundled:
+        paintBundled(painter, box);
         return;
     }
+}
+
+void AppLogo::paintBundled(QPainter& painter, const QRectF& box) {
+    static const QSize natural = PictureScaler::pngSize(bundledPath());
+    if (natural.isEmpty()) return;
+    // Drawn at its natural size in logical pixels, decoded straight to the pixels it covers.
+    const QRectF target = fittedRect(QSizeF(natural), box, false);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
+    if (bundled_.size() != pixels) {
+        bundled_ = PictureScaler::readPngShrunk(bundledPath(), pixels);
+        bundled_.setDevicePixelRatio(ratio);
     }
+    if (!bundled_.isNull()) painter.drawImage(target, bundled_);
+}
+
+QSize AppLogo::keptPictureSize() const {
+    switch (source_) {
+    case Source::network:
+        return picture_.size();
+    case Source::bundled:
+        return bundled_.size();
+    case Source::loading:
+        break;
+    }
+    return {};
 }

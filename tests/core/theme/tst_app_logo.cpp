@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtMath>
 #include "support/patient_waits.h"
 
 namespace {
@@ -132,6 +133,48 @@ private Q_SLOTS:
         logo.setSettings(withLogo(server.url("/missing.png")));
         QTRY_COMPARE(logo.source(), AppLogo::Source::bundled);
         QCOMPARE(logo.size(), QSize(132, 44));
+    }
+
+    void networkLogoIsKeptAtTheSizeItIsDrawn_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("large picture") << okReply(pngBytes(QSize(3000, 3000)), "image/png") << QColor(Qt::red);
+        QTest::newRow("large drawing")
+            << okReply("<svg xmlns='http://www.w3.org/2000/svg' width='5000' height='5000'>"
+                       "<rect width='5000' height='5000' fill='#2255cc'/></svg>",
+                       "image/svg+xml")
+            << QColor(0x22, 0x55, 0xcc);
+    }
+    // The server's logo is drawn a few dozen pixels high: that is what is kept of it, however
+    // large it comes.
+    void networkLogoIsKeptAtTheSizeItIsDrawn() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QColor, colour);
+        TinyHttpServer server(reply);
+        AppLogo logo(nullptr, QSize(36, 36));
+        logo.setSettings(withLogo(server.url(QStringLiteral("/large-%1").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QTRY_COMPARE(logo.source(), AppLogo::Source::network);
+        const QSize kept = logo.keptPictureSize();
+        const qreal ratio = logo.devicePixelRatioF();
+        QVERIFY2(!kept.isEmpty() && kept.width() <= qCeil(136 * ratio) && kept.height() <= qCeil(46 * ratio),
+                 qPrintable(QStringLiteral("%1x%2").arg(kept.width()).arg(kept.height())));
+        QCOMPARE(logo.grab().toImage().pixelColor(QPoint(18, 18) * ratio), colour);
+    }
+
+    void bundledLogoIsKeptAtTheSizeItIsDrawn_data() {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("sidebar") << QSize(36, 36) << QSize(36, 12);
+        QTest::newRow("header") << QSize(132, 44) << QSize(132, 44);
+        QTest::newRow("compact card") << QSize(116, 38) << QSize(114, 38);
+    }
+    void bundledLogoIsKeptAtTheSizeItIsDrawn() {
+        QFETCH(QSize, box);
+        QFETCH(QSize, drawn);
+        AppLogo logo(nullptr, box);
+        logo.setSettings(AppSettings{});
+        logo.grab();
+        QCOMPARE(logo.keptPictureSize(), (QSizeF(drawn) * logo.devicePixelRatioF()).toSize());
     }
 
     void fittedRectKeepsProportions() {

@@ -96,6 +96,10 @@ void SharedMediaViewer::loadPicture() {
     connect(&cache, &MessengerImageCache::imageFailed, this, [apply, url](const QString& done) {
         if (done == url) apply();
     });
+    // The full picture is kept only while a viewer shows it.
+    const auto forget = [url] { MessengerImageCache::forViewers().forget(url); };
+    connect(this, &QDialog::finished, &cache, forget);
+    connect(this, &QObject::destroyed, &cache, forget);
     const MessengerImageCache::State state = cache.request(url);
     if (state == MessengerImageCache::State::none) showError(AppTranslations::text(QStringLiteral("unable_to_load_image")));
     else apply();

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/conversations/inline_animation.h"
 
+#include "features/messenger/presentation/shared/messenger_image_cache.h"
+
 #include <QImageReader>
 
 InlineAnimation::InlineAnimation(QByteArray bytes, int maxSide, QObject* parent)
@@ -11,6 +13,8 @@ InlineAnimation::InlineAnimation(QByteArray bytes, int maxSide, QObject* parent)
         QImageReader reader(&probe);
         if (!reader.supportsAnimation() || reader.imageCount() == 1) return;
         size = reader.size();
+        // Every frame is composed at the canvas's size here, on the window's thread.
+        if (!size.isValid() || qint64(size.width()) * size.height() > MessengerImageCache::maxAnimationPixels) return;
     }
     buffer_.open(QIODevice::ReadOnly);
     movie_.setDevice(&buffer_);

@@ -68,6 +68,10 @@ MessageImageViewer::MessageImageViewer(const QString& url, QWidget* window)
 
     MessengerImageCache& cache = MessengerImageCache::forViewers();
     const QUrl address = HtmlSanitizer::allowedImage(url);
+    // The full picture is kept only while a viewer shows it.
+    const auto forget = [key = address.toString()] { MessengerImageCache::forViewers().forget(key); };
+    connect(this, &QDialog::finished, &cache, forget);
+    connect(this, &QObject::destroyed, &cache, forget);
     const QImage cached = address.isValid() ? cache.cachedImage(address) : QImage();
     if (!cached.isNull()) {
         showImage(cached);

@@ -102,15 +102,28 @@ void MessageRowPainter::setImageArrived(QObject* context, std::function<void()> 
     imageArrived_ = std::move(arrived);
 }
 
-QImage MessageRowPainter::picture(const QString& url, const QString& messageId) const {
+QImage MessageRowPainter::picture(const QString& url, const QString& messageId, const QPainter* p, const QSizeF& box,
+                                  bool cover) const {
     const QUrl address = HtmlSanitizer::allowedImage(url);
     if (!address.isValid() || !images_) return {};
     QImage image = images_->cachedImage(address);
-    if (!image.isNull() || !imageContext_) return image;
-    if (!requested_.contains(url)) {
-        requested_.insert(url);
-        waitingRows_.insert(url, {});
-        images_->requestImage(address, imageContext_, [this, url](const QImage& got) { pictureArrived(url, got); });
+    if (!imageContext_) return image;
+    const qreal ratio = p && p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QSize shown = box.isEmpty() ? QSize() : (box * ratio).toSize().expandedTo(QSize(1, 1));
+    const auto asked = requested_.constFind(url);
+    const bool covered = asked != requested_.constEnd() &&
+                         (asked->box.isEmpty() || (!shown.isEmpty() && shown.width() <= asked->box.width() &&
+                                                   shown.height() <= asked->box.height() && (asked->cover || !cover)));
+    if (!covered) {
+        // Asked again only when drawn larger than before (a wider window, another screen).
+        Asked wider{shown, cover};
+        if (asked != requested_.constEnd() && !shown.isEmpty())
+            wider = Asked{shown.expandedTo(asked->box), cover || asked->cover};
+        requested_.insert(url, wider);
+        if (!waitingRows_.contains(url)) waitingRows_.insert(url, {});
+        images_->requestShownImage(address, wider.box, wider.cover, imageContext_,
+                                   [this, url](const QImage& got) { pictureArrived(url, got); });
+        image = images_->cachedImage(address);
     }
     // Still on its way (an answer may have come at once): the row waits for it.
     if (const auto waiting = waitingRows_.find(url); waiting != waitingRows_.end()) waiting->insert(messageId);
@@ -463,7 +476,7 @@ QString MessageRowPainter::animatedUrl(const ChatMessage& message) const {
 
 bool MessageRowPainter::paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback,
                                      qreal radius, bool cover, const QImage& frame) const {
-    const QImage image = frame.isNull() ? picture(url) : frame;
+    const QImage image = frame.isNull() ? picture(url, QString(), &p, box.size(), cover) : frame;
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     if (image.isNull()) {
@@ -530,7 +543,7 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
             const QRectF pic(r.left() + (r.width() - 150) / 2, r.top(), 150, 150);
             const QImage frame = media.animation && !message.hasImage() ? media.animation->frame() : QImage();
             // Loading or failed, a sticker is its sticker mark, not an empty box.
-            if (frame.isNull() && picture(stickerUrl(message)).isNull())
+            if (frame.isNull() && picture(stickerUrl(message), QString(), &p, pic.size()).isNull())
                 AppIcon::paint(p, QRectF(pic.center() - QPointF(11, 11), QSizeF(22, 22)), AppIconGlyph::sticker, muted);
             else
                 paintPicture(p, pic, stickerUrl(message), QString(), 0, false, frame);
@@ -750,7 +763,7 @@ void MessageRowPainter::paintStoryCard(QPainter& p, const QRectF& r, const ChatM
     p.setClipPath(clip);
 
     const QRectF thumb = within(r, QRectF(r.left(), r.center().y() - 44, 76, 88), rtl);
-    const QImage shot = picture(Read::trimmed(story.media().thumbnailUrl()), message.id());
+    const QImage shot = picture(Read::trimmed(story.media().thumbnailUrl()), message.id(), &p, thumb.size(), true);
     if (!shot.isNull()) {
         const QSizeF scaled = QSizeF(shot.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
         p.save();

@@ -132,7 +132,9 @@ private:
     bool paintPicture(QPainter& p, const QRectF& box, const QString& url, const QString& fallback, qreal radius,
                       bool cover, const QImage& frame = {}) const;
     // The picture when at hand, else asked for; a row named here repaints when it arrives.
-    QImage picture(const QString& url, const QString& messageId = {}) const;
+    // `box` is where it is drawn, in the painter's pixels: the picture is kept at that size.
+    QImage picture(const QString& url, const QString& messageId = {}, const QPainter* p = nullptr,
+                   const QSizeF& box = {}, bool cover = false) const;
     void pictureArrived(const QString& url, const QImage& got) const;
     qreal storyCardHeight(const ChatMessage& message) const;
     // The story's text in at most two lines, the second cut with an ellipsis.
@@ -146,7 +148,12 @@ private:
     QObject* imageContext_ = nullptr;
     std::function<void()> imageArrived_;
     std::function<void(const QStringList&)> rowPictureArrived_;
-    mutable QSet<QString> requested_;
+    // The largest box each picture was asked for in; an empty one asks for its source size.
+    struct Asked {
+        QSize box;
+        bool cover = false;
+    };
+    mutable QHash<QString, Asked> requested_;
     mutable QHash<QString, QSet<QString>> waitingRows_;
     Look look_;
     QList<ChatReactionType> reactionTypes_;

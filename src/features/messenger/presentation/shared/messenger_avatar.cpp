@@ -42,6 +42,12 @@ QColor ringColor(bool isDark) {
     return isDark ? QColor::fromRgba(0xFF0B1422) : AppColors::current().white;
 }
 
+// The circle a picture fills, in device pixels.
+MessengerImageCache::Shown shownAt(qreal size, qreal ratio) {
+    const int side = std::max(1, qCeil(size * ratio));
+    return {QSize(side, side), MessengerImageCache::Fit::cover};
+}
+
 }  // namespace
 
 MessengerAvatar::MessengerAvatar(QWidget* parent) : MessengerAvatar(MessengerAvatarValues{}, false, parent) {}
@@ -68,7 +74,7 @@ void MessengerAvatar::setValues(const MessengerAvatarValues& values, bool isDark
     dark_ = isDark;
     setFixedSize(sizeHint());
     setAccessibleName(values_.name);
-    if (values_.hasPicture()) MessengerImageCache::instance().request(values_.imageUrl);
+    if (values_.hasPicture()) MessengerImageCache::instance().request(values_.imageUrl, shownAt(values_.size, devicePixelRatioF()));
     update();
 }
 
@@ -117,9 +123,9 @@ bool MessengerAvatar::paint(QPainter& painter, const QPointF& origin, const Mess
         MessengerInitialAvatar::paintText(painter, circle, initials, size);
     } else {
         MessengerImageCache& cache = MessengerImageCache::instance();
-        const MessengerImageCache::State state = cache.request(values.imageUrl);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const MessengerImageCache::State state = cache.request(values.imageUrl, shownAt(size, ratio));
         if (state == MessengerImageCache::State::loaded) {
-            const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
             painter.drawPixmap(circle.topLeft(), roundPicture(values.imageUrl, cache.image(values.imageUrl), size, ratio));
         } else if (state == MessengerImageCache::State::failed) {
             MessengerInitialAvatar::paintText(painter, circle, initials, size);

@@ -1,13 +1,13 @@
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 
-#include <QBuffer>
+#include "core/media/picture_decoder.h"
+
 #include <QCoreApplication>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QPromise>
 #include <QThreadPool>
 
-#include "core/media/svg_image_guard.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -21,13 +21,7 @@ bool isWebUrl(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool isAnimated(const QByteArray& bytes) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.supportsAnimation() && reader.imageCount() > 1;
-}
+using Shown = MessengerImageCache::Shown;
 
 }  // namespace
 
@@ -90,18 +84,55 @@ MessengerImageCache::State MessengerImageCache::state(const QString& url) const 
     return State::none;
 }
 
-MessengerImageCache::State MessengerImageCache::request(const QString& url) {
-    if (index_.contains(url)) return State::loaded;
-    if (inFlight_.contains(url)) return State::loading;
-    if (auto failed = failures_.constFind(url); failed != failures_.constEnd()) {
-        if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < limits_.failureRetryMs) return State::failed;
+bool MessengerImageCache::serves(const Entry& entry, const Shown& shown) {
+    if (entry.full) return true;
+    const QSize needed = PictureDecoder::scaledBy(entry.source, PictureDecoder::scaleFor(entry.source, {shown}));
+    // A pixel short is rounding, not a smaller picture.
+    return entry.image.width() + 1 >= needed.width() && entry.image.height() + 1 >= needed.height();
+}
+
+MessengerImageCache::State MessengerImageCache::request(const QString& url, Shown shown) {
+    const auto recentlyFailed = [this, &url] {
+        const auto failed = failures_.constFind(url);
+        if (failed == failures_.constEnd()) return false;
+        if (failed->msecsTo(QDateTime::currentDateTimeUtc()) < limits_.failureRetryMs) return true;
         failures_.erase(failed);
+        return false;
+    };
+    if (const auto it = index_.constFind(url); it != index_.constEnd()) {
+        if (serves(**it, shown)) return State::loaded;
+        // Drawn larger than it is kept: fetched again for the larger box.
+        if (inFlight_.contains(url)) shown_[url].append(shown);
+        else if (!recentlyFailed()) {
+            shown_[url] = {shown};
+            fetch(url, QUrl(url.trimmed()));
+        }
+        return State::loaded;
     }
+    if (inFlight_.contains(url)) {
+        shown_[url].append(shown);
+        return State::loading;
+    }
+    if (recentlyFailed()) return State::failed;
     const QUrl address(url.trimmed());
     if (!isWebUrl(address)) {
         failures_.insert(url, QDateTime::currentDateTimeUtc());
         return State::failed;
     }
+    shown_[url] = {shown};
+    fetch(url, address);
+    return State::loading;
+}
+
+void MessengerImageCache::forget(const QString& url) {
+    const auto it = index_.constFind(url);
+    if (it == index_.constEnd()) return;
+    memoryBytes_ -= (*it)->bytes;
+    entries_.erase(*it);
+    index_.erase(it);
+}
+
+void MessengerImageCache::fetch(const QString& url, const QUrl& address) {
     // A plain request: pictures may live on other hosts, which must never see the API's key,
     // signature or session token.
     QNetworkRequest request(address);
@@ -116,7 +147,6 @@ MessengerImageCache::State MessengerImageCache::request(const QString& url) {
     });
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    return State::loading;
 }
 
 void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
@@ -131,6 +161,8 @@ void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
     // Decoding takes long for large or hostile pictures: it runs on a worker, and the address
     // stays on its way (asked again, it is not fetched twice) until the picture is back.
     inFlight_.insert(url, nullptr);
+    // Boxes asked for from now on are looked at once this picture is back.
+    const QList<Shown> shown = shown_.take(url);
     auto promise = std::make_shared<QPromise<Decoded>>();
     auto* watcher = new QFutureWatcher<Decoded>(this);
     connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, url, watcher] {
@@ -143,46 +175,34 @@ void MessengerImageCache::finish(const QString& url, QNetworkReply* reply) {
             fail(url);
             return;
         }
-        store(url, decoded.image, decoded.animation);
+        store(url, decoded);
         Q_EMIT imageReady(url);
         answerWaiters(url, decoded.image);
+        for (const Shown& later : shown_.take(url)) request(url, later);
     });
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, bytes, limits = limits_] {
+    QThreadPool::globalInstance()->start([promise, bytes, limits = limits_, shown] {
         promise->start();
-        promise->addResult(decode(bytes, limits));
+        promise->addResult(decode(bytes, limits, shown));
         promise->finish();
     });
 }
 
-MessengerImageCache::Decoded MessengerImageCache::decode(const QByteArray& bytes, const Limits& limits) {
-    Decoded decoded;
-    QByteArray data = SvgImageGuard::withoutExternalImages(bytes);
-    if (data.isEmpty()) return decoded;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize source = reader.size();
-    if (source.isValid()) {
-        if (qint64(source.width()) * source.height() > limits.maxSourcePixels) return decoded;
-        if (qMax(source.width(), source.height()) > limits.maxDecodedSide)
-            reader.setScaledSize(source.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio));
-    }
-    QImage picture = reader.read();
-    // A format that could not tell its size up front is checked once decoded.
-    if (!picture.isNull() && qMax(picture.width(), picture.height()) > limits.maxDecodedSide)
-        picture = picture.scaled(limits.maxDecodedSide, limits.maxDecodedSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-    decoded.image = picture;
-    if (!picture.isNull() && isAnimated(data)) decoded.animation = data;
-    return decoded;
+MessengerImageCache::Decoded MessengerImageCache::decode(const QByteArray& bytes, const Limits& limits,
+                                                        const QList<Shown>& shown) {
+    return PictureDecoder::decode(bytes, {limits.maxSourcePixels, limits.maxDecodedSide}, shown);
 }
 
 void MessengerImageCache::fail(const QString& url) {
+    shown_.remove(url);
     failures_.insert(url, QDateTime::currentDateTimeUtc());
     // Bounded like the pictures; forgetting failures only costs a retry.
     if (failures_.size() > limits_.maxEntries) failures_.clear();
+    // A larger copy that did not come leaves the one kept.
+    if (const auto kept = index_.constFind(url); kept != index_.constEnd()) {
+        answerWaiters(url, (*kept)->image);
+        return;
+    }
     Q_EMIT imageFailed(url);
     answerWaiters(url, QImage());
 }
@@ -201,9 +221,20 @@ QByteArray MessengerImageCache::cachedAnimation(const QUrl& url) {
 }
 
 void MessengerImageCache::requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) {
+    requestShownImage(url, QSize(), false, context, std::move(done));
+}
+
+void MessengerImageCache::requestShownImage(const QUrl& url, QSize box, bool cover, QObject* context,
+                                            std::function<void(const QImage&)> done) {
     const QString key = url.toString();
-    switch (request(key)) {
+    const Shown shown{box, cover ? Fit::cover : Fit::inside};
+    switch (request(key, shown)) {
     case State::loaded:
+        // A larger copy on its way is waited for.
+        if (inFlight_.contains(key) && !serves(**index_.constFind(key), shown)) {
+            waiters_[key].append(Waiter{context, std::move(done)});
+            return;
+        }
         done(image(key));
         return;
     case State::failed:
@@ -216,13 +247,13 @@ void MessengerImageCache::requestImage(const QUrl& url, QObject* context, std::f
     }
 }
 
-void MessengerImageCache::store(const QString& url, QImage image, QByteArray animation) {
-    const qint64 bytes = image.sizeInBytes() + animation.size();
+void MessengerImageCache::store(const QString& url, const Decoded& decoded) {
+    const qint64 bytes = decoded.image.sizeInBytes() + decoded.animation.size();
     if (auto it = index_.constFind(url); it != index_.constEnd()) {
         memoryBytes_ -= (*it)->bytes;
         entries_.erase(*it);
     }
-    entries_.push_front(Entry{url, std::move(image), std::move(animation), bytes});
+    entries_.push_front(Entry{url, decoded.image, decoded.animation, bytes, decoded.source, decoded.full});
     index_.insert(url, entries_.begin());
     memoryBytes_ += bytes;
     evict();

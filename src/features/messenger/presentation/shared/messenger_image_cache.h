@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/media/picture_decoder.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,15 +29,17 @@ public:
     struct Limits {
         qint64 maxDownloadBytes = 10 * 1024 * 1024;
         // Larger pictures are rejected before decoding.
-        qint64 maxSourcePixels = 40'000'000;
+        qint64 maxSourcePixels = PictureDecoder::Caps{}.maxSourcePixels;
         // Larger pictures are decoded scaled down to this side.
-        int maxDecodedSide = 1600;
+        int maxDecodedSide = PictureDecoder::Caps{}.maxDecodedSide;
         qint64 memoryBudgetBytes = 96 * 1024 * 1024;
         int maxEntries = 2000;
         int failureRetryMs = 60'000;
         int transferTimeoutMs = 20'000;
     };
     enum class State { none, loading, loaded, failed };
+    using Fit = PictureDecoder::Fit;
+    using Shown = PictureDecoder::Shown;
 
     static MessengerImageCache& instance();
     // The full-window viewers' own cache: few pictures, each as large as a photo comes, so a
@@ -49,17 +53,18 @@ public:
     QImage image(const QString& url);
     State state(const QString& url) const;
     // Starts a fetch unless the address is cached, on its way, recently failed or not a web
-    // address; returns the state after the call.
-    State request(const QString& url);
+    // address; returns the state after the call. A picture is kept decoded at the largest size
+    // it is shown at, never above its source or the caps; a view that draws it larger than
+    // kept has it fetched again at that size, and is shown the smaller one meanwhile.
+    State request(const QString& url, Shown shown = {});
+    // Drops the picture: a viewer's goes when the viewer closes.
+    void forget(const QString& url);
 
     static bool isFetchableUrl(const QString& url);
-    // What a download becomes: the picture (null when refused) and, for a picture with more
-    // than one frame, its bytes. Safe on any thread.
-    struct Decoded {
-        QImage image;
-        QByteArray animation;
-    };
-    static Decoded decode(const QByteArray& bytes, const Limits& limits);
+    // What a download becomes; safe on any thread.
+    using Decoded = PictureDecoder::Decoded;
+    static constexpr qint64 maxAnimationPixels = PictureDecoder::maxAnimationPixels;
+    static Decoded decode(const QByteArray& bytes, const Limits& limits, const QList<Shown>& shown = {});
     const Limits& limits() const { return limits_; }
     qint64 memoryBytes() const { return memoryBytes_; }
     int entryCount() const { return int(entries_.size()); }
@@ -69,6 +74,8 @@ public:
 
     QImage cachedImage(const QUrl& url) override;
     void requestImage(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) override;
+    void requestShownImage(const QUrl& url, QSize box, bool cover, QObject* context,
+                           std::function<void(const QImage&)> done) override;
     QByteArray cachedAnimation(const QUrl& url) override;
 
 Q_SIGNALS:
@@ -82,15 +89,19 @@ private:
         // Kept only for pictures with more than one frame; counted in `bytes`.
         QByteArray animation;
         qint64 bytes = 0;
+        QSize source;
+        bool full = true;
     };
     struct Waiter {
         QPointer<QObject> context;
         std::function<void(const QImage&)> done;
     };
+    static bool serves(const Entry& entry, const Shown& shown);
+    void fetch(const QString& url, const QUrl& address);
     void finish(const QString& url, QNetworkReply* reply);
     void answerWaiters(const QString& url, const QImage& image);
     void fail(const QString& url);
-    void store(const QString& url, QImage image, QByteArray animation = {});
+    void store(const QString& url, const Decoded& decoded);
     void evict();
 
     Limits limits_;
@@ -100,5 +111,7 @@ private:
     QHash<QString, QPointer<QNetworkReply>> inFlight_;
     QHash<QString, QDateTime> failures_;
     QHash<QString, QList<Waiter>> waiters_;
+    // The boxes asked for while a fetch is on its way; an empty list asks for the source size.
+    QHash<QString, QList<Shown>> shown_;
     qint64 memoryBytes_ = 0;
 };

@@ -92,6 +92,22 @@ public:
     }
 };
 
+// Records the boxes pictures are asked for in; answers none.
+class SizedImages : public RemoteImageProvider {
+public:
+    struct Asked {
+        QUrl url;
+        QSize box;
+        bool cover = false;
+    };
+    QImage cachedImage(const QUrl&) override { return {}; }
+    void requestImage(const QUrl& url, QObject*, std::function<void(const QImage&)>) override { asked.append({url, {}, false}); }
+    void requestShownImage(const QUrl& url, QSize box, bool cover, QObject*, std::function<void(const QImage&)>) override {
+        asked.append({url, box, cover});
+    }
+    QList<Asked> asked;
+};
+
 // Pictures answered only when the test lets them go.
 class HeldImages : public RemoteImageProvider {
 public:
@@ -267,6 +283,7 @@ private Q_SLOTS:
     void timesOfRowsFarBackGoOnWithoutBeingVisited();
     void longHintsShowWhole();
     void gifRowsAnimateOnlyWhileShown();
+    void picturesAreAskedForAtTheSizeDrawn();
     void lateTextPictureGrowsItsRow();
     void reactionBadgeTakesTheSitePictureWhenItArrives();
     void menuReactionShowsTheSitePicture();
@@ -1005,6 +1022,31 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     const InlineAnimation broken(QByteArray("GIF89a but not really"), 640);
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
+    // Nor does an animation whose every frame would be composed at a huge canvas here.
+    const InlineAnimation huge(hugeCanvasGif(1200, 1000, 3), 640);
+    QVERIFY(!huge.isPlaying());
+    QVERIFY(huge.frame().isNull());
+}
+
+// A message's picture is asked for in the pixels of the box it fills, once, not at its source
+// size.
+void ConversationPageTest::picturesAreAskedForAtTheSizeDrawn() {
+    SizedImages images;
+    MessageListModel model;
+    MessageListView view(&model, &images);
+    view.resize(600, 500);
+    QList<ChatMessage> messages = conversation(QStringLiteral("5"), 10).messages().toList();
+    messages.last() = withPicture(messages.last(), QStringLiteral("https://media.example/photo.jpg"));
+    model.setMessages(messages, QStringLiteral("1"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    view.repaint();
+    QCOMPARE(images.asked.size(), 1);
+    const qreal ratio = view.devicePixelRatioF();
+    QCOMPARE(images.asked.first().url, QUrl(QStringLiteral("https://media.example/photo.jpg")));
+    QCOMPARE(images.asked.first().box, (MessageRowPainter::imageSize * ratio).toSize());
+    QVERIFY(images.asked.first().cover);
 }
 
 // A picture in a member's HTML that arrives after the row was laid out makes the bubble taller

@@ -226,8 +226,11 @@ private slots:
         QTest::newRow("other address, prefixed, with content")
             << open + "<svg:image xlink:href=\"https://x.test/a.png\">t</svg:image></svg>" << written + "/>";
         QTest::newRow("filter image") << open + "<feImage href='a.png'/></svg>" << written + "/>";
-        QTest::newRow("inline data kept") << open + "<image href='data:image/png;base64,AAAA'/></svg>"
-                                          << written + "><image href=\"data:image/png;base64,AAAA\"/></svg>";
+        const QByteArray dot = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+        QTest::newRow("inline picture kept") << open + "<image href='" + dot + "'/></svg>"
+                                             << written + "><image href=\"" + dot + "\"/></svg>";
+        QTest::newRow("inline data of nothing") << open + "<image href='data:image/png;base64,AAAA'/></svg>" << written + "/>";
+        QTest::newRow("inline data in capitals") << open + "<image href='DATA:x/../secret.png'/></svg>" << written + "/>";
         QTest::newRow("behind a comment longer than any look ahead")
             << "<?xml version='1.0'?><!--" + QByteArray(8192, '-').replace("--", "- ") + "-->" + open
                    + "<image href='/etc/secret.png'/></svg>"

@@ -6,10 +6,14 @@
 #include "support/nested_svg.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,17 +40,22 @@ private Q_SLOTS:
     void init();
     void fetchesOnceAndKeepsThePicture();
     void keepsTheBytesOfAnimatedPicturesOnly();
+    void animationsOnAHugeCanvasStayStill();
     void sendsPlainRequestsWithoutApiHeaders();
     void refusesAnythingButTheWeb_data();
     void refusesAnythingButTheWeb();
     void failedAddressIsNotAskedForAgain();
     void capsDownloadsAndDecodedSizes();
     void evictsTheLeastRecentlyUsed();
+    void keepsPicturesAtTheSizeShown();
+    void viewersPictureGoesWithTheViewer();
     void answersThoseWhoWaitForAPicture();
     void svgPicturesNeverReadLocalFiles_data();
     void svgPicturesNeverReadLocalFiles();
     void svgInsideInlineDataNeverReadsLocalFiles_data();
     void svgInsideInlineDataNeverReadsLocalFiles();
+    void svgAddressesNamedLikeInlineDataOpenNoFile_data();
+    void svgAddressesNamedLikeInlineDataOpenNoFile();
     // Last: it leaves the shared cache busy for the application's end.
     void sharedCacheEndsFetchesOnTheirWayAtExit();
 
@@ -129,6 +138,66 @@ void TestMessengerImageCache::svgInsideInlineDataNeverReadsLocalFiles() {
     QCOMPARE(cache.image(kept).pixelColor(8, 8), QColor(255, 0, 0));
 }
 
+void TestMessengerImageCache::svgAddressesNamedLikeInlineDataOpenNoFile_data() {
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QColor>("drawn");
+    const QByteArray blue = png({16, 16}, Qt::blue).toBase64();
+    const QColor green(0, 255, 0);
+    QTest::newRow("capitals, nothing inline") << QByteArray("DATA:x") << QByteArray("secret.png") << green;
+    QTest::newRow("one capital, nothing inline") << QByteArray("Data:x") << QByteArray("secret.png") << green;
+    QTest::newRow("capitals, a picture inline") << "Data:image/png;base64," + blue + "#" << QByteArray("secret.png")
+                                                << green;
+    QTest::newRow("padded capitals") << QByteArray(" \tDATA:x") << QByteArray("secret.png") << green;
+    // Inline data to the renderer: it draws the picture in it, whatever follows.
+    QTest::newRow("lower case, a picture before the path")
+        << "data:image/png;base64," + blue + "#" << QByteArray("secret.png") << QColor(0, 0, 255);
+    QTest::newRow("lower case, nothing inline") << QByteArray("data:x") << QByteArray("secret.png") << green;
+    QTest::newRow("no scheme") << QByteArray("pictures") << QByteArray("secret.png") << green;
+    // The renderer tries each picture suffix in turn after a name it cannot open.
+    QTest::newRow("suffix added") << QByteArray("DATA:y") << QByteArray("secret") << green;
+}
+
+// An SVG whose only way to be drawn red is a file beside the program: from a working folder
+// that holds the folders such addresses name, and the file they lead to, no file is opened,
+// and the picture around the element is drawn.
+void TestMessengerImageCache::svgAddressesNamedLikeInlineDataOpenNoFile() {
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(QColor, drawn);
+    QTemporaryDir workingDir;
+    QVERIFY(workingDir.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workingDir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QByteArray trimmedFolder = folder.trimmed();
+    QVERIFY(QDir(workingDir.path()).mkpath(QString::fromLatin1(trimmedFolder)));
+    QImage stolen(16, 16, QImage::Format_RGB32);
+    stolen.fill(Qt::red);
+    const QString secret = workingDir.filePath(QStringLiteral("secret.png"));
+    QVERIFY(stolen.save(secret, "PNG"));
+    // Back up from every folder the address passes through to the working folder.
+    QByteArray href = folder;
+    for (qsizetype i = 0, depth = trimmedFolder.count('/') + 1; i < depth; ++i) href += "/..";
+    href += "/" + name;
+    const QString reached = QString::fromLatin1(href.trimmed()) + (name.endsWith(".png") ? "" : ".png");
+    QVERIFY(QFileInfo(reached).canonicalFilePath() == QFileInfo(secret).canonicalFilePath());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(secret).constData(), IN_OPEN | IN_ACCESS) >= 0);
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("named-") + QString::number(qHash(folder + name)) + ".svg",
+                            NestedSvg::document(href), QStringLiteral("image/svg+xml"));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    QSignalSpy failed(&cache, &MessengerImageCache::imageFailed);
+    cache.request(url);
+    QTRY_VERIFY(ready.count() + failed.count() == 1);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(cache.image(url).pixelColor(8, 8), drawn);
+    char events[4096];
+    QVERIFY2(::read(watch, events, sizeof events) <= 0, "a file named by the picture was opened");
+}
+
 QString TestMessengerImageCache::put(const QString& name, const QByteArray& bytes, const QString& type) {
     const QString path = QStringLiteral("uploads/test/") + name;
     server_->server().store().media.put(path, bytes, type);
@@ -171,6 +240,23 @@ void TestMessengerImageCache::keepsTheBytesOfAnimatedPicturesOnly() {
     QCOMPARE(cache.image(gif).size(), QSize(4, 4));  // the first frame stands in where nothing plays
     QVERIFY(cache.cachedAnimation(QUrl(still)).isEmpty());
     QVERIFY(cache.memoryBytes() >= cache.image(gif).sizeInBytes() + animatedGif().size());
+}
+
+// Tiny frames on a canvas of more than a million pixels: each frame would be composed at the
+// canvas's size on the window's thread, so the picture stays still; a smaller canvas plays.
+void TestMessengerImageCache::animationsOnAHugeCanvasStayStill() {
+    MessengerImageCache cache({});
+    const QByteArray hugeBytes = hugeCanvasGif(1200, 1000, 3);
+    const QByteArray fairBytes = hugeCanvasGif(800, 600, 3);
+    const QString huge = put(QStringLiteral("huge-canvas.gif"), hugeBytes, QStringLiteral("image/gif"));
+    const QString fair = put(QStringLiteral("fair-canvas.gif"), fairBytes, QStringLiteral("image/gif"));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(huge);
+    cache.request(fair);
+    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 2; }, VelmorTest::patienceMs));
+    QVERIFY(!cache.image(huge).isNull());
+    QVERIFY(cache.cachedAnimation(QUrl(huge)).isEmpty());
+    QCOMPARE(cache.cachedAnimation(QUrl(fair)), fairBytes);
 }
 
 void TestMessengerImageCache::sendsPlainRequestsWithoutApiHeaders() {
@@ -260,6 +346,62 @@ void TestMessengerImageCache::capsDownloadsAndDecodedSizes() {
     // 2000 × 1000 pixels is over the source cap: never decoded.
     QCOMPARE(cache.state(huge), MessengerImageCache::State::failed);
     QCOMPARE(cache.image(wide).size(), QSize(100, 12));
+}
+
+// A thumbnail holds the pixels of its box, not of its source: asked for larger, the picture is
+// fetched again at that size, the smaller one shown meanwhile; asked for its source size, it
+// comes whole.
+void TestMessengerImageCache::keepsPicturesAtTheSizeShown() {
+    using Shown = MessengerImageCache::Shown;
+    using Fit = MessengerImageCache::Fit;
+    MessengerImageCache cache({});
+    const QString url = put(QStringLiteral("photo.png"), png({1200, 800}, Qt::red));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    QCOMPARE(cache.request(url, Shown{QSize(260, 168), Fit::cover}), MessengerImageCache::State::loading);
+    // Another view of it meanwhile, smaller and whole inside its box.
+    cache.request(url, Shown{QSize(40, 40), Fit::inside});
+    QVERIFY(ready.wait(VelmorTest::patienceMs));
+    QCOMPARE(cache.image(url).size(), QSize(260, 174));
+    QCOMPARE(requestsFor(url), 1);
+    // Drawn in the same box again, or a smaller one: nothing is fetched.
+    QCOMPARE(cache.request(url, Shown{QSize(260, 168), Fit::cover}), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.request(url, Shown{QSize(100, 100), Fit::inside}), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.inFlightCount(), 0);
+
+    // At twice the pixel ratio: the larger copy is waited for by those who ask through a callback.
+    QSize answered;
+    QObject context;
+    cache.requestShownImage(QUrl(url), QSize(520, 336), true, &context, [&](const QImage& image) { answered = image.size(); });
+    QCOMPARE(cache.state(url), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.image(url).size(), QSize(260, 174));
+    QTRY_COMPARE(answered, QSize(520, 347));
+    QCOMPARE(cache.image(url).size(), QSize(520, 347));
+    QCOMPARE(requestsFor(url), 2);
+    QCOMPARE(cache.memoryBytes(), cache.image(url).sizeInBytes());
+
+    // A source smaller than the box is kept as it is.
+    const QString small = put(QStringLiteral("small.png"), png({50, 30}, Qt::blue));
+    cache.request(small, Shown{QSize(260, 168), Fit::cover});
+    QTRY_COMPARE(cache.image(small).size(), QSize(50, 30));
+    QCOMPARE(cache.request(small, Shown{QSize(520, 336), Fit::cover}), MessengerImageCache::State::loaded);
+    QCOMPARE(cache.inFlightCount(), 0);
+
+    // Asked for whole, it comes whole.
+    cache.request(url);
+    QTRY_COMPARE(cache.image(url).size(), QSize(1200, 800));
+}
+
+void TestMessengerImageCache::viewersPictureGoesWithTheViewer() {
+    MessengerImageCache cache(MessengerImageCache::viewerLimits());
+    const QString url = put(QStringLiteral("full.png"), png({300, 200}, Qt::green));
+    QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
+    cache.request(url);
+    QVERIFY(ready.wait(VelmorTest::patienceMs));
+    QVERIFY(cache.memoryBytes() > 0);
+    cache.forget(url);
+    QCOMPARE(cache.state(url), MessengerImageCache::State::none);
+    QCOMPARE(cache.memoryBytes(), 0);
+    QCOMPARE(cache.entryCount(), 0);
 }
 
 void TestMessengerImageCache::evictsTheLeastRecentlyUsed() {
