@@ -5,16 +5,16 @@
 #include <QAccessible>
 #include <QStringList>
 
-// What a screen reader is told in passing while the listener lives: the name of every alert
-// node that is said (shown, or shown again, which the bridge sends as the showing event
-// readers speak alerts on).
+// What a screen reader is told in passing while the listener lives: the name of every notice
+// said, when its node has the role readers speak on becoming showing (a notification; an alert
+// is shown silently), as the bridge would send it.
 class AnnouncementListener {
 public:
     AnnouncementListener()
     {
         SpokenNotice::setListener([this](QWidget* notice) {
             QAccessibleInterface* node = QAccessible::queryAccessibleInterface(notice);
-            if (node && node->role() == QAccessible::AlertMessage)
+            if (node && node->role() == QAccessible::Notification)
                 said_ << node->text(QAccessible::Name);
         });
     }

@@ -14,7 +14,7 @@ SpokenNotice::Listener& listener() {
 
 void SpokenNotice::setListener(Listener told) { listener() = std::move(told); }
 
-void SpokenNotice::mark(QWidget* notice) { AccessibleRole::set(notice, QAccessible::AlertMessage); }
+void SpokenNotice::mark(QWidget* notice) { AccessibleRole::set(notice, QAccessible::Notification); }
 
 void SpokenNotice::say(QWidget* notice) {
     // Showing a hidden notice sends the event itself; one already shown sends it again.

@@ -4,10 +4,11 @@
 
 class QWidget;
 
-// What the client says in passing (a snack, a form's error) reaches a screen reader. Qt's
-// AT-SPI bridge drops the Alert event, so a notice is a node with the alert role, and each
-// new thing it says is told as that node becoming showing: the event screen readers speak
-// alerts on, whether the notice has just appeared or was already on screen.
+// What the client says in passing (a snack, a form's error, a call's phase) reaches a screen
+// reader. Qt 6.4 has no announcement event, and readers on Linux speak a node that becomes
+// showing only for a few roles (notifications, tool tips), not for alerts: a notice is a node
+// with the notification role, and each new thing it says is told as that node becoming
+// showing, whether it has just appeared or was already on screen.
 class SpokenNotice {
 public:
     // Call once, from the notice's constructor.

@@ -684,9 +684,9 @@ private Q_SLOTS:
         InputField* field =
             focused == QLatin1String("password") ? rig.signIn()->passwordField() : rig.signIn()->identifierField();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()), 15000);
-        // A field that failed its check says why when the reader comes to it.
-        if (field->messageKey())
-            QCOMPARE(QAccessible::queryAccessibleInterface(field->lineEdit())->text(QAccessible::Description), spoken);
+        // The field that failed its check, or whose text was refused, says why when the
+        // reader comes to it.
+        QCOMPARE(QAccessible::queryAccessibleInterface(field->lineEdit())->text(QAccessible::Description), spoken);
         // The next key goes into it.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
         QVERIFY(field->text().endsWith(QLatin1Char('Q')));

@@ -301,6 +301,7 @@ void LoginPreviewPage::refresh() {
 void LoginPreviewPage::giveFocusBack() {
     const QPointer<InputField> field = std::exchange(owedFocus_, nullptr);
     if (!field || !field->isVisible()) return;
+    if (controller_ && controller_->errorMessage()) field->setRefused(*controller_->errorMessage());
     field->lineEdit()->setFocus(Qt::OtherFocusReason);
     field->lineEdit()->selectAll();
     QTimer::singleShot(0, field, [this, field] { reveal(field); });

@@ -93,12 +93,18 @@ void InputField::updateToggle() {
 
 bool InputField::validate() {
     messageKey_ = validator_ ? validator_(edit_->text()) : std::nullopt;
+    refusal_.clear();
     message_->setText(messageText());
     frame_->setFailed(messageKey_.has_value());
     describe();
     if (messageKey_) SpokenNotice::say(message_);
     else message_->hide();
     return !messageKey_;
+}
+
+void InputField::setRefused(const QString& message) {
+    refusal_ = message;
+    describe();
 }
 
 QString InputField::messageText() const { return messageKey_ ? AppTranslations::text(*messageKey_) : QString(); }
@@ -117,7 +123,8 @@ void InputField::describe() {
     // A failed field says why when the reader comes to it; else its hint, when it says more
     // than the name.
     const QString hint = edit_->placeholderText() == edit_->accessibleName() ? QString() : edit_->placeholderText();
-    edit_->setAccessibleDescription(messageKey_ ? messageText() : hint);
+    const QString why = messageKey_ ? messageText() : refusal_;
+    edit_->setAccessibleDescription(why.isEmpty() ? hint : why);
 }
 
 void InputField::applyLook(const LoginLook& look) {

@@ -46,6 +46,9 @@ public:
     std::optional<QString> messageKey() const { return messageKey_; }
     bool isFailed() const { return messageKey_.has_value(); }
     QString messageText() const;
+    // The server refused what the field holds (a wrong password): the field says so when
+    // the reader comes to it, until the form is checked again.
+    void setRefused(const QString& message);
 
     void retranslate();
     void applyLook(const LoginLook& look);
@@ -68,6 +71,7 @@ private:
     QString hintKey_;
     QString labelKey_;
     std::optional<QString> messageKey_;
+    QString refusal_;
     Validator validator_;
     Action action_ = Action::next;
     LoginLook look_;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "core/diagnostic_console.h"
 #include "core/rtc/rtc_engine.h"
 #include "core/theme/accessible_role.h"
+#include "core/theme/spoken_notice.h"
 #include "features/messenger/presentation/calls/call_screen_props.h"
 #include "features/messenger/presentation/calls/call_screen_view.h"
 #include "features/messenger/presentation/calls/call_screen_rules.h"
@@ -39,6 +41,7 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     , controller_(std::move(controller))
     , view_(new CallScreenView(this))
     , picker_(new ScreenSharePicker(this))
+    , phaseNotice_(new QLabel(this))
 {
     setObjectName(QStringLiteral("callSessionPage"));
     AccessibleRole::set(this, QAccessible::Dialog);
@@ -61,6 +64,11 @@ CallSessionPage::CallSessionPage(std::unique_ptr<ChatCallController> controller,
     view_->setGeometry(rect());
     view_->setProps(CallScreenProps::from(*controller_));
     describeCall(this, view_->props());
+    phaseNotice_->setObjectName(QStringLiteral("callPhaseNotice"));
+    phaseNotice_->setTextFormat(Qt::PlainText);
+    phaseNotice_->setGeometry(0, 0, 1, 1);
+    phaseNotice_->lower();
+    SpokenNotice::mark(phaseNotice_);
 
     ChatCallController* call = controller_.get();
     connect(view_, &CallScreenView::answerPressed, this, [call] { call->answer(); });
@@ -99,7 +107,21 @@ void CallSessionPage::start()
             .arg(seed.callId(), enumName(seed.direction()), seed.displayName(), seed.remotePicture()));
     connect(controller_.get(), &ChatCallController::changed, this, &CallSessionPage::handleControllerChanged);
     setFocus();
+    tellPhase();
     controller_->initialize();
+}
+
+void CallSessionPage::tellPhase()
+{
+    const CallScreenProps& props = view_->props();
+    // A live call is said once, as connected; its running time is on the screen.
+    const QString phase = props.phase == ChatCallPhase::active && !CallScreenRules::showsError(props)
+        ? AppTranslations::text(QStringLiteral("call_connected"))
+        : CallScreenRules::statusLine(props);
+    if (phase.isEmpty() || phase == phaseNotice_->text())
+        return;
+    phaseNotice_->setText(phase);
+    SpokenNotice::say(phaseNotice_);
 }
 
 void CallSessionPage::handleControllerChanged()
@@ -108,6 +130,8 @@ void CallSessionPage::handleControllerChanged()
         return;
     view_->setProps(CallScreenProps::from(*controller_));
     describeCall(this, view_->props());
+    if (started_)
+        tellPhase();
     attachVideo();
     if (closing_ || !controller_->mayCloseScreen())
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CallScreenView;
+class QLabel;
 class ChatCallController;
 class RtcEngine;
 class ScreenSharePicker;
@@ -61,6 +62,8 @@ private:
     void attachVideo();
     void startLocalPreview();
     void finish();
+    // Reads out the call's phase when it moves on (not the running time).
+    void tellPhase();
     // Lies exactly over the window it was opened for.
     void followCover();
     // Hidden while that window is minimised, shown again when it comes back.
@@ -72,6 +75,8 @@ private:
     QPointer<QWidget> previouslyActive_;
     CallScreenView* view_;
     ScreenSharePicker* picker_;
+    // The phase, said in passing; under the view, which draws it.
+    QLabel* phaseNotice_;
     RtcEngine* attachedEngine_ = nullptr;
     std::optional<qint64> attachedRemoteUid_;
     int pickerRequest_ = 0;

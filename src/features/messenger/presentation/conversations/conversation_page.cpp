@@ -7,6 +7,7 @@
 #include "core/chat/chat_json_reader.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/circular_progress_indicator.h"
+#include "core/theme/spoken_notice.h"
 #include "features/messenger/presentation/conversations/conversation_header_layout.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
 #include "features/messenger/presentation/contact_info/shared_content_rules.h"
@@ -113,6 +114,7 @@ ConversationPage::ConversationPage(QWidget* parent)
     error_->setWordWrap(true);
     error_->setTextFormat(Qt::PlainText);
     error_->setContentsMargins(0, 10, 0, 0);
+    SpokenNotice::mark(error_);
     body->addWidget(error_);
     column->addLayout(body, 1);
 
@@ -399,8 +401,11 @@ void ConversationPage::refresh() {
     composer_->setValues(composer);
 
     const bool hasError = !Read::isBlank(props_.errorMessage);
-    error_->setVisible(hasError);
+    // Every update hands the error in again; only a new one is read out.
+    const bool freshError = hasError && (error_->isHidden() || error_->text() != *props_.errorMessage);
     retext(error_, props_.errorMessage.value_or(QString()));
+    if (freshError) SpokenNotice::say(error_);
+    else if (!hasError) error_->hide();
     restyle(error_, QStringLiteral("color: #EF4444; font-size: 12px; font-weight: 600;"));
     if (dark != paintedDark_) {
         paintedDark_ = dark;

@@ -50,21 +50,20 @@ public:
         return names;
     }
     QString localizedActionName(const QString& name) const override {
-        if (name == openPictureAction()) return AppTranslations::text(QStringLiteral("open_photo"));
-        if (name == playVoiceNoteAction())
-            return AppTranslations::text(view_ && view_->isVoiceNotePlaying(messageId_) ? QStringLiteral("pause_voice_note")
-                                                                                         : QStringLiteral("play_voice_note"));
+        if (name == showMenuAction()) return AppTranslations::text(QStringLiteral("message_actions"));
+        if (isOpenPicture(name)) return openPictureAction();
+        if (isPlayVoiceNote(name)) return playVoiceNoteAction();
         return QAccessibleActionInterface::localizedActionName(name);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
         if (!isValid()) return;
-        if (name == playVoiceNoteAction()) {
+        if (isPlayVoiceNote(name)) {
             // As the play button: plays, or pauses a playing note.
             if (hasVoiceNote()) view_->toggleVoiceNote(messageId_);
             return;
         }
-        if (name == openPictureAction()) {
+        if (isOpenPicture(name)) {
             // As a click on the picture: the viewer opens.
             if (const QString url = pictureUrl(); !url.isEmpty()) Q_EMIT view_->imageActivated(url);
             return;
@@ -89,8 +88,19 @@ public:
 
 private:
     int row() const { return view_ ? view_->model()->rowOfMessage(messageId_) : -1; }
-    static QString openPictureAction() { return QStringLiteral("Open photo"); }
-    static QString playVoiceNoteAction() { return QStringLiteral("Play voice note"); }
+    // Named in the member's language, as a reader lists them; the English names still act.
+    static QString openPictureAction() { return AppTranslations::text(QStringLiteral("open_photo")); }
+    QString playVoiceNoteAction() const {
+        return AppTranslations::text(view_ && view_->isVoiceNotePlaying(messageId_) ? QStringLiteral("pause_voice_note")
+                                                                                    : QStringLiteral("play_voice_note"));
+    }
+    static bool isOpenPicture(const QString& name) {
+        return name == openPictureAction() || name == QLatin1String("Open photo");
+    }
+    bool isPlayVoiceNote(const QString& name) const {
+        return name == playVoiceNoteAction() || name == QLatin1String("Play voice note")
+            || name == AppTranslations::text(QStringLiteral("play_voice_note"));
+    }
     bool hasVoiceNote() const {
         const ChatMessage* message = view_ ? view_->model()->messageAt(row()) : nullptr;
         return message && message->hasVoiceNote();
@@ -178,6 +188,16 @@ void MessageListAccessible::windowMoved() {
             return row < 0 ? -1 : row - top;
         },
         [&](int row, bool* created) { return rowInterface(row + top, created); });
+}
+
+void MessageListAccessible::rowsRenamed(const QStringList& messageIds) {
+    for (const QString& id : messageIds) {
+        const auto found = rows_.constFind(id);
+        QAccessibleInterface* row = found == rows_.constEnd() ? nullptr : QAccessible::accessibleInterface(*found);
+        if (!row) continue;
+        QAccessibleEvent renamed(row, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 QAccessibleInterface* MessageListAccessible::focusChild() const {

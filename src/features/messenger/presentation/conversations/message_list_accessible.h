@@ -22,6 +22,8 @@ public:
 
     // The view's window moved: rows that left it are let go, and readers hear what changed.
     void windowMoved();
+    // These messages changed: readers that keep a row's name hear the new one.
+    void rowsRenamed(const QStringList& messageIds);
 
     // Registers the factory once for every MessageListView.
     static void install();

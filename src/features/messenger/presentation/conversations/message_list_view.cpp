@@ -724,9 +724,11 @@ void MessageListView::repaintRowOf(const QString& messageId) {
 void MessageListView::onRowsChanged(int first, int last) {
     bool heightChanged = false;
     QRegion dirty;
+    QStringList renamed;
     for (int row = first; row <= last; ++row) {
         const ChatMessage* message = model_->messageAt(row);
         if (!message) continue;
+        renamed << message->id();
         const int before = painter_.knownHeight(message->id());
         painter_.forget(message->id());
         // The picture may have changed with the message; the next paint plays the new one.
@@ -739,6 +741,9 @@ void MessageListView::onRowsChanged(int first, int last) {
     }
     if (heightChanged) viewport()->update();
     else if (!dirty.isEmpty()) viewport()->update(dirty);
+    if (QAccessible::isActive())
+        if (auto* list = dynamic_cast<MessageListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+            list->rowsRenamed(renamed);
 }
 
 void MessageListView::setNow(qint64 nowMs) {

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include "core/theme/accessible_role.h"
+#include "translations/translation_lookup.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/field_dropdown_style.h"
 #include "core/theme/app_neutral_colors.h"
@@ -68,22 +69,30 @@ QColor barFill(bool dark) { return dark ? QColor(0xFF111B2B) : QColor(0xFFF5F7FC
 // panel's style), cleared by its own button.
 QString t(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
 
-QLineEdit* newPickerField(const QString& hint)
+void namePickerField(QLineEdit* field, const QString& hint)
 {
-    auto* field = new QLineEdit;
     field->setPlaceholderText(hint);
     field->setAccessibleName(hint);
+    for (QAction* icon : field->actions()) {
+        if (icon->objectName() != QLatin1String("pickerFieldIcon"))
+            continue;
+        icon->setToolTip(hint);
+        // The field draws the icon as a button of its own, which a screen reader meets too.
+        for (QObject* object : icon->associatedObjects())
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && widget != field)
+                widget->setAccessibleName(hint);
+    }
+}
+
+QLineEdit* newPickerField()
+{
+    auto* field = new QLineEdit;
     field->setClearButtonEnabled(true);
     // Below twice the corner radius a style sheet draws the box square.
     field->setFixedHeight(42);
     QAction* icon = field->addAction(QIcon(), QLineEdit::LeadingPosition);
     icon->setObjectName(QStringLiteral("pickerFieldIcon"));
-    icon->setToolTip(hint);
     QObject::connect(icon, &QAction::triggered, field, [field] { field->setFocus(); });
-    // The field draws the icon as a button of its own, which a screen reader meets too.
-    for (QObject* object : icon->associatedObjects())
-        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget != field)
-            widget->setAccessibleName(hint);
     return field;
 }
 
@@ -150,11 +159,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {34, 34}; }
 };
 
-QToolButton* tabButton(const QString& text, const QString& name)
+QToolButton* tabButton()
 {
     auto* b = new QToolButton;
-    b->setText(text);
-    b->setAccessibleName(name);
     b->setCheckable(true);
     AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -184,7 +191,7 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     : QWidget(parent), recents_(std::make_unique<EmojiRecents>(preferences))
 {
     setObjectName(QStringLiteral("emojiPickerPanel"));
-    setAccessibleName(t("emoji_stickers_gifs"));
+    retextWith([this] { setAccessibleName(t("emoji_stickers_gifs")); });
     // One lasting connection: pictures arrive in any order, each for the cells that wait for it.
     connect(&MessengerImageCache::instance(), &MessengerImageCache::imageReady, this,
             &EmojiPickerPanel::showArrivedPicture);
@@ -194,11 +201,14 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     auto* tabRow = new QHBoxLayout;
     tabRow->setSpacing(6);
     tabs_ = new QButtonGroup(this);
-    const QStringList names = {t("emoji"), t("stickers"), t("gifs")};
-    const QStringList labels = {QStringLiteral("\U0001F600  ") + names[0], QStringLiteral("\U0001F3F7  ") + names[1],
-                                QStringLiteral("GIF  ") + names[2]};
     for (int i = 0; i < 3; ++i) {
-        QToolButton* b = tabButton(labels[i], names[i]);
+        QToolButton* b = tabButton();
+        retextWith([b, i] {
+            const QStringList names = {t("emoji"), t("stickers"), t("gifs")};
+            const QStringList marks = {QStringLiteral("\U0001F600  "), QStringLiteral("\U0001F3F7  "), QStringLiteral("GIF  ")};
+            b->setText(marks[i] + names[i]);
+            b->setAccessibleName(names[i]);
+        });
         b->setObjectName(QStringLiteral("pickerTab%1").arg(i));
         tabs_->addButton(b, i);
         tabRow->addWidget(b);
@@ -218,6 +228,21 @@ EmojiPickerPanel::EmojiPickerPanel(PreferencesStore* preferences, QWidget* paren
     });
     setProps(props_);
     showEmojiCategory(category_);
+    connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &EmojiPickerPanel::retranslate);
+}
+
+void EmojiPickerPanel::retextWith(std::function<void()> apply)
+{
+    apply();
+    retexts_.push_back(std::move(apply));
+}
+
+void EmojiPickerPanel::retranslate()
+{
+    for (const std::function<void()>& apply : retexts_)
+        apply();
+    refreshEmoji();
+    refreshStickers();
 }
 
 EmojiPickerPanel::~EmojiPickerPanel() = default;
@@ -233,14 +258,16 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
     categories_ = new QButtonGroup(this);
     const QStringList icons = {"\U0001F552", "\U0001F600", "\U0001F43E", "\U0001F354", "\U0001F3C3",
                                "\U0001F3D9", "\U0001F4A1", "\U0001F523", "\U0001F3F3"};
-    const QStringList names = {t("emoji_recent"),     t("emoji_smileys_people"), t("emoji_animals_nature"),
-                               t("emoji_food_drink"), t("emoji_activities"),     t("emoji_travel_places"),
-                               t("emoji_objects"),    t("emoji_symbols"),        t("emoji_flags")};
+    static const char* const names[] = {"emoji_recent",     "emoji_smileys_people", "emoji_animals_nature",
+                                        "emoji_food_drink", "emoji_activities",     "emoji_travel_places",
+                                        "emoji_objects",    "emoji_symbols",        "emoji_flags"};
     for (int i = 0; i < icons.size(); ++i) {
         auto* b = new QToolButton;
         b->setText(icons[i]);
-        b->setToolTip(names[i]);
-        b->setAccessibleName(names[i]);
+        retextWith([b, name = names[i]] {
+            b->setToolTip(t(name));
+            b->setAccessibleName(t(name));
+        });
         b->setCheckable(true);
         AccessibleRole::setChoice(b, AccessibleRole::Choice::tab);
         b->setFixedHeight(46);
@@ -255,7 +282,7 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
 
     emojiModel_ = new EmojiGridModel(this);
     emojiGrid_ = new QListView;
-    emojiGrid_->setAccessibleName(t("emoji"));
+    retextWith([this] { emojiGrid_->setAccessibleName(t("emoji")); });
     ItemViewAccessible::enable(emojiGrid_);
     emojiGrid_->setModel(emojiModel_);
     emojiGrid_->setItemDelegate(new EmojiCellDelegate(emojiGrid_));
@@ -283,20 +310,23 @@ QWidget* EmojiPickerPanel::buildEmojiPage()
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 6, 8, 6);
-    emojiSearch_ = newPickerField(t("search_emoji"));
+    emojiSearch_ = newPickerField();
+    retextWith([this] { namePickerField(emojiSearch_, t("search_emoji")); });
     connect(emojiSearch_, &QLineEdit::textChanged, this, [this] { refreshEmoji(); });
     skinTone_ = new QComboBox;
-    skinTone_->setAccessibleName(AppTranslations::text(QStringLiteral("skin_tone")));
-    skinTone_->setToolTip(PlainToolTip::of(skinTone_->accessibleName()));
     skinTone_->addItem(QStringLiteral("\u270B"));
     for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
         skinTone_->addItem(QStringLiteral("\u270B") + QString::fromUcs4(&tone, 1));
-    // Each tone is drawn as a hand; a reader hears its words.
-    const QStringList toneKeys{QStringLiteral("skin_tone_default"), QStringLiteral("skin_tone_light"),
-                               QStringLiteral("skin_tone_medium_light"), QStringLiteral("skin_tone_medium"),
-                               QStringLiteral("skin_tone_medium_dark"), QStringLiteral("skin_tone_dark")};
-    for (int i = 0; i < skinTone_->count(); ++i)
-        skinTone_->setItemData(i, AppTranslations::text(toneKeys.value(i)), Qt::AccessibleTextRole);
+    retextWith([this] {
+        skinTone_->setAccessibleName(AppTranslations::text(QStringLiteral("skin_tone")));
+        skinTone_->setToolTip(PlainToolTip::of(skinTone_->accessibleName()));
+        // Each tone is drawn as a hand; a reader hears its words.
+        const QStringList toneKeys{QStringLiteral("skin_tone_default"), QStringLiteral("skin_tone_light"),
+                                   QStringLiteral("skin_tone_medium_light"), QStringLiteral("skin_tone_medium"),
+                                   QStringLiteral("skin_tone_medium_dark"), QStringLiteral("skin_tone_dark")};
+        for (int i = 0; i < skinTone_->count(); ++i)
+            skinTone_->setItemData(i, AppTranslations::text(toneKeys.value(i)), Qt::AccessibleTextRole);
+    });
     connect(skinTone_, &QComboBox::currentIndexChanged, this, [this](int tone) { emojiModel_->setSkinTone(tone); });
     bottom->addWidget(emojiSearch_, 1);
     bottom->addWidget(skinTone_);
@@ -349,7 +379,8 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    stickerSearch_ = newPickerField(t("search_stickers"));
+    stickerSearch_ = newPickerField();
+    retextWith([this] { namePickerField(stickerSearch_, t("search_stickers")); });
     connect(stickerSearch_, &QLineEdit::textEdited, this, [this](const QString& text) {
         props_.stickerQuery = text;
         refreshStickers();
@@ -358,7 +389,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     column->addWidget(stickerSearch_);
     packStrip_ = new QScrollArea;
     packStrip_->setObjectName(QStringLiteral("stickerPackStrip"));
-    packStrip_->setAccessibleName(t("sticker_packs"));
+    retextWith([this] { packStrip_->setAccessibleName(t("sticker_packs")); });
     packStrip_->setFixedHeight(54);
     packStrip_->setFrameShape(QFrame::NoFrame);
     packStrip_->setWidgetResizable(true);
@@ -371,7 +402,7 @@ QWidget* EmojiPickerPanel::buildStickerPage()
 
     stickerContent_ = new QStackedWidget;
     stickerGrid_ = new QListWidget;
-    stickerGrid_->setAccessibleName(t("stickers"));
+    retextWith([this] { stickerGrid_->setAccessibleName(t("stickers")); });
     ItemViewAccessible::enable(stickerGrid_);
     stickerGrid_->setItemDelegate(new StickerCellDelegate(stickerGrid_));
     stickerGrid_->setViewMode(QListView::IconMode);
@@ -398,14 +429,18 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     stickerMessage_->setTextFormat(Qt::PlainText);
     stickerMessage_->setAlignment(Qt::AlignCenter);
     stateColumn->addWidget(stickerMessage_);
-    auto* refresh = new QPushButton(QStringLiteral("\u21BB  ") + AppTranslations::forMnemonic(t("refresh")));
+    auto* refresh = new QPushButton;
     refresh->setObjectName(QStringLiteral("stickerRetry"));
-    // The glyphs before the words are drawn, not read.
-    refresh->setAccessibleName(t("refresh"));
+    retextWith([refresh] {
+        refresh->setText(QStringLiteral("\u21BB  ") + AppTranslations::forMnemonic(t("refresh")));
+        // The glyphs before the words are drawn, not read.
+        refresh->setAccessibleName(t("refresh"));
+    });
     connect(refresh, &QPushButton::clicked, this, &EmojiPickerPanel::retryStickers);
     stateColumn->addWidget(refresh, 0, Qt::AlignHCenter);
     stateColumn->addStretch();
-    auto* loading = new QLabel(t("loading_stickers"));
+    auto* loading = new QLabel;
+    retextWith([loading] { loading->setText(t("loading_stickers")); });
     loading->setAlignment(Qt::AlignCenter);
     stickerContent_->addWidget(stickerGrid_);
     stickerContent_->addWidget(state);
@@ -422,8 +457,10 @@ QWidget* EmojiPickerPanel::buildStickerPage()
     footerRow->addWidget(footer_, 1);
     auto* reload = new QToolButton;
     reload->setText(QStringLiteral("\u21BB"));
-    reload->setToolTip(t("refresh_stickers"));
-    reload->setAccessibleName(t("refresh_stickers"));
+    retextWith([reload] {
+        reload->setToolTip(t("refresh_stickers"));
+        reload->setAccessibleName(t("refresh_stickers"));
+    });
     connect(reload, &QToolButton::clicked, this, &EmojiPickerPanel::retryStickers);
     footerRow->addWidget(reload);
     column->addWidget(footerBar);
@@ -436,26 +473,34 @@ QWidget* EmojiPickerPanel::buildGifPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 4, 2, 14);
     column->setSpacing(14);
-    gifUrl_ = newPickerField(t("paste_gif_url"));
+    gifUrl_ = newPickerField();
+    retextWith([this] { namePickerField(gifUrl_, t("paste_gif_url")); });
     connect(gifUrl_, &QLineEdit::returnPressed, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     column->addWidget(gifUrl_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto* choose = new QPushButton(QStringLiteral("GIF  ") + t("choose_gif"));
+    auto* choose = new QPushButton;
     choose->setObjectName(QStringLiteral("chooseGif"));
-    choose->setAccessibleName(t("choose_gif"));
-    auto* send = new QPushButton(QStringLiteral("\u27A4  ") + t("send_gif"));
+    auto* send = new QPushButton;
     send->setObjectName(QStringLiteral("sendGif"));
-    send->setAccessibleName(t("send_gif"));
+    retextWith([choose, send] {
+        choose->setText(QStringLiteral("GIF  ") + t("choose_gif"));
+        choose->setAccessibleName(t("choose_gif"));
+        send->setText(QStringLiteral("\u27A4  ") + t("send_gif"));
+        send->setAccessibleName(t("send_gif"));
+    });
     connect(choose, &QPushButton::clicked, this, &EmojiPickerPanel::pickGif);
     connect(send, &QPushButton::clicked, this, [this] { Q_EMIT sendGif(gifUrl_->text()); });
     buttons->addWidget(choose);
     buttons->addWidget(send);
     column->addLayout(buttons);
-    auto* info = new QLabel(QStringLiteral("<div align=center><span style='font-size:28px'>GIF</span><br><br>"
-                                           "<b style='font-size:16px'>%1</b><br>%2</div>")
-                                .arg(t("gif").toHtmlEscaped(), t("gif_info").toHtmlEscaped()));
-    info->setAccessibleName(t("gif_info"));
+    auto* info = new QLabel;
+    retextWith([info] {
+        info->setText(QStringLiteral("<div align=center><span style='font-size:28px'>GIF</span><br><br>"
+                                     "<b style='font-size:16px'>%1</b><br>%2</div>")
+                          .arg(t("gif").toHtmlEscaped(), t("gif_info").toHtmlEscaped()));
+        info->setAccessibleName(t("gif_info"));
+    });
     info->setObjectName(QStringLiteral("gifInfo"));
     info->setTextFormat(Qt::RichText);
     info->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "core/chat/chat_sticker_item.h"
@@ -61,6 +63,9 @@ private:
     // A picture the cache has just brought: the cells and pack chips that show it take it.
     void showArrivedPicture(const QString& url);
     void refreshEmoji();
+    // Applies a text of the panel now and again at every change of language.
+    void retextWith(std::function<void()> apply);
+    void retranslate();
     void applyStyle();
 
     EmojiPickerPanelProps props_;
@@ -71,6 +76,7 @@ private:
     // Emoji
     EmojiGridModel* emojiModel_ = nullptr;
     QListView* emojiGrid_ = nullptr;
+    QList<std::function<void()>> retexts_;
     QLabel* emojiEmpty_ = nullptr;
     QStackedWidget* emojiStack_ = nullptr;
     QLineEdit* emojiSearch_ = nullptr;

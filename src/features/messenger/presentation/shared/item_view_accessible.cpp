@@ -196,7 +196,9 @@ public:
             return;
         }
         if (name == pressAction() && options.press) {
-            // As a click does: the row becomes current, then the view reports the click.
+            // As a click does: the view takes the keyboard (else a reader hears the row while
+            // the next key acts elsewhere), the row becomes current, then the view reports the click.
+            if (view->focusPolicy() & Qt::ClickFocus) view->setFocus(Qt::OtherFocusReason);
             view->setCurrentIndex(index);
             view->scrollTo(index);
             Q_EMIT view->clicked(index);

@@ -20,6 +20,7 @@
 #include "features/messenger/presentation/shared/presence_dot.h"
 #include "features/messenger/presentation/shared/remote_image_provider.h"
 #include "support/animated_gif.h"
+#include "support/announcement_listener.h"
 #include "support/fake_media_player.h"
 #include "support/loopback_server.h"
 #include "support/markup_probe.h"
@@ -290,6 +291,7 @@ private Q_SLOTS:
     void storyReactionCardShowsTheReactionPicture();
     void videoStoryWithoutThumbnailShowsTheStoryMark();
     void screenReadersReadTheRows();
+    void failedSendIsSpokenOnce();
     void readersAreShownTheRowsAroundTheView();
     void theKeyboardReachesEveryMessageAndReadersHearEach();
     void reactionShowsOnItsRowAtOnce();
@@ -301,6 +303,31 @@ private Q_SLOTS:
     void dragScrollsTheListAndClicksNothing();
     void pickerPanelKeepsWhatTheListShows();
 };
+
+// A failed send (or upload) says its error in passing, once, however often the page is rebuilt.
+void ConversationPageTest::failedSendIsSpokenOnce() {
+    ConversationPage page;
+    page.resize(700, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ConversationPageProps p = props(conversation(QStringLiteral("5"), 3));
+    page.setProps(p);
+    AnnouncementListener listener;
+    p.errorMessage = QStringLiteral("Injected failure.");
+    page.setProps(p);
+    QCOMPARE(listener.said(), QStringList{QStringLiteral("Injected failure.")});
+    p.composerText = QStringLiteral("kept");
+    page.setProps(p);
+    QCOMPARE(listener.said().size(), 1);
+    p.errorMessage = QStringLiteral("Upload failed.");
+    page.setProps(p);
+    QCOMPARE(listener.said().last(), QStringLiteral("Upload failed."));
+    p.errorMessage.reset();
+    page.setProps(p);
+    p.errorMessage = QStringLiteral("Upload failed.");
+    page.setProps(p);
+    QCOMPARE(listener.said().size(), 3);
+}
 
 void ConversationPageTest::screenReadersReadTheRows() {
     ConversationPage page;

@@ -866,7 +866,7 @@ void TestMessengerSharedWidgets::snackBarIsSpoken() {
     host.showMessage({QStringLiteral("Message deleted")});
     host.showMessage({QStringLiteral("User unblocked successfully")});
     QCOMPARE(listener.said(), (QStringList{QStringLiteral("Message deleted"), QStringLiteral("User unblocked successfully")}));
-    QCOMPARE(QAccessible::queryAccessibleInterface(&host)->role(), QAccessible::AlertMessage);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&host)->role(), QAccessible::Notification);
     QDialog dimming(&window, Qt::FramelessWindowHint);
     dimming.setGeometry(window.geometry());
     dimming.open();

@@ -35,6 +35,7 @@
 #include "features/messenger/presentation/shared/elided_label.h"
 #include "features/messenger/presentation/support/support_reply_bubble.h"
 #include "support/accessibility_walk.h"
+#include "support/announcement_listener.h"
 #include "support/fake_media_player.h"
 #include "support/await_task.h"
 #include "support/call_screen_rig.h"
@@ -562,9 +563,11 @@ private slots:
         player->finishOpening(std::chrono::milliseconds(4000));
         QTRY_COMPARE(player->plays, 1);
         QTRY_VERIFY(messages->isVoiceNotePlaying(noteId));
+        // Renamed for what a press now does.
+        QVERIFY(row->actionInterface()->actionNames().contains(AppTranslations::text(QStringLiteral("pause_voice_note"))));
         QCOMPARE(row->actionInterface()->localizedActionName(QStringLiteral("Play voice note")),
                  AppTranslations::text(QStringLiteral("pause_voice_note")));
-        QVERIFY(act(row, QStringLiteral("Play voice note")));
+        QVERIFY(act(row, AppTranslations::text(QStringLiteral("pause_voice_note"))));
         QTRY_COMPARE(player->pauses, 1);
         QTRY_VERIFY(!messages->isVoiceNotePlaying(noteId));
 
@@ -783,6 +786,58 @@ private slots:
 
     // The call screen is one named element over the window, holding who, the phase and the
     // controls; its answer works from the tree.
+    // Pressing a conversation through the tree puts the keyboard on its row, as a click does:
+    // the row a reader hears is where the next key acts.
+    void pressedConversationTakesTheKeyboard()
+    {
+        PageRig rig;
+        QVERIFY(rig.settle());
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QWidget* chats = rig.shell().sidebar()->itemButtons().at(int(WorkspaceSection::chats));
+        chats->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(chats->hasFocus());
+        ConversationListPanel* panel = rig.shell().conversationList();
+        QAccessibleInterface* threads = QAccessible::queryAccessibleInterface(panel->listView());
+        QAccessibleInterface* row = threads->child(panel->model()->rowOfKey(QStringLiteral("c:102")));
+        QVERIFY(act(row));
+        QTRY_COMPARE(rig.fields().activeConversationId, std::optional<QString>(QStringLiteral("102")));
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(panel->listView()->hasFocus());
+        QVERIFY(row->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(chats)->state().focused);
+    }
+
+    // A call's phases are said in passing as they come, each once: the ring, then what follows
+    // the answer, never the running time.
+    void callPhasesAreSpoken()
+    {
+        CallScreenRig rig;
+        const ChatCallSessionSeed seed = rig.ringIncoming(false);
+        QVERIFY(!seed.callId().isEmpty());
+        AnnouncementListener listener;
+        CallSessionPage* page = &rig.open(seed);
+        QTRY_COMPARE(listener.said().value(0), AppTranslations::text(QStringLiteral("incoming_audio_call")));
+        QAccessibleInterface* answer = nullptr;
+        AccessibilityWalk::visit(QAccessible::queryAccessibleInterface(page), [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::Button && !answer
+                && node->text(QAccessible::Name).contains(QStringLiteral("Answer"), Qt::CaseInsensitive))
+                answer = node;
+            return true;
+        });
+        QVERIFY(act(answer));
+        QTRY_VERIFY(listener.said().size() >= 2);
+        const QString connected = AppTranslations::text(QStringLiteral("call_connected"));
+        rig.server->setCallStatus(seed.callId(), QStringLiteral("answered"));
+        if (rig.waitForEngine())
+            rig.engine()->fireJoinChannelSuccess();
+        const auto ticks = rig.view().props().callDuration;
+        QTest::qWaitFor([&] { return rig.view().props().callDuration > ticks + std::chrono::seconds(2); }, 3000);
+        for (qsizetype i = 1; i < listener.said().size(); ++i)
+            QVERIFY2(listener.said().at(i) != listener.said().at(i - 1), qPrintable(listener.said().join(u'|')));
+        QVERIFY2(listener.said().count(connected) <= 1, qPrintable(listener.said().join(u'|')));
+    }
+
     void callScreenIsOneNamedElement()
     {
         CallScreenRig rig;

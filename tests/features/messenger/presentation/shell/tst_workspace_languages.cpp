@@ -16,6 +16,7 @@
 #include "features/messenger/presentation/conversations/story_tile_button.h"
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
+#include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/settings/audio_settings_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_shell.h"
@@ -431,6 +432,47 @@ private slots:
         if (!leaks.isEmpty())
             qWarning().noquote() << leaks.join(QLatin1Char('\n'));
         QCOMPARE(leaks.size(), 0);
+    }
+
+    // The picker built before a switch of language speaks the new one, on screen and in the
+    // tree, and so do the rows' actions.
+    void pickerAndRowActionsFollowALiveSwitch()
+    {
+        LanguageRig rig;
+        QVERIFY(rig.settle());
+        ConversationPage* conversation = rig.shell().conversationPage();
+        auto* emoji = conversation->findChild<QAbstractButton*>(QStringLiteral("composerEmoji"));
+        QVERIFY(emoji);
+        emoji->click();
+        QTRY_VERIFY(rig.window.findChild<EmojiPickerPanel*>());
+        emoji->click();
+        rig.switchTo(QStringLiteral("ar"));
+        QVERIFY(rig.settle());
+        emoji->click();
+        auto* picker = rig.window.findChild<EmojiPickerPanel*>();
+        QTRY_VERIFY(picker->isVisible());
+        const QList<QRegularExpression> english = englishOnlyTexts(QStringLiteral("ar"));
+        QStringList leaks = englishLeaks(QStringLiteral("picker"), english);
+        QCOMPARE(picker->emojiSearch()->placeholderText(), AppTranslations::text(QStringLiteral("search_emoji")));
+        QCOMPARE(picker->gifUrlField()->accessibleName(), AppTranslations::text(QStringLiteral("paste_gif_url")));
+        emoji->click();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(conversation->messageList());
+        int named = 0;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleActionInterface* actions = list->child(i) ? list->child(i)->actionInterface() : nullptr;
+            for (const QString& name : actions ? actions->actionNames() : QStringList()) {
+                ++named;
+                const QString said = actions->localizedActionName(name);
+                if (said == name && name == QAccessibleActionInterface::showMenuAction())
+                    leaks << QStringLiteral("row action \"%1\"").arg(said);
+                for (const QString& text : {name, said})
+                    for (const QRegularExpression& pattern : english)
+                        if (pattern.match(text).hasMatch())
+                            leaks << QStringLiteral("row action \"%1\"").arg(text);
+            }
+        }
+        QVERIFY(named > 0);
+        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(QLatin1Char('\n'))));
     }
 
     void callScreenSpeaksTheLanguage_data() { everyScreenSpeaksTheLanguage_data(); }
