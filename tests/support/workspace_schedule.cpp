@@ -18,6 +18,8 @@
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
 #include "core/network/transport_exception.h"
 
+bool WorkspaceSchedule::strict = qEnvironmentVariableIsSet("VELMOR_SIM_STRICT");
+
 // ---- Held calls ----
 
 QList<ScheduledCall*> ScheduleChatClient::waiting() const
@@ -29,12 +31,24 @@ QList<ScheduledCall*> ScheduleChatClient::waiting() const
     return out;
 }
 
-std::shared_ptr<ScheduledCall> ScheduleChatClient::hold(const QString& endpoint, const QString& path)
+QStringList ScheduleChatClient::sourcesOf(const QString& path) const
+{
+    QStringList out;
+    for (const auto& [source, file] : pathBySource_)
+        if (file == path && !source.isEmpty())
+            out << source;
+    return out;
+}
+
+std::shared_ptr<ScheduledCall> ScheduleChatClient::hold(const QString& endpoint, const QString& path,
+                                                       const QString& serverKey)
 {
     auto call = std::make_shared<ScheduledCall>();
     call->endpoint = endpoint;
     // An edit goes to the message's own endpoint.
-    call->serverKey = endpoint == QLatin1String("chatMessageEdit") ? QStringLiteral("chatMessage") : endpoint;
+    call->serverKey = !serverKey.isEmpty() ? serverKey
+        : endpoint == QLatin1String("chatMessageEdit") ? QStringLiteral("chatMessage")
+                                                        : endpoint;
     call->path = path;
     if (refuseAll)
         call->gate.open();
@@ -170,6 +184,122 @@ QCoro::Task<T> ScheduleChatClient::heldAnswer(QString endpoint, T answer)
     }
     end(*call, nullptr);
     co_return answer;
+}
+
+QCoro::Task<ChatConversationsPage> ScheduleChatClient::fetchConversationsPage(QString searchText, QString token,
+                                                                              std::optional<qint64> offset)
+{
+    const bool held = std::exchange(holdNextListPage, false);
+    ChatConversationsPage page = co_await ScriptedChatClient::fetchConversationsPage(searchText, token, offset);
+    if (!held)
+        co_return page;
+    co_return co_await heldAnswer(QStringLiteral("chatConversations"), std::move(page));
+}
+
+QCoro::Task<std::optional<ChatConversationDetails>> ScheduleChatClient::fetchConversation(
+    std::optional<QString> conversationId, QString token, std::optional<QString> userId)
+{
+    const bool held = std::exchange(holdNextConversationLoad, false);
+    std::optional<ChatConversationDetails> details =
+        co_await ScriptedChatClient::fetchConversation(conversationId, token, userId);
+    if (!held)
+        co_return details;
+    co_return co_await heldAnswer(QStringLiteral("chatConversation"), std::move(details));
+}
+
+QCoro::Task<ChatMessageChangesPage> ScheduleChatClient::fetchMessageChanges(std::optional<qint64> afterEventId,
+                                                                            QString conversationId, QString token)
+{
+    const bool held = std::exchange(holdNextChanges, false);
+    ChatMessageChangesPage page = co_await ScriptedChatClient::fetchMessageChanges(afterEventId, conversationId, token);
+    if (!held)
+        co_return page;
+    co_return co_await heldAnswer(QStringLiteral("chatMessagesChanges"), std::move(page));
+}
+
+QCoro::Task<void> ScheduleChatClient::heldChange(QString endpoint, QString serverKey, QString target,
+                                                 std::function<QCoro::Task<void>()> ask)
+{
+    const std::shared_ptr<ScheduledCall> call = hold(endpoint, QString(), serverKey);
+    call->text = target;
+    return heldRequest<void>(call, std::move(ask));
+}
+
+QCoro::Task<void> ScheduleChatClient::deleteMessage(QString messageId, QString token)
+{
+    return heldChange(QStringLiteral("chatMessageDelete"), QStringLiteral("chatMessage"), messageId,
+                      [=, this] { return ChatApiClient::deleteMessage(messageId, token); });
+}
+QCoro::Task<void> ScheduleChatClient::reactToMessage(QString action, QString messageId, QString reactionKey, QString token)
+{
+    return heldChange(QStringLiteral("chatReactionReact"), QString(), messageId,
+                      [=, this] { return ChatApiClient::reactToMessage(action, messageId, reactionKey, token); });
+}
+QCoro::Task<void> ScheduleChatClient::deleteConversation(QString conversationId, QString token)
+{
+    return heldChange(QStringLiteral("chatConversationDelete"), QStringLiteral("chatConversation"), conversationId,
+                      [=, this] { return ChatApiClient::deleteConversation(conversationId, token); });
+}
+QCoro::Task<void> ScheduleChatClient::pinConversation(QString conversationId, QString token)
+{
+    return heldChange(QStringLiteral("chatConversationPin"), QStringLiteral("chatConversation"), conversationId,
+                      [=, this] { return ChatApiClient::pinConversation(conversationId, token); });
+}
+QCoro::Task<void> ScheduleChatClient::unpinConversation(QString conversationId, QString token)
+{
+    return heldChange(QStringLiteral("chatConversationPin"), QStringLiteral("chatConversation"), conversationId,
+                      [=, this] { return ChatApiClient::unpinConversation(conversationId, token); });
+}
+QCoro::Task<void> ScheduleChatClient::archiveConversation(QString conversationId, QString token)
+{
+    return heldChange(QStringLiteral("chatConversationArchive"), QStringLiteral("chatConversation"), conversationId,
+                      [=, this] { return ChatApiClient::archiveConversation(conversationId, token); });
+}
+QCoro::Task<void> ScheduleChatClient::unarchiveConversation(QString conversationId, QString token)
+{
+    return heldChange(QStringLiteral("chatConversationArchive"), QStringLiteral("chatConversation"), conversationId,
+                      [=, this] { return ChatApiClient::unarchiveConversation(conversationId, token); });
+}
+QCoro::Task<QString> ScheduleChatClient::reportUser(qint64 categoryId, QString reason, QString token, QString userId)
+{
+    const std::shared_ptr<ScheduledCall> call = hold(QStringLiteral("userReport"), QString());
+    call->text = userId;
+    return heldRequest<QString>(call, [=, this] { return ChatApiClient::reportUser(categoryId, reason, token, userId); });
+}
+
+QCoro::Task<StoriesPage> ScheduleStoryClient::fetchStories(QString token)
+{
+    const bool held = std::exchange(holdNextStrip, false);
+    StoriesPage page = co_await StoryApiClient::fetchStories(token);
+    if (!held)
+        co_return page;
+    co_return co_await doors_.heldAnswer(QStringLiteral("storiesList"), std::move(page));
+}
+
+QCoro::Task<StoriesPage> ScheduleStoryClient::publishStory(QString caption, QStringList photoSources,
+                                                           QStringList videoSources, QString token)
+{
+    const std::shared_ptr<ScheduledCall> call = doors_.hold(QStringLiteral("storiesPublish"), QString());
+    call->text = caption;
+    return doors_.heldRequest<StoriesPage>(call, [=, this] {
+        return StoryApiClient::publishStory(caption, photoSources, videoSources, token);
+    });
+}
+
+QCoro::Task<Json> ScheduleStoryClient::reactToStory(QString reactionKey, qint64 storyId, qint64 storyMediaId, QString token)
+{
+    return doors_.heldRequest<Json>(doors_.hold(QStringLiteral("storiesReact"), QString()), [=, this] {
+        return StoryApiClient::reactToStory(reactionKey, storyId, storyMediaId, token);
+    });
+}
+
+QCoro::Task<Json> ScheduleStoryClient::replyToStory(QString text, qint64 storyId, qint64 storyMediaId, QString token)
+{
+    const std::shared_ptr<ScheduledCall> call = doors_.hold(QStringLiteral("storiesReply"), QString());
+    call->text = text;
+    return doors_.heldRequest<Json>(call, [=, this] {
+        return StoryApiClient::replyToStory(text, storyId, storyMediaId, token);
+    });
 }
 
 QCoro::Task<ChatBlockedUsersPage> ScheduleChatClient::fetchBlockedUsers(std::optional<qint64> offset, QString token)
@@ -345,6 +475,7 @@ void WorkspaceSchedule::startWorkspace()
 {
     WorkspaceServices services = rig.services();
     services.chatClient = &chat;
+    services.storyClient = &storyClient;
     services.drafts = &shelf;
     rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
     ++workspaces;
@@ -441,15 +572,23 @@ QList<WorkspaceSchedule::Step> WorkspaceSchedule::generate(quint64 seed, int len
 {
     // The engine's raw numbers, not a distribution: the same on every library.
     std::mt19937_64 random(seed);
+    // This seed's swarm: each action is in it with even odds, and one that starts work or holds
+    // an answer weighs three times its own. The member's first steps and the server's answers
+    // are always in, or most swarms could do nothing.
+    QList<int> weights;
+    for (const Action& a : actions) {
+        const bool in = a.weight >= 5 || a.name == QLatin1String("answer") || random() % 2 == 0;
+        weights.append(in ? a.weight * (a.starts ? 3 : 1) : 0);
+    }
     int total = 0;
-    for (const Action& a : actions)
-        total += a.weight;
+    for (int w : weights)
+        total += w;
     QList<Step> steps;
     for (int i = 0; i < length; ++i) {
         int pick = int(random() % quint64(total));
         int index = 0;
-        while (pick >= actions[index].weight)
-            pick -= actions[index++].weight;
+        while (pick >= weights[index])
+            pick -= weights[index++];
         steps.append({index, quint32(random() % 1000)});
     }
     return steps;
@@ -491,6 +630,8 @@ WorkspaceSchedule::Failure WorkspaceSchedule::run(const QList<Step>& steps, cons
     WorkspaceSchedule world;
     for (int i = 0; i < steps.size(); ++i) {
         world.step = i + 1;
+        // The workspace's clock moves as the program's does: recordings get names of their own.
+        world.rig.clock.now += 1000;
         world.released = nullptr;
         world.stepName = actions[steps[i].action].name;
         world.followAccount();
@@ -500,6 +641,14 @@ WorkspaceSchedule::Failure WorkspaceSchedule::run(const QList<Step>& steps, cons
         actions[steps[i].action].run(world, steps[i].arg);
         if (!world.settle())
             return {i, QStringLiteral("the step never settled")};
+        // VELMOR_SIM_TRACE=1 writes down every request after each step, for a schedule's reader.
+        static const bool trace = qEnvironmentVariableIsSet("VELMOR_SIM_TRACE");
+        if (trace) {
+            QStringList calls;
+            for (const auto& call : world.chat.calls)
+                calls << QStringLiteral("%1(%2)=%3").arg(call->endpoint, call->text).arg(int(call->outcome));
+            qInfo().noquote() << "step" << world.step << world.stepName << "|" << calls.join(QLatin1Char(' '));
+        }
         for (const Invariant& invariant : invariants) {
             const QString broken = invariant.check(world);
             if (!broken.isEmpty())

@@ -53,7 +53,29 @@ public:
     bool refuseAll = false;                              // the schedule is over: doors open and fail
 
     QList<ScheduledCall*> waiting() const;
+    // The server's name for a file this client uploaded; empty until an upload of it went through.
+    QStringList sourcesOf(const QString& path) const;
 
+    // Reads the schedule holds once each: the next list page, conversation load, change-feed page.
+    bool holdNextListPage = false;
+    bool holdNextConversationLoad = false;
+    bool holdNextChanges = false;
+
+    QCoro::Task<ChatConversationsPage> fetchConversationsPage(QString searchText, QString token,
+                                                              std::optional<qint64> offset) override;
+    QCoro::Task<std::optional<ChatConversationDetails>> fetchConversation(std::optional<QString> conversationId,
+                                                                          QString token,
+                                                                          std::optional<QString> userId) override;
+    QCoro::Task<ChatMessageChangesPage> fetchMessageChanges(std::optional<qint64> afterEventId, QString conversationId,
+                                                            QString token) override;
+    QCoro::Task<void> deleteMessage(QString messageId, QString token) override;
+    QCoro::Task<void> reactToMessage(QString action, QString messageId, QString reactionKey, QString token) override;
+    QCoro::Task<void> deleteConversation(QString conversationId, QString token) override;
+    QCoro::Task<void> pinConversation(QString conversationId, QString token) override;
+    QCoro::Task<void> unpinConversation(QString conversationId, QString token) override;
+    QCoro::Task<void> archiveConversation(QString conversationId, QString token) override;
+    QCoro::Task<void> unarchiveConversation(QString conversationId, QString token) override;
+    QCoro::Task<QString> reportUser(qint64 categoryId, QString reason, QString token, QString userId) override;
     QCoro::Task<ChatSendMessageResult> sendMessage(std::optional<QString> conversationId,
                                                    std::optional<QString> recipientUserId, QString token,
                                                    MessageContent content) override;
@@ -73,9 +95,11 @@ public:
     QCoro::Task<void> endCall(QString callId, QString token) override;
 
 private:
+    friend class ScheduleStoryClient;
+    QCoro::Task<void> heldChange(QString endpoint, QString serverKey, QString target, std::function<QCoro::Task<void>()> ask);
     QCoro::Task<QString> heldBlockChange(QString endpoint, QString token, QString userId);
     QCoro::Task<void> heldHangUp(QString endpoint, QString callId, QString token);
-    std::shared_ptr<ScheduledCall> hold(const QString& endpoint, const QString& path);
+    std::shared_ptr<ScheduledCall> hold(const QString& endpoint, const QString& path, const QString& serverKey = {});
     void end(ScheduledCall& call, std::exception_ptr failure);
     // Waits at the call's door, then asks the server and writes down how the request ended.
     template <typename T>
@@ -86,6 +110,23 @@ private:
     template <typename T>
     QCoro::Task<T> heldAnswer(QString endpoint, T answer);
     std::map<QString, QString> pathBySource_;
+};
+
+// The story client with every publish held as a ScheduledCall, and the strip's loads held when
+// the schedule asks, in the same list as the chat client's.
+class ScheduleStoryClient : public StoryApiClient {
+public:
+    ScheduleStoryClient(ApiHttpClient* http, ScheduleChatClient& doors) : StoryApiClient(http), doors_(doors) {}
+    bool holdNextStrip = false;
+
+    QCoro::Task<StoriesPage> fetchStories(QString token) override;
+    QCoro::Task<StoriesPage> publishStory(QString caption, QStringList photoSources, QStringList videoSources,
+                                          QString token) override;
+    QCoro::Task<Json> reactToStory(QString reactionKey, qint64 storyId, qint64 storyMediaId, QString token) override;
+    QCoro::Task<Json> replyToStory(QString text, qint64 storyId, qint64 storyMediaId, QString token) override;
+
+private:
+    ScheduleChatClient& doors_;
 };
 
 // The support client with every ticket, reply and status change held as a ScheduledCall, in
@@ -146,6 +187,8 @@ public:
         QString name;
         int weight = 1;
         std::function<void(WorkspaceSchedule&, quint32 arg)> run;
+        // Starts work that waits at a door, or holds an answer: weighted up in a swarm.
+        bool starts = false;
     };
     struct Invariant {
         QString name;
@@ -192,6 +235,24 @@ public:
         QString account;
         qint64 ticketId = 0;
     };
+    // A story the member published (its caption's word), and how the publish ended for them.
+    struct StoryMade {
+        QString word;
+        QString account;
+        std::shared_ptr<std::optional<QString>> failure;  // set once it ended: empty text when published
+        std::shared_ptr<bool> ended;
+    };
+    // A message or conversation the member deleted, a reaction the member chose.
+    struct Deleted {
+        QString account;
+        QString messageId;       // empty for a conversation
+        QString conversationId;
+        QString text;            // the message's words, which leave the server by the member's will
+    };
+    struct StoryReply {
+        QString word;
+        QString account;
+    };
     struct CallHungUp {
         QString callId;
         QPointer<ChatCallController> controller;
@@ -200,9 +261,15 @@ public:
         std::shared_ptr<bool> ended;
     };
 
+    // Holds every check to the rule that a change whose answer was lost is looked for before it
+    // is called failed; off by default until every change keeps it (VELMOR_SIM_STRICT=1 sets it).
+    static bool strict;
+
     static const QList<Action>& standardActions();
     static const QList<Invariant>& standardInvariants();
 
+    // Each seed enables its own part of the actions (swarm testing), with the ones that start
+    // work or hold answers weighted up, so faults that need two of a rare action come often.
     static QList<Step> generate(quint64 seed, int length, const QList<Action>& actions = standardActions());
     // Steps written as "name" or "name arg", for hand-written schedules.
     static QList<Step> parse(const QStringList& lines, const QList<Action>& actions = standardActions());
@@ -230,6 +297,13 @@ public:
     ScheduleSupportClient supportClient{&supportHttp, chat};
     SupportCenterState support{&supportClient};
     QList<TicketMade> tickets;
+    ScheduleStoryClient storyClient{&rig.storyHttp, chat};
+    QList<StoryMade> stories;
+    QList<Deleted> deleted;
+    QList<StoryReply> storyReplies;
+    QSet<QString> deletedByOther;  // messages the other side deleted
+    // The failed publish its dialog still offers: caption and picture.
+    std::optional<std::pair<QString, QString>> storyOffered;
     QList<ReplyTyped> replies;
     // Tickets whose status the member changed: a list under a status filter keeps them in place.
     QSet<qint64> statusChanged;
@@ -255,10 +329,14 @@ public:
     QString stepName;
     ScheduledCall* released = nullptr;  // the call the step let go, if it did
     std::optional<QString> errorBeforeRelease;  // what the composer showed just before
+    size_t snacksBeforeRelease = 0;             // how many snacks had been shown just before
     std::optional<QString> selectedBeforeStep;  // the conversation selected before this step
     QList<TypedWord> typed;
     QList<PickedFile> picked;
     QList<EditMade> edits;
+    // The texts the other side gave a message, oldest first, and the newest of them shown yet.
+    QHash<QString, QStringList> versions;
+    QHash<QString, int> newestShown;
     // The words a voice note's composer held when its recording stopped, by recording.
     QHash<QString, QStringList> captionAtStop;
     // Server messages whose text holds `word` as a whole word.

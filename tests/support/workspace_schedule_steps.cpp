@@ -16,6 +16,9 @@
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/shell/state/workspace_voice_note_steps.h"
+#include "features/messenger/presentation/shell/state/workspace_story_steps.h"
+#include "features/messenger/presentation/stories/story_composer_media_selection.h"
+#include "core/app_exception.h"
 
 namespace {
 
@@ -49,6 +52,80 @@ void memberAction(World& w, const std::function<void(World&, const WorkspaceFiel
             w.picked.append({w.chat.calls[i]->path, account, owner, w.workspaces});
 }
 
+// The composer's Send, attach, sticker, GIF and microphone controls take a press: none while a
+// send or an upload is on its way (the microphone still stops a recording), nor in a blocked
+// conversation.
+bool composerTakesPress(const WorkspaceFields& f)
+{
+    if (f.isRecordingVoiceNote)
+        return true;
+    if (f.activeConversation && f.activeConversation->isBlocked())
+        return false;
+    return !f.isSendingMessage && !f.isUploadingAttachment;
+}
+
+void composerAction(World& w, const std::function<void(World&, const WorkspaceFields&)>& act)
+{
+    memberAction(w, [&act](World& w, const WorkspaceFields& f) {
+        if (composerTakesPress(f))
+            act(w, f);
+    });
+}
+
+// The arg-th of the open conversation's last few messages that `pick` takes.
+std::optional<ChatMessage> messageToTouch(const WorkspaceFields& f, quint32 arg,
+                                          const std::function<bool(const ChatMessage&)>& pick)
+{
+    if (!f.activeConversation)
+        return std::nullopt;
+    QList<ChatMessage> some;
+    const ChatMessageList& all = f.activeConversation->messages();
+    for (qsizetype i = all.size() - 1; i >= 0 && some.size() < 4; --i)
+        if (pick(all[i]) && all[i].id().toLongLong() > 0)
+            some << all[i];
+    if (some.isEmpty())
+        return std::nullopt;
+    return some[int(arg % quint32(some.size()))];
+}
+
+// A conversation of the signed-in member's that is not open, for the other side's messages.
+qint64 conversationNotOpen(World& w, quint32 arg)
+{
+    const WorkspaceFields* f = fieldsOf(w);
+    const qint64 viewer = w.state()->viewerUserId().toLongLong();
+    const QString open = f && f->activeConversationId ? f->activeConversationId->trimmed() : QString();
+    QList<qint64> ids;
+    for (const auto& [id, c] : w.rig.dev().store().conversations())
+        if (c.hasMember(viewer) && QString::number(id) != open)
+            ids << id;
+    return ids.isEmpty() ? 0 : ids[int(arg % quint32(ids.size()))];
+}
+
+QCoro::Task<void> publishStory(World* w, QString caption, QString path, std::shared_ptr<std::optional<QString>> failure)
+{
+    // Named, not built inside the co_await: the compiler frees such temporaries too early.
+    StoryComposerMediaSelection selection{path, StoryComposerMediaType::image};
+    try {
+        co_await w->state()->steps<WorkspaceStorySteps>().publishStoryFromComposer(caption, selection);
+        *failure = QString();
+    } catch (...) {
+        *failure = failureText(std::current_exception());
+        // The dialog stays with the picture and the caption, Publish usable again.
+        w->storyOffered = std::make_pair(caption, path);
+    }
+}
+
+// The signed-in member's accounts (the group the server keeps), the signed-in one first.
+QList<qint64> accountsOf(World& w)
+{
+    const qint64 viewer = w.state()->viewerUserId().toLongLong();
+    QList<qint64> out{viewer};
+    for (qint64 id : w.rig.dev().store().groupOf(viewer))
+        if (id != viewer)
+            out << id;
+    return out;
+}
+
 // `hangUp` (End, Decline, the sign-out's) is followed to its end, also after its screen went: its
 // tries go on then, and the invariants wait for them.
 void hangUpFollowed(World& w, ChatCallController* call, const QString& how, std::function<QCoro::Task<void>()> hangUp)
@@ -74,6 +151,7 @@ void release(World& w, quint32 arg, std::optional<DevServerFault> fault)
     w.released = call;
     const WorkspaceFields* f = fieldsOf(w);
     w.errorBeforeRelease = f ? f->errorMessage : std::nullopt;
+    w.snacksBeforeRelease = w.rig.ui.snackBars.size();
     call->gate.open();
     w.settle();
     w.rig.dev().clearFault(call->serverKey);
@@ -139,32 +217,32 @@ QList<World::Action> makeActions()
                   });
               }});
     a.append({QStringLiteral("send text"), 4, [](World& w, quint32) {
-                  memberAction(w, [](World& w, const WorkspaceFields&) { w.compose().sendMessage(); });
-              }});
+                  composerAction(w, [](World& w, const WorkspaceFields&) { w.compose().sendMessage(); });
+              }, true});
     a.append({QStringLiteral("sticker"), 1, [](World& w, quint32) {
-                  memberAction(w, [](World& w, const WorkspaceFields& f) {
+                  composerAction(w, [](World& w, const WorkspaceFields& f) {
                       if (!f.stickerCatalog.items().isEmpty())
                           w.compose().sendSticker(f.stickerCatalog.items().first());
                   });
               }});
     a.append({QStringLiteral("gif"), 2, [](World& w, quint32) {
-                  memberAction(w, [](World& w, const WorkspaceFields&) { w.compose().sendPickedGif(w.freshFile(".png")); });
-              }});
+                  composerAction(w, [](World& w, const WorkspaceFields&) { w.compose().sendPickedGif(w.freshFile(".png")); });
+              }, true});
     a.append({QStringLiteral("attachment"), 2, [](World& w, quint32) {
-                  memberAction(w, [](World& w, const WorkspaceFields&) {
+                  composerAction(w, [](World& w, const WorkspaceFields&) {
                       w.compose().pickAndSendAttachment(WorkspaceComposeSteps::AttachmentKind::file);
                   });
-              }});
+              }, true});
     // Starts a recording, or stops the running one and sends it.
     a.append({QStringLiteral("voice note"), 3, [](World& w, quint32) {
-                  memberAction(w, [](World& w, const WorkspaceFields& f) {
+                  composerAction(w, [](World& w, const WorkspaceFields& f) {
                       if (f.isRecordingVoiceNote && w.recorder)
                           w.captionAtStop.insert(w.recorder->startedPath,
                                                  f.editingMessage ? QStringList()
                                                                   : f.composerText.split(QLatin1Char(' '), Qt::SkipEmptyParts));
                       w.voice().toggleVoiceRecording();
                   });
-              }});
+              }, true});
     a.append({QStringLiteral("edit"), 2, [](World& w, quint32) {
                   memberAction(w, [](World& w, const WorkspaceFields& f) {
                       if (!f.activeConversation || f.editingMessage || f.isSendingMessage)
@@ -182,7 +260,7 @@ QList<World::Action> makeActions()
                       w.edits.append({word, f.composerDrafts.account(), own->id(), own->message().trimmed()});
                       w.compose().sendMessage();
                   });
-              }});
+              }, true});
     // The button of the newest short message that has one (Retry, Send again).
     a.append({QStringLiteral("take the offer"), 2, [](World& w, quint32) {
                   std::vector<SnackBarRequest>& shown = w.rig.ui.snackBars;
@@ -201,18 +279,19 @@ QList<World::Action> makeActions()
                           w.state()->selectThread(id, QString());
                   }
               }});
-    a.append({QStringLiteral("switch account"), 1, [](World& w, quint32) {
+    a.append({QStringLiteral("switch account"), 1, [](World& w, quint32 arg) {
                   if (!fieldsOf(w))
                       return;
                   // The workspace hangs up the old account's call at the switch.
                   if (ChatCallController* call = w.openCall(); call && !call->isOverForTheServer())
                       w.hungUp.append({call->seed().callId(), call, QStringLiteral("the switch")});
-                  const QString maya = QString::number(w.rig.dev().memberId(QStringLiteral("maya")));
-                  const QString sam = QString::number(w.rig.dev().memberId(QStringLiteral("sam")));
-                  const QString to = w.state()->viewerUserId() == maya ? sam : maya;
+                  const QList<qint64> accounts = accountsOf(w);
+                  if (accounts.size() < 2)
+                      return;
+                  const QString to = QString::number(accounts[1 + int(arg % quint32(accounts.size() - 1))]);
                   if (awaitTask(w.rig.auth.switchConnectedAccount(to), 20000).value.value_or(false))
                       w.state()->updateInputs(w.state()->inputs());
-              }});
+              }, true});
     a.append({QStringLiteral("sign out and in"), 1, [](World& w, quint32) {
                   // The page goes: a call still going is hung up once, and its screen goes with it.
                   for (ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
@@ -249,7 +328,7 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("block or unblock"), 2, [](World& w, quint32) {
                   if (fieldsOf(w))
                       w.state()->steps<WorkspaceActionSteps>().toggleActiveConversationBlock();
-              }});
+              }, true});
     a.append({QStringLiteral("open blocked users"), 1, [](World& w, quint32) {
                   if (fieldsOf(w))
                       w.state()->steps<WorkspaceSettingsSteps>().loadBlockedUsers();
@@ -260,7 +339,7 @@ QList<World::Action> makeActions()
                       return;
                   w.state()->steps<WorkspaceSettingsSteps>().unblockUserFromSettings(
                       f->blockedUsers[int(arg % quint32(f->blockedUsers.size()))]);
-              }});
+              }, true});
     // Calls: the member's buttons on the open call screen, and an outgoing call.
     a.append({QStringLiteral("answer the call"), 2, [](World& w, quint32) {
                   if (ChatCallController* call = w.openCall(); call && call->phase() == ChatCallPhase::incomingRinging)
@@ -277,7 +356,7 @@ QList<World::Action> makeActions()
                   if (!call)
                       return;
                   hangUpFollowed(w, call, QStringLiteral("End"), [call] { return call->end(); });
-              }});
+              }, true});
     a.append({QStringLiteral("call"), 1, [](World& w, quint32) {
                   const WorkspaceFields* f = fieldsOf(w);
                   if (f && f->activeConversation && !f->activeConversation->multipleRecipients())
@@ -343,7 +422,7 @@ QList<World::Action> makeActions()
                   w.support.setReplyText(now.isEmpty() ? word : now + QLatin1Char(' ') + word);
                   w.replies.append({word, w.state()->viewerUserId(), *ticket});
               }});
-    a.append({QStringLiteral("send the reply"), 2, [](World& w, quint32) { w.support.sendReply(); }});
+    a.append({QStringLiteral("send the reply"), 2, [](World& w, quint32) { w.support.sendReply(); }, true});
     a.append({QStringLiteral("change the ticket's status"), 1, [](World& w, quint32 arg) {
                   const std::optional<SupportTicketDetails>& details = w.support.details();
                   const QList<SupportStatusOption>& options = w.support.statusOptions();
@@ -354,7 +433,7 @@ QList<World::Action> makeActions()
                       return;
                   w.statusChanged.insert(details->ticket().id());
                   w.support.updateStatus(value);
-              }});
+              }, true});
     // The list's search box and its status chips.
     a.append({QStringLiteral("search the tickets"), 1, [](World& w, quint32 arg) {
                   if (!w.support.isStarted())
@@ -387,7 +466,7 @@ QList<World::Action> makeActions()
                                SupportTicketDraft{QStringLiteral("About ") + word,
                                                   QStringLiteral("Something about ") + word + QStringLiteral(" went wrong")},
                                outcome);
-              }});
+              }, true});
     // The server's side: a held call let go, answered or not.
     a.append({QStringLiteral("answer"), 5, [](World& w, quint32 arg) { release(w, arg, std::nullopt); }});
     a.append({QStringLiteral("refuse"), 2, [](World& w, quint32 arg) {
@@ -411,6 +490,184 @@ QList<World::Action> makeActions()
                   if (DevConversation* c = w.rig.dev().store().conversation(id))
                       w.rig.dev().postMessageAs(c->otherMember(viewer), id, w.freshWord("incoming"));
               }});
+
+    // ---- What the member does to messages and conversations ----
+    a.append({QStringLiteral("delete my message"), 1, [](World& w, quint32 arg) {
+                  memberAction(w, [arg](World& w, const WorkspaceFields& f) {
+                      const QString viewer = w.state()->viewerUserId();
+                      const std::optional<ChatMessage> m =
+                          messageToTouch(f, arg, [&viewer](const ChatMessage& m) { return m.userId() == viewer; });
+                      if (!m)
+                          return;
+                      w.deleted.append({f.composerDrafts.account(), m->id(), f.activeConversation->conversationId(),
+                                        m->message()});
+                      w.state()->steps<WorkspaceActionSteps>().deleteMessage(*m);
+                  });
+              }, true});
+    a.append({QStringLiteral("react"), 2, [](World& w, quint32 arg) {
+                  memberAction(w, [arg](World& w, const WorkspaceFields& f) {
+                      if (f.reactionTypes.isEmpty()) {
+                          w.rig.loading().loadReactionTypes();
+                          return;
+                      }
+                      const std::optional<ChatMessage> m = messageToTouch(f, arg, [](const ChatMessage&) { return true; });
+                      if (m)
+                          w.state()->steps<WorkspaceActionSteps>().reactToMessage(
+                              *m, f.reactionTypes[int(arg / 4 % quint32(f.reactionTypes.size()))]);
+                  });
+              }, true});
+    a.append({QStringLiteral("pin"), 1, [](World& w, quint32) {
+                  memberAction(w, [](World& w, const WorkspaceFields&) {
+                      w.state()->steps<WorkspaceActionSteps>().toggleConversationPin();
+                  });
+              }, true});
+    a.append({QStringLiteral("archive"), 1, [](World& w, quint32) {
+                  memberAction(w, [](World& w, const WorkspaceFields&) {
+                      w.state()->steps<WorkspaceActionSteps>().toggleConversationArchive();
+                  });
+              }, true});
+    a.append({QStringLiteral("delete the conversation"), 1, [](World& w, quint32) {
+                  memberAction(w, [](World& w, const WorkspaceFields& f) {
+                      if (!f.activeConversation || f.activeConversation->isDraft())
+                          return;
+                      w.deleted.append({f.composerDrafts.account(), QString(), f.activeConversation->conversationId(), {}});
+                      w.state()->steps<WorkspaceActionSteps>().deleteConversation();
+                  });
+              }, true});
+    a.append({QStringLiteral("report"), 1, [](World& w, quint32) {
+                  memberAction(w, [](World& w, const WorkspaceFields& f) {
+                      if (f.activeConversation && !f.activeConversation->multipleRecipients())
+                          w.state()->steps<WorkspaceActionSteps>().reportActiveConversationUser();
+                  });
+              }, true});
+    a.append({QStringLiteral("refresh"), 1, [](World& w, quint32) {
+                  if (fieldsOf(w))
+                      w.rig.loading().refreshWorkspaceData();
+              }});
+    a.append({QStringLiteral("load more"), 1, [](World& w, quint32 arg) {
+                  if (!fieldsOf(w))
+                      return;
+                  if (arg % 2)
+                      w.rig.loading().loadMoreContacts();
+                  else
+                      w.rig.loading().loadMoreConversations();
+              }});
+    // ---- Stories ----
+    a.append({QStringLiteral("load stories"), 1, [](World& w, quint32) {
+                  if (fieldsOf(w))
+                      w.state()->steps<WorkspaceStorySteps>().loadStories();
+              }});
+    a.append({QStringLiteral("publish a story"), 1, [](World& w, quint32) {
+                  if (!fieldsOf(w) || w.state()->fields().isPublishingStory)
+                      return;
+                  const QString word = w.freshWord("s");
+                  auto failure = std::make_shared<std::optional<QString>>();
+                  w.stories.append({word, w.state()->viewerUserId(), failure, nullptr});
+                  w.storyOffered.reset();
+                  publishStory(&w, QStringLiteral("story ") + word, w.freshFile(".png"), failure);
+              }, true});
+    // Publish again in the composer a failed publish left open, with its picture and caption.
+    a.append({QStringLiteral("publish the story again"), 1, [](World& w, quint32) {
+                  if (!fieldsOf(w) || !w.storyOffered || w.state()->fields().isPublishingStory)
+                      return;
+                  const auto [caption, path] = *w.storyOffered;
+                  w.storyOffered.reset();
+                  auto failure = std::make_shared<std::optional<QString>>();
+                  w.stories.append({caption.section(QLatin1Char(' '), 1), w.state()->viewerUserId(), failure, nullptr});
+                  publishStory(&w, caption, path, failure);
+              }, true});
+    a.append({QStringLiteral("react to a story"), 1, [](World& w, quint32 arg) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->storyGroups.isEmpty() || f->reactionTypes.isEmpty())
+                      return;
+                  const StoryGroup& g = f->storyGroups[int(arg % quint32(f->storyGroups.size()))];
+                  if (g.items().isEmpty())
+                      return;
+                  w.state()->steps<WorkspaceStorySteps>().reactToStory(g.items().first(), f->reactionTypes.first());
+              }, true});
+    a.append({QStringLiteral("reply to a story"), 1, [](World& w, quint32 arg) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->storyGroups.isEmpty())
+                      return;
+                  const StoryGroup& g = f->storyGroups[int(arg % quint32(f->storyGroups.size()))];
+                  if (g.items().isEmpty() || g.items().first().ownerUserId() == w.state()->viewerUserId())
+                      return;
+                  const QString word = w.freshWord("sr");
+                  w.storyReplies.append({word, w.state()->viewerUserId()});
+                  w.state()->steps<WorkspaceStorySteps>().replyToStory(g.items().first(), word);
+              }, true});
+    // ---- Accounts ----
+    a.append({QStringLiteral("add an account"), 1, [](World& w, quint32) {
+                  if (!fieldsOf(w) || accountsOf(w).size() > 2)
+                      return;
+                  awaitTask(w.rig.auth.addConnectedAccount(QStringLiteral("lena"), QStringLiteral("velmor-demo")), 20000);
+                  w.settle();
+              }});
+    a.append({QStringLiteral("remove an account"), 1, [](World& w, quint32 arg) {
+                  if (!fieldsOf(w))
+                      return;
+                  const QList<qint64> accounts = accountsOf(w);
+                  if (accounts.size() < 2)
+                      return;
+                  const QString id = QString::number(accounts[1 + int(arg % quint32(accounts.size() - 1))]);
+                  awaitTask(w.rig.auth.removeConnectedAccount(id), 20000);
+                  w.settle();
+              }});
+    // ---- Reads the server answers late, or not at all ----
+    a.append({QStringLiteral("hold the next list page"), 1, [](World& w, quint32) { w.chat.holdNextListPage = true; }, true});
+    a.append({QStringLiteral("hold the next conversation load"), 1,
+              [](World& w, quint32) { w.chat.holdNextConversationLoad = true; }, true});
+    a.append({QStringLiteral("hold the next change-feed page"), 1, [](World& w, quint32) { w.chat.holdNextChanges = true; },
+              true});
+    a.append({QStringLiteral("hold the next strip load"), 1, [](World& w, quint32) { w.storyClient.holdNextStrip = true; },
+              true});
+    a.append({QStringLiteral("fail the next read"), 1, [](World& w, quint32 arg) {
+                  static const char* keys[] = {"chatConversation", "chatMessages", "chatMessagesChanges", "chatContacts",
+                                               "storiesList"};
+                  w.rig.dev().setFault(QString::fromLatin1(keys[arg % 5]), DevServerFault::httpStatus(500));
+              }});
+    a.append({QStringLiteral("fail the ticket list"), 1, [](World& w, quint32) {
+                  w.rig.dev().setFault(QStringLiteral("supportTickets"), DevServerFault::httpStatus(500));
+              }});
+    // ---- The other side ----
+    a.append({QStringLiteral("a message elsewhere"), 1, [](World& w, quint32 arg) {
+                  if (!fieldsOf(w))
+                      return;
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  if (const qint64 id = conversationNotOpen(w, arg))
+                      if (DevConversation* c = w.rig.dev().store().conversation(id))
+                          w.rig.dev().postMessageAs(c->otherMember(viewer), id, w.freshWord("incoming"));
+              }});
+    a.append({QStringLiteral("the other side edits, deletes or reacts"), 1, [](World& w, quint32 arg) {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->activeConversation)
+                      return;
+                  const QString viewer = w.state()->viewerUserId();
+                  const std::optional<ChatMessage> m =
+                      messageToTouch(*f, arg, [&viewer](const ChatMessage& m) { return m.userId() != viewer; });
+                  DevServerStore& store = w.rig.dev().store();
+                  DevMessage* at = m ? store.message(m->id().toLongLong()) : nullptr;
+                  if (!at)
+                      return;
+                  const qint64 other = at->userId;
+                  switch (arg / 4 % 3) {
+                  case 0:
+                      if (!w.versions.contains(m->id()))
+                          w.versions[m->id()] << at->text.trimmed();
+                      at->text = at->text + QLatin1Char(' ') + w.freshWord("x");
+                      w.versions[m->id()] << at->text.trimmed();
+                      at->edited = true;
+                      store.touchMessage(at->id);
+                      break;
+                  case 1:
+                      w.deletedByOther.insert(m->id());
+                      store.removeMessage(at->id);
+                      break;
+                  default:
+                      at->reactions[other] = QStringLiteral("like");
+                      store.touchMessage(at->id);
+                  }
+              }});
     return a;
 }
 
@@ -425,6 +682,55 @@ bool isKept(const World& w, const World::TypedWord& t)
     else
         text = drafts.keptDraftOf(t.account, t.owner);
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t.word);
+}
+
+// The member deleted the conversation the word was typed in, or the message that carried it.
+bool deletedByMember(const World& w, const World::TypedWord& t)
+{
+    for (const World::Deleted& d : w.deleted)
+        if (d.account == t.account
+            && ((d.messageId.isEmpty() && d.conversationId == t.owner.conversationId)
+                || d.text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t.word)))
+            return true;
+    return false;
+}
+
+// Until every change the member makes looks before it calls a lost answer failed, the checks of
+// that rule stand aside for a lost answer; VELMOR_SIM_STRICT=1 holds them to it.
+bool awaitingOutbox() { return !World::strict; }
+
+bool isWaiting(const World& w, const std::function<bool(const ScheduledCall&)>& which)
+{
+    for (const ScheduledCall* call : w.chat.waiting())
+        if (which(*call))
+            return true;
+    // Let go and not answered yet.
+    for (const auto& call : w.chat.calls)
+        if (call->gate.isOpen() && call->outcome == Outcome::waiting && which(*call))
+            return true;
+    return false;
+}
+
+// A change of `target` whose answer was lost.
+bool lostFor(const World& w, const QString& endpointPrefix, const QString& target)
+{
+    for (const auto& call : w.chat.calls)
+        if (call->endpoint.startsWith(endpointPrefix) && call->text == target && call->outcome == Outcome::unknown)
+            return true;
+    return false;
+}
+
+// Snacks shown since `from` that say something could not be done.
+QStringList failureSnacks(const World& w, size_t from)
+{
+    QStringList out;
+    const QString unable = AppTranslations::text(QStringLiteral("unable_to_update_pin")).section(QLatin1Char(':'), 0, 0)
+                               .section(QLatin1Char(' '), 0, 1);
+    for (size_t i = from; i < w.rig.ui.snackBars.size(); ++i)
+        if (w.rig.ui.snackBars[i].message.startsWith(unable)
+            && w.rig.ui.snackBars[i].messageKey != QLatin1String("unable_to_load_workspace"))
+            out << w.rig.ui.snackBars[i].message;
+    return out;
 }
 
 QList<World::Invariant> makeInvariants()
@@ -442,7 +748,7 @@ QList<World::Invariant> makeInvariants()
                                   .arg(at.userId);
                       if (found.size() > 1)
                           return QStringLiteral("\"%1\" reached the server %2 times").arg(t.word).arg(found.size());
-                      if (found.isEmpty() && !isKept(w, t))
+                      if (found.isEmpty() && !isKept(w, t) && !deletedByMember(w, t))
                           return QStringLiteral("\"%1\", typed in %2, is neither sent nor kept").arg(t.word, t.owner.conversationId);
                   }
                   return {};
@@ -506,13 +812,35 @@ QList<World::Invariant> makeInvariants()
                       return QStringLiteral("still sending");
                   if (f->isUploadingAttachment && !f->isRecordingVoiceNote)
                       return QStringLiteral("still uploading");
+                  const std::pair<bool, const char*> flags[] = {
+                      {f->isUpdatingPin, "still updating the pin"},
+                      {f->isUpdatingArchive, "still updating the archive mark"},
+                      {f->isDeletingConversation, "still deleting the conversation"},
+                      {f->isReportingUser, "still reporting"},
+                      {f->isUpdatingBlock, "still updating the block"},
+                      {f->isPublishingStory, "still publishing a story"},
+                      {f->isLoadingStories, "still loading stories"},
+                      {f->isLoadingWorkspace, "still loading the workspace"},
+                      {f->isLoadingConversation, "still loading the conversation"},
+                      {f->isLoadingMoreConversations, "still loading more conversations"},
+                      {f->isLoadingMoreContacts, "still loading more contacts"},
+                      {f->isPolling, "still polling"},
+                      {f->isLoadingBlockedUsers, "still loading the blocked list"},
+                  };
+                  for (const auto& [busy, what] : flags)
+                      if (busy)
+                          return QString::fromLatin1(what);
                   return {};
               }});
     v.append({QStringLiteral("a success is not shown as a failure"), [](World& w) -> QString {
                   const WorkspaceFields* f = fieldsOf(w);
-                  if (!f || !w.released || w.released->outcome != Outcome::succeeded || !f->errorMessage)
+                  if (!f || !w.released || w.released->outcome != Outcome::succeeded)
                       return {};
                   const QString& endpoint = w.released->endpoint;
+                  if (const QStringList said = failureSnacks(w, w.snacksBeforeRelease); !said.isEmpty())
+                      return QStringLiteral("a snack says \"%1\" after a %2 went through").arg(said.first(), endpoint);
+                  if (!f->errorMessage)
+                      return {};
                   if (endpoint != QLatin1String("chatMessage") && endpoint != QLatin1String("chatMessageEdit")
                       && endpoint != QLatin1String("userBlock") && endpoint != QLatin1String("userUnblock"))
                       return {};
@@ -562,13 +890,15 @@ QList<World::Invariant> makeInvariants()
                   const WorkspaceFields* f = fieldsOf(w);
                   if (!f || f->isUpdatingBlock || f->unblockingUserId || f->isLoadingBlockedUsers || f->isLoadingConversation)
                       return {};
+                  // A reload of the list that failed keeps the rows it had, and says so.
+                  const bool listFailed = f->blockedUsersErrorMessage.has_value();
                   for (const ScheduledCall* call : w.chat.waiting())
                       if (isBlockEndpoint(call->endpoint))
                           return {};
                   const DevServerStore& store = w.rig.dev().store();
                   const qint64 viewer = w.state()->viewerUserId().toLongLong();
                   for (const ChatBlockedUser& u : f->blockedUsers)
-                      if (!store.hasBlocked(viewer, u.userId().toLongLong()))
+                      if (!listFailed && !store.hasBlocked(viewer, u.userId().toLongLong()))
                           return QStringLiteral("the blocked list shows %1, not blocked at the server").arg(u.userId());
                   const std::optional<ChatConversationDetails>& open = f->activeConversation;
                   if (!open || open->multipleRecipients() || open->userId().trimmed().isEmpty())
@@ -765,6 +1095,226 @@ QList<World::Invariant> makeInvariants()
                               if (e.account == f->composerDrafts.account())
                                   return QStringLiteral("after an edit, the composer holds the sent text of message %1 as a draft: \"%2\"")
                                       .arg(m.id(), held);
+                  return {};
+              }});
+
+    v.append({QStringLiteral("every file goes once, to the conversation and account it was picked in"),
+              [](World& w) -> QString {
+                  const DevServerStore& store = w.rig.dev().store();
+                  for (const World::PickedFile& p : w.picked) {
+                      const QStringList sources = w.chat.sourcesOf(p.path);
+                      if (sources.isEmpty())
+                          continue;
+                      int found = 0;
+                      for (const auto& [id, c] : store.conversations())
+                          for (const DevMessage& m : c.messages) {
+                              const QString file = m.file.is_object() ? QString::fromStdString(m.file.dump()) : QString();
+                              bool holds = false;
+                              for (const QString& source : sources)
+                                  holds = holds || m.image == source || m.video == source || m.voiceNote == source
+                                      || (!file.isEmpty() && file.contains(source));
+                              if (!holds)
+                                  continue;
+                              ++found;
+                              if ((!p.owner.conversationId.isEmpty() && QString::number(id) != p.owner.conversationId)
+                                  || QString::number(m.userId) != p.account)
+                                  return QStringLiteral("%1, picked in %2 by %3, reached %4 from %5")
+                                      .arg(QFileInfo(p.path).fileName(), p.owner.conversationId, p.account)
+                                      .arg(id)
+                                      .arg(m.userId);
+                          }
+                      if (found > 1)
+                          return QStringLiteral("%1 reached the server %2 times").arg(QFileInfo(p.path).fileName()).arg(found);
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("the list's pin and archive marks are the server's"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->isUpdatingPin || f->isUpdatingArchive || f->isLoadingWorkspace || f->isDeletingConversation)
+                      return {};
+                  if (isWaiting(w, [](const ScheduledCall& c) {
+                          return c.endpoint.startsWith(QLatin1String("chatConversation")) || c.answerHeld;
+                      }))
+                      return {};
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  for (const ChatConversationSummary& row : f->conversations) {
+                      const DevConversation* c = w.rig.dev().store().conversation(row.conversationId().toLongLong());
+                      if (!c || !c->hasMember(viewer))
+                          continue;
+                      const bool pinned = c->pinnedBy.count(viewer) > 0;
+                      const bool archived = c->archivedBy.count(viewer) > 0;
+                      if (row.isPinned() == pinned && row.isArchived() == archived)
+                          continue;
+                      if (awaitingOutbox() && (lostFor(w, QStringLiteral("chatConversationPin"), row.conversationId())
+                                               || lostFor(w, QStringLiteral("chatConversationArchive"), row.conversationId())))
+                          continue;
+                      return QStringLiteral("row %1 shows pinned %2 archived %3, the server %4 %5")
+                          .arg(row.conversationId())
+                          .arg(row.isPinned())
+                          .arg(row.isArchived())
+                          .arg(pinned)
+                          .arg(archived);
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("my reaction shown is the server's"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->activeConversation || f->isLoadingConversation)
+                      return {};
+                  if (isWaiting(w, [](const ScheduledCall& c) { return c.endpoint == QLatin1String("chatReactionReact") || c.answerHeld; }))
+                      return {};
+                  const qint64 viewer = w.state()->viewerUserId().toLongLong();
+                  for (const ChatMessage& m : f->activeConversation->messages()) {
+                      const DevMessage* at = w.rig.dev().store().message(m.id().toLongLong());
+                      if (!at)
+                          continue;
+                      const auto mine = at->reactions.find(viewer);
+                      const QString server = mine == at->reactions.end() ? QString() : mine->second;
+                      if (m.iReaction().value_or(QString()) == server)
+                          continue;
+                      if (awaitingOutbox() && lostFor(w, QStringLiteral("chatReactionReact"), m.id()))
+                          continue;
+                      return QStringLiteral("message %1 shows my reaction \"%2\", the server \"%3\"")
+                          .arg(m.id(), m.iReaction().value_or(QString()), server);
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a message deleted at the server is gone from its conversation after a poll"),
+              [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->activeConversation || f->isLoadingConversation || w.stepName != QLatin1String("poll"))
+                      return {};
+                  if (isWaiting(w, [](const ScheduledCall& c) { return c.endpoint == QLatin1String("chatMessageDelete") || c.answerHeld; }))
+                      return {};
+                  for (const ChatMessage& m : f->activeConversation->messages()) {
+                      const bool byMember = std::any_of(w.deleted.cbegin(), w.deleted.cend(),
+                                                        [&m](const World::Deleted& d) { return d.messageId == m.id(); });
+                      if ((!byMember && !w.deletedByOther.contains(m.id())) || w.rig.dev().store().message(m.id().toLongLong()))
+                          continue;
+                      return QStringLiteral("message %1 is deleted at the server and still shown").arg(m.id());
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a message the member deleted is shown as deleted, not as failed"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->errorMessage || !w.released || w.released->endpoint != QLatin1String("chatMessageDelete"))
+                      return {};
+                  if (w.rig.dev().store().message(w.released->text.toLongLong()))
+                      return {};
+                  if (awaitingOutbox() && w.released->outcome == Outcome::unknown)
+                      return {};
+                  return QStringLiteral("message %1 is deleted at the server and the composer says \"%2\"")
+                      .arg(w.released->text, *f->errorMessage);
+              }});
+    v.append({QStringLiteral("a story reaches the server once per publish, and one said failed is not there"),
+              [](World& w) -> QString {
+                  if (w.stories.isEmpty() || !fieldsOf(w))
+                      return {};
+                  if (isWaiting(w, [](const ScheduledCall& c) { return c.endpoint == QLatin1String("storiesPublish"); }))
+                      return {};
+                  const auto page = awaitTask(w.rig.stories.fetchStories(w.state()->token()), 20000);
+                  if (!page.value)
+                      return {};
+                  QHash<QString, int> count;
+                  for (const StoryGroup& g : page.value->groups())
+                      for (const StoryItem& item : g.items())
+                          for (const QString& word : item.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                              ++count[word];
+                  for (const World::StoryMade& s : w.stories) {
+                      if (s.account != w.state()->viewerUserId())
+                          continue;
+                      if (count.value(s.word) > 1)
+                          return QStringLiteral("story %1 is on the server %2 times").arg(s.word).arg(count.value(s.word));
+                      const bool saidFailed = s.failure->has_value() && !s.failure->value().isEmpty();
+                      const bool lost = std::any_of(w.chat.calls.cbegin(), w.chat.calls.cend(), [&s](const auto& c) {
+                          return c->endpoint == QLatin1String("storiesPublish") && c->text.contains(s.word)
+                              && c->outcome == Outcome::unknown;
+                      });
+                      if (saidFailed && count.value(s.word) == 1 && !(awaitingOutbox() && lost))
+                          return QStringLiteral("story %1 is on the server and its publish was shown failed: %2")
+                              .arg(s.word, s.failure->value());
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a story reply reaches the server once"), [](World& w) -> QString {
+                  for (const World::StoryReply& r : w.storyReplies) {
+                      const QList<World::Found> found = w.onServer(r.word);
+                      if (found.size() > 1)
+                          return QStringLiteral("story reply \"%1\" reached the server %2 times").arg(r.word).arg(found.size());
+                      for (const World::Found& at : found)
+                          if (QString::number(at.userId) != r.account)
+                              return QStringLiteral("story reply \"%1\" of %2 reached the server from %3").arg(r.word, r.account).arg(at.userId);
+                  }
+                  return {};
+              }});
+
+    v.append({QStringLiteral("a call screen whose hang-up could not reach the server can be left"), [](World& w) -> QString {
+                  if (isWaiting(w, [](const ScheduledCall& c) { return c.endpoint.startsWith(QLatin1String("chatCall")); }))
+                      return {};
+                  const QString notEnded = AppTranslations::text(QStringLiteral("call_not_ended"));
+                  for (const ScheduleCallScreens::Screen* screen : w.callScreens.openScreens()) {
+                      const ChatCallController& call = *screen->controller;
+                      if (!call.isHangingUp() && call.errorMessage() == notEnded && !call.mayCloseScreen())
+                          return QStringLiteral("call %1 says it could not be ended, and its screen cannot close")
+                              .arg(call.seed().callId());
+                  }
+                  return {};
+              }});
+    v.append({QStringLiteral("a ticket the member creates is sent, unless its account is gone"), [](World& w) -> QString {
+                  qsizetype asked = 0;
+                  for (const auto& call : w.chat.calls)
+                      asked += call->endpoint == QLatin1String("supportTicketCreate");
+                  qsizetype ended = 0;
+                  for (const World::TicketMade& t : w.tickets)
+                      ended += t.outcome->has_value();
+                  if (asked < ended)
+                      return QStringLiteral("%1 tickets ended, %2 were sent").arg(ended).arg(asked);
+                  return {};
+              }});
+    v.append({QStringLiteral("a workspace that failed to load offers to load again"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || f->isLoadingWorkspace || !f->errorMessage || f->callsErrorMessage != f->errorMessage
+                      || f->activeConversation)
+                      return {};
+                  for (const SnackBarRequest& s : w.rig.ui.snackBars)
+                      if (s.messageKey == QLatin1String("unable_to_load_workspace") && s.action)
+                          return {};
+                  return QStringLiteral("the pane says \"%1\" and offers nothing").arg(*f->errorMessage);
+              }});
+    v.append({QStringLiteral("the open conversation's messages are the server's after a poll"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->activeConversation || f->isLoadingConversation || w.stepName != QLatin1String("poll"))
+                      return {};
+                  if (isWaiting(w, [](const ScheduledCall&) { return true; }))
+                      return {};
+                  for (const ChatMessage& m : f->activeConversation->messages()) {
+                      const DevMessage* at = w.rig.dev().store().message(m.id().toLongLong());
+                      if (!at || m.messageType() != QLatin1String("text"))
+                          continue;
+                      if (m.message().trimmed() != at->text.trimmed())
+                          return QStringLiteral("message %1 shows \"%2\", the server has \"%3\"")
+                              .arg(m.id(), m.message().trimmed(), at->text.trimmed());
+                  }
+                  return {};
+              }});
+
+    v.append({QStringLiteral("a message the other side edited never goes back to an older copy"), [](World& w) -> QString {
+                  const WorkspaceFields* f = fieldsOf(w);
+                  if (!f || !f->activeConversation || w.versions.isEmpty())
+                      return {};
+                  for (const ChatMessage& m : f->activeConversation->messages()) {
+                      const auto history = w.versions.constFind(m.id());
+                      if (history == w.versions.cend())
+                          continue;
+                      const int shown = int(history->indexOf(m.message().trimmed()));
+                      if (shown < 0)
+                          continue;
+                      const int newest = w.newestShown.value(m.id(), -1);
+                      if (shown < newest)
+                          return QStringLiteral("message %1 showed \"%2\" and now shows the older \"%3\"")
+                              .arg(m.id(), history->at(newest), history->at(shown));
+                      w.newestShown[m.id()] = shown;
+                  }
                   return {};
               }});
     return v;

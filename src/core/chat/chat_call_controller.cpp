@@ -90,10 +90,21 @@ QCoro::Task<void> ChatCallController::failWith(QString message, bool tellServer)
         co_return;
     if (outcome == HangUpOutcome::stillOpen) {
         reportNotEnded();
-        co_return;
+        if (!handOverHangUp())
+            co_return;
     }
     failureHangUp_ = false;
     notify();
+}
+
+bool ChatCallController::handOverHangUp()
+{
+    // A screen that cannot be left would hold every window of the program for as long as the
+    // server is out of reach: the account's record of hang-ups tries again and tells the member.
+    if (!onOutlivedHangUp_)
+        return false;
+    onOutlivedHangUp_(seed_, hangUpRequest_, OutlivedHangUpOutcome::failed);
+    return true;
 }
 
 QCoro::Task<ChatCallController::HangUpOutcome> ChatCallController::hangUp(std::optional<HangUp> request)
@@ -391,7 +402,8 @@ QCoro::Task<void> ChatCallController::hangUpAndFinish(std::optional<HangUp> requ
     // The screen must not close as if done while the server still has the call open.
     if (outcome == HangUpOutcome::stillOpen && (!isFinal() || failureHangUp_)) {
         reportNotEnded();
-        co_return;
+        if (!handOverHangUp())
+            co_return;
     }
     co_await finish();
 }

@@ -144,6 +144,9 @@ private:
     QCoro::Task<HangUpOutcome> hangUp(std::optional<HangUp> request);
     // End or Decline did not reach the server: the member is told, and the call stays.
     void reportNotEnded();
+    // Hands a hang-up that could not reach the server to whoever outlives this screen; false
+    // when nobody does.
+    bool handOverHangUp();
     // Decline and End: the hang-up, then the local end once the server knows.
     QCoro::Task<void> hangUpAndFinish(std::optional<HangUp> request);
     ChatApiClient& api() const;

@@ -339,7 +339,12 @@ QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTick
         if (!client_) throw AppException(QStringLiteral("The support client is gone."));
         // Taken before the request, never from the list shown (a search, a filter, nothing
         // loaded yet): a ticket found after a lost answer must be one the member did not have.
-        const qint64 newestBefore = co_await newestTicketId(token);
+        // A list that cannot be read does not keep the ticket from going out.
+        std::optional<qint64> newestBefore;
+        try {
+            newestBefore = co_await newestTicketId(token);
+        } catch (...) {
+        }
         if (!fresh.isCurrent()) throw AppException(supportText("please_sign_in_again"));
         try {
             madeId = co_await client_->createTicket(draft.subject, draft.message, token);
@@ -350,7 +355,7 @@ QCoro::Task<std::optional<QString>> SupportCenterState::createTicket(SupportTick
         // A reply lost on its way back may hide a ticket the server made: look for it, so that
         // a retry does not make a second one.
         if (error && TransportException::leftOutcomeUnknown(error) && fresh.isCurrent()) {
-            madeId = co_await findMadeTicket(draft, newestBefore, token);
+            madeId = co_await findMadeTicket(draft, newestBefore.value_or(0), token);
             if (!fresh.isAlive()) co_return std::nullopt;
             if (madeId) error = nullptr;
         }

@@ -190,6 +190,16 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
             f.errorMessage = text;
             f.callsErrorMessage = text;
         });
+        // The pane says the workspace could not load while polls may fill the list beside it:
+        // the member can load it again from here.
+        SnackBarRequest offer = SnackBarRequest::fromTable(QStringLiteral("unable_to_load_workspace"));
+        offer.detail = text;
+        offer.persistent = true;
+        offer.action = SnackBarAction::fromTable(QStringLiteral("retry"), [this, guard, preserveSelection] {
+            if (guard.isSameSession() && !state().fields().isLoadingWorkspace)
+                loadWorkspaceData(preserveSelection);
+        });
+        ws.showSnackBar(std::move(offer));
     }
 }
 
@@ -342,6 +352,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
         // The rows are for the list as it is now; a search or reload answered during the extra
         // request below owns the list by then.
         const WorkspaceStepGuard listGuard = guard.forList(threadLists_, threadLists_.adding());
+        const WorkspaceStepGuard beforeActions = guard.forRequest(actionRefreshes_, actionRefreshes_.adding());
         QList<ChatConversationSummary> rows = co_await refreshConversations(true);
         // Notifications watch the member's conversations, not only those a search shows.
         std::optional<QList<ChatConversationSummary>> watched;
@@ -358,7 +369,7 @@ QCoro::Task<void> WorkspaceLoadingSteps::pollChats()
         if (guard.isCurrent()) {
             const QList<PendingDesktopNotification> notes =
                 ws.notifications().collectDesktopNotificationsFromConversations(watched ? *watched : rows);
-            if (listGuard.isCurrent())
+            if (listGuard.isCurrent() && beforeActions.isCurrent())
                 ws.update([&rows](WorkspaceFields& f) { f.conversations = std::move(rows); });
             ws.notifications().showDesktopNotifications(notes);
 
@@ -386,9 +397,12 @@ QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConver
     bool preserveLoadedConversations)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    // Read after the action: every list read before it is older than what it changed.
+    const WorkspaceStepGuard guard = ws.beginStep().forRequest(actionRefreshes_, actionRefreshes_.replacing());
     try {
-        co_return co_await refreshConversations(preserveLoadedConversations);
+        QList<ChatConversationSummary> rows = co_await refreshConversations(preserveLoadedConversations);
+        if (guard.isCurrent())
+            co_return rows;
     } catch (...) {
     }
     if (!guard.isShown())
@@ -430,7 +444,8 @@ QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConver
 QCoro::Task<void> WorkspaceLoadingSteps::fetchAndApplyConversationChanges(QString conversationId)
 {
     WorkspaceState& ws = state();
-    const WorkspaceStepGuard guard = ws.beginStep();
+    // A reload of the conversation begun meanwhile holds newer copies of its messages.
+    const WorkspaceStepGuard guard = ws.beginStep().forRequest(openConversation_, openConversation_.adding());
     const QString id = Read::trimmed(conversationId);
     if (guard.token().isEmpty() || !isOpenConversationLoaded(id))
         co_return;

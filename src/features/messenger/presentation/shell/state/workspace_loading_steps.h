@@ -80,6 +80,9 @@ private:
     // The list column's conversation and contact lists: a workspace load replaces them, a
     // poll's refresh or a further page adds to them.
     StepFreshness::Series threadLists_;
+    // Lists read to show what an action changed: a poll page or an action's refresh read before
+    // a later action's refresh would put back what that action changed.
+    StepFreshness::Series actionRefreshes_;
     // The further page of each list under way; its busy flag belongs to the latest.
     StepFreshness::Series conversationPages_;
     StepFreshness::Series contactPages_;

@@ -166,6 +166,45 @@ private Q_SLOTS:
             << QStringList{"type", "voice note", "voice note", "answer", "lose the answer", "send text", "answer"};
         QTest::newRow("a text whose answer was lost is not sent again as a voice note's caption")
             << QStringList{"type", "send text", "lose the answer", "voice note", "voice note", "answer", "answer"};
+        QTest::newRow("two voice notes of one schedule are told apart")
+            << QStringList{"gif 241", "switch account 296", "voice note 109", "type 117", "incoming call 936",
+                           "answer the call 760", "clear the search 964", "lose the answer 447", "voice note 342",
+                           "edit 458", "answer 340", "answer 608", "sign out and in 321", "voice note 310",
+                           "voice note 373"};
+        QTest::newRow("Enter does nothing while a voice note uploads")
+            << QStringList{"type", "voice note", "voice note", "send text", "answer", "answer", "answer"};
+        QTest::newRow("a blocked list whose reload failed says so and keeps its rows")
+            << QStringList{"block or unblock 866", "edit 817", "lose the answer 526", "block or unblock 569",
+                           "answer 111", "answer 116", "lose the answer 919", "lose the answer 221"};
+        QTest::newRow("words of a conversation the member deleted while they were on their way")
+            << QStringList{"open 0", "type", "send text", "delete the conversation", "answer 1", "answer 0"};
+        QTest::newRow("a poll page read before an unpin does not put the pin back")
+            << QStringList{"open 0", "hold the next list page", "poll", "pin", "answer 1", "answer 0"};
+        QTest::newRow("a poll page read before an archive does not take the mark back")
+            << QStringList{"open 0", "hold the next list page", "poll", "archive", "answer 1", "answer 0"};
+        QTest::newRow("a call whose End cannot reach the server closes its screen and is ended later")
+            << QStringList{"incoming call", "answer the call", "answer", "end the call", "refuse", "refuse", "refuse",
+                           "refuse", "refuse", "refuse"};
+        QTest::newRow("a call whose End cannot reach the server is ended by the next try")
+            << QStringList{"incoming call", "answer the call", "answer", "end the call", "refuse", "refuse", "refuse",
+                           "answer"};
+        QTest::newRow("a ticket is sent while the ticket list cannot be read")
+            << QStringList{"open support", "fail the ticket list", "create a ticket", "answer"};
+        QTest::newRow("a change-feed page read before a reload does not put back an older copy")
+            << QStringList{"open 0", "the other side edits, deletes or reacts 0", "hold the next change-feed page", "poll",
+                           "the other side edits, deletes or reacts 0", "refresh", "answer"};
+        QTest::newRow("a workspace whose contacts could not be read after a switch offers Retry")
+            << QStringList{"fail the next read 3", "switch account", "take the offer"};
+        QTest::newRow("a message the member deleted goes once its answer came")
+            << QStringList{"open 0", "type", "send text", "answer", "delete my message", "answer", "poll"};
+        QTest::newRow("a reaction, a pin and a story answered")
+            << QStringList{"open 0", "react", "react", "answer", "pin", "answer", "publish a story", "answer", "answer"};
+        QTest::newRow("a third account, a switch to it, and its removal")
+            << QStringList{"add an account", "switch account 1", "open 0", "type", "send text", "answer",
+                           "switch account 0", "remove an account 1"};
+        QTest::newRow("the other side's messages elsewhere and in the open conversation")
+            << QStringList{"open 0", "a message elsewhere", "the other side edits, deletes or reacts 4",
+                           "the other side edits, deletes or reacts 8", "poll", "open 1", "poll"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }
@@ -175,6 +214,41 @@ private Q_SLOTS:
         const QList<WorkspaceSchedule::Step> schedule = WorkspaceSchedule::parse(steps);
         QCOMPARE(schedule.size(), steps.size());
         const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(schedule);
+        QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
+    }
+
+    // Faults of changes whose answer was lost, or made across a switch, that the account's
+    // outbox mends: each row fails until it lands; the checks run as strictly as they will then.
+    void outboxSchedulesHold_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a text on its way across a switch away and back is not sent twice")
+            << QStringList{"type", "send text", "switch account", "switch account", "send text", "answer", "answer"}
+            << QString("the switch puts the words on their way back as a draft");
+        QTest::newRow("a story whose publish answer was lost is not shown failed")
+            << QStringList{"publish a story", "answer", "lose the answer"}
+            << QString("a lost publish answer is called failed");
+        QTest::newRow("a reaction whose answer was lost is not rolled back")
+            << QStringList{"open 0", "react", "lose the answer"}
+            << QString("a lost reaction answer is rolled back");
+        QTest::newRow("an unpin whose answer was lost is not rolled back")
+            << QStringList{"open 0", "pin", "lose the answer"} << QString("a lost pin answer is rolled back");
+        QTest::newRow("a delete whose answer was lost is not shown failed")
+            << QStringList{"open 0", "type", "send text", "answer", "delete my message", "lose the answer", "poll"}
+            << QString("a lost delete answer is called failed, and its error stays");
+    }
+    void outboxSchedulesHold()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, fault);
+        const QList<WorkspaceSchedule::Step> schedule = WorkspaceSchedule::parse(steps);
+        QCOMPARE(schedule.size(), steps.size());
+        const bool was = WorkspaceSchedule::strict;
+        WorkspaceSchedule::strict = true;
+        const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(schedule);
+        WorkspaceSchedule::strict = was;
+        QEXPECT_FAIL("", qPrintable(QStringLiteral("until the outbox: ") + fault), Continue);
         QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
     }
 };
