@@ -103,7 +103,8 @@ QCoro::Task<HttpResponse> ApiHttpClient::send(QByteArray method, QUrl url, ApiHe
         reply = manager_->sendCustomRequest(withOneShotBody(request, device->size()), method, device);
         device->setParent(reply);
     }
-    co_return co_await finish(reply, limits.deadlineMs, std::min(limits.maxReplyBytes, maxReplyBytes.value_or(limits.maxReplyBytes)));
+    const qint64 cap = std::min(limits.maxReplyBytes, maxReplyBytes.value_or(limits.maxReplyBytes));
+    co_return co_await finish(reply, limits.deadlineMs, cap, method != "GET");
 }
 
 QCoro::Task<HttpResponse> ApiHttpClient::upload(QUrl url, ApiHeaders headers, OneShotRequestBody* body) {
@@ -116,10 +117,11 @@ QCoro::Task<HttpResponse> ApiHttpClient::upload(QUrl url, ApiHeaders headers, On
         manager_->post(withOneShotBody(makeRequest(url, headers, limits.uploadIdleTimeoutMs), body->size()), body);
     body->setParent(reply);
     owned.release();
-    co_return co_await finish(reply, limits.uploadDeadlineMs, limits.maxReplyBytes);
+    co_return co_await finish(reply, limits.uploadDeadlineMs, limits.maxReplyBytes, true);
 }
 
-QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int deadlineMs, qint64 maxReplyBytes) {
+QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int deadlineMs, qint64 maxReplyBytes,
+                                                bool changesState) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply, [](QNetworkReply* r) { r->deleteLater(); });
     auto download = std::make_shared<Download>();
     QNetworkReply* r = rawReply;
@@ -157,7 +159,9 @@ QCoro::Task<HttpResponse> ApiHttpClient::finish(QNetworkReply* rawReply, int dea
         throw TransportException(tooLargeMessage(maxReplyBytes));
     }
     if (download->pastDeadline) throw TransportException(QStringLiteral("The request timed out."), true);
-    if (r->property(endedProperty).toBool()) throw TransportException(cancelledMessage());
+    // Cut by this client (a sign-out, a switch, the program going) after it went out: the server
+    // may have handled a request that changes state all the same.
+    if (r->property(endedProperty).toBool()) throw TransportException(cancelledMessage(), changesState);
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = r->error();
     // 4xx and 5xx carry a status and a body: those are judged by the caller, not here. A reply

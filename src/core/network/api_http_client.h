@@ -30,7 +30,8 @@ struct ApiHttpLimits {
 // - Redirects never leave the origin, so the key and token cannot reach another host.
 // - A request that changes state (anything but GET) is never sent twice by the HTTP layer.
 // - No cookies are kept or sent, and no header is derived from the system locale.
-// - Requests still under way when it goes end as failures, so no caller waits forever.
+// - Requests still under way when it goes end as failures, so no caller waits forever; one that
+//   changes state ends with its outcome unknown, since the server may have handled it.
 class ApiHttpClient : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +58,7 @@ public:
 
 private:
     void requireOpen() const;
-    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, int deadlineMs, qint64 maxReplyBytes);
+    QCoro::Task<HttpResponse> finish(QNetworkReply* reply, int deadlineMs, qint64 maxReplyBytes, bool changesState);
 
     QNetworkAccessManager* manager_;
     ApiHttpLimits limits_;

@@ -295,6 +295,27 @@ private Q_SLOTS:
         QVERIFY(run(chat->client->fetchStickers(chat->token)).failureAs<TransportException>());
     }
 
+    // A request that changes state, cut by its own client after it went out, may have been
+    // handled: its outcome is unknown, and the caller looks before anything goes again. A read
+    // cut the same way is a plain failure.
+    void aCutRequestThatChangesStateHasAnUnknownOutcome()
+    {
+        server().setFault(QStringLiteral("chatMessage"), DevServerFault::delay(4000, 1));
+        server().setFault(QStringLiteral("chatStickers"), DevServerFault::delay(4000, 1));
+        ChatApiClient::MessageContent content{.message = QStringLiteral("cut short")};
+        auto send = start(chat->client->sendMessage(QStringLiteral("105"), std::nullopt, chat->token, content));
+        auto read = start(chat->client->fetchStickers(chat->token));
+        QVERIFY(QTest::qWaitFor([this] {
+            return server().requestsFor(QStringLiteral("chatMessage")).size() == 1
+                   && server().requestsFor(QStringLiteral("chatStickers")).size() == 1;
+        }, VelmorTest::patienceMs));
+        chat->http->endRequestsInFlight();
+        QVERIFY(send->finished && read->finished);
+        QVERIFY(TransportException::leftOutcomeUnknown(send->error));
+        QVERIFY(read->error);
+        QVERIFY(!TransportException::leftOutcomeUnknown(read->error));
+    }
+
     // A reply without a Content-Type reaches the envelope decoder as UTF-8.
     void untypedReplyIsUtf8()
     {
