@@ -2,13 +2,25 @@
 
 #include "core/config/api_runtime_store.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
 
 bool startsWithAbsoluteScheme(const QString& path) {
     return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
+}
+
+// RFC 3986: scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":". A loop, not a pattern:
+// every request's address passes here, from the first one at start.
+bool startsWithScheme(const QString& text) {
+    const auto alpha = [](char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); };
+    if (text.isEmpty() || !alpha(text.front().unicode())) return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == ':') return true;
+        if (!alpha(u) && !(u >= '0' && u <= '9') && u != '+' && u != '-' && u != '.') return false;
+    }
+    return false;
 }
 
 QString withoutTrailingSlashes(QString text) {
@@ -87,8 +99,7 @@ QString ApiEndpoints::resolveAssetUrl(const std::optional<QString>& value) {
     // A URI reference with a scheme: RFC 3986 scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":".
     // The rest is not judged: an absolute address with a raw space or "|" is still absolute,
     // and prefixing the site to it would only make a wrong address.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    if (scheme.match(trimmed).hasMatch()) return trimmed;
+    if (startsWithScheme(trimmed)) return trimmed;
 
     const QString origin = ApiRuntimeStore::readOrigin();
     if (trimmed.startsWith(QLatin1String("//"))) {

@@ -2,10 +2,22 @@
 
 #include "core/json_text.h"
 
-#include <QRegularExpression>
 
 namespace {
 QString textForm(const Json& value) { return JsonText::of(value); }
+
+// Plain loops, not patterns: settings are read at start, where a compiled pattern would cost
+// more memory than the reading itself.
+bool allDigits(const QString& text, int base) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= '0' && u <= '9';
+        const bool hexLetter = (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!digit && !(base == 16 && hexLetter)) return false;
+    }
+    return true;
+}
 }  // namespace
 
 const Json* SettingsValueReader::find(const Json& map, const char* key) {
@@ -33,9 +45,7 @@ std::optional<qint64> SettingsValueReader::parseIntegerText(const QString& raw) 
         base = 16;
         text = text.mid(2);
     }
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]+$"));
-    if (!(base == 10 ? decimal : hex).match(text).hasMatch()) return std::nullopt;
+    if (!allDigits(text, base)) return std::nullopt;
     bool ok = false;
     const quint64 magnitude = text.toULongLong(&ok, base);
     if (!ok) return std::nullopt;
@@ -85,7 +95,6 @@ QColor SettingsValueReader::readColor(const Json* value, const QColor& fallback)
     if (text.startsWith(QLatin1Char('#'))) text = text.mid(1);
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) text = text.mid(2);
     if (text.size() == 6) text.prepend(QLatin1String("FF"));
-    static const QRegularExpression eight(QStringLiteral("^[0-9a-fA-F]{8}$"));
-    if (!eight.match(text).hasMatch()) return fallback;
+    if (text.size() != 8 || !allDigits(text, 16)) return fallback;
     return QColor::fromRgba(text.toUInt(nullptr, 16));
 }

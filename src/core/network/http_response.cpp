@@ -1,16 +1,31 @@
 #include "core/network/http_response.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
 
-// The charset the content type names; empty when it names none.
+// The charset the content type names (charset, blanks, "=", blanks, an optional quote, then the
+// name up to a quote, ";" or blank); empty when it names none. Read by hand: every reply passes
+// here, and a compiled pattern would cost more memory than the reading.
 QByteArray charsetOf(const QByteArray& contentType) {
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    const auto match = charsetPattern.match(QString::fromLatin1(contentType));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+    const QString text = QString::fromLatin1(contentType);
+    const qsizetype size = text.size();
+    const auto skipBlanks = [&](qsizetype i) {
+        while (i < size && text.at(i).isSpace()) ++i;
+        return i;
+    };
+    for (qsizetype from = text.indexOf(QLatin1String("charset"), 0, Qt::CaseInsensitive); from >= 0;
+         from = text.indexOf(QLatin1String("charset"), from + 1, Qt::CaseInsensitive)) {
+        qsizetype i = skipBlanks(from + 7);
+        if (i >= size || text.at(i) != QLatin1Char('=')) continue;
+        i = skipBlanks(i + 1);
+        if (i < size && text.at(i) == QLatin1Char('"')) ++i;
+        qsizetype end = i;
+        while (end < size && text.at(end) != QLatin1Char('"') && text.at(end) != QLatin1Char(';') && !text.at(end).isSpace())
+            ++end;
+        if (end > i) return text.mid(i, end - i).toLatin1();
+    }
+    return QByteArray();
 }
 
 QStringDecoder decoderFor(const QByteArray& contentType) {

@@ -66,6 +66,9 @@ private Q_SLOTS:
         QTest::newRow("blanks") << "https://site.test" << "   " << "";
         QTest::newRow("absolute") << "https://site.test" << " https://cdn.test/a.png " << "https://cdn.test/a.png";
         QTest::newRow("data uri") << "https://site.test" << "data:image/png;base64,AAA=" << "data:image/png;base64,AAA=";
+        QTest::newRow("scheme with digits and signs") << "https://site.test" << "x-a.b+1:rest" << "x-a.b+1:rest";
+        QTest::newRow("colon after a slash is relative") << "https://site.test" << "a/b:c" << "https://site.test/a/b:c";
+        QTest::newRow("digit first is relative") << "https://site.test" << "1a:b" << "https://site.test/1a:b";
         QTest::newRow("scheme relative on http") << "http://site.test" << "//cdn.test/a.png" << "http://cdn.test/a.png";
         QTest::newRow("relative with slash") << "https://site.test/" << "/uploads/a.png" << "https://site.test/uploads/a.png";
         QTest::newRow("relative without slash") << "https://site.test/" << "uploads/a.png" << "https://site.test/uploads/a.png";

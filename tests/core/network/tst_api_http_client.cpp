@@ -257,6 +257,11 @@ private Q_SLOTS:
                                                  << QStringLiteral("{}");
         QTest::newRow("declared utf-16") << QByteArray("application/json; charset=utf-16le") << QByteArray("{\0}\0", 4)
                                          << QStringLiteral("{}");
+        QTest::newRow("declared in capitals with blanks") << QByteArray("text/plain; CHARSET = \"ISO-8859-1\" ; x=y")
+                                                          << QByteArray("\xE9") << QString(QChar(0xE9));
+        QTest::newRow("declared after a word that is not it") << QByteArray("text/plain; x-charset; charset=ISO-8859-1")
+                                                              << QByteArray("\xE9") << QString(QChar(0xE9));
+        QTest::newRow("declared empty") << QByteArray("application/json; charset=\"\"") << eAcute << QString(QChar(0xE9));
     }
     void bodyDecoding()
     {

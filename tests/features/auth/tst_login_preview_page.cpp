@@ -880,9 +880,9 @@ private Q_SLOTS:
         QTRY_VERIFY(spinner->isSpinning());
     }
 
-    // The preview keeps only small copies: the page's backdrop behind itself and its picture at
-    // the size it is drawn at, never the decoded asset or a copy of the whole page. And that copy
-    // of the backdrop joins the page without a seam, while the page shows its gradient.
+    // The preview keeps one picture, at the size it is drawn at, and a coarse copy of the shading
+    // behind it: never the decoded asset, a full copy of what lies behind it or of the whole page. And what it paints behind the picture joins
+    // the page without a seam, while the page shows its gradient.
     void previewKeepsSmallCopiesOfAnInvisibleSeam() {
         Rig rig;
         rig.page.resize(1280, 800);
@@ -892,7 +892,7 @@ private Q_SLOTS:
         const QImage shot = rig.page.grab().toImage();
         QVERIFY(preview->testAttribute(Qt::WA_OpaquePaintEvent));
         const qint64 area = qint64(preview->width()) * preview->height() * 4;
-        QVERIFY2(preview->keptImageBytes() <= 2 * area, qPrintable(QString::number(preview->keptImageBytes())));
+        QVERIFY2(preview->keptImageBytes() <= area * 9 / 8, qPrintable(QString::number(preview->keptImageBytes())));
 
         const QPoint corner = preview->mapTo(&rig.page, QPoint(0, 0));
         const auto near = [](QColor a, QColor b) {

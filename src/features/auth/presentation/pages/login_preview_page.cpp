@@ -107,7 +107,9 @@ void LoginPreviewPage::buildLayout() {
     mainLayout_->setContentsMargins(0, 0, 0, 0);
     contentLayout_->addWidget(mainRegion_);
     showcase_ = new ShowcaseSection;
-    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area) { paintBackground(painter, area); });
+    showcase_->preview()->setBackdrop(this, [this](QPainter& painter, const QRect& area, bool shading) {
+        paintBackground(painter, area, shading ? LoginBackgroundPainter::Layers::shading : LoginBackgroundPainter::Layers::dots);
+    });
     showcase_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mainLayout_->addWidget(showcase_);
     card_ = new AuthCard;
@@ -455,9 +457,9 @@ void LoginPreviewPage::backgroundChanged() {
 }
 
 // Painted afresh and only where needed: the page is repainted rarely (a caret, a hover), and
-// the preview's motion, the one thing that repaints many times a second, keeps its own copy of
-// the part behind it. A page-sized cache would cost megabytes for nothing.
-void LoginPreviewPage::paintBackground(QPainter& painter, const QRect& area) const {
+// the preview's motion, the one thing that repaints many times a second, keeps its own coarse
+// copy of the shading behind it. A page-sized cache would cost megabytes for nothing.
+void LoginPreviewPage::paintBackground(QPainter& painter, const QRect& area, LoginBackgroundPainter::Layers layers) const {
     painter.save();
     QRectF part = area;
     if (layoutDirection() == Qt::RightToLeft) {
@@ -466,7 +468,7 @@ void LoginPreviewPage::paintBackground(QPainter& painter, const QRect& area) con
         painter.scale(-1, 1);
         part.moveLeft(width() - area.x() - area.width());
     }
-    background_.paint(painter, size(), part);
+    background_.paint(painter, size(), part, layers);
     painter.restore();
 }
 

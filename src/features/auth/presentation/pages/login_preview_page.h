@@ -94,7 +94,8 @@ private:
     void keepFormInView();
     bool focusFailedField(const QList<InputField*>& fields);
     // The page's backdrop for `area` (in this page's coordinates).
-    void paintBackground(QPainter& painter, const QRect& area) const;
+    void paintBackground(QPainter& painter, const QRect& area,
+                         LoginBackgroundPainter::Layers layers = LoginBackgroundPainter::Layers::all) const;
     // The backdrop changed: whatever keeps a copy of a part of it must paint it again.
     void backgroundChanged();
     static bool validateFields(const QList<InputField*>& fields);

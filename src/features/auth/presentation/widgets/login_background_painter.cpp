@@ -27,14 +27,24 @@ void LoginBackgroundPainter::drawDots(QPainter& painter, QPointF origin, int col
     }
 }
 
-void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size, QRectF area) const {
+void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size, QRectF area, Layers layers) const {
     const qreal w = size.width(), h = size.height();
     const QRectF page(0, 0, w, h);
     const QRectF part = area.isNull() ? page : area.intersected(page);
     if (part.isEmpty()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = AppColors::brandPrimary();
+    if (layers != Layers::dots) paintShading(painter, size, part, primary);
+    if (layers != Layers::shading) {
+        drawDots(painter, QPointF(18, 18), 12, 8, primary, dark_ ? 0.10 : 0.12, part);
+        drawDots(painter, QPointF(w - 106, 86), 8, 8, primary, dark_ ? 0.07 : 0.08, part);
+    }
+    painter.restore();
+}
 
+void LoginBackgroundPainter::paintShading(QPainter& painter, QSizeF size, QRectF part, const QColor& primary) const {
+    const qreal w = size.width(), h = size.height();
     QLinearGradient base(0, 0, w, h);
     const QColor stops[3] = {dark_ ? QColor(0x09, 0x0E, 0x1A) : QColor(0xFC, 0xFD, 0xFF),
                              dark_ ? QColor(0x0B, 0x11, 0x20) : QColor(0xF3, 0xF5, 0xFB),
@@ -53,7 +63,6 @@ void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size, QRectF area) 
     fade.setColorAt(1, fadeEnd);
     painter.fillRect(QRectF(0, 0.62 * h, w, 0.38 * h).intersected(part), fade);
 
-    const QColor primary = AppColors::brandPrimary();
     const qreal radius = 0.58 * qMin(w, h);
     if (radius > 0) {
         const QPointF centre(0.72 * w, 0.42 * h);
@@ -68,8 +77,4 @@ void LoginBackgroundPainter::paint(QPainter& painter, QSizeF size, QRectF area) 
         const QRectF square(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
         painter.fillRect(square.intersected(part), glow);
     }
-
-    drawDots(painter, QPointF(18, 18), 12, 8, primary, dark_ ? 0.10 : 0.12, part);
-    drawDots(painter, QPointF(w - 106, 86), 8, 8, primary, dark_ ? 0.07 : 0.08, part);
-    painter.restore();
 }

@@ -10,6 +10,9 @@
 #include <QRadialGradient>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
+
 
 namespace {
 // One loop is there and back: 0 to 1 in 4200 ms, then 1 to 0.
@@ -19,6 +22,8 @@ constexpr int lookAheadStepMs = 4;
 // ...but never further than this, so a widget without a size yet is looked at again soon.
 constexpr int longestWaitMs = 500;
 constexpr int filterBandRows = 64;
+// The coarse shading's pixels, in device pixels each way.
+constexpr int shadingStep = 4;
 const QString pictureAsset = QStringLiteral(":/assets/privew.png");
 }  // namespace
 
@@ -102,11 +107,11 @@ void LoginPreviewImage::setBackdrop(QWidget* owner, BackdropPainter paint) {
 }
 
 void LoginPreviewImage::invalidateBackdrop() {
-    backdrop_ = QImage();
+    shading_ = QImage();
     update();
 }
 
-qint64 LoginPreviewImage::keptImageBytes() const { return backdrop_.sizeInBytes() + base_.sizeInBytes(); }
+qint64 LoginPreviewImage::keptImageBytes() const { return base_.sizeInBytes() + shading_.sizeInBytes(); }
 
 bool LoginPreviewImage::isAnimating() const { return clock_.isValid(); }
 
@@ -136,7 +141,7 @@ QRect LoginPreviewImage::pictureRectFor(qreal t) const {
 }
 
 void LoginPreviewImage::relayout() {
-    backdrop_ = QImage();
+    shading_ = QImage();
     base_ = QImage();
     drawn_ = pictureRectFor(float_);
     update();
@@ -167,35 +172,64 @@ void LoginPreviewImage::setRunning(bool running) {
     ticker_->stop();
 }
 
-void LoginPreviewImage::renderBackdrop(QPoint at) {
+// Where the preview reaches past its owner (the page scrolled it under an edge) the owner paints
+// nothing; the filtered copy would blend that in along the edge, so the last coarse pixels the
+// owner painted are carried on to the border instead.
+void LoginPreviewImage::extendShadingBeyond(const QRect& owner) {
+    const qreal scale = devicePixelRatioF() / shadingStep;
+    const int w = shading_.width(), h = shading_.height();
+    // The coarse pixels whose centres lie on the owner.
+    const int left = qBound(0, int(std::ceil(owner.left() * scale - 0.5)), w - 1);
+    const int right = qBound(left, int(std::floor((owner.right() + 1) * scale - 0.5)), w - 1);
+    const int top = qBound(0, int(std::ceil(owner.top() * scale - 0.5)), h - 1);
+    const int bottom = qBound(top, int(std::floor((owner.bottom() + 1) * scale - 0.5)), h - 1);
+    const qsizetype rowBytes = qsizetype(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const int from = qBound(top, y, bottom);
+        if (from != y) std::memcpy(shading_.scanLine(y), shading_.constScanLine(from), rowBytes);
+        auto* row = reinterpret_cast<QRgb*>(shading_.scanLine(y));
+        for (int x = 0; x < left; ++x) row[x] = row[left];
+        for (int x = right + 1; x < w; ++x) row[x] = row[right];
+    }
+}
+
+void LoginPreviewImage::renderShading(QPoint at) {
     const qreal ratio = devicePixelRatioF();
-    // An opaque copy goes to the window as a plain copy of lines, not a blend.
+    const QSize device = size() * ratio;
     const bool opaque = backdropOwner_ && paintBackdrop_;
-    backdrop_ = QImage(size() * ratio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    backdrop_.setDevicePixelRatio(ratio);
-    backdrop_.fill(Qt::transparent);
-    backdropAt_ = at;
-    glowColor_ = AppColors::brandPrimary();
-    QPainter painter(&backdrop_);
-    if (backdropOwner_ && paintBackdrop_) {
+    // One more coarse pixel than the size needs, so that the filtered copy covers every edge.
+    shading_ = QImage((device.width() + shadingStep - 1) / shadingStep + 1, (device.height() + shadingStep - 1) / shadingStep + 1,
+                      opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    shading_.fill(Qt::transparent);
+    shadingAt_ = at;
+    shadingSize_ = size();
+    shadingPrimary_ = AppColors::brandPrimary();
+    QPainter painter(&shading_);
+    painter.scale(ratio / shadingStep, ratio / shadingStep);
+    const QRect whole(QPoint(0, 0), QSize(shading_.width(), shading_.height()) * shadingStep / ratio);
+    if (opaque) {
         painter.save();
         painter.translate(-at);
-        paintBackdrop_(painter, QRect(at, size()));
+        paintBackdrop_(painter, whole.translated(at), true);
         painter.restore();
+        painter.end();
+        extendShadingBeyond(QRect(-at, backdropOwner_->size()));
+        painter.begin(&shading_);
+        painter.scale(ratio / shadingStep, ratio / shadingStep);
     }
     const qreal w = width(), h = height();
     const qreal radius = 0.72 * qMin(w, h);
     if (radius <= 0) return;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QPointF centre = compact_ ? QPointF(w / 2, h / 2) : QPointF(rtl ? w - 0.37 * w : 0.37 * w, 0.56 * h);
-    QColor inner = glowColor_;
+    QColor inner = shadingPrimary_;
     inner.setAlphaF(dark_ ? 0.20 : 0.12);
     QColor outer = inner;
     outer.setAlpha(0);
     QRadialGradient glow(centre, radius);
     glow.setColorAt(0, inner);
     glow.setColorAt(1, outer);
-    painter.fillRect(rect(), glow);
+    painter.fillRect(whole, glow);
 }
 
 void LoginPreviewImage::renderPicture(QSize size) {
@@ -208,23 +242,36 @@ void LoginPreviewImage::renderPicture(QSize size) {
     base_ = PictureScaler::readPngShrunk(pictureAsset, largest);
 }
 
-void LoginPreviewImage::paintEvent(QPaintEvent*) {
+void LoginPreviewImage::paintEvent(QPaintEvent* event) {
     // Taken again once the preview sits elsewhere on its owner (the page scrolled).
     const QPoint at = backdropOwner_ ? mapTo(backdropOwner_, QPoint(0, 0)) : QPoint();
-    if (backdrop_.isNull() || backdrop_.deviceIndependentSize().toSize() != size() || backdropAt_ != at ||
-        glowColor_ != AppColors::brandPrimary())
-        renderBackdrop(at);
+    if (shading_.isNull() || shadingSize_ != size() || shadingAt_ != at || shadingPrimary_ != AppColors::brandPrimary())
+        renderShading(at);
     QPainter painter(this);
-    // The paint event's clip keeps both to the part that changed.
-    painter.drawImage(0, 0, backdrop_);
+    const QRect area = event->rect();
+    const qreal ratio = devicePixelRatioF();
+    const QRectF shadingRect(QPointF(0, 0), QSizeF(shading_.size()) * shadingStep / ratio);
+    // In bands: the raster engine hands a fill or a filtered draw of more rows than this to its
+    // thread pool, whose wake-ups cost more CPU than the work itself at this size.
+    for (int top = area.top(); top <= area.bottom(); top += filterBandRows) {
+        const QRect band(area.left(), top, area.width(), qMin(filterBandRows, area.bottom() + 1 - top));
+        painter.setClipRect(band);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(shadingRect, shading_);
+        if (backdropOwner_ && paintBackdrop_) {
+            painter.save();
+            painter.translate(-at);
+            paintBackdrop_(painter, band.translated(at), false);
+            painter.restore();
+        }
+    }
     if (drawn_.isEmpty()) return;
     if (base_.isNull()) renderPicture(drawn_.size());
     painter.setOpacity(dark_ ? 0.98 : 0.95);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // In bands: the raster engine hands a filtered draw of more rows than this to its thread
-    // pool, whose wake-ups cost more CPU than the filtering itself at this size.
-    for (int top = drawn_.top(); top <= drawn_.bottom(); top += filterBandRows) {
-        painter.setClipRect(QRect(drawn_.left(), top, drawn_.width(), filterBandRows));
+    const QRect picture = drawn_.intersected(area);
+    for (int top = picture.top(); top <= picture.bottom(); top += filterBandRows) {
+        painter.setClipRect(QRect(picture.left(), top, picture.width(), filterBandRows));
         painter.drawImage(QRectF(drawn_), base_);
     }
 }

@@ -18,23 +18,26 @@ class QTimer;
 // up and down by 12 every 4200 ms while growing a little.
 //
 // The widget wakes and repaints only when the picture's drawn rectangle (in whole pixels)
-// changes, and then only that rectangle, from images it keeps: an idle sign-in screen must not
-// cost a core. The motion runs only while someone can see it.
+// changes, and then only that rectangle, from the one picture it keeps at its drawn size: an idle
+// sign-in screen must not cost a core, nor hold copies of what it can paint again. The motion runs only while someone can see it.
 class LoginPreviewImage : public QWidget {
     Q_OBJECT
 public:
-    // Paints what lies behind the preview: the given part of `owner`, in `owner`'s coordinates.
-    using BackdropPainter = std::function<void(QPainter& painter, const QRect& area)>;
+    // Paints what lies behind the preview: the given part of `owner`, in `owner`'s coordinates;
+    // its smooth shading alone, or alone what the shading leaves out (fine details).
+    using BackdropPainter = std::function<void(QPainter& painter, const QRect& area, bool shading)>;
 
     explicit LoginPreviewImage(QWidget* parent = nullptr);
 
     void setCompact(bool compact);
     void setPictureHeight(int height);
     void setDark(bool dark);
-    // With a backdrop the preview keeps its own copy of what lies behind it and paints as an
-    // opaque widget: a step of the motion then repaints nothing below it.
+    // With a backdrop the preview paints what lies behind it itself and is an opaque widget: a
+    // step of the motion then repaints nothing below it. The smooth shading behind it, with the
+    // glow, is kept at a quarter of the size each way and drawn filtered: it looks the same, for
+    // a sixteenth of the memory, and a step costs a filtered copy instead of every gradient.
     void setBackdrop(QWidget* owner, BackdropPainter paint);
-    // What lies behind changed (its look, the owner's size): the copy is painted again.
+    // What lies behind changed (its look, the owner's size): it is painted again.
     void invalidateBackdrop();
     bool isAnimating() const;
     // The eased float value t (0 to 1) now.
@@ -55,7 +58,8 @@ public:
     // How far the picture is moved down for t (5 at 0, -7 at 1) and its scale.
     static qreal offsetFor(qreal t) { return 5 - 12 * t; }
     static qreal scaleFor(qreal t) { return 0.99 + 0.025 * t; }
-    // The images kept for painting, in bytes (the decoded asset is not kept).
+    // The images kept for painting, in bytes (the decoded asset is not kept, nor the backdrop at
+    // full size).
     qint64 keptImageBytes() const;
 
     QSize sizeHint() const override { return {600, height_}; }
@@ -70,7 +74,8 @@ private:
     void relayout();
     void tick();
     void setRunning(bool running);
-    void renderBackdrop(QPoint at);
+    void renderShading(QPoint at);
+    void extendShadingBeyond(const QRect& owner);
     void renderPicture(QSize size);
 
     bool compact_ = false;
@@ -96,11 +101,12 @@ private:
     QRect drawn_;
     QPointer<QWidget> backdropOwner_;
     BackdropPainter paintBackdrop_;
-    // What lies behind the picture (the owner's part, if any) with the glow over it, and where
-    // in the owner it was taken from.
-    QImage backdrop_;
-    QPoint backdropAt_;
-    QColor glowColor_;
+    // The shading behind the picture (the owner's, if any) with the glow over it, coarse, and
+    // where in the owner and for which look it was taken.
+    QImage shading_;
+    QPoint shadingAt_;
+    QSize shadingSize_;
+    QColor shadingPrimary_;
     // The picture at the largest size it is drawn at.
     QImage base_;
 };

@@ -447,9 +447,11 @@ void ConversationPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange) refresh();
 }
 
-QPixmap ConversationPage::patternTile(bool dark, QSize size) {
-    // Drawn once per size and palette: rebuilds and scrolling reuse it.
-    QPixmap tile(size);
+// The pattern repeats every 92 across and every two rows (156) down, so one period of it is all
+// the page keeps, drawn tiled; a copy of the whole page would cost megabytes. Only the first
+// column differs from the period, having no cells to its left, and is kept apart.
+QPixmap ConversationPage::patternTile(bool dark, bool firstColumn) {
+    QPixmap tile(patternPeriod);
     tile.fill(Qt::transparent);
     QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing);
@@ -457,15 +459,13 @@ QPixmap ConversationPage::patternTile(bool dark, QSize size) {
     stroke.setAlphaF(dark ? 0.026 : 0.42);
     p.setPen(QPen(stroke, 1));
     p.setBrush(Qt::NoBrush);
-    const int w = size.width();
-    const int h = size.height();
-    for (int k = 0;; ++k) {
+    // Every cell whose drawing reaches into the period: a cell spans 30 to its left, 66 to its
+    // right, 10 above and 38 below its origin.
+    for (int k = -1; k <= 2; ++k) {
         const qreal y = 20 + 78.0 * k;
-        if (y >= h + 80) break;
-        const bool odd = k % 2 == 1;
-        for (int j = 0;; ++j) {
+        const bool odd = k % 2 != 0;
+        for (int j = firstColumn ? 0 : -2; j <= 1; ++j) {
             const qreal x = 22 + 92.0 * j;
-            if (x >= w + 80) break;
             const qreal ox = odd ? x + 42 : x;
             p.drawEllipse(QPointF(ox, y), 10, 10);
             p.drawRoundedRect(QRectF(QPointF(ox + 24, y + 8), QPointF(ox + 52, y + 26)), 6, 6);
@@ -477,18 +477,31 @@ QPixmap ConversationPage::patternTile(bool dark, QSize size) {
     return tile;
 }
 
+qint64 ConversationPage::keptPatternBytes() const {
+    const auto bytes = [](const QPixmap& pixmap) {
+        return qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+    };
+    return bytes(pattern_) + bytes(patternFirstColumn_);
+}
+
 void ConversationPage::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const bool dark = props_.isDark;
     const int top = showsConversation() ? headerHeight : 0;
-    const QSize area(width(), height() - top);
-    if (pattern_.size() != area || patternDark_ != dark) {
-        pattern_ = patternTile(dark, area);
+    if (pattern_.isNull() || patternDark_ != dark) {
+        pattern_ = patternTile(dark, false);
+        patternFirstColumn_ = patternTile(dark, true);
         patternDark_ = dark;
     }
-    const QRect target(QPoint(0, top), area);
+    const QRect target(0, top, width(), height() - top);
     const QRect dirty = event->rect() & target;
-    if (!dirty.isEmpty()) p.drawPixmap(dirty, pattern_, dirty.translated(0, -top));
+    const int periodW = patternPeriod.width(), periodH = patternPeriod.height();
+    // The offset is where in the period the part's top-left corner falls.
+    const auto tile = [&](const QRect& part, const QPixmap& pixmap) {
+        if (!part.isEmpty()) p.drawTiledPixmap(part, pixmap, QPoint(part.left() % periodW, (part.top() - top) % periodH));
+    };
+    tile(dirty & QRect(0, top, periodW, target.height()), patternFirstColumn_);
+    tile(dirty & QRect(periodW, top, qMax(0, target.width() - periodW), target.height()), pattern_);
     if (showsConversation()) {
         p.setPen(QPen(borderFor(dark), 1));
         p.drawLine(QPointF(0, headerHeight - 0.5), QPointF(width(), headerHeight - 0.5));

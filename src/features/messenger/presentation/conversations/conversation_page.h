@@ -49,9 +49,12 @@ public:
     QLabel* errorLine() const { return error_; }
     QLabel* titleLabel() const { return title_; }
     bool showsConversation() const;
+    // What the background pattern keeps drawn, in bytes: one period, whatever the page's size.
+    qint64 keptPatternBytes() const;
 
     static constexpr int headerHeight = 70;
     static constexpr int sideInset = 20;
+    static constexpr QSize patternPeriod{92, 156};
 
 Q_SIGNALS:
     void backRequested();
@@ -89,7 +92,7 @@ protected:
 
 private:
     void refresh();
-    static QPixmap patternTile(bool dark, QSize size);
+    static QPixmap patternTile(bool dark, bool firstColumn);
     void layoutHeader();
     QWidget* buildHeader();
     QWidget* buildBanner();
@@ -97,7 +100,9 @@ private:
     ConversationPageProps props_;
     QString shownConversationId_;
     std::optional<bool> paintedDark_;
+    // One period of the background pattern, and the first column's.
     QPixmap pattern_;
+    QPixmap patternFirstColumn_;
     bool patternDark_ = false;
     MessageListModel* model_;
     MessengerPanelMessage* empty_;

@@ -266,6 +266,8 @@ private Q_SLOTS:
     // As the application runs: with a display language (English), whose texts the checks read.
     void initTestCase() { AppTranslations::setCurrentLocale(AppLocale{}); }
     void emptyLoadingAndNoMessages();
+    void backgroundPatternKeepsOnePeriod_data();
+    void backgroundPatternKeepsOnePeriod();
     void headerShowsOthersTextAsWrittenAndCutsLongNames();
     void presenceChangesOnlyTheDotAndItsLine();
     void opensAtTheNewestAndAsksForOlderOnlyNearTheOldest();
@@ -496,6 +498,65 @@ void ConversationPageTest::emptyLoadingAndNoMessages() {
     page.setProps(props(conversation(QStringLiteral("5"), 0), true));
     QVERIFY(page.noMessages()->isVisible());
     QVERIFY(!page.messageList()->isVisible());
+}
+
+void ConversationPageTest::backgroundPatternKeepsOnePeriod_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The background pattern looks as the whole page drawn cell by cell, from the first column on,
+// while the page keeps only one period of it, whatever its size.
+void ConversationPageTest::backgroundPatternKeepsOnePeriod() {
+    QFETCH(bool, dark);
+    ConversationPage page;
+    page.resize(1000, 700);
+    ConversationPageProps p;
+    p.isDark = dark;
+    page.setProps(p);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QImage shot(page.size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    page.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QImage expected(page.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor stroke = dark ? QColor(255, 255, 255) : QColor(0xFFD7DFEC);
+        stroke.setAlphaF(dark ? 0.026 : 0.42);
+        painter.setPen(QPen(stroke, 1));
+        for (int k = 0; 20 + 78 * k < page.height() + 80; ++k) {
+            const qreal y = 20 + 78 * k;
+            for (int j = 0; 22 + 92 * j < page.width() + 80; ++j) {
+                const qreal ox = 22 + 92 * j + (k % 2 ? 42 : 0);
+                painter.drawEllipse(QPointF(ox, y), 10, 10);
+                painter.drawRoundedRect(QRectF(QPointF(ox + 24, y + 8), QPointF(ox + 52, y + 26)), 6, 6);
+                painter.drawLine(QPointF(ox - 30, y + 28), QPointF(ox - 12, y + 14));
+                painter.drawLine(QPointF(ox - 12, y + 14), QPointF(ox - 4, y + 32));
+                painter.drawEllipse(QPointF(ox + 62, y + 34), 4, 4);
+            }
+        }
+    }
+    const QRect message(page.emptyState()->mapTo(&page, QPoint(0, 0)), page.emptyState()->size());
+    int differing = 0, inked = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (message.contains(x, y)) continue;
+            const QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+            if (qAlpha(b) > 0) ++inked;
+            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2 || qAbs(qBlue(a) - qBlue(b)) > 2 ||
+                qAbs(qAlpha(a) - qAlpha(b)) > 2)
+                ++differing;
+        }
+    }
+    QVERIFY(inked > 10000);
+    QCOMPARE(differing, 0);
+    const qreal ratio = page.devicePixelRatioF();
+    QVERIFY2(page.keptPatternBytes() <= 2 * 92 * 156 * 4 * ratio * ratio, qPrintable(QString::number(page.keptPatternBytes())));
 }
 
 // The name, the presence line, the error and the edited text are plain text: markup in them
