@@ -51,12 +51,20 @@ class Orca:
         return [m.group(1).strip() for m in SPEECH.finditer(data) if m.group(1).strip()]
 
     def wait(self, mark, wanted, timeout):
-        """Everything said since `mark`, once some utterance holds `wanted` (or the time is up)."""
+        """Everything said since `mark`, once some utterance holds `wanted` (or the time is up).
+
+        Orca writes its log through a buffer: a Shift press now and then (a key a reader's user
+        may press at any time, which changes nothing in the client) has it log enough to write
+        out what came before."""
         end = time.time() + timeout
+        nudge = time.time() + 1.0
         while True:
             said = self.said_since(mark)
             if wanted is None or any(normal(wanted) in normal(s) for s in said) or time.time() > end:
                 return said
+            if time.time() > nudge:
+                key("shift")
+                nudge = time.time() + 0.5
             time.sleep(0.2)
 
 
@@ -153,11 +161,14 @@ class Run:
         time.sleep(3)
         # Every stop of Tab is named as it is reached.
         seen = set()
+        before = self.focused()
         for i in range(40):
             mark = self.orca.mark()
             key("Tab")
-            time.sleep(0.9)
-            node = self.focused()
+            # The tree follows the key a little later.
+            node = self.until(lambda: (lambda now: now if now is not None and now != before else None)(self.focused()),
+                              5.0) or self.focused()
+            before = node
             name = (node.name or "") if node is not None else ""
             role = node.getRoleName() if node is not None else "-"
             said = self.orca.wait(mark, name or None, PATIENCE)
@@ -257,13 +268,11 @@ class Run:
         phases = [t("waiting_for_answer"), t("connecting_media"), t("call_connected")]
         mark = self.orca.mark()
         self.act(answer)
-        end = time.time() + PATIENCE
         said = []
-        while time.time() < end:
-            said = self.orca.said_since(mark)
+        for phase in phases:
+            said = self.orca.wait(mark, phase, PATIENCE / len(phases))
             if any(normal(p) in normal(s) for s in said for p in phases):
                 break
-            time.sleep(0.3)
         ok = any(normal(p) in normal(s) for s in said for p in phases)
         self.results.append(("call phase after Answer", ok, " / ".join(phases)))
         self.log("== call phase after Answer: %s" % ("HEARD" if ok else "NOT HEARD"))

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -110,6 +114,39 @@ QAccessible::Role roleOfChoice(AccessibleRole::Choice choice) {
     return QAccessible::Button;
 }
 
+// A field reached by Tab selects its text as it takes the focus, before Qt tells of the focus,
+// and readers take that selection's caret event for a silent move of the focus: the field is
+// never announced. While a reader listens, the field takes the focus plainly and selects its
+// text right after, once the focus was told.
+class SelectAfterFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || resending_ || !QAccessible::isActive()) return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool selects =
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        if (!field || !selects || !field->inputMask().isEmpty()) return false;
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        resending_ = true;
+        QCoreApplication::sendEvent(field, &plain);
+        resending_ = false;
+        QMetaObject::invokeMethod(
+            field,
+            [field] {
+                if (field->hasFocus() && !field->hasSelectedText() && !field->text().isEmpty()) field->selectAll();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    bool resending_ = false;
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -128,6 +165,11 @@ void AccessibleRole::install() {
         return true;
     }();
     Q_UNUSED(installed);
+    static bool filtering = false;
+    if (!filtering && qApp) {
+        filtering = true;
+        qApp->installEventFilter(new SelectAfterFocus(qApp));
+    }
 }
 
 void AccessibleRole::set(QWidget* widget, QAccessible::Role role) {
