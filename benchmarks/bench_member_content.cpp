@@ -4,6 +4,11 @@
 // Prints the median of a few runs. Pictures built to freeze it (a logo of stacked translucent
 // layers, a huge logo, a GIF of tiny frames on a huge canvas) are served over loopback and shown
 // as the client shows them, watching the window's thread and the memory.
+//
+// Then what other members' text and a hostile server's pages cost the window's thread, read and
+// laid out as the client lays them out: names of 100,000 emoji, nested tables, direction
+// overrides, stacked marks, and pages of 100,000 conversations or 1,000,000 messages. Each is
+// "ok" when no single step keeps the window's thread for 100 ms and memory stays under 300 MB.
 
 #include "bench_support.h"
 
@@ -12,7 +17,12 @@
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
 #include "core/media/svg_image_guard.h"
 
+#include "core/chat/chat_conversations_page.h"
+#include "core/chat/chat_messages_page.h"
+#include "core/json_parser.h"
+#include "core/support/support_ticket.h"
 #include "core/theme/app_logo.h"
+#include "core/theme/text_run_cache.h"
 #include "features/messenger/presentation/conversations/message_list_model.h"
 #include "features/messenger/presentation/conversations/message_list_view.h"
 
@@ -22,13 +32,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -212,6 +225,160 @@ void hugeCanvasGif()
         const MessengerImageCache::State state = cache.state(url);
         return state == MessengerImageCache::State::loaded || state == MessengerImageCache::State::failed;
     }, 2000));
+// Resident memory at its peak since the last call, in MB.
+double peakMbSinceLast()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double mb = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                mb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return mb;
+}
+
+constexpr double windowStepGoalMs = 100;
+constexpr double memoryGoalMb = 300;
+
+void reportStep(const char* label, double ms, double mb)
+{
+    const bool ok = ms < windowStepGoalMs && mb < memoryGoalMb;
+    std::printf("%-58s %8.3f ms %6.0f MB  (goal < %.0f ms, < %.0f MB: %s)\n", label, ms, mb, windowStepGoalMs,
+                memoryGoalMb, ok ? "ok" : "MISSED");
+}
+
+// One conversation row's texts drawn as the list draws them.
+void drawRow(QImage& canvas, const QString& title, const QString& preview)
+{
+    QPainter painter(&canvas);
+    TextRunCache::drawElided(painter, QRectF(64, 8, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
+    TextRunCache::drawElided(painter, QRectF(64, 32, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, preview);
+}
+
+// Thirty conversations whose member names are `name`: the page read, then every row drawn.
+// Each run names them afresh, so no run finds the rows' texts already laid out.
+void namesInTheList(const char* label, const QString& name, int runs)
+{
+    Json page;
+    int run = 0;
+    const auto prepare = [&] {
+        page = Json::object();
+        page["items"] = Json::array();
+        const std::string bytes = (QString::number(++run) + name).toStdString();
+        for (int i = 0; i < 30; ++i) {
+            Json row = Json::object();
+            row["conversation_id"] = i;
+            row["name"] = bytes;
+            Json message = Json::object();
+            message["message_id"] = i;
+            message["message"] = "see you at eight " + std::to_string(run);
+            row["last_message"] = message;
+            page["items"].push_back(row);
+        }
+    };
+    QImage canvas(330, 60, QImage::Format_ARGB32_Premultiplied);
+    (void)peakMbSinceLast();
+    const double ms = bench::medianMs(runs, [&] {
+        const ChatConversationsPage read = ChatConversationsPage::fromJson(page);
+        for (const ChatConversationSummary& row : read.items())
+            drawRow(canvas, row.name(), row.lastMessage() ? row.lastMessage()->message() : QString());
+    }, prepare);
+    reportStep(label, ms, peakMbSinceLast());
+}
+
+void otherMembersText(int runs)
+{
+    std::printf("\nOther members' text, read and laid out:\n");
+    namesInTheList("30 rows named by 100,000 emoji (400 KB each)", QString::fromUtf16(u"\U0001F600").repeated(100'000), runs);
+    namesInTheList("30 rows named O + 9,000 combining marks",
+                   QStringLiteral("O") + QString::fromUtf16(u"\u0301\u0302\u0303").repeated(3000), runs);
+    namesInTheList("30 rows named by 50,000 direction overrides",
+                   QString::fromUtf16(u"\u202Eab\u2066").repeated(25'000) + QStringLiteral("Lena"), runs);
+    {
+        Json ticket = Json::object();
+        int run = 0;
+        const QString subject = QString::fromUtf16(u"\U0001F600").repeated(100'000);
+        QImage canvas(330, 60, QImage::Format_ARGB32_Premultiplied);
+        (void)peakMbSinceLast();
+        const double ms = bench::medianMs(runs, [&] {
+            drawRow(canvas, SupportTicket::fromJson(ticket).subject(), QString());
+        }, [&] { ticket["subject"] = (QString::number(++run) + subject).toStdString(); });
+        reportStep("ticket subject of 100,000 emoji", ms, peakMbSinceLast());
+    }
+
+    // Tables eleven deep, each cell spanning 64 columns: a bubble's worth, six bubbles of a
+    // page, and a ticket body's worth.
+    const QString chain = QStringLiteral("<table><tr><td colspan=\"64\">").repeated(11) + QStringLiteral("x") +
+                          QStringLiteral("</td></tr></table>").repeated(11);
+    const QString bubbleTables = QStringLiteral("<div>") + chain.repeated(7) + QStringLiteral("</div>");
+    QString ticketTables = QStringLiteral("<div>");
+    while (ticketTables.size() < 60 * 1024)
+        ticketTables += chain;
+    ticketTables += QStringLiteral("</div>");
+    (void)peakMbSinceLast();
+    double ms = bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(bubbleTables)); });
+    reportStep("bubble of nested tables with colspan (3.5 KB)", ms, peakMbSinceLast());
+    ms = bench::medianMs(runs, [&] {
+        for (int i = 0; i < 6; ++i)
+            layOut(MessageText::bubbleHtml(bubbleTables));
+    });
+    reportStep("six such bubbles on one page", ms, peakMbSinceLast());
+    ms = bench::medianMs(runs, [&] { layOut(HtmlSanitizer::sanitize(ticketTables)); });
+    reportStep("ticket body of nested tables with colspan (60 KB)", ms, peakMbSinceLast());
+}
+
+// A page parsed as a reply is parsed (on a worker), then read into records on the window's thread.
+void hugePage(const char* label, const QByteArray& body, const std::function<qsizetype(const Json&)>& read)
+{
+    (void)peakMbSinceLast();
+    qsizetype kept = 0;
+    double parseMs = 0;
+    double readMs = 0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<Json> parsed = JsonParser::parseObject(body);
+        parseMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (parsed) {
+            const auto readStart = std::chrono::steady_clock::now();
+            kept = read(*parsed);
+            readMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readStart).count();
+        }
+    }
+    const double mb = peakMbSinceLast();
+    std::printf("  %s: %lld bytes, parsed on a worker in %.0f ms, %lld records kept\n", label, qint64(body.size()),
+                parseMs, qint64(kept));
+    reportStep(QStringLiteral("%1, read on the window's thread").arg(QLatin1String(label)).toUtf8().constData(),
+               readMs, mb);
+}
+
+void hostileSizes()
+{
+    std::printf("\nPages far larger than asked for:\n");
+    QByteArray conversations = "{\"status\":\"success\",\"data\":{\"items\":[";
+    for (int i = 0; i < 100'000; ++i) {
+        if (i > 0)
+            conversations += ',';
+        conversations += "{\"conversation_id\":" + QByteArray::number(i) + ",\"name\":\"Member " + QByteArray::number(i) +
+                         "\",\"last_message\":{\"message_id\":" + QByteArray::number(i) + ",\"message\":\"hi\"}}";
+    }
+    conversations += "]}}";
+    hugePage("100,000 conversations", conversations, [](const Json& envelope) {
+        return ChatConversationsPage::fromJson(envelope["data"]).items().size();
+    });
+    QByteArray messages = "{\"status\":\"success\",\"data\":{\"messages\":[";
+    for (int i = 0; i < 1'000'000; ++i) {
+        if (i > 0)
+            messages += ',';
+        messages += "{\"message_id\":" + QByteArray::number(i) + "}";
+    }
+    messages += "]}}";
+    hugePage("1,000,000 messages", messages, [](const Json& envelope) {
+        return ChatMessagesPage::fromJson(envelope["data"]).messages().size();
+    });
 }
 
 }  // namespace
@@ -222,6 +389,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = 5;
+    if (argc > 1 && qstrcmp(argv[1], "--hostile-only") == 0) {
+        otherMembersText(runs);
+        hostileSizes();
+        return 0;
+    }
 
     // First, while the process is small: their memory is part of the goal.
     svgLogoBomb();
@@ -289,5 +461,8 @@ int main(int argc, char** argv)
                   bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(words)); }), 150);
     const QString word(240 * 1024, QLatin1Char('w'));
     bench::report("bubble, 240 KB word", bench::medianMs(runs, [&] { layOut(MessageText::bubbleHtml(word)); }), 150);
+
+    otherMembersText(runs);
+    hostileSizes();
     return 0;
 }

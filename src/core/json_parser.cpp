@@ -22,14 +22,19 @@ public:
     bool string(Json::string_t& value) { return add(Json(std::move(value))); }
     bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) { return open(); }
+    bool start_object(std::size_t) { return open(false); }
     bool key(Json::string_t& name)
     {
-        keys_.push_back(std::move(name));
+        if (skipping_ == 0)
+            keys_.push_back(std::move(name));
         return true;
     }
     bool end_object()
     {
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
         const Frame frame = frames_.back();
         frames_.pop_back();
         Json object(Json::value_t::object);
@@ -49,9 +54,13 @@ public:
         return add(std::move(object));
     }
 
-    bool start_array(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(true); }
     bool end_array()
     {
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
         const Frame frame = frames_.back();
         frames_.pop_back();
         Json array(Json::value_t::array);
@@ -75,15 +84,28 @@ private:
     struct Frame {
         std::size_t firstValue;
         std::size_t firstKey;
+        bool isList;
     };
 
-    bool open()
+    // An element past a full list is read through (its own containers counted, so that its end
+    // is found) and kept nowhere.
+    bool inFullList() const
     {
-        if (frames_.size() >= JsonParser::maxDepth) {
+        return !frames_.empty() && frames_.back().isList
+            && values_.size() - frames_.back().firstValue >= JsonParser::maxListElements;
+    }
+
+    bool open(bool isList)
+    {
+        if (frames_.size() + skipping_ >= JsonParser::maxDepth) {
             errored_ = true;
             return false;
         }
-        frames_.push_back({values_.size(), keys_.size()});
+        if (skipping_ > 0 || inFullList()) {
+            ++skipping_;
+            return true;
+        }
+        frames_.push_back({values_.size(), keys_.size(), isList});
         return true;
     }
 
@@ -91,7 +113,7 @@ private:
     {
         if (frames_.empty())
             result_ = std::move(value);
-        else
+        else if (skipping_ == 0 && !inFullList())
             values_.push_back(std::move(value));
         return true;
     }
@@ -100,6 +122,7 @@ private:
     std::vector<Frame> frames_;
     std::vector<Json> values_;
     std::vector<Json::string_t> keys_;
+    std::size_t skipping_ = 0;  // containers open inside a skipped element
     bool errored_ = false;
 };
 

@@ -72,6 +72,27 @@ private Q_SLOTS:
         QVERIFY(!JsonParser::parseObject(QByteArray("\"text\"")));
     }
 
+    // A list far longer than any page keeps its first elements; what follows it is read as usual.
+    void longListsKeepTheirStart()
+    {
+        QByteArray text = "{\"items\":[";
+        for (int i = 0; i < 1'000'000; ++i)
+            text += (i > 0 ? "," : "") + ("{\"id\":" + QByteArray::number(i) + ",\"tags\":[[1],{\"x\":[]}]}");
+        text += "],\"has_more\":true,\"ids\":[" + QByteArray("7,").repeated(5000) + "7]}";
+        const std::optional<Json> parsed = JsonParser::parseObject(text);
+        QVERIFY(parsed);
+        const Json& items = (*parsed)["items"];
+        QCOMPARE(items.size(), JsonParser::maxListElements);
+        QCOMPARE(items.back()["id"].get<int>(), int(JsonParser::maxListElements) - 1);
+        QCOMPARE(items.back()["tags"].size(), size_t(2));
+        QVERIFY((*parsed)["has_more"].get<bool>());
+        QCOMPARE((*parsed)["ids"].size(), JsonParser::maxListElements);
+        // Skipped elements still count against the nesting limit.
+        const QByteArray deepTail = "[" + QByteArray("0,").repeated(int(JsonParser::maxListElements)) +
+                                    QByteArray(int(JsonParser::maxDepth) + 1, '[') + QByteArray(int(JsonParser::maxDepth) + 1, ']') + "]";
+        QVERIFY(!JsonParser::parse(deepTail));
+    }
+
     // A large object keeps the server's order, finds every key, and stays right after edits.
     void largeObjects()
     {

@@ -1,9 +1,10 @@
 #include "core/auth/auth_user.h"
 
 #include "core/auth/auth_json.h"
+#include "core/one_line_text.h"
 
 AuthUser AuthUser::fromJson(const Json& json) {
-    return {AuthJson::text(json, "user_id"), AuthJson::text(json, "user_name"),
+    return {AuthJson::text(json, "user_id"), OneLineText::bounded(AuthJson::text(json, "user_name")),
             AuthJson::optionalText(json, "user_email"), AuthJson::optionalText(json, "user_picture")};
 }
 

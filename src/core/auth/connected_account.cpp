@@ -1,17 +1,20 @@
 #include "core/auth/connected_account.h"
 
 #include "core/auth/auth_json.h"
+#include "core/one_line_text.h"
 
 ConnectedAccount ConnectedAccount::fromJson(const Json& json) {
     ConnectedAccount account;
     account.userId = AuthJson::text(json, "user_id");
-    account.userName = AuthJson::text(json, "user_name");
-    const QString display = AuthJson::text(json, "display_name");
+    account.userName = OneLineText::bounded(AuthJson::text(json, "user_name"));
+    const QString display = OneLineText::bounded(AuthJson::text(json, "display_name"));
     if (!display.trimmed().isEmpty()) {
         account.displayName = display;
     } else {
         account.displayName =
-            (AuthJson::text(json, "user_firstname") + QLatin1Char(' ') + AuthJson::text(json, "user_lastname")).trimmed();
+            (OneLineText::bounded(AuthJson::text(json, "user_firstname")) + QLatin1Char(' ') +
+             OneLineText::bounded(AuthJson::text(json, "user_lastname")))
+                .trimmed();
     }
     account.picture = AuthJson::optionalText(json, "user_picture").value_or(AuthJson::text(json, "picture"));
     account.isCurrent = AuthJson::lenientFlag(json, "is_current");

@@ -1,6 +1,7 @@
 #include "core/chat/chat_blocked_user.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatBlockedUser::ChatBlockedUser(Fields fields)
     : fields_(std::move(fields))
@@ -24,14 +25,14 @@ ChatBlockedUser ChatBlockedUser::copyWith(Changes changes) const
 ChatBlockedUser ChatBlockedUser::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
-    QString displayName = Read::textOrEmpty(json, "display_name");
+    QString displayName = OneLineText::readOrEmpty(json, "display_name");
     if (Read::isBlank(displayName)) {
-        displayName = Read::trimmed(Read::textOrEmpty(json, "user_firstname") + u' '
-                                    + Read::textOrEmpty(json, "user_lastname"));
+        displayName = Read::trimmed(OneLineText::readOrEmpty(json, "user_firstname") + u' '
+                                    + OneLineText::readOrEmpty(json, "user_lastname"));
     }
     return ChatBlockedUser({
         .userId = Read::idText(json, "user_id"),
-        .userName = Read::textOrEmpty(json, "user_name"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
         .displayName = std::move(displayName),
         .userPicture = Read::textOrEmpty(json, "user_picture"),
     });

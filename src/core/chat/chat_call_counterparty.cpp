@@ -1,6 +1,7 @@
 #include "core/chat/chat_call_counterparty.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatCallCounterparty::ChatCallCounterparty(Fields fields)
     : fields_(std::move(fields))
@@ -26,8 +27,8 @@ ChatCallCounterparty ChatCallCounterparty::fromJson(const Json& json)
     using Read = ChatJsonReader;
     return ChatCallCounterparty({
         .userId = Read::idText(json, "user_id"),
-        .userName = Read::textOrEmpty(json, "user_name"),
-        .userFullname = Read::textOrEmpty(json, "user_fullname"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
+        .userFullname = OneLineText::readOrEmpty(json, "user_fullname"),
         .userPicture = Read::textOrEmpty(json, "user_picture"),
     });
 }

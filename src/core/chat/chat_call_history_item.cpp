@@ -1,6 +1,7 @@
 #include "core/chat/chat_call_history_item.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatCallHistoryItem::ChatCallHistoryItem(Fields fields)
     : fields_(std::move(fields))
@@ -38,8 +39,8 @@ ChatCallHistoryItem ChatCallHistoryItem::fromJson(const Json& json)
         .isIncoming = Read::flag(json, "is_ingoing"),
         .answered = Read::flag(json, "answered"),
         .declined = Read::flag(json, "declined"),
-        .time = Read::textOrEmpty(json, "time"),
-        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .time = OneLineText::readOrEmpty(json, "time"),
+        .timeAgo = OneLineText::readOrEmpty(json, "time_ago"),
         .counterparty = ChatCallCounterparty::fromJson(Read::strictObject(json, "counterparty")),
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_call_payload_reader.h"
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatCallSessionSeed::ChatCallSessionSeed(Fields fields)
     : fields_(std::move(fields))
@@ -117,7 +118,7 @@ ChatCallSessionSeed ChatCallSessionSeed::fromJson(const Json& json, ChatCallDire
         .isVideoCall = isVideoCall,
         .conversationId = conversationId.isEmpty() ? std::nullopt : std::optional(std::move(conversationId)),
         .remoteUserId = std::move(remoteUserId),
-        .remoteName = std::move(remoteName),
+        .remoteName = OneLineText::bounded(remoteName),
         .remotePicture = std::move(remotePicture),
         .channelName = Pick::pickString(map, {"channel", "channel_name", "channelId", "room"}),
         .rtcToken = Pick::pickString(map, {"rtc_token", "token", "agora_token", "access_token"}),

@@ -1,6 +1,7 @@
 #include "core/chat/chat_contact.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatContact::ChatContact(Fields fields)
     : fields_(std::move(fields))
@@ -40,14 +41,14 @@ ChatContact ChatContact::fromJson(const Json& json)
     using Read = ChatJsonReader;
     return ChatContact({
         .userId = Read::idText(json, "user_id"),
-        .userName = Read::textOrEmpty(json, "user_name"),
-        .userFullname = Read::textOrEmpty(json, "user_fullname"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
+        .userFullname = OneLineText::readOrEmpty(json, "user_fullname"),
         .userPicture = Read::textOrEmpty(json, "user_picture"),
         .profileUrl = Read::textOrEmpty(json, "profile_url"),
         .about = Read::textOrEmpty(json, "about"),
         .socialLinks = ChatSocialLink::readSocialLinks(Read::find(json, "social_links")),
         .userIsOnline = Read::flag(json, "user_is_online"),
-        .userLastSeenAgo = Read::textOrEmpty(json, "user_last_seen_ago"),
+        .userLastSeenAgo = OneLineText::readOrEmpty(json, "user_last_seen_ago"),
         .canSendMessages = Read::flag(json, "can_send_messages"),
         .conversationId = Read::text(json, "conversation_id"),
     });

@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_conversation_summary.h"
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatConversationDetails::ChatConversationDetails(Fields fields)
     : fields_(std::move(fields))
@@ -51,16 +52,16 @@ ChatConversationDetails ChatConversationDetails::fromJson(const Json& json)
         about = Read::text(json, "user_biography");
     return ChatConversationDetails({
         .conversationId = Read::idText(json, "conversation_id"),
-        .name = Read::textOrEmpty(json, "name"),
+        .name = OneLineText::readOrEmpty(json, "name"),
         .picture = Read::textOrEmpty(json, "picture"),
         .multipleRecipients = Read::flag(json, "multiple_recipients"),
         .userId = Read::idText(json, "user_id"),
-        .userName = Read::textOrEmpty(json, "user_name"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
         .profileUrl = Read::textOrEmpty(json, "profile_url"),
         .about = about.value_or(QString()),
         .socialLinks = ChatSocialLink::readSocialLinks(Read::find(json, "social_links")),
-        .time = Read::textOrEmpty(json, "time"),
-        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .time = OneLineText::readOrEmpty(json, "time"),
+        .timeAgo = OneLineText::readOrEmpty(json, "time_ago"),
         .messagesCount = Read::integer(json, "messages_count"),
         .hasMore = Read::flag(json, "has_more"),
         .isPinned = ChatConversationSummary::readPreferenceFlag(json, "is_pinned"),
@@ -71,8 +72,8 @@ ChatConversationDetails ChatConversationDetails::fromJson(const Json& json)
         .blockedMe = Read::flag(json, "blocked_me"),
         .canSendMessages = canSend != nullptr ? Read::readApiBool(canSend) : !isBlocked,
         .userIsOnline = Read::flag(json, "user_is_online"),
-        .userLastSeen = Read::textOrEmpty(json, "user_last_seen"),
-        .userLastSeenAgo = Read::textOrEmpty(json, "user_last_seen_ago"),
+        .userLastSeen = OneLineText::readOrEmpty(json, "user_last_seen"),
+        .userLastSeenAgo = OneLineText::readOrEmpty(json, "user_last_seen_ago"),
         .messages = Read::strictListOfObjects(json, "messages", &ChatMessage::fromJson),
     });
 }

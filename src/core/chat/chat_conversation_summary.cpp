@@ -1,6 +1,7 @@
 #include "core/chat/chat_conversation_summary.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatConversationSummary::ChatConversationSummary()
 {
@@ -29,15 +30,15 @@ ChatConversationSummary ChatConversationSummary::fromJson(const Json& json)
     return ChatConversationSummary({
         .conversationId = Read::idText(json, "conversation_id"),
         .userId = Read::idText(json, "user_id"),
-        .name = Read::textOrEmpty(json, "name"),
+        .name = OneLineText::readOrEmpty(json, "name"),
         .picture = Read::textOrEmpty(json, "picture"),
         .multipleRecipients = Read::flag(json, "multiple_recipients"),
         .isChatbox = Read::flag(json, "is_chatbox"),
         .seen = Read::flag(json, "seen"),
-        .time = Read::textOrEmpty(json, "time"),
-        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .time = OneLineText::readOrEmpty(json, "time"),
+        .timeAgo = OneLineText::readOrEmpty(json, "time_ago"),
         .userIsOnline = Read::flag(json, "user_is_online"),
-        .userLastSeenAgo = Read::textOrEmpty(json, "user_last_seen_ago"),
+        .userLastSeenAgo = OneLineText::readOrEmpty(json, "user_last_seen_ago"),
         .isPinned = readPreferenceFlag(json, "is_pinned"),
         .isMuted = readPreferenceFlag(json, "is_muted"),
         .isArchived = readPreferenceFlag(json, "is_archived", "archived"),

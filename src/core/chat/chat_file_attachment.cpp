@@ -1,6 +1,7 @@
 #include "core/chat/chat_file_attachment.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatFileAttachment::ChatFileAttachment(Fields fields)
     : fields_(std::move(fields))
@@ -34,9 +35,9 @@ ChatFileAttachment ChatFileAttachment::fromJson(const Json& json)
         .source = Read::textOrEmpty(json, "source"),
         .url = Read::textOrEmpty(json, "url"),
         .downloadUrl = Read::textOrEmpty(json, "download_url"),
-        .originalName = Read::textOrEmpty(json, "original_name"),
+        .originalName = OneLineText::readFileName(json, "original_name"),
         .mimeType = Read::textOrEmpty(json, "mime_type"),
-        .extension = Read::textOrEmpty(json, "extension"),
+        .extension = OneLineText::readFileName(json, "extension"),
         .fileSize = Read::integer(json, "file_size"),
     });
 }
@@ -64,9 +65,9 @@ std::optional<ChatFileAttachment> ChatFileAttachment::readChatFileAttachment(con
         .source = Read::textOrEmpty(message, "file_source"),
         .url = Read::textOrEmpty(message, "file_url"),
         .downloadUrl = Read::textOrEmpty(message, "download_url"),
-        .originalName = Read::textOrEmpty(message, "file_name"),
+        .originalName = OneLineText::readFileName(message, "file_name"),
         .mimeType = Read::text(message, "file_mime_type").value_or(Read::textOrEmpty(message, "mime_type")),
-        .extension = Read::textOrEmpty(message, "file_extension"),
+        .extension = OneLineText::readFileName(message, "file_extension"),
         .fileSize = Read::integer(message, "file_size"),
     };
     const bool isFileMessage = Read::textOrEmpty(message, "message_type").toLower() == u"file";

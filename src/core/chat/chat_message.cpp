@@ -1,6 +1,7 @@
 #include "core/chat/chat_message.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 #include <QSet>
 
@@ -48,10 +49,10 @@ bool isPresent(const std::optional<QString>& value)
 QString readFullName(const Json& json)
 {
     using Read = ChatJsonReader;
-    if (std::optional<QString> fullName = Read::text(json, "user_fullname"))
+    if (std::optional<QString> fullName = OneLineText::read(json, "user_fullname"))
         return std::move(*fullName);
-    QString first = Read::textOrEmpty(json, "user_firstname");
-    QString last = Read::textOrEmpty(json, "user_lastname");
+    QString first = OneLineText::readOrEmpty(json, "user_firstname");
+    QString last = OneLineText::readOrEmpty(json, "user_lastname");
     if (Read::isBlank(last))
         return Read::isBlank(first) ? QString() : first;
     if (Read::isBlank(first))
@@ -87,7 +88,7 @@ ChatMessage ChatMessage::fromJson(const Json& json)
         .id = Read::idText(json, "message_id"),
         .conversationId = shared(Read::idText(json, "conversation_id")),
         .userId = shared(Read::idText(json, "user_id")),
-        .userName = shared(Read::textOrEmpty(json, "user_name")),
+        .userName = shared(OneLineText::readOrEmpty(json, "user_name")),
         .userFullname = shared(readFullName(json)),
         .userPicture = shared(Read::textOrEmpty(json, "user_picture")),
         .message = Read::messageText(json),
@@ -96,15 +97,15 @@ ChatMessage ChatMessage::fromJson(const Json& json)
         .voiceNote = Read::text(json, "voice_note"),
         .sticker = Read::assetUrl(json, "sticker"),
         .stickerPreview = Read::assetUrl(json, "sticker_preview"),
-        .stickerTitle = Read::text(json, "sticker_title"),
+        .stickerTitle = OneLineText::read(json, "sticker_title"),
         .messageType = shared(Read::textOrEmpty(json, "message_type")),
         .storyAction = ChatStoryAction::readChatStoryAction(json),
         .storyId = Read::optionalInteger(json, "story_id"),
         .storyMediaId = Read::optionalInteger(json, "story_media_id"),
         .storyReaction = Read::text(json, "story_reaction"),
         .fileAttachment = ChatFileAttachment::readChatFileAttachment(json),
-        .time = Read::textOrEmpty(json, "time"),
-        .timeAgo = shared(Read::textOrEmpty(json, "time_ago")),
+        .time = OneLineText::readOrEmpty(json, "time"),
+        .timeAgo = shared(OneLineText::readOrEmpty(json, "time_ago")),
         .reactions = Read::readReactionCounts(Read::find(json, "reactions")),
         .reactionsTotalCount = Read::integer(json, "reactions_total_count"),
         .reactionsTotalCountFormatted = shared(Read::textOrEmpty(json, "reactions_total_count_formatted")),

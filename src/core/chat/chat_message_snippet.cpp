@@ -1,6 +1,7 @@
 #include "core/chat/chat_message_snippet.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatMessageSnippet::ChatMessageSnippet(Fields fields)
     : fields_(std::move(fields))
@@ -43,7 +44,7 @@ ChatMessageSnippet ChatMessageSnippet::fromJson(const Json& json)
         .video = Read::text(json, "video"),
         .voiceNote = Read::text(json, "voice_note"),
         .sticker = Read::assetUrl(json, "sticker"),
-        .stickerTitle = Read::text(json, "sticker_title"),
+        .stickerTitle = OneLineText::read(json, "sticker_title"),
         .messageType = Read::textOrEmpty(json, "message_type"),
         .storyAction = ChatStoryAction::readChatStoryAction(json),
         .fileAttachment = ChatFileAttachment::readChatFileAttachment(json),

@@ -1,6 +1,7 @@
 #include "core/chat/chat_messages_page.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatMessagesPage::ChatMessagesPage(Fields fields)
     : fields_(std::move(fields))
@@ -35,7 +36,7 @@ ChatMessagesPage ChatMessagesPage::fromJson(const Json& data)
         .nextOffset = nextOffset,
         .hasMore = (hasMore != nullptr && hasMore->is_boolean() && hasMore->get<bool>()) || nextOffset.has_value(),
         .userIsOnline = Read::flag(data, "user_is_online"),
-        .userLastSeen = Read::textOrEmpty(data, "user_last_seen"),
-        .userLastSeenAgo = Read::textOrEmpty(data, "user_last_seen_ago"),
+        .userLastSeen = OneLineText::readOrEmpty(data, "user_last_seen"),
+        .userLastSeenAgo = OneLineText::readOrEmpty(data, "user_last_seen_ago"),
     });
 }

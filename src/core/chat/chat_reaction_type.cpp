@@ -1,6 +1,7 @@
 #include "core/chat/chat_reaction_type.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatReactionType::ChatReactionType(Fields fields)
     : fields_(std::move(fields))
@@ -28,7 +29,7 @@ ChatReactionType ChatReactionType::fromJson(const Json& json)
     using Read = ChatJsonReader;
     return ChatReactionType({
         .key = Read::textOrEmpty(json, "key"),
-        .title = Read::textOrEmpty(json, "title"),
+        .title = OneLineText::readOrEmpty(json, "title"),
         // Used as sent: reaction images are not made absolute.
         .imageUrl = Read::text(json, "image_url"),
         .order = Read::optionalInteger(json, "order"),

@@ -1,6 +1,7 @@
 #include "core/chat/chat_report_category.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatReportCategory::ChatReportCategory(Fields fields)
     : fields_(std::move(fields))
@@ -39,7 +40,7 @@ ChatReportCategory ChatReportCategory::fromJson(const Json& json)
     subCategories.removeIf([](const ChatReportCategory& category) { return !category.isValid(); });
     return ChatReportCategory({
         .id = Read::readIntValue(id),
-        .name = firstText("category_name", "name"),
+        .name = OneLineText::bounded(firstText("category_name", "name")),
         .description = firstText("category_description", "description"),
         .order = Read::integer(json, "category_order"),
         .subCategories = std::move(subCategories),

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatSharedItem::ChatSharedItem(Fields fields)
     : fields_(std::move(fields))
@@ -64,7 +65,7 @@ QString trimmedTextOr(const Json& map, std::string_view key, std::string_view fa
     std::optional<QString> value = Read::text(map, key);
     if (!value)
         value = Read::text(map, fallbackKey);
-    return value ? Read::trimmed(*value) : QString();
+    return value ? OneLineText::bounded(Read::trimmed(*value)) : QString();
 }
 
 } // namespace
@@ -82,7 +83,7 @@ ChatSharedItem ChatSharedItem::fromJson(const Json& json)
         .thumbnail = Read::textOrEmpty(json, "thumbnail"),
         .mediaUrl = Read::textOrEmpty(json, "media_url"),
         .createdAt = Read::textOrEmpty(json, "created_at"),
-        .timeAgo = Read::textOrEmpty(json, "time_ago"),
+        .timeAgo = OneLineText::readOrEmpty(json, "time_ago"),
         .fileMeta = Read::strictObject(json, "file_meta"),
         .location = Read::strictObject(json, "location"),
         .contact = Read::strictObject(json, "contact"),
@@ -109,7 +110,7 @@ QString ChatSharedItem::extension() const
         const qsizetype dot = path.lastIndexOf(u'.');
         extension = dot >= 0 && dot < path.size() - 1 ? path.sliced(dot + 1) : fields_.type;
     }
-    return extension.toUpper();
+    return OneLineText::fileName(extension.toUpper());
 }
 
 qint64 ChatSharedItem::fileSize() const
@@ -119,7 +120,7 @@ qint64 ChatSharedItem::fileSize() const
 
 QString ChatSharedItem::displayTitle() const
 {
-    QString title = Read::trimmed(Read::textOrEmpty(fields_.fileMeta, "original_name"));
+    QString title = Read::trimmed(OneLineText::readFileName(fields_.fileMeta, "original_name"));
     if (title.isEmpty())
         title = trimmedTextOr(fields_.contact, "name", "display_name");
     if (title.isEmpty())
@@ -130,7 +131,7 @@ QString ChatSharedItem::displayTitle() const
             title = url.host();
     }
     if (title.isEmpty())
-        title = Read::trimmed(fields_.message);
+        title = OneLineText::bounded(Read::trimmed(fields_.message));
     if (!title.isEmpty())
         return title;
     if (isImage())

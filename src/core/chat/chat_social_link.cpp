@@ -1,6 +1,7 @@
 #include "core/chat/chat_social_link.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatSocialLink::ChatSocialLink(Fields fields)
     : fields_(std::move(fields))
@@ -23,10 +24,10 @@ ChatSocialLink ChatSocialLink::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
     QString platform = Read::textOrEmpty(json, "platform");
-    std::optional<QString> label = Read::text(json, "label");
+    std::optional<QString> label = OneLineText::read(json, "label");
     return ChatSocialLink({
         .platform = platform,
-        .label = label ? std::move(*label) : platform,
+        .label = label ? std::move(*label) : OneLineText::bounded(platform),
         .url = Read::textOrEmpty(json, "url"),
     });
 }

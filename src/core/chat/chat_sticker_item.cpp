@@ -1,6 +1,7 @@
 #include "core/chat/chat_sticker_item.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatStickerItem::ChatStickerItem(Fields fields)
     : fields_(std::move(fields))
@@ -32,8 +33,8 @@ ChatStickerItem ChatStickerItem::fromJson(const Json& json)
     std::optional<QString> previewUrl = Read::assetUrl(json, "preview");
     return ChatStickerItem({
         .id = Read::optionalInteger(json, "id"),
-        .title = Read::textOrEmpty(json, "title"),
-        .packName = Read::textOrEmpty(json, "pack_name"),
+        .title = OneLineText::readOrEmpty(json, "title"),
+        .packName = OneLineText::readOrEmpty(json, "pack_name"),
         .packSlug = Read::textOrEmpty(json, "pack_slug"),
         .imageUrl = imageUrl,
         .previewUrl = previewUrl ? std::move(*previewUrl) : imageUrl,

@@ -1,6 +1,7 @@
 #include "core/chat/chat_sticker_pack.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatStickerPack::ChatStickerPack(Fields fields)
     : fields_(std::move(fields))
@@ -22,10 +23,10 @@ ChatStickerPack ChatStickerPack::copyWith(Changes changes) const
 ChatStickerPack ChatStickerPack::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
-    std::optional<QString> title = Read::text(json, "title");
+    std::optional<QString> title = OneLineText::read(json, "title");
     for (std::string_view key : {"pack_name", "pack_slug"}) {
         if (!title)
-            title = Read::text(json, key);
+            title = OneLineText::read(json, key);
     }
     return ChatStickerPack({
         .title = title ? std::move(*title) : QStringLiteral("Stickers"),

@@ -1,6 +1,7 @@
 #include "core/chat/chat_story_action_author.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatStoryActionAuthor::ChatStoryActionAuthor(Fields fields)
     : fields_(std::move(fields))
@@ -23,9 +24,9 @@ ChatStoryActionAuthor ChatStoryActionAuthor::fromJson(const Json& json)
 {
     using Read = ChatJsonReader;
     return ChatStoryActionAuthor({
-        .userName = Read::textOrEmpty(json, "user_name"),
-        .userFullname = Read::textOrEmpty(json, "user_fullname"),
-        .rawDisplayName = Read::textOrEmpty(json, "display_name"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
+        .userFullname = OneLineText::readOrEmpty(json, "user_fullname"),
+        .rawDisplayName = OneLineText::readOrEmpty(json, "display_name"),
     });
 }
 

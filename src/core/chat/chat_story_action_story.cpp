@@ -1,6 +1,7 @@
 #include "core/chat/chat_story_action_story.h"
 
 #include "core/chat/chat_json_reader.h"
+#include "core/one_line_text.h"
 
 ChatStoryActionStory::ChatStoryActionStory(Fields fields)
     : fields_(std::move(fields))
@@ -25,6 +26,6 @@ ChatStoryActionStory ChatStoryActionStory::fromJson(const Json& json)
     return ChatStoryActionStory({
         .author = ChatStoryActionAuthor::fromJson(Read::strictObject(json, "author")),
         .media = ChatStoryActionMedia::fromJson(Read::strictObject(json, "media")),
-        .text = Read::textOrEmpty(json, "text"),
+        .text = OneLineText::readOrEmpty(json, "text"),
     });
 }

@@ -1,13 +1,14 @@
 #include "core/config/app_settings.h"
 
 #include "core/config/settings_value_reader.h"
+#include "core/one_line_text.h"
 
 using R = SettingsValueReader;
 
 AppSettings AppSettings::fromApiJson(const Json& settings) {
     const AppSettings defaults;
     AppSettings result;
-    result.appName = R::readString(R::find(settings, "appName"), defaults.appName);
+    result.appName = OneLineText::bounded(R::readString(R::find(settings, "appName"), defaults.appName));
     result.appLogoUrl = R::readString(R::find(settings, "appLogo"), QString());
     result.agoraAppId = R::readString(R::find(settings, "agoraAppId"), QString());
     result.showDebugBanner = R::readBool(R::find(settings, "debug"), false);
@@ -21,8 +22,8 @@ AppSettings AppSettings::fromApiJson(const Json& settings) {
 AppSettings AppSettings::fromStorageJson(const Json& stored) {
     const AppSettings defaults;
     AppSettings result;
-    result.appName = R::readString(R::find(stored, "appName"), defaults.appName);
-    result.desktopDeviceName = R::readString(R::find(stored, "desktopDeviceName"), defaults.desktopDeviceName);
+    result.appName = OneLineText::bounded(R::readString(R::find(stored, "appName"), defaults.appName));
+    result.desktopDeviceName = OneLineText::bounded(R::readString(R::find(stored, "desktopDeviceName"), defaults.desktopDeviceName));
     result.appLogoUrl = R::readString(R::find(stored, "appLogoUrl"), defaults.appLogoUrl);
     result.agoraAppId = R::readString(R::find(stored, "agoraAppId"), defaults.agoraAppId);
     result.showDebugBanner = R::readBool(R::find(stored, "showDebugBanner"), defaults.showDebugBanner);

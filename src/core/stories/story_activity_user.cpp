@@ -1,6 +1,7 @@
 #include "core/stories/story_activity_user.h"
 
 #include "core/stories/story_json_reader.h"
+#include "core/one_line_text.h"
 
 StoryActivityUser::StoryActivityUser(Fields fields)
     : fields_(std::move(fields))
@@ -11,10 +12,10 @@ StoryActivityUser StoryActivityUser::fromJson(const Json& json)
 {
     using Read = StoryJsonReader;
     return StoryActivityUser({
-        .userName = Read::text(json, "user_name"),
-        .userFullname = Read::text(json, "user_fullname"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
+        .userFullname = OneLineText::readOrEmpty(json, "user_fullname"),
         .photo = Read::text(json, "photo"),
-        .rawDisplayName = Read::text(json, "display_name"),
+        .rawDisplayName = OneLineText::readOrEmpty(json, "display_name"),
     });
 }
 

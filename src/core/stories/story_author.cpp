@@ -1,6 +1,7 @@
 #include "core/stories/story_author.h"
 
 #include "core/stories/story_json_reader.h"
+#include "core/one_line_text.h"
 
 StoryAuthor::StoryAuthor(Fields fields)
     : fields_(std::move(fields))
@@ -12,11 +13,11 @@ StoryAuthor StoryAuthor::fromJson(const Json& json)
     using Read = StoryJsonReader;
     return StoryAuthor({
         .userId = Read::text(json, "user_id"),
-        .userName = Read::text(json, "user_name"),
-        .userFullname = Read::text(json, "user_fullname"),
-        .name = Read::text(json, "name"),
+        .userName = OneLineText::readOrEmpty(json, "user_name"),
+        .userFullname = OneLineText::readOrEmpty(json, "user_fullname"),
+        .name = OneLineText::readOrEmpty(json, "name"),
         .photo = Read::text(json, "photo"),
-        .rawDisplayName = Read::text(json, "display_name"),
+        .rawDisplayName = OneLineText::readOrEmpty(json, "display_name"),
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/stories/story_json_reader.h"
+#include "core/one_line_text.h"
 
 StoryGroup::StoryGroup(Fields fields)
     : fields_(std::move(fields))
@@ -17,7 +18,7 @@ StoryGroup StoryGroup::fromJson(const Json& json)
         .storyId = Read::integer(json, "story_id"),
         .userId = Read::text(json, "user_id"),
         .ownerUserId = Read::text(json, "owner_user_id"),
-        .name = Read::text(json, "name"),
+        .name = OneLineText::readOrEmpty(json, "name"),
         .photo = Read::text(json, "photo"),
         .author = StoryAuthor::fromJson(ChatJsonReader::strictObject(json, "author")),
         .items = ChatJsonReader::strictListOfObjects(json, "items", &StoryItem::fromJson),

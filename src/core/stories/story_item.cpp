@@ -1,5 +1,6 @@
 #include "core/stories/story_item.h"
 
+#include "core/one_line_text.h"
 #include "core/stories/story_json_reader.h"
 
 StoryItem::StoryItem(Fields fields)
@@ -22,7 +23,7 @@ StoryItem StoryItem::fromJson(const Json& json)
         .url = Read::text(json, "url"),
         .preview = Read::text(json, "preview"),
         .previewUrl = Read::text(json, "preview_url"),
-        .text = Read::firstPresentText(json, "text", "linkText"),
+        .text = OneLineText::bounded(Read::firstPresentText(json, "text", "linkText")),
         .time = Read::text(json, "time"),
         .timeAgo = Read::firstPresentText(json, "time_ago", "timeAgo"),
         .length = Read::text(json, "length"),

@@ -1,5 +1,6 @@
 #include "core/support/support_status_option.h"
 
+#include "core/one_line_text.h"
 #include "core/support/support_json_reader.h"
 
 using R = SupportJsonReader;
@@ -7,7 +8,7 @@ using R = SupportJsonReader;
 SupportStatusOption SupportStatusOption::fromJson(const Json& object) {
     const QString value = R::readString(R::find(object, "value")).value_or(QString());
     std::optional<QString> label = R::readString(R::find(object, "label"));
-    return SupportStatusOption(value, label ? *label : R::statusLabel(value));
+    return SupportStatusOption(value, OneLineText::bounded(label ? *label : R::statusLabel(value)));
 }
 
 const QList<SupportStatusOption>& SupportStatusOption::defaults() {

@@ -1,5 +1,6 @@
 #include "core/support/support_ticket.h"
 
+#include "core/one_line_text.h"
 #include "core/support/support_json_reader.h"
 
 #include <QRegularExpression>
@@ -41,11 +42,11 @@ QString decodeEntities(const QString& text) {
 SupportTicket SupportTicket::fromJson(const Json& object) {
     SupportTicket t;
     t.id_ = R::readInt(R::firstPresent(object, {"id", "ticket_id", "support_id", "sid"}));
-    t.subject_ = R::firstTextOr(object, {"subject", "title"}, QStringLiteral("Support ticket"));
+    t.subject_ = OneLineText::bounded(R::firstTextOr(object, {"subject", "title"}, QStringLiteral("Support ticket")));
     t.status_ = R::firstTextOr(object, {"status", "status_value", "ticket_status"}, QStringLiteral("opened"));
     std::optional<QString> label = R::readString(R::find(object, "status_label"));
     if (!label) label = R::readString(R::find(R::readMap(R::find(object, "status_payload")), "label"));
-    t.statusLabel_ = label.value_or(R::statusLabel(t.status_));
+    t.statusLabel_ = OneLineText::bounded(label.value_or(R::statusLabel(t.status_)));
     t.text_ = R::firstTextOr(object, {"parsed_text", "text", "message", "last_reply", "last_message"}, {});
     t.createdAt_ = R::firstTextOr(object, {"created_at", "time", "date"}, {});
     t.updatedAt_ = R::firstTextOr(object, {"updated_at", "modified_at"}, {});

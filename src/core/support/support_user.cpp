@@ -1,5 +1,6 @@
 #include "core/support/support_user.h"
 
+#include "core/one_line_text.h"
 #include "core/support/support_json_reader.h"
 
 using R = SupportJsonReader;
@@ -7,8 +8,8 @@ using R = SupportJsonReader;
 SupportUser SupportUser::fromJson(const Json& object) {
     SupportUser user;
     user.id_ = R::readInt(R::firstPresent(object, {"user_id", "id", "agent_id"}));
-    user.username_ = R::firstTextOr(object, {"username", "user_name", "name"}, {});
-    user.fullname_ = R::firstTextOr(object, {"fullname", "user_fullname", "display_name"}, {});
+    user.username_ = OneLineText::bounded(R::firstTextOr(object, {"username", "user_name", "name"}, {}));
+    user.fullname_ = OneLineText::bounded(R::firstTextOr(object, {"fullname", "user_fullname", "display_name"}, {}));
     user.picture_ = R::firstTextOr(object, {"picture", "user_picture", "avatar"}, {});
     return user;
 }

@@ -73,6 +73,7 @@ QRectF CallHistoryDelegate::audioButtonRect(const QStyleOptionViewItem& option)
 void CallHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect(option);
     painter->setPen(QPen(AppNeutralColors::border(dark_), 1));

@@ -59,6 +59,8 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (!model) return;
     const QRectF box = QRectF(option.rect).adjusted(0, 0, 0, -rowGap);
     painter->save();
+    // Stacked marks and tall glyphs in a name stay inside their own row.
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (model->isFooterRow(index.row())) {

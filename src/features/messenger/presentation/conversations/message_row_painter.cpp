@@ -505,6 +505,8 @@ void MessageRowPainter::paint(QPainter& p, const QRectF& row, const ChatMessage&
     Layout& l = layoutOf(message, isMine, int(row.width()));
     const MessageRowGeometry& g = l.geometry;
     p.save();
+    // Stacked marks and tall glyphs in someone's text stay inside their own row.
+    p.setClipRect(row, Qt::IntersectClip);
     p.translate(row.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     const QColor muted = mutedColor();

@@ -1,8 +1,11 @@
 #include "features/messenger/presentation/shared/bidi_text.h"
 
+#include "core/one_line_text.h"
+
 QString BidiText::isolated(const QString& text) {
     if (text.isEmpty()) return text;
-    return QChar(0x2068) + text + QChar(0x2069);
+    // What the text opens ends inside it, and a stray closer in it cannot end the isolate early.
+    return QChar(0x2068) + OneLineText::withDirectionsClosed(text) + QChar(0x2069);
 }
 
 QString BidiText::joinIsolated(const QStringList& parts, const QString& separator) {

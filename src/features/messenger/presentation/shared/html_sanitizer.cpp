@@ -41,6 +41,16 @@ Treatment treatmentOf(const GumboElement& element) {
     }
 }
 
+bool isTablePart(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_CAPTION: case GUMBO_TAG_TBODY: case GUMBO_TAG_THEAD: case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR: case GUMBO_TAG_TD: case GUMBO_TAG_TH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isVoid(GumboTag tag) { return tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR || tag == GUMBO_TAG_IMG; }
 
 QString fromPiece(const char* text) { return QString::fromUtf8(text ? text : ""); }
@@ -107,7 +117,9 @@ std::optional<QString> attributesOf(const GumboElement& element, const QUrl& bas
             kept = smallNumber(value, 4096);
         } else if ((element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH) &&
                    (name == QLatin1String("colspan") || name == QLatin1String("rowspan"))) {
-            kept = smallNumber(value, 64);
+            // A wider span is held to the widest allowed rather than lost.
+            kept = smallNumber(value, 99999);
+            if (kept && kept->toInt() > HtmlSanitizer::maxCellSpan) kept = QString::number(HtmlSanitizer::maxCellSpan);
         } else if (element.tag == GUMBO_TAG_OL && name == QLatin1String("start")) {
             kept = smallNumber(value, 99999);
         }
@@ -333,9 +345,10 @@ QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
         unsigned next;
         QString closing;
         int depth;
+        int tables;  // tables open around the node's children, kept or not
     };
     std::vector<Frame> stack;
-    stack.push_back({output->root, 0, QString(), 0});
+    stack.push_back({output->root, 0, QString(), 0, 0});
     int tags = 0;
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -370,6 +383,15 @@ QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
             Treatment treatment = treatmentOf(element);
             if (treatment == Treatment::drop) break;
             QString closing;
+            int tables = frame.tables;
+            if (element.tag == GUMBO_TAG_TABLE) ++tables;
+            const bool tableTooDeep = tables > maxTableNesting && (element.tag == GUMBO_TAG_TABLE || isTablePart(element.tag));
+            if (tableTooDeep) {
+                treatment = Treatment::unwrap;
+                // The text of a table that lost its tags keeps its rows and cells apart.
+                if (element.tag == GUMBO_TAG_TR) closing = QStringLiteral("<br>");
+                else if (element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH) closing = QStringLiteral(" ");
+            }
             if (treatment == Treatment::keep && depth < maxDepth && tags < maxOutputTags) {
                 const std::optional<QString> attributes = attributesOf(element, base);
                 if (!attributes) break;
@@ -379,7 +401,7 @@ QString HtmlSanitizer::sanitize(const QString& html, const QUrl& base) {
                 if (isVoid(element.tag)) break;
                 closing = QLatin1String("</") + name + QLatin1Char('>');
             }
-            stack.push_back({child, 0, closing, depth + 1});
+            stack.push_back({child, 0, closing, depth + 1, tables});
             break;
         }
         default:  // comments, templates, the document node

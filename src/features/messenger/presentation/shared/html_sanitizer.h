@@ -21,6 +21,11 @@ public:
 
     // Elements nested deeper than this lose their tags (their text stays).
     static constexpr int maxDepth = 48;
+    // Qt lays out a nested table's cells again at every level, and a spanning cell more often
+    // still: tables inside more tables than this lose their tags (their text stays, a row to a
+    // line), and a cell spans at most `maxCellSpan` columns or rows.
+    static constexpr int maxTableNesting = 3;
+    static constexpr int maxCellSpan = 16;
 
     // Budgets on the input, applied in one linear pass before it is parsed: the parser's time
     // and memory grow with the square of the nesting. The pass reads tags as the parser does

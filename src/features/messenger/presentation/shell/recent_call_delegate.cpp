@@ -16,6 +16,7 @@ QSize RecentCallDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 void RecentCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -cardGap - 0.5);
     // The keyboard's card is drawn in the accent.

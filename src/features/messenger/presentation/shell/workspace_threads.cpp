@@ -85,3 +85,10 @@ QList<ChatConversationSummary> WorkspaceThreads::sortedForDisplay(QList<ChatConv
     for (const Key& key : keys) sorted.append(std::move(conversations[key.index]));
     return sorted;
 }
+
+std::optional<qint64> WorkspaceThreads::nextPageOffset(const std::optional<qint64>& next, qint64 asked)
+{
+    if (next && *next > asked)
+        return next;
+    return std::nullopt;
+}

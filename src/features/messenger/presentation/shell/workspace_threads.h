@@ -33,4 +33,13 @@ public:
                                  const std::optional<QString>& activeRecipientUserId);
     // Pinned first, then the newest last message (by numeric id) first.
     static QList<ChatConversationSummary> sortedForDisplay(QList<ChatConversationSummary> conversations);
+    // The offset of the page after one asked at `asked`: none, so paging ends, when the server's
+    // does not move past it (the same page again, or a negative offset), which would have the
+    // list ask for that page for ever.
+    static std::optional<qint64> nextPageOffset(const std::optional<qint64>& next, qint64 asked);
+    // The server's "more to come", unless its next offset was refused so.
+    static bool hasMorePages(bool hasMore, const std::optional<qint64>& next, qint64 asked)
+    {
+        return hasMore && (!next || nextPageOffset(next, asked));
+    }
 };

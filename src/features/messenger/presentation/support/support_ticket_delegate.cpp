@@ -102,6 +102,7 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     const SupportLook look = SupportLook::forDark(dark_);
     const bool rtl = option.direction == Qt::RightToLeft;
     p->save();
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
     // Each text runs in its own direction (an English subject in an Arabic layout stays readable);

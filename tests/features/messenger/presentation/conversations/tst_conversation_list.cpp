@@ -110,6 +110,7 @@ private Q_SLOTS:
     void presenceRepaintsTheDotAlone();
     void rowsSpeakToScreenReaders();
     void rowTextsAreLaidOutOncePerText();
+    void rowsPaintInsideTheirOwnRect();
     void selectionFadeRepaintsOnlyTheSelectedRow();
     void cachedRunsElideAndAlign_data();
     void cachedRunsElideAndAlign();
@@ -519,6 +520,28 @@ void TestConversationList::rowTextsAreLaidOutOncePerText() {
     rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
     (void)view->viewport()->grab();
     QCOMPARE(TextRunCache::layoutCount(), 1);
+}
+
+void TestConversationList::rowsPaintInsideTheirOwnRect() {
+    // Marks stacked on one letter rise far above it; a row draws none of them over the rows above.
+    const QString stacked = QStringLiteral("O") + QString::fromUtf16(u"\u0301\u0302\u0303").repeated(60);
+    PanelRig rig(600);
+    QList<ConversationListItem> items = rows(6);
+    rig.set([&items](ConversationListPanelProps& p) {
+        p.items = items;
+        p.hasMore = false;
+    });
+    ConversationListView* view = rig.panel.listView();
+    const QRect flooded = view->visualRect(rig.panel.model()->index(3));
+    const QRect above(0, 0, view->viewport()->width(), flooded.top());
+    QVERIFY(!above.isEmpty());
+    // The whole list is painted, the flooded row after the rows above it.
+    const auto aboveShot = [&] { return view->viewport()->grab().toImage().copy(above); };
+    const QImage before = aboveShot();
+    items[3].title = stacked;
+    items[3].previewText = stacked;
+    rig.set([&items](ConversationListPanelProps& p) { p.items = items; });
+    QCOMPARE(aboveShot(), before);
 }
 
 void TestConversationList::cachedRunsElideAndAlign_data() {

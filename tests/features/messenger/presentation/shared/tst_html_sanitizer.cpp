@@ -123,6 +123,33 @@ private Q_SLOTS:
         QVERIFY(!HtmlSanitizer::allowedLink(QStringLiteral("http://")).isValid());
     }
 
+    // Qt lays out a nested table's cells again at every level: past a few levels the tables
+    // lose their tags, the words stay, and no cell spans more than a few columns.
+    void tablesNestOnlyAFewLevels() {
+        const QString chain = QStringLiteral("<table><tr><td colspan=\"64\" rowspan=\"64\">").repeated(11) + QStringLiteral("x") +
+                              QStringLiteral("</td></tr></table>").repeated(11);
+        const QString out = HtmlSanitizer::sanitize(QStringLiteral("<div>%1 <table><tr><td>a</td><td>b</td></tr></table></div>").arg(chain));
+        QCOMPARE(out.count(QStringLiteral("<table>")), HtmlSanitizer::maxTableNesting + 1);
+        int open = 0, deepest = 0;
+        for (qsizetype i = out.indexOf(u'<'); i >= 0; i = out.indexOf(u'<', i + 1)) {
+            if (out.sliced(i).startsWith(QLatin1String("<table>"))) deepest = std::max(deepest, ++open);
+            else if (out.sliced(i).startsWith(QLatin1String("</table>"))) --open;
+        }
+        QCOMPARE(deepest, HtmlSanitizer::maxTableNesting);
+        QVERIFY(out.contains(QLatin1Char('x')));
+        QVERIFY(!out.contains(QLatin1String("\"64\"")));
+        QVERIFY(out.contains(QStringLiteral("colspan=\"%1\"").arg(HtmlSanitizer::maxCellSpan)));
+        // A table past the limit keeps its cells apart.
+        const QString deep = QStringLiteral("<table><tr><td>").repeated(HtmlSanitizer::maxTableNesting) +
+                             QStringLiteral("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
+        QVERIFY(HtmlSanitizer::sanitize(deep).contains(QStringLiteral("a b <br>c")));
+        // A laid-out document of many such chains stays narrow enough to read.
+        QTextDocument document;
+        document.setHtml(HtmlSanitizer::sanitize(QStringLiteral("<div>%1</div>").arg(chain.repeated(7))));
+        document.setTextWidth(390);
+        QVERIFY(document.size().width() < 600);
+    }
+
     void deepNestingKeepsTheText() {
         QString html;
         for (int i = 0; i < 5000; ++i) html += QStringLiteral("<blockquote>");

@@ -1,5 +1,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 
+#include "features/messenger/presentation/shell/workspace_threads.h"
+
 #include <QFileInfo>
 #include <QCoroSignal>
 
@@ -672,8 +674,8 @@ QCoro::Task<void> WorkspaceComposeSteps::loadOlderMessages() {
             changes.userLastSeenAgo = page.userLastSeenAgo();
             changes.messages = std::move(merged);
             f.activeConversation = f.activeConversation->copyWith(std::move(changes));
-            f.messagesNextOffset = page.nextOffset();
-            f.messagesHasMore = page.hasMore();
+            f.messagesNextOffset = WorkspaceThreads::nextPageOffset(page.nextOffset(), offset);
+            f.messagesHasMore = WorkspaceThreads::hasMorePages(page.hasMore(), page.nextOffset(), offset);
             if (ownsFlag) f.isLoadingOlderMessages = false;
         });
     } catch (...) {

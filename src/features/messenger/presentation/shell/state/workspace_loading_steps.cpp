@@ -145,12 +145,12 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         contactPages_.outdate();
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
-            f.conversationsNextOffset = result.nextOffset;
-            f.conversationsHasMore = result.hasMore;
+            f.conversationsNextOffset = WorkspaceThreads::nextPageOffset(result.nextOffset, 0);
+            f.conversationsHasMore = WorkspaceThreads::hasMorePages(result.hasMore, result.nextOffset, 0);
             f.isLoadingMoreConversations = false;
             f.contacts = result.contactsPage.items();
-            f.contactsNextOffset = result.contactsPage.nextOffset();
-            f.contactsHasMore = result.contactsPage.hasMore();
+            f.contactsNextOffset = WorkspaceThreads::nextPageOffset(result.contactsPage.nextOffset(), 0);
+            f.contactsHasMore = WorkspaceThreads::hasMorePages(result.contactsPage.hasMore(), result.contactsPage.nextOffset(), 0);
             f.isLoadingMoreContacts = false;
             f.calls = std::move(result.calls);
             // A reload that keeps the selection keeps the open conversation on screen until
@@ -436,8 +436,8 @@ QCoro::Task<QList<ChatConversationSummary>> WorkspaceLoadingSteps::refreshConver
         }
         co_return WorkspaceThreads::sortedForDisplay(std::move(merged));
     }
-    f.conversationsNextOffset = page.nextOffset();
-    f.conversationsHasMore = page.hasMore();
+    f.conversationsNextOffset = WorkspaceThreads::nextPageOffset(page.nextOffset(), 0);
+    f.conversationsHasMore = WorkspaceThreads::hasMorePages(page.hasMore(), page.nextOffset(), 0);
     co_return WorkspaceThreads::sortedForDisplay(page.items());
 }
 
@@ -656,10 +656,11 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         || guard.token().isEmpty())
         co_return;
     const quint64 request = conversationPages_.replacing();
+    const qint64 asked = *f.conversationsNextOffset;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreConversations = true; });
     try {
         const ChatConversationsPage page = co_await ws.services().chatClient->fetchConversationsPage(
-            f.searchQuery, guard.token(), *f.conversationsNextOffset);
+            f.searchQuery, guard.token(), asked);
         if (!guard.isCurrent()) {
             endOutdatedPage(guard, conversationPages_, request, &WorkspaceFields::isLoadingMoreConversations);
             co_return;
@@ -683,8 +684,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreConversations()
         rows = WorkspaceThreads::sortedForDisplay(std::move(rows));
         ws.update([&](WorkspaceFields& f) {
             f.conversations = std::move(rows);
-            f.conversationsNextOffset = page.nextOffset();
-            f.conversationsHasMore = page.hasMore();
+            f.conversationsNextOffset = WorkspaceThreads::nextPageOffset(page.nextOffset(), asked);
+            f.conversationsHasMore = WorkspaceThreads::hasMorePages(page.hasMore(), page.nextOffset(), asked);
             f.isLoadingMoreConversations = false;
         });
     } catch (...) {
@@ -710,10 +711,11 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         || guard.token().isEmpty())
         co_return;
     const quint64 request = contactPages_.replacing();
+    const qint64 asked = *f.contactsNextOffset;
     ws.update([](WorkspaceFields& f) { f.isLoadingMoreContacts = true; });
     try {
         const ChatContactsPage page =
-            co_await ws.services().chatClient->fetchContacts(f.searchQuery, guard.token(), *f.contactsNextOffset);
+            co_await ws.services().chatClient->fetchContacts(f.searchQuery, guard.token(), asked);
         if (!guard.isCurrent()) {
             endOutdatedPage(guard, contactPages_, request, &WorkspaceFields::isLoadingMoreContacts);
             co_return;
@@ -730,8 +732,8 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadMoreContacts()
         }
         ws.update([&](WorkspaceFields& f) {
             f.contacts = std::move(contacts);
-            f.contactsNextOffset = page.nextOffset();
-            f.contactsHasMore = page.hasMore();
+            f.contactsNextOffset = WorkspaceThreads::nextPageOffset(page.nextOffset(), asked);
+            f.contactsHasMore = WorkspaceThreads::hasMorePages(page.hasMore(), page.nextOffset(), asked);
             f.isLoadingMoreContacts = false;
         });
     } catch (...) {

@@ -23,8 +23,9 @@ constexpr int chatsSection = 0;
 constexpr int contactsSection = 2;
 constexpr int sectionCount = 5;
 constexpr qint64 defaultPollSeconds = 3;
-// Far beyond any sensible setting, and well inside QTimer's range.
-constexpr qint64 longestPollSeconds = 24 * 3600;
+// A server asking for longer would leave new messages and calls unseen for longer than anyone
+// waits: five minutes at most.
+constexpr qint64 longestPollSeconds = 5 * 60;
 
 bool pollingSettingsDiffer(const AppSettings& a, const AppSettings& b)
 {

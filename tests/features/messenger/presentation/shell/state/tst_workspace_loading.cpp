@@ -169,6 +169,38 @@ private slots:
         QVERIFY(!rig.fields().contactsHasMore);
     }
 
+    // A server whose next offset does not move past the one asked for (the same page again, or
+    // a negative offset) ends the paging: the list would otherwise ask for that page for ever.
+    void pagingEndsWhenTheOffsetDoesNotMove_data()
+    {
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("the same page") << qint64(20);
+        QTest::newRow("back to the start") << qint64(0);
+        QTest::newRow("negative") << qint64(-40);
+    }
+    void pagingEndsWhenTheOffsetDoesNotMove()
+    {
+        QFETCH(qint64, next);
+        WorkspaceRig rig;
+        QList<ChatConversationSummary> server;
+        for (int i = 1; i <= 60; ++i)
+            server << row(QString::number(1000 + i), QString::number(10000 - i));
+        rig.chat.conversationsPage = [&](const QString&, std::optional<qint64> offset) {
+            if (!offset)
+                return pageOf(server, offset);
+            return ChatConversationsPage({.items = server.mid(20, 20), .nextOffset = next, .hasMore = true});
+        };
+        QVERIFY(rig.startAndSettle());
+        QCOMPARE(rig.fields().conversationsNextOffset, std::optional<qint64>(20));
+        QVERIFY(awaitTask(rig.loading().loadMoreConversations()).succeeded());
+        QCOMPARE(rig.fields().conversations.size(), 40);
+        QVERIFY(!rig.fields().conversationsNextOffset);
+        QVERIFY(!rig.fields().conversationsHasMore);
+        const int requests = rig.chat.conversationPageRequests;
+        QVERIFY(awaitTask(rig.loading().loadMoreConversations()).succeeded());
+        QCOMPARE(rig.chat.conversationPageRequests, requests);
+    }
+
     // A poll fetches only the first page and keeps the rows the user paged in.
     void pollKeepsPagedRows()
     {

@@ -70,6 +70,11 @@ private slots:
         QTest::newRow("ten") << true << qint64(10) << 10;
         QTest::newRow("zero") << true << qint64(0) << 3;
         QTest::newRow("negative") << true << qint64(-4) << 3;
+        QTest::newRow("minus one") << true << qint64(-1) << 3;
+        // New messages never wait longer than five minutes, whatever the server asks.
+        QTest::newRow("five minutes") << true << qint64(300) << 300;
+        QTest::newRow("an hour") << true << qint64(3600) << 300;
+        QTest::newRow("a billion") << true << qint64(1'000'000'000) << 300;
         QTest::newRow("off") << false << qint64(3) << 0;
     }
     void pollTimer()
