@@ -47,7 +47,11 @@ public:
         ++cancels;
     }
 
+    std::optional<qint64> capturedMs() const override { return captured; }
+
     bool allowed = true;
+    // What it says it has captured; none: it cannot tell.
+    std::optional<qint64> captured;
     QList<WorkspaceDevice> devices{{QStringLiteral("mic-a"), QStringLiteral("A")}};
     std::optional<std::optional<QString>> answer;
     std::optional<QString> startedWith;

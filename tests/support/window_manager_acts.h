@@ -37,6 +37,12 @@ public:
     {
         return property(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM).contains(atom(type));
     }
+    // WM_HINTS asks for the window to start minimised (initial_state IconicState).
+    static bool asksToStartIconic(QWidget* window)
+    {
+        const QList<std::uint32_t> hints = property(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        return hints.size() > 2 && (hints[0] & 2u) && hints[2] == 3u;
+    }
     static bool isMapped(QWidget* window)
     {
         xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(

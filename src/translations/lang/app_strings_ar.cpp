@@ -523,6 +523,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "إلغاء التعديل"},
     {"edit_your_message", "عدّل رسالتك"},
     {"recording_voice_note_hint", "جارٍ تسجيل الملاحظة الصوتية... اضغط على الميكروفون مجددًا للإرسال"},
+    {"voice_note_microphone_starting", "جارٍ تشغيل الميكروفون... تحدّث عندما يبدأ المؤقت"},
     {"you_blocked_this_user", "لقد حظرت هذا المستخدم. ألغِ حظره لإرسال الرسائل."},
     {"user_unavailable_for_messaging", "هذا المستخدم غير متاح للمراسلة."},
     {"select_a_conversation", "اختر محادثة"},

@@ -520,6 +520,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"cancel_editing", "Cancel editing"},
     {"edit_your_message", "Edit your message"},
     {"recording_voice_note_hint", "Recording voice note... tap mic again to send"},
+    {"voice_note_microphone_starting", "Starting the microphone... speak when the timer runs"},
     {"you_blocked_this_user", "You blocked this user. Unblock them to send messages."},
     {"user_unavailable_for_messaging", "This user is unavailable for messaging."},
     {"select_a_conversation", "Select a conversation"},

@@ -467,6 +467,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Bearbeiten abbrechen"},
     {"edit_your_message", "Bearbeiten Sie Ihre Nachricht"},
     {"recording_voice_note_hint", "Sprachnachricht wird aufgenommen... tippen Sie erneut auf das Mikrofon, um sie zu senden"},
+    {"voice_note_microphone_starting", "Mikrofon wird gestartet... sprechen Sie, sobald die Zeit läuft"},
     {"you_blocked_this_user", "Sie haben diesen Nutzer blockiert. Heben Sie die Blockierung auf, um Nachrichten zu senden."},
     {"user_unavailable_for_messaging", "Dieser Nutzer ist für Nachrichten nicht erreichbar."},
     {"select_a_conversation", "Wählen Sie eine Unterhaltung"},

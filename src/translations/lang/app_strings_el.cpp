@@ -469,6 +469,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Ακύρωση επεξεργασίας"},
     {"edit_your_message", "Επεξεργαστείτε το μήνυμά σας"},
     {"recording_voice_note_hint", "Εγγραφή φωνητικού μηνύματος... πατήστε ξανά το μικρόφωνο για αποστολή"},
+    {"voice_note_microphone_starting", "Εκκίνηση μικροφώνου... μιλήστε όταν ξεκινήσει ο χρόνος"},
     {"you_blocked_this_user", "Αποκλείσατε αυτόν τον χρήστη. Καταργήστε τον αποκλεισμό για να στείλετε μηνύματα."},
     {"user_unavailable_for_messaging", "Αυτός ο χρήστης δεν είναι διαθέσιμος για μηνύματα."},
     {"select_a_conversation", "Επιλέξτε μια συνομιλία"},

@@ -481,6 +481,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Cancelar edición"},
     {"edit_your_message", "Edita tu mensaje"},
     {"recording_voice_note_hint", "Grabando nota de voz... toca el micrófono otra vez para enviarla"},
+    {"voice_note_microphone_starting", "Iniciando el micrófono... habla cuando avance el contador"},
     {"you_blocked_this_user", "Has bloqueado a este usuario. Desbloquéalo para enviar mensajes."},
     {"user_unavailable_for_messaging", "Este usuario no está disponible para mensajes."},
     {"select_a_conversation", "Selecciona una conversación"},

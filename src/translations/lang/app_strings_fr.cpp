@@ -481,6 +481,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Annuler la modification"},
     {"edit_your_message", "Modifiez votre message"},
     {"recording_voice_note_hint", "Enregistrement du message vocal... touchez à nouveau le micro pour l'envoyer"},
+    {"voice_note_microphone_starting", "Démarrage du micro... parlez quand le compteur défile"},
     {"you_blocked_this_user", "Vous avez bloqué cet utilisateur. Débloquez-le pour envoyer des messages."},
     {"user_unavailable_for_messaging", "Cet utilisateur n'est pas joignable par message."},
     {"select_a_conversation", "Sélectionnez une conversation"},

@@ -483,6 +483,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Annulla modifica"},
     {"edit_your_message", "Modifica il tuo messaggio"},
     {"recording_voice_note_hint", "Registrazione del messaggio vocale... tocca di nuovo il microfono per inviarlo"},
+    {"voice_note_microphone_starting", "Avvio del microfono... parla quando parte il timer"},
     {"you_blocked_this_user", "Hai bloccato questo utente. Sbloccalo per inviare messaggi."},
     {"user_unavailable_for_messaging", "Questo utente non è disponibile per i messaggi."},
     {"select_a_conversation", "Seleziona una conversazione"},

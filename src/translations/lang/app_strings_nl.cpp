@@ -469,6 +469,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Bewerken annuleren"},
     {"edit_your_message", "Bewerk je bericht"},
     {"recording_voice_note_hint", "Spraakbericht opnemen... tik nogmaals op de microfoon om te versturen"},
+    {"voice_note_microphone_starting", "Microfoon wordt gestart... spreek zodra de timer loopt"},
     {"you_blocked_this_user", "Je hebt deze gebruiker geblokkeerd. Deblokkeer deze gebruiker om berichten te sturen."},
     {"user_unavailable_for_messaging", "Deze gebruiker is niet bereikbaar voor berichten."},
     {"select_a_conversation", "Selecteer een gesprek"},

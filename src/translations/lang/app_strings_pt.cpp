@@ -483,6 +483,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Cancelar edição"},
     {"edit_your_message", "Edite a sua mensagem"},
     {"recording_voice_note_hint", "A gravar a mensagem de voz... toque novamente no microfone para enviar"},
+    {"voice_note_microphone_starting", "A iniciar o microfone... fale quando o temporizador começar"},
     {"you_blocked_this_user", "Bloqueou este utilizador. Desbloqueie-o para enviar mensagens."},
     {"user_unavailable_for_messaging", "Este utilizador não está disponível para mensagens."},
     {"select_a_conversation", "Selecione uma conversa"},

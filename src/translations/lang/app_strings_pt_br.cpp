@@ -358,6 +358,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Cancelar edição"},
     {"edit_your_message", "Edite sua mensagem"},
     {"recording_voice_note_hint", "Gravando mensagem de voz... toque no microfone de novo para enviar"},
+    {"voice_note_microphone_starting", "Iniciando o microfone... fale quando o cronômetro começar"},
     {"you_blocked_this_user", "Você bloqueou este usuário. Desbloqueie-o para enviar mensagens."},
     {"user_unavailable_for_messaging", "Este usuário não está disponível para mensagens."},
     {"select_a_conversation", "Selecione uma conversa"},

@@ -483,6 +483,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Anulați editarea"},
     {"edit_your_message", "Editați mesajul"},
     {"recording_voice_note_hint", "Se înregistrează mesajul vocal... atingeți din nou microfonul pentru a-l trimite"},
+    {"voice_note_microphone_starting", "Se pornește microfonul... vorbiți când pornește cronometrul"},
     {"you_blocked_this_user", "Ați blocat acest utilizator. Deblocați-l pentru a trimite mesaje."},
     {"user_unavailable_for_messaging", "Acest utilizator nu este disponibil pentru mesaje."},
     {"select_a_conversation", "Selectați o conversație"},

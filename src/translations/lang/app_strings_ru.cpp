@@ -497,6 +497,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Отменить редактирование"},
     {"edit_your_message", "Измените сообщение"},
     {"recording_voice_note_hint", "Запись голосового сообщения... нажмите на микрофон ещё раз, чтобы отправить"},
+    {"voice_note_microphone_starting", "Запуск микрофона... говорите, когда пойдёт таймер"},
     {"you_blocked_this_user", "Вы заблокировали этого пользователя. Разблокируйте его, чтобы отправлять сообщения."},
     {"user_unavailable_for_messaging", "Этому пользователю нельзя отправить сообщение."},
     {"select_a_conversation", "Выберите беседу"},

@@ -467,6 +467,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"cancel_editing", "Düzenlemeyi iptal et"},
     {"edit_your_message", "Mesajınızı düzenleyin"},
     {"recording_voice_note_hint", "Sesli not kaydediliyor... göndermek için mikrofona yeniden dokunun"},
+    {"voice_note_microphone_starting", "Mikrofon başlatılıyor... sayaç başlayınca konuşun"},
     {"you_blocked_this_user", "Bu kullanıcıyı engellediniz. Mesaj göndermek için engeli kaldırın."},
     {"user_unavailable_for_messaging", "Bu kullanıcıya mesaj gönderilemiyor."},
     {"select_a_conversation", "Bir sohbet seçin"},

@@ -50,7 +50,11 @@ void CallScreenView::setProps(const CallScreenProps& props)
     audio_->setVisible(!video);
     stage_->setVisible(video);
     topBar_->setProps(props);
-    controls_->setControls(CallScreenRules::controls(props));
+    // A call that is over keeps the buttons it had for its last moment on screen: a declined
+    // ringing call does not flash the controls of a call it never was.
+    const bool over = props.phase == ChatCallPhase::ended || props.phase == ChatCallPhase::failed;
+    if (!over || controls_->controls().isEmpty())
+        controls_->setControls(CallScreenRules::controls(props));
     topBar_->raise();
     controls_->raise();
     relayout();

@@ -270,6 +270,9 @@ void CallSessionPage::followCoverState()
             hide();
         }
     } else if (std::exchange(hiddenWithCover_, false)) {
+        // The window manager minimised it along with the workspace's window; shown so, it would
+        // ask to start minimised, and the window manager takes its whole group down again.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();

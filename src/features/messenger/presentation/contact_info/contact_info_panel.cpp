@@ -6,6 +6,7 @@
 #include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/contact_info/info_action_row.h"
 #include "features/messenger/presentation/contact_info/panel_section.h"
+#include "features/messenger/presentation/contact_info/shared_content_browser_state.h"
 #include "features/messenger/presentation/contact_info/shared_content_dialog.h"
 #include "features/messenger/presentation/contact_info/shared_content_error_box.h"
 #include "features/messenger/presentation/contact_info/shared_content_rules.h"
@@ -29,6 +30,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -189,6 +192,10 @@ bool ContactInfoPanel::sameView(const ContactInfoPanelProps& a, const ContactInf
 void ContactInfoPanel::setProps(const ContactInfoPanelProps& props) {
     const bool same = built_ && sameView(props_, props);
     props_ = props;
+    if (!props.isLoadingSharedCategory) {
+        for (const QPointer<SharedContentDialog>& browser : std::exchange(waitingBrowsers_, {}))
+            if (browser) browser->state().panelCategoryFetchEnded();
+    }
     if (!same) update();
 }
 
@@ -463,8 +470,10 @@ PanelSection* ContactInfoPanel::sharedSection(SharedContentCategory category, co
 }
 
 void ContactInfoPanel::openBrowser(SharedContentCategory category) {
-    // The browser keeps the values of this moment; later props do not reach it.
+    // The browser keeps the values of this moment; later props reach it only to end the wait
+    // for a category fetch that ran when it opened.
     auto* dialog = new SharedContentDialog(category, props_, window());
+    if (props_.isLoadingSharedCategory) waitingBrowsers_.append(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     FocusReturn::whenFinished(dialog);
     dialog->open();

@@ -4,6 +4,8 @@
 #include "features/messenger/presentation/contact_info/shared_content_category.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +19,7 @@ class PanelSection;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
+class SharedContentDialog;
 
 // The contact-information column (or dialog) of the open conversation: who the other party
 // is, the actions that concern them, their about text and links, and previews of the media,
@@ -78,6 +81,8 @@ private:
 
     ContactInfoPanelProps props_;
     std::unique_ptr<Shown> shown_;
+    // Browsers opened while the panel's category fetch ran, told when it has ended.
+    QList<QPointer<SharedContentDialog>> waitingBrowsers_;
     bool built_ = false;
     int builds_ = 0;
     QWidget* header_;

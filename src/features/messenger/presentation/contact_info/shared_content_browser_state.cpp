@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 SharedContentBrowserState::SharedContentBrowserState(SharedContentCategory category, const ContactInfoPanelProps& panel,
                                                      QObject* parent)
     : QObject(parent), category_(category), fetch_(panel.onFetchSharedCategory), overview_(panel.sharedContent),
@@ -64,6 +66,11 @@ QCoro::Task<void> SharedContentBrowserState::loadMore() {
     loadingMore_ = false;
     if (failure) error_ = failureText(failure);
     else if (answer) page_ = page_ ? page_->merge(*answer) : std::move(answer);
+    Q_EMIT changed();
+}
+
+void SharedContentBrowserState::panelCategoryFetchEnded() {
+    if (!std::exchange(panelWasLoadingCategory_, false)) return;
     Q_EMIT changed();
 }
 

@@ -11,8 +11,8 @@
 
 // The paging of the see-all browser for one category: the first page (unless the panel's
 // overview already is one of this category), then further pages from the page's next offset.
-// It keeps the panel's values of the moment it was opened; answers that arrive after it is
-// gone are dropped.
+// It keeps the panel's values of the moment it was opened, but for the panel's category fetch
+// then running, which it follows to its end; answers that arrive after it is gone are dropped.
 class SharedContentBrowserState : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +31,9 @@ public:
     const std::optional<ChatSharedContentPage>& page() const { return page_; }
     bool isFirstLoadRunning() const { return firstLoadRunning_; }
     bool isLoadingMore() const { return loadingMore_; }
-    // The browser's own flag or the panel's category fetch at opening.
+    // The browser's own flag or the panel's category fetch that ran at opening, until it ends.
     bool isLoadingMoreShown() const { return loadingMore_ || panelWasLoadingCategory_; }
+    void panelCategoryFetchEnded();
     const std::optional<QString>& error() const { return error_; }
     QList<ChatSharedItem> items() const;
     // The page's count, or the panel's overview's while there is no page.

@@ -5,6 +5,7 @@
 #include "core/theme/app_neutral_colors.h"
 #include "core/theme/text_run_cache.h"
 #include "features/messenger/presentation/conversations/conversation_list_model.h"
+#include "features/messenger/presentation/conversations/conversation_list_view.h"
 #include "features/messenger/presentation/shared/messenger_avatar.h"
 #include "translations/app_translations.h"
 
@@ -100,7 +101,8 @@ void ConversationListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->setBrush(withAlpha(muted, 0.07));
         painter->drawRoundedRect(box, 16, 16);
     }
-    if (option.state & QStyle::State_HasFocus) {
+    const auto* view = qobject_cast<const ConversationListView*>(option.widget);
+    if ((option.state & QStyle::State_HasFocus) && (!view || view->showsKeyboardRing())) {
         painter->setPen(QPen(withAlpha(primary, 0.7), 1.2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(box.adjusted(0.6, 0.6, -0.6, -0.6), 16, 16);

@@ -173,8 +173,11 @@ void ConversationListPanel::setProps(const ConversationListPanelProps& props) {
         gate_.reset();
     gate_.observe(props.failedPages, props.hasMore, props.isLoadingMore, now());
     armRetry();
+    // Also after the lists have loaded again: a short list (a filter's few rows) cannot be
+    // scrolled to ask for the rest.
     if (first || before.items.size() != props.items.size() || before.hasMore != props.hasMore ||
-        before.isLoadingMore != props.isLoadingMore)
+        before.isLoadingMore != props.isLoadingMore || before.isLoading != props.isLoading ||
+        before.selectedFilterIndex != props.selectedFilterIndex)
         scheduleEnsureMoreLoaded();
 }
 

@@ -5,6 +5,7 @@
 #include "features/messenger/presentation/shared/transparent_scroll_area.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 ConversationListView::ConversationListView(QWidget* parent) : QListView(parent) {
@@ -66,10 +67,26 @@ void ConversationListView::focusInEvent(QFocusEvent* event) {
         const QModelIndex target = !open.isEmpty() ? open.first() : first;
         if (target.isValid() && target != currentIndex()) setCurrentIndex(target);
     }
+    if (event->reason() == Qt::MouseFocusReason) keyboardRing_ = false;
+    else if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+             event->reason() == Qt::ShortcutFocusReason)
+        keyboardRing_ = true;
     QListView::focusInEvent(event);
 }
 
+void ConversationListView::mousePressEvent(QMouseEvent* event) {
+    if (keyboardRing_) {
+        keyboardRing_ = false;
+        viewport()->update();
+    }
+    QListView::mousePressEvent(event);
+}
+
 void ConversationListView::keyPressEvent(QKeyEvent* event) {
+    if (!keyboardRing_) {
+        keyboardRing_ = true;
+        viewport()->update();
+    }
     const QModelIndex current = currentIndex();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
         current.isValid() && (current.flags() & Qt::ItemIsSelectable)) {

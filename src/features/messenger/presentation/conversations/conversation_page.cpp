@@ -393,6 +393,7 @@ void ConversationPage::refresh() {
     composer.inputs.isSending = props_.isSendingMessage;
     composer.inputs.isUploading = props_.isUploadingAttachment;
     composer.inputs.isRecording = props_.isRecordingVoiceNote;
+    composer.inputs.isMicrophoneWaiting = props_.isMicrophoneWaiting;
     composer.text = props_.composerText;
     composer.recordingDuration = props_.recordingDuration;
     composer.stickerCatalog = props_.stickerCatalog;

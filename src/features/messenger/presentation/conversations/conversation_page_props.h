@@ -28,6 +28,8 @@ struct ConversationPageProps {
     bool isSendingMessage = false;
     bool isUploadingAttachment = false;
     bool isRecordingVoiceNote = false;
+    // Recording, but no sound has reached the note yet.
+    bool isMicrophoneWaiting = false;
     std::chrono::seconds recordingDuration{0};
     ChatStickerCatalog stickerCatalog;
     bool isLoadingStickers = false;

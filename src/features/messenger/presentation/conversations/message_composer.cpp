@@ -379,11 +379,12 @@ bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
         closePicker();
         return true;
     }
-    // A click anywhere but the panel and its button closes the panel, and only that: what lies
-    // under it is not pressed too. A click into the message field still places the caret.
+    // A click anywhere else in this window closes the panel, and only that: what lies under it
+    // is not pressed too. A click into the message field still places the caret. A click in
+    // another window (a ringing call's Answer) is that window's alone.
     if (pickerOpen_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (!isWithin(widget, picker_) && !isWithin(widget, emoji_)) {
+        if (widget->window() == window() && !isWithin(widget, picker_) && !isWithin(widget, emoji_)) {
             closePicker();
             if (!isWithin(widget, field_)) {
                 swallowingClick_ = true;
@@ -430,7 +431,6 @@ void MessageComposer::setValues(const Values& values) {
         const std::optional<int> offset = lastInsertOffset_;
         closePicker();
         lastInsertOffset_ = offset;
-        return;
     }
     feedPicker();
     // Only a real difference replaces the field, so the caret and the typed text stay.
@@ -440,6 +440,7 @@ void MessageComposer::setValues(const Values& values) {
     keyboard_.across(field_, [this] {
         field_->setEnabled(rules_.fieldEnabled);
         emoji_->setEnabled(rules_.fieldEnabled);
+        for (QToolButton* button : {attach_, microphone_, send_}) button->setEnabled(rules_.buttonsEnabled);
     });
     if (rules_.fieldEnabled) keyboard_.giveBack();
     elapsed_->setVisible(values.inputs.isRecording);
@@ -457,9 +458,9 @@ void MessageComposer::replaceText(const QString& text) {
 void MessageComposer::restyle() {
     const Values& values = values_;
     // Icons and style sheets repaint when set, so only a change of look sets them again.
-    const QString look = QStringLiteral("%1/%2/%3/%4/%5/%6/%7").arg(values.isDark).arg(values.inputs.isRecording)
+    const QString look = QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8").arg(values.isDark).arg(values.inputs.isRecording)
                              .arg(rules_.sendFilled).arg(rules_.sendShowsSpinner).arg(int(layoutDirection()))
-                             .arg(pickerOpen_).arg(hintPixelSize());
+                             .arg(pickerOpen_).arg(hintPixelSize()).arg(values.inputs.isMicrophoneWaiting);
     if (look == styledLook_) return;
     styledLook_ = look;
     styleButtons();
@@ -493,6 +494,8 @@ void MessageComposer::styleButtons() {
     const QColor muted = dark ? QColor(0xFF9AA7BA) : QColor(0xFF66758B);
     const QColor text = dark ? QColor(0xFFF5F7FF) : QColor(0xFF12172A);
     const bool recording = values_.inputs.isRecording;
+    // Until the microphone brings sound, the recording shows in grey: nothing is held yet.
+    const bool waiting = recording && values_.inputs.isMicrophoneWaiting;
     const QColor accent = AppColors::messengerAccentFor(dark);
     attach_->setIcon(AppIcon::icon(AppIconGlyph::attach, 22, muted));
     attach_->setIconSize(QSize(22, 22));
@@ -506,7 +509,8 @@ void MessageComposer::styleButtons() {
                               .arg(pickerOpen_ ? wash.name(QColor::HexArgb) : QStringLiteral("transparent")) + ring);
     emoji_->setIconSize(QSize(20, 20));
     const QColor red(0xFFEF4444);
-    microphone_->setIcon(AppIcon::icon(recording ? AppIconGlyph::stories : AppIconGlyph::microphone, 20, recording ? red : muted));
+    microphone_->setIcon(AppIcon::icon(recording ? AppIconGlyph::stories : AppIconGlyph::microphone, 20,
+                                       recording && !waiting ? red : muted));
     microphone_->setIconSize(QSize(20, 20));
     send_->setIcon(rules_.sendShowsSpinner ? QIcon() : AppIcon::icon(AppIconGlyph::send, 18, Qt::white, layoutDirection() == Qt::RightToLeft));
     send_->setIconSize(QSize(18, 18));
@@ -518,10 +522,14 @@ void MessageComposer::styleButtons() {
                                         " QToolButton:focus { border: 2px solid %2; }")
                              .arg(fill, text.name()));
     const QString round = QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }");
-    microphone_->setStyleSheet(round.arg(19).arg(recording ? QStringLiteral("rgba(239,68,68,40)") : QStringLiteral("transparent")) + ring);
+    const QString micFill = waiting    ? QStringLiteral("rgba(128,128,128,40)")
+                            : recording ? QStringLiteral("rgba(239,68,68,40)")
+                                        : QStringLiteral("transparent");
+    microphone_->setStyleSheet(round.arg(19).arg(micFill) + ring);
     attach_->setStyleSheet(round.arg(18).arg(QStringLiteral("transparent")) + ring
                            + QStringLiteral(" QToolButton::menu-indicator { image: none; width: 0px; }"));
-    elapsed_->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 700; font-size: 12px;"));
+    elapsed_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px;")
+                                .arg(waiting ? muted.name() : QStringLiteral("#EF4444")));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("composerAttachMenu"))) {
         menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 6px; }"
                                            "QMenu::item { min-height: 48px; padding: 0 18px; border-radius: 10px; color: %3; }"

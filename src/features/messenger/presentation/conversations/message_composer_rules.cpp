@@ -25,10 +25,13 @@ MessageComposerRules MessageComposerRules::forInputs(const Inputs& in) {
     rules.microphoneActive = rules.attachActive;
     rules.sendActive = rules.attachActive;
     rules.sendFilled = open && !blocked;
+    rules.buttonsEnabled = open && !blocked;
     rules.sendShowsSpinner = !idle;
     if (!open) rules.hint = AppTranslations::text(QStringLiteral("select_conversation_first"));
     else if (blocked) rules.hint = blockedHint(in.conversation);
     else if (in.isEditing) rules.hint = AppTranslations::text(QStringLiteral("edit_your_message"));
+    else if (in.isRecording && in.isMicrophoneWaiting)
+        rules.hint = AppTranslations::text(QStringLiteral("voice_note_microphone_starting"));
     else if (in.isRecording) rules.hint = AppTranslations::text(QStringLiteral("recording_voice_note_hint"));
     else rules.hint = AppTranslations::text(QStringLiteral("write_message"));
     return rules;

@@ -8,8 +8,9 @@
 #include <optional>
 
 // Which of the composer's controls act, and what its field says, for the workspace's values.
-// A control that may not act looks the same and does nothing; the field and the emoji button
-// are disabled instead.
+// A button that waits for a send or an upload looks the same and does nothing; with no
+// conversation, or a blocked one, the buttons are disabled, as the field and the emoji button
+// are whenever they may not be used.
 struct MessageComposerRules {
     struct Inputs {
         std::optional<ChatConversationDetails> conversation;
@@ -17,6 +18,8 @@ struct MessageComposerRules {
         bool isSending = false;
         bool isUploading = false;
         bool isRecording = false;
+        // Recording, but the microphone has not brought any sound yet.
+        bool isMicrophoneWaiting = false;
     };
 
     QString hint;
@@ -24,6 +27,8 @@ struct MessageComposerRules {
     bool attachActive = false;
     bool microphoneActive = false;
     bool sendActive = false;
+    // Attach, the microphone and send: none of them can ever act in this conversation.
+    bool buttonsEnabled = false;
     // The send button on the accent gradient (else in the border colour).
     bool sendFilled = false;
     bool sendShowsSpinner = false;

@@ -414,7 +414,12 @@ void MessageListView::keyPressEvent(QKeyEvent* event) {
 
 void MessageListView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    keyboardRing_ = event->reason() != Qt::MouseFocusReason;
+    // The ring is the keyboard's: a click takes it away, and focus handed back (a closed menu,
+    // the window active again) keeps whatever the member last used.
+    if (event->reason() == Qt::MouseFocusReason) keyboardRing_ = false;
+    else if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+             event->reason() == Qt::ShortcutFocusReason)
+        keyboardRing_ = true;
     normalize();
     // The keyboard arrives on the newest message in sight, or stays on its own one if shown.
     const Placed* kept = placedRow(model_->rowOfMessage(current_));

@@ -29,7 +29,9 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         const bool chats = section == WorkspaceSection::chats;
         ConversationListPanelProps& list = props.list;
         list.isDark = dark;
-        list.isLoading = f.isLoadingWorkspace;
+        // A reload behind the screen (after a call) keeps the rows and the conversation shown.
+        const bool loadingOnScreen = f.isLoadingWorkspace && !f.isLoadingWorkspaceInPlace;
+        list.isLoading = loadingOnScreen;
         list.errorText = f.errorMessage;
         list.searchText = f.searchText;
         list.selectedFilterIndex = f.threadFilterIndex;
@@ -54,7 +56,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         page.viewerUserId = context.viewerUserId;
         page.now = context.now;
         page.conversation = f.activeConversation;
-        page.isLoading = f.isLoadingConversation || f.isLoadingWorkspace;
+        page.isLoading = f.isLoadingConversation || loadingOnScreen;
         page.isLoadingOlderMessages = f.isLoadingOlderMessages;
         page.hasMoreMessages = f.messagesHasMore;
         page.composerText = f.composerText;
@@ -62,6 +64,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         page.isUploadingAttachment = f.isUploadingAttachment;
         page.isRecordingVoiceNote = f.isRecordingVoiceNote;
         page.recordingDuration = f.recordingDuration;
+        page.isMicrophoneWaiting = f.isRecordingVoiceNote && !f.isMicrophoneCapturing;
         page.stickerCatalog = f.stickerCatalog;
         page.isLoadingStickers = f.isLoadingStickers;
         page.stickersErrorMessage = f.stickersErrorMessage;

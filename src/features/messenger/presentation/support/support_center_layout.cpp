@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int ticketRoom, bool ticketOpen,
-                                                 int listLeast) {
+                                                 int listLeast, int listCollapsed) {
     SupportCenterLayout layout;
     layout.sideBySide = body.width() >= sideBySideMinWidth;
     if (layout.sideBySide) {
@@ -17,6 +17,10 @@ SupportCenterLayout SupportCenterLayout::forBody(QSize body, int listRoom, int t
         if (ticketOpen) {
             const int ticketFloor = qMax(ticketRoom, openTicketFloor);
             layout.listHeight = qMin(layout.listHeight, qMax(listLeast, body.height() - paneGap - ticketFloor));
+            // Too short for both: the list keeps only its search and chips rather than have
+            // the ticket drawn over its tickets with none of its own text in sight.
+            if (listCollapsed > 0 && body.height() - paneGap - layout.listHeight < ticketFloor)
+                layout.listHeight = qMin(layout.listHeight, qMax(listCollapsed, body.height() - paneGap - ticketFloor));
         }
     }
     return layout;

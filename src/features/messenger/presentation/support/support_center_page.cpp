@@ -153,7 +153,8 @@ void SupportCenterPage::arrange() {
     const bool ticketOpen = s.details().has_value() || s.isDetailsLoading();
     const SupportCenterLayout next = SupportCenterLayout::forBody(body_->size(), list_->heightForTiles(2.5, body_->width()),
                                                                     ticket_->minimumSizeHint().height(), ticketOpen,
-                                                                    list_->heightForTiles(1.2, body_->width()));
+                                                                    list_->heightForTiles(1.2, body_->width()),
+                                                                    list_->heightForTiles(0, body_->width()));
     if (next.sideBySide) {
         panesLayout_->setDirection(QBoxLayout::LeftToRight);
         list_->setMinimumHeight(0);

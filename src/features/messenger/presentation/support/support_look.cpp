@@ -49,7 +49,7 @@ QString SupportLook::styleSheet() const {
 #supportCenterPage QLineEdit:focus, #supportCenterPage QPlainTextEdit:focus, SupportNewTicketDialog QLineEdit:focus, SupportNewTicketDialog QPlainTextEdit:focus { border: 1px solid %7; }
 #supportCenterPage QTextBrowser { background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 0; color: %1; selection-background-color: %7; }
 #supportCenterPage QTextBrowser:focus { border-color: %7; }
-#supportCenterPage QPushButton[supportRole="chip"] { background: %5; color: %1; border: 1px solid %3; border-radius: 13px; padding: 5px 13px; min-height: 18px; font-weight: 600; }
+#supportCenterPage QPushButton[supportRole="chip"] { background: %5; color: %1; border: 1px solid %3; border-radius: 13px; padding: 5px 13px; min-height: 18px; font-weight: 600; outline: none; }
 #supportCenterPage QPushButton[supportRole="chip"]:checked { background: %6; color: %7; border: 1px solid %7; }
 #supportCenterPage QPushButton[supportRole="chip"]:focus { border: 2px solid %7; padding: 4px 12px; }
 #supportCenterPage QPushButton[supportRole="primary"], SupportNewTicketDialog QPushButton[supportRole="primary"] {

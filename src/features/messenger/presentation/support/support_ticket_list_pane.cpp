@@ -220,6 +220,8 @@ void SupportTicketListPane::rebuildChips(const QList<SupportStatusOption>& optio
         auto* chip = new QPushButton(chipBox_);
         chip->setProperty("supportRole", QStringLiteral("chip"));
         chip->setCheckable(true);
+        // Its ring is the keyboard's: a click chooses without moving the keyboard there.
+        chip->setFocusPolicy(Qt::TabFocus);
         chip->setCursor(Qt::PointingHandCursor);
         AccessibleRole::setChoice(chip, AccessibleRole::Choice::radio);
         chipBox_->layout()->addWidget(chip);

@@ -25,6 +25,7 @@ public:
     QCoro::Task<std::optional<QString>> stop() override;
     void cancel() override;
     QString recordingFile() const override;
+    std::optional<qint64> capturedMs() const override { return recordedMs(); }
     // What has been encoded of the running recording.
     qint64 recordedMs() const;
 

@@ -24,6 +24,10 @@ public:
     virtual QCoro::Task<std::optional<QString>> stop() = 0;
     // Stops at once and releases the microphone; the file is left to the caller.
     virtual void cancel() = 0;
+    // How much of the running recording has been captured so far, for a recorder that can
+    // tell; a microphone may take a while after the start before any sound arrives. None: the
+    // workspace counts the time from the start itself.
+    virtual std::optional<qint64> capturedMs() const { return std::nullopt; }
     // The file a running recording writes (the platform may add an extension to the path it was
     // given); empty when that is the path itself.
     virtual QString recordingFile() const { return QString(); }

@@ -321,6 +321,21 @@ private slots:
         delete rig.page;
     }
 
+    // Declining keeps Decline and Answer for the screen's last moment, never the controls of a
+    // call in progress.
+    void declinedCallKeepsItsButtons()
+    {
+        CallScreenRig rig;
+        CallSessionPage& page = rig.open(rig.ringIncoming(false));
+        QSignalSpy closed(&page, &CallSessionPage::finished);
+        rig.press(B::decline);
+        QVERIFY(QTest::qWaitFor([&] { return rig.call().phase() == Phase::ended; }, VelmorTest::patienceMs));
+        QCOMPARE(rig.view().topBar()->statusText(), QStringLiteral("Call ended"));
+        QCOMPARE(labels(rig.view().controls()->controls()), (QStringList{"Decline", "Answer"}));
+        QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, VelmorTest::patienceMs));
+        delete rig.page;
+    }
+
     // Incoming: Decline and Answer; answering connects and shows the video stage once joined.
     void incomingAnswered()
     {

@@ -46,6 +46,31 @@ private slots:
         QCOMPARE(rig.call().phase(), ChatCallPhase::incomingRinging);
         delete rig.page;
     }
+
+    // A window manager minimises a dialog along with the window it belongs to, and restores the
+    // two together; the call window comes back as a window that is not minimised, so the window
+    // manager does not take the workspace down again with it.
+    void comesBackWhenTheWindowManagerMinimisedBoth()
+    {
+        if (!WindowManagerActs::available())
+            QSKIP("needs Xvfb");
+        CallScreenRig rig(QSize(900, 640));
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        CallSessionPage& page = rig.open(rig.ringIncoming(false));
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        WindowManagerActs::iconify(&rig.window);
+        WindowManagerActs::iconify(&page);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window.isMinimized(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowManagerActs::isMapped(&page), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isVisible() && page.isMinimized(), 10000);
+        WindowManagerActs::restore(&rig.window);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isVisible() && WindowManagerActs::isMapped(&page), 10000);
+        QVERIFY(!page.isMinimized());
+        QVERIFY(!WindowManagerActs::asksToStartIconic(&page));
+        QVERIFY(!rig.window.isMinimized());
+        QCOMPARE(rig.call().phase(), ChatCallPhase::incomingRinging);
+        delete rig.page;
+    }
 };
 
 int main(int argc, char** argv)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include "features/messenger/presentation/contact_info/shared_content_dialog.h"
 #include <QSignalSpy>
 #include <QTest>
 #include "support/patient_waits.h"
@@ -73,6 +74,7 @@ private slots:
     void presenceChangesInPlace();
     void longUnbrokenTextsLeaveTheActionsInReach();
     void openMenuSurvivesAnUnrelatedUpdate();
+    void browserFollowsTheCategoryFetchRunningAtOpening();
 };
 
 void TestContactInfoPanel::tileRects_data() {
@@ -352,6 +354,38 @@ void TestContactInfoPanel::openMenuSurvivesAnUnrelatedUpdate() {
     QVERIFY(row->moreMenu()->isVisible());
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("aboutText")), about);
     row->moreMenu()->hide();
+}
+
+// A browser opened while the panel's category fetch runs offers "Loading..." only until that
+// fetch ends; then its further pages may be loaded.
+void TestContactInfoPanel::browserFollowsTheCategoryFetchRunningAtOpening() {
+    ContactInfoPanel panel;
+    ContactInfoPanelProps props = propsFor(oneToOne());
+    Json files = Json::array();
+    for (int i = 0; i < 2; ++i)
+        files.push_back({{"id", "file-" + std::to_string(i)}, {"type", "file"},
+                         {"url", "https://cdn.example/f" + std::to_string(i) + ".pdf"},
+                         {"file_meta", {{"original_name", "f" + std::to_string(i) + ".pdf"}}}});
+    props.sharedContent = ChatSharedContentPage::fromJson(Json{{"conversation_id", "7"}, {"category", "files"},
+                                                               {"items", files}, {"counts", {{"files", 4}}},
+                                                               {"has_more", true}, {"next_offset", 2}});
+    props.isLoadingSharedCategory = true;
+    panel.setProps(props);
+    panel.show();
+    qRegisterMetaType<QDialog*>();
+    QSignalSpy opened(&panel, &ContactInfoPanel::sharedContentBrowserOpened);
+    QTest::mouseClick(panel.section(SharedContentCategory::files)->seeAllButton(), Qt::LeftButton);
+    QCOMPARE(opened.count(), 1);
+    auto* dialog = qobject_cast<SharedContentDialog*>(opened.first().first().value<QDialog*>());
+    QVERIFY(dialog);
+    QVERIFY(dialog->loadMoreButton());
+    QCOMPARE(dialog->loadMoreButton()->text(), QStringLiteral("Loading..."));
+    QVERIFY(!dialog->loadMoreButton()->isEnabled());
+    props.isLoadingSharedCategory = false;
+    panel.setProps(props);
+    QTRY_VERIFY(dialog->loadMoreButton() && dialog->loadMoreButton()->isEnabled());
+    QCOMPARE(dialog->loadMoreButton()->text(), QStringLiteral("Load more"));
+    dialog->reject();
 }
 
 QTEST_MAIN(TestContactInfoPanel)

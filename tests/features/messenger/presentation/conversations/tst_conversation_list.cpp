@@ -125,6 +125,7 @@ private Q_SLOTS:
     void shortListAsksForMoreAfterTheFrame();
     void failedPageIsNotAskedForEveryFrame();
     void filteredListPagesToItsEnd();
+    void reloadedShortListAsksForMore();
     void gate_data();
     void gate();
     void chipsFitWhereTheRoomIs_data();
@@ -851,6 +852,30 @@ void TestConversationList::filteredListPagesToItsEnd() {
     QTest::qWait(50);
     QCOMPARE(more.count(), 4);
     QCOMPARE(rig.panel.model()->footer(), ConversationListModel::Footer::none);
+}
+
+// A reload of the lists (after a call) that brings back the same few rows of a filter
+// (Archive) goes on asking for pages: the footer never stays on "Loading more items...".
+void TestConversationList::reloadedShortListAsksForMore() {
+    PanelRig rig;
+    QSignalSpy more(&rig.panel, &ConversationListPanel::loadMoreRequested);
+    rig.set([](ConversationListPanelProps& p) {
+        p.filters = QStringList{QStringLiteral("All"), QStringLiteral("Unread"), QStringLiteral("Pinned"),
+                                QStringLiteral("Archive")};
+        p.selectedFilterIndex = 3;
+        p.items = rows(2);
+        p.hasMore = true;
+    });
+    QTRY_COMPARE(more.count(), 1);
+    rig.set([](ConversationListPanelProps& p) { p.isLoading = true; });
+    QTest::qWait(50);
+    QCOMPARE(more.count(), 1);
+    rig.set([](ConversationListPanelProps& p) { p.isLoading = false; });
+    QTRY_COMPARE(more.count(), 2);
+    // The same when the page asked for first was never started (the lists were loading).
+    rig.set([](ConversationListPanelProps& p) { p.isLoading = true; });
+    rig.set([](ConversationListPanelProps& p) { p.isLoading = false; });
+    QTRY_COMPARE(more.count(), 3);
 }
 
 void TestConversationList::failedPageIsNotAskedForEveryFrame() {

@@ -33,14 +33,19 @@
 
 namespace {
 
-ChatConversationDetails writable() {
+// Lena's conversation, or the same one after the member blocked her.
+ChatConversationDetails writable(bool blocked = false) {
     ChatConversationDetails::Fields fields;
     fields.conversationId = QStringLiteral("5");
     fields.name = QStringLiteral("Lena");
     fields.userId = QStringLiteral("7");
-    fields.canSendMessages = true;
+    fields.canSendMessages = !blocked;
+    fields.isBlocked = blocked;
+    fields.blockedByMe = blocked;
     return ChatConversationDetails(fields);
 }
+
+ChatConversationDetails blockedByMe() { return writable(true); }
 
 MessageComposer::Values open(const QString& text = {}) {
     MessageComposer::Values v;
@@ -307,6 +312,77 @@ private Q_SLOTS:
         QTest::mouseClick(r.field(), Qt::LeftButton);
         QVERIFY(!r.panelShown());
         QVERIFY(r.field()->hasFocus());
+    }
+
+    // A click in another of the program's windows (a call that rings over the conversation) is
+    // that window's: the open panel takes it for nothing.
+    void clickInAnotherWindowIsThatWindows() {
+        ComposerRig r;
+        QWidget other;
+        other.setGeometry(800, 100, 200, 100);
+        auto* answer = new QPushButton(QStringLiteral("Answer"), &other);
+        answer->setGeometry(10, 10, 120, 40);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QSignalSpy clicked(answer, &QPushButton::clicked);
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        QTest::mouseClick(answer, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        // The composer's own window still closes the panel with a click of its own.
+        auto* under = new QPushButton(QStringLiteral("Under"), &r.area);
+        under->setGeometry(10, 10, 120, 40);
+        under->show();
+        QSignalSpy underClicked(under, &QPushButton::clicked);
+        QTest::mouseClick(under, Qt::LeftButton);
+        QVERIFY(!r.panelShown());
+        QCOMPARE(underClicked.count(), 0);
+    }
+
+    // With nothing open or a blocked conversation, attach, the microphone and send cannot act,
+    // and say so; a send or an upload under way leaves them as they are.
+    void buttonsOfAConversationThatCannotBeWrittenAreDisabled_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("open") << 0 << true;
+        QTest::newRow("sending") << 1 << true;
+        QTest::newRow("blocked") << 2 << false;
+        QTest::newRow("nothing open") << 3 << false;
+    }
+    void buttonsOfAConversationThatCannotBeWrittenAreDisabled() {
+        QFETCH(int, kind);
+        QFETCH(bool, enabled);
+        ComposerRig r;
+        MessageComposer::Values v = open();
+        if (kind == 1) v.inputs.isSending = true;
+        if (kind == 2) v.inputs.conversation = blockedByMe();
+        if (kind == 3) v.inputs.conversation.reset();
+        r.composer->setValues(v);
+        for (const char* name : {"composerAttach", "composerMicrophone", "composerSend"}) {
+            auto* button = r.composer->findChild<QToolButton*>(QLatin1String(name));
+            QVERIFY2(button, name);
+            QVERIFY2(button->isEnabled() == enabled, name);
+        }
+        auto* attach = r.composer->findChild<QToolButton*>(QStringLiteral("composerAttach"));
+        QTest::mouseClick(attach, Qt::LeftButton);
+        QCOMPARE(r.composer->findChild<QMenu*>()->isVisible(), enabled && kind == 0);
+        if (QMenu* menu = r.composer->findChild<QMenu*>()) menu->hide();
+    }
+
+    // The update that closes the panel (the conversation became blocked) is the whole update:
+    // the field takes its text, hint and disabled state at once.
+    void closingThePanelKeepsTheRestOfTheUpdate() {
+        ComposerRig r;
+        r.openPanel();
+        QVERIFY(r.panelShown());
+        MessageComposer::Values v = open(QStringLiteral("another draft"));
+        v.inputs.conversation = blockedByMe();
+        r.composer->setValues(v);
+        QVERIFY(!r.composer->isPickerOpen());
+        QCOMPARE(r.field()->text(), QStringLiteral("another draft"));
+        QVERIFY(!r.field()->isEnabled());
+        QCOMPARE(r.field()->placeholderText(), MessageComposerRules::blockedHint(v.inputs.conversation));
+        QVERIFY(!r.composer->findChild<QToolButton*>(QStringLiteral("composerSend"))->isEnabled());
     }
 
     // Escape with the panel closed ends an edit.

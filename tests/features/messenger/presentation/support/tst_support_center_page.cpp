@@ -144,15 +144,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("ticketRoom");
         QTest::addColumn<bool>("ticketOpen");
         QTest::addColumn<int>("listLeast");
+        QTest::addColumn<int>("listCollapsed");
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("listHeight");
         const int room = SupportCenterLayout::stackedListFloor;
         const int floor = SupportCenterLayout::stackedTicketFloor;
         const auto row = [&](const char* name, QSize body, int listRoom, int ticketRoom, bool sideBySide, int listWidth,
-                             int listHeight, bool ticketOpen = false, int listLeast = SupportCenterLayout::stackedListLeast) {
-            QTest::newRow(name) << body << listRoom << ticketRoom << ticketOpen << listLeast << sideBySide << listWidth
-                                << listHeight;
+                             int listHeight, bool ticketOpen = false, int listLeast = SupportCenterLayout::stackedListLeast,
+                             int listCollapsed = 0) {
+            QTest::newRow(name) << body << listRoom << ticketRoom << ticketOpen << listLeast << listCollapsed << sideBySide
+                                << listWidth << listHeight;
         };
         row("859 stacks", QSize(859, 800), room, floor, false, 0, 336);
         row("860 side by side", QSize(860, 800), room, floor, true, 346, 0);
@@ -173,6 +175,12 @@ private Q_SLOTS:
         row("the list's own least", QSize(745, 420), 336, floor, false, 0, 190, true, 190);
         row("a ticket that needs more than the floor", QSize(745, 600), 336, 360, false, 0, 224, true);
         row("side by side, a ticket open", QSize(900, 550), 336, floor, true, 346, 0, true);
+        // Shorter still (an 800x600 window): the list keeps its search and chips alone.
+        row("800x600 window, a ticket open: the list keeps its search and chips", QSize(645, 440), 336, floor, false, 0,
+            110, true, 190, 110);
+        row("the ticket's share once collapsed", QSize(645, 500), 336, floor, false, 0, 154, true, 190, 110);
+        row("room for the list's least: no collapse", QSize(645, 560), 336, floor, false, 0, 214, true, 190, 110);
+        row("no ticket open: no collapse", QSize(645, 440), 336, floor, false, 0, 250, false, 190, 110);
     }
     void layoutRule() {
         QFETCH(QSize, body);
@@ -180,7 +188,9 @@ private Q_SLOTS:
         QFETCH(int, ticketRoom);
         QFETCH(bool, ticketOpen);
         QFETCH(int, listLeast);
-        const SupportCenterLayout layout = SupportCenterLayout::forBody(body, listRoom, ticketRoom, ticketOpen, listLeast);
+        QFETCH(int, listCollapsed);
+        const SupportCenterLayout layout =
+            SupportCenterLayout::forBody(body, listRoom, ticketRoom, ticketOpen, listLeast, listCollapsed);
         QTEST(layout.sideBySide, "sideBySide");
         QTEST(layout.listWidth, "listWidth");
         QTEST(layout.listHeight, "listHeight");

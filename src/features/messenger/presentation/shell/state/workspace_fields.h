@@ -37,6 +37,8 @@ struct WorkspaceFields {
 
     // Busy flags.
     bool isLoadingWorkspace = true;
+    // The lists load again behind what is on screen, which stays until they arrive.
+    bool isLoadingWorkspaceInPlace = false;
     bool isLoadingConversation = false;
     bool isLoadingMoreConversations = false;
     bool isLoadingMoreContacts = false;
@@ -83,6 +85,9 @@ struct WorkspaceFields {
     // Search and recording.
     QString searchQuery{};  // trimmed; empty means no search
     std::chrono::seconds recordingDuration{0};
+    // While recording: sound reaches the note (a microphone may take a while to come up, and
+    // the time counts only from then).
+    bool isMicrophoneCapturing = false;
 
     // Collections.
     QList<ChatConversationSummary> conversations{};  // always in display order

@@ -97,7 +97,7 @@ bool WorkspaceLoadingSteps::isOpenConversationLoaded(const QString& conversation
 
 // ---- Loading ----
 
-QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelection)
+QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelection, bool inPlace)
 {
     WorkspaceState& ws = state();
     // The latest load (a search, a refresh, a reset) owns the lists, the selection and the flags.
@@ -110,8 +110,10 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         });
         co_return;
     }
-    ws.update([](WorkspaceFields& f) {
+    ws.update([inPlace](WorkspaceFields& f) {
         f.isLoadingWorkspace = true;
+        // Only with something to keep on screen.
+        f.isLoadingWorkspaceInPlace = inPlace && (!f.conversations.isEmpty() || !f.contacts.isEmpty());
         f.errorMessage.reset();
     });
     try {

@@ -28,7 +28,9 @@ public:
 
     // The first conversation and contact pages and the call history, then the selected
     // conversation (silently), then the first poll.
-    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false);
+    // `inPlace`: what is on screen stays there until the new lists replace it (a reload after
+    // a call), rather than giving way to the loading spinners.
+    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false, bool inPlace = false);
     // The newest load wins: an earlier one that answers later is dropped.
     QCoro::Task<void> loadConversation(std::optional<QString> conversationId, std::optional<QString> recipientUserId,
                                        bool silent = false);

@@ -159,7 +159,7 @@ QCoro::Task<void> WorkspaceOutgoingCallSteps::startCall(bool isVideoCall, std::o
             co_return;
         }
         if (guard.isCurrent())
-            co_await ws.loading().loadWorkspaceData(true);
+            co_await ws.loading().loadWorkspaceData(true, true);
     } catch (...) {
         if (!guard.isCurrent())
             co_return;

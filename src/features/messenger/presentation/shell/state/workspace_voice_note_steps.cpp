@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/app_exception.h"
@@ -197,13 +198,33 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         stopTicker();
         ticker_ = ws.services().clock->createTimer();
         WorkspaceState* owner = &ws;
-        ticker_->start(std::chrono::seconds(1), [owner] {
-            if (owner->isShown())
-                owner->update([](WorkspaceFields& g) { g.recordingDuration += std::chrono::seconds(1); });
-        });
-        ws.update([](WorkspaceFields& g) {
+        // The time shown is what the note holds: a recorder that can tell counts what it has
+        // captured, so the member sees when the microphone really records.
+        const bool counted = recorder().capturedMs().has_value();
+        if (counted) {
+            ticker_->start(capturePollInterval, [this, owner] {
+                if (!owner->isShown() || !owner->fields().isRecordingVoiceNote || !recorder_)
+                    return;
+                const qint64 captured = std::max<qint64>(0, recorder_->capturedMs().value_or(0));
+                const auto held = std::chrono::seconds(captured / 1000);
+                const bool capturing = captured > 0;
+                const WorkspaceFields& now = owner->fields();
+                if (now.recordingDuration != held || now.isMicrophoneCapturing != capturing)
+                    owner->update([held, capturing](WorkspaceFields& g) {
+                        g.recordingDuration = held;
+                        g.isMicrophoneCapturing = capturing;
+                    });
+            });
+        } else {
+            ticker_->start(std::chrono::seconds(1), [owner] {
+                if (owner->isShown())
+                    owner->update([](WorkspaceFields& g) { g.recordingDuration += std::chrono::seconds(1); });
+            });
+        }
+        ws.update([counted](WorkspaceFields& g) {
             g.isRecordingVoiceNote = true;
             g.recordingDuration = std::chrono::seconds(0);
+            g.isMicrophoneCapturing = !counted;
             g.errorMessage.reset();
         });
     } catch (...) {
@@ -216,6 +237,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         ws.update([](WorkspaceFields& g) {
             g.isRecordingVoiceNote = false;
             g.recordingDuration = std::chrono::seconds(0);
+            g.isMicrophoneCapturing = false;
         });
         ws.showInlineError(AppTranslations::text(QStringLiteral("unable_to_start_recording"), {{QStringLiteral("error"), text}}));
     }
@@ -250,6 +272,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             g.isRecordingVoiceNote = false;
             g.isUploadingAttachment = false;
             g.recordingDuration = std::chrono::seconds(0);
+            g.isMicrophoneCapturing = false;
         });
         if (message)
             ws.showInlineError(*message);
@@ -327,6 +350,7 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
                 g.activeConversationId = sentTo;
             g.isUploadingAttachment = false;
             g.recordingDuration = std::chrono::seconds(0);
+            g.isMicrophoneCapturing = false;
         });
         if (sameTarget && !sentTo.isEmpty())
             co_await ws.loading().loadConversation(sentTo, recipientUserId, true);

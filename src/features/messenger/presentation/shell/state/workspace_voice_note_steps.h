@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
     static QString recordingPath(const QString& temporaryDirectory, qint64 msecsSinceEpoch);
     bool isStarting() const { return starting_; }
     const QString& currentFile() const { return file_; }
+
+    // How often a recorder that can tell is asked what it has captured.
+    static constexpr std::chrono::milliseconds capturePollInterval{200};
 
 private:
     VoiceNoteRecorder& recorder();

@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "core/network/api_logger.h"
@@ -466,6 +467,73 @@ private slots:
         });
         QVERIFY(v.toggle());
         QCOMPARE(v.fields().errorMessage, std::optional<QString>(QStringLiteral("Select a conversation first.")));
+    }
+
+    // A microphone that takes a while to bring sound: the recording shows as not recording yet,
+    // and its time counts only what has been captured.
+    void timeCountsWhatTheMicrophoneCaptured()
+    {
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        QVERIFY(v.open(QStringLiteral("102")));
+        v.recorder->captured = 0;
+        QVERIFY(v.toggle());
+        QVERIFY(v.fields().isRecordingVoiceNote);
+        QVERIFY(!v.fields().isMicrophoneCapturing);
+        ManualTimer* ticker = v.rig.pollTimer();
+        QVERIFY(ticker && ticker->isActive());
+        ticker->fire();
+        QVERIFY(!v.fields().isMicrophoneCapturing);
+        QCOMPARE(v.fields().recordingDuration, std::chrono::seconds(0));
+        v.recorder->captured = 1400;
+        ticker->fire();
+        QVERIFY(v.fields().isMicrophoneCapturing);
+        QCOMPARE(v.fields().recordingDuration, std::chrono::seconds(1));
+        v.recorder->captured = 3050;
+        ticker->fire();
+        QCOMPARE(v.fields().recordingDuration, std::chrono::seconds(3));
+        QVERIFY(v.toggle());
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
+        QVERIFY(!v.fields().isMicrophoneCapturing);
+        QCOMPARE(v.fields().recordingDuration, std::chrono::seconds(0));
+    }
+
+    // With the session's microphone: the time on screen never runs ahead of what the note
+    // holds, however long the microphone takes to come up.
+    void realRecordingShowsNoMoreThanItHolds()
+    {
+        if (QMediaDevices::audioInputs().isEmpty())
+            QSKIP("no audio input in this session");
+        VoiceRig v;
+        QVERIFY(v.rig.startAndSettle());
+        auto real = std::make_unique<QtVoiceNoteRecorder>();
+        QtVoiceNoteRecorder* recorder = real.get();
+        v.steps().setRecorder(std::move(real));
+        QVERIFY(v.toggle());
+        QVERIFY2(v.fields().isRecordingVoiceNote, qPrintable(v.fields().errorMessage.value_or(QString())));
+        ManualTimer* ticker = v.rig.pollTimer();
+        QVERIFY(ticker && ticker->isActive());
+        // The ticker runs in real time here, at the pace it asked for.
+        QElapsedTimer wall;
+        wall.start();
+        qint64 firedAt = 0;
+        const auto untilShown = [&](std::chrono::seconds shown) {
+            return QTest::qWaitFor([&] {
+                if (wall.elapsed() - firedAt >= ticker->interval().count()) {
+                    firedAt = wall.elapsed();
+                    ticker->fire();
+                }
+                return v.fields().recordingDuration >= shown;
+            }, VelmorTest::patienceMs);
+        };
+        for (int second = 1; second <= 3; ++second) {
+            QVERIFY(untilShown(std::chrono::seconds(second)));
+            const qint64 held = recorder->recordedMs();
+            QVERIFY2(held >= second * 1000, qPrintable(QStringLiteral("%1 s shown, %2 ms held").arg(second).arg(held)));
+        }
+        QVERIFY(v.toggle());
+        QVERIFY(QTest::qWaitFor([&] { return !v.fields().isUploadingAttachment; }, VelmorTest::patienceMs));
+        QVERIFY2(!v.fields().errorMessage, qPrintable(v.fields().errorMessage.value_or(QString())));
     }
 
     void realRecording_data()
