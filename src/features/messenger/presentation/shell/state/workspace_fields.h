@@ -82,6 +82,8 @@ struct WorkspaceFields {
 
     // Search and recording.
     QString searchQuery{};  // trimmed; empty means no search
+    QString listedQuery{};  // the search `conversations` answer
+    int unreadOutsideSearch = 0;  // unread conversations of the last unsearched list
     std::chrono::seconds recordingDuration{0};
 
     // Collections.

@@ -28,7 +28,8 @@ public:
 
     // The first conversation and contact pages and the call history, then the selected
     // conversation (silently), then the first poll.
-    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false);
+    // Without `opensARow`, a load that finds nothing open leaves nothing open.
+    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false, bool opensARow = true);
     // The newest load wins: an earlier one that answers later is dropped.
     QCoro::Task<void> loadConversation(std::optional<QString> conversationId, std::optional<QString> recipientUserId,
                                        bool silent = false);
