@@ -150,7 +150,7 @@ const QStringList expectedKeys{
     "recorded_audio_not_found", "unable_to_send_voice_note", "unable_to_open_sound_settings",
     "unable_to_open_camera_settings", "unable_to_open_microphone_settings", "unable_to_open_notification_settings",
     "no_microphone_available", "recording_failed", "microphone_did_not_start", "image_attachment",
-    "shared_location", "shared_contact", "shared_link",
+    "shared_location", "shared_contact", "shared_link", "ticket_takes_no_replies",
 };
 
 // Sign-up, device and support texts that six tables keep in English.
@@ -340,9 +340,9 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 607);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 607);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 607);
+    QCOMPARE(expectedKeys.size(), 608);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 608);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 608);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 

@@ -615,6 +615,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "موقع مشترك"},
     {"shared_contact", "جهة اتصال مشتركة"},
     {"shared_link", "رابط مشترك"},
+    {"ticket_takes_no_replies", "لم تعد هذه التذكرة تقبل الردود."},
 };
 
 }  // namespace

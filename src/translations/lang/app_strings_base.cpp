@@ -612,6 +612,7 @@ constexpr TranslationEntry baseEntries[] = {
     {"shared_location", "Shared location"},
     {"shared_contact", "Shared contact"},
     {"shared_link", "Shared link"},
+    {"ticket_takes_no_replies", "This ticket takes no more replies."},
 };
 
 }  // namespace

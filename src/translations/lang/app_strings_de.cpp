@@ -559,6 +559,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Geteilter Standort"},
     {"shared_contact", "Geteilter Kontakt"},
     {"shared_link", "Geteilter Link"},
+    {"ticket_takes_no_replies", "Dieses Ticket nimmt keine Antworten mehr an."},
 };
 
 }  // namespace

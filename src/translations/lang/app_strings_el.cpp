@@ -561,6 +561,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Κοινόχρηστη τοποθεσία"},
     {"shared_contact", "Κοινόχρηστη επαφή"},
     {"shared_link", "Κοινόχρηστος σύνδεσμος"},
+    {"ticket_takes_no_replies", "Αυτό το αίτημα δεν δέχεται πλέον απαντήσεις."},
 };
 
 }  // namespace

@@ -573,6 +573,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Ubicación compartida"},
     {"shared_contact", "Contacto compartido"},
     {"shared_link", "Enlace compartido"},
+    {"ticket_takes_no_replies", "Este ticket ya no admite respuestas."},
 };
 
 }  // namespace

@@ -573,6 +573,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Position partagée"},
     {"shared_contact", "Contact partagé"},
     {"shared_link", "Lien partagé"},
+    {"ticket_takes_no_replies", "Ce ticket n’accepte plus de réponses."},
 };
 
 }  // namespace

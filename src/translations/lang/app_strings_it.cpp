@@ -575,6 +575,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Posizione condivisa"},
     {"shared_contact", "Contatto condiviso"},
     {"shared_link", "Link condiviso"},
+    {"ticket_takes_no_replies", "Questo ticket non accetta più risposte."},
 };
 
 }  // namespace

@@ -561,6 +561,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Gedeelde locatie"},
     {"shared_contact", "Gedeeld contact"},
     {"shared_link", "Gedeelde link"},
+    {"ticket_takes_no_replies", "Dit ticket neemt geen antwoorden meer aan."},
 };
 
 }  // namespace

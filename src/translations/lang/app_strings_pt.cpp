@@ -575,6 +575,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Localização partilhada"},
     {"shared_contact", "Contacto partilhado"},
     {"shared_link", "Ligação partilhada"},
+    {"ticket_takes_no_replies", "Este pedido já não aceita respostas."},
 };
 
 }  // namespace

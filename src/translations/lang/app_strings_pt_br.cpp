@@ -450,6 +450,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Localização compartilhada"},
     {"shared_contact", "Contato compartilhado"},
     {"shared_link", "Link compartilhado"},
+    {"ticket_takes_no_replies", "Este ticket não aceita mais respostas."},
 };
 
 }  // namespace

@@ -575,6 +575,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Locație partajată"},
     {"shared_contact", "Contact partajat"},
     {"shared_link", "Link partajat"},
+    {"ticket_takes_no_replies", "Acest tichet nu mai acceptă răspunsuri."},
 };
 
 }  // namespace

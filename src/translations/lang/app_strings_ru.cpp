@@ -589,6 +589,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Отправленное местоположение"},
     {"shared_contact", "Отправленный контакт"},
     {"shared_link", "Отправленная ссылка"},
+    {"ticket_takes_no_replies", "Этот запрос больше не принимает ответы."},
 };
 
 }  // namespace

@@ -559,6 +559,7 @@ constexpr TranslationEntry ownEntryList[] = {
     {"shared_location", "Paylaşılan konum"},
     {"shared_contact", "Paylaşılan kişi"},
     {"shared_link", "Paylaşılan bağlantı"},
+    {"ticket_takes_no_replies", "Bu talep artık yanıt kabul etmiyor."},
 };
 
 }  // namespace

@@ -114,6 +114,25 @@ struct Rig {
 class TestLoginPreviewPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // After a resize: the page's top where the field shows from there, else the card's.
+    void scrollAfterResize_data() {
+        QTest::addColumn<int>("fieldTop");
+        QTest::addColumn<int>("fieldBottom");
+        QTest::addColumn<int>("cardTop");
+        QTest::addColumn<int>("viewport");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the whole page fits: its top, header in sight") << 400 << 440 << 120 << 870 << 0;
+        QTest::newRow("the field shows from the top") << 560 << 600 << 300 << 640 << 0;
+        QTest::newRow("else the card's top") << 760 << 800 << 500 << 640 << 500;
+        QTest::newRow("else where the field shows") << 1300 << 1340 << 500 << 640 << 1340 + 24 - 640;
+    }
+    void scrollAfterResize() {
+        QFETCH(int, fieldTop);
+        QFETCH(int, fieldBottom);
+        QFETCH(int, cardTop);
+        QFETCH(int, viewport);
+        QTEST(LoginPreviewPage::scrollAfterResize(fieldTop, fieldBottom, cardTop, viewport), "expected");
+    }
     void initTestCase() {
         ApiLogger::setSink([](const QString&) {});
         AppTranslations::setCurrentLocale(AppLocale{QStringLiteral("en"), std::nullopt});
@@ -539,13 +558,13 @@ private Q_SLOTS:
             if (entry->data().toString() == QLatin1String("pt_BR")) brazilian = entry;
         QVERIFY(brazilian);
         brazilian->trigger();
-        QCOMPARE(language->shownText(), QStringLiteral("PT_BR"));
+        QCOMPARE(language->shownText(), QStringLiteral("PT-BR"));
         QCOMPARE(locales.count(), 1);
         const AppLocale chosen = locales[0][0].value<AppLocale>();
         QCOMPARE(chosen.languageCode, QStringLiteral("pt"));
         QCOMPARE(chosen.countryCode, std::optional<QString>(QStringLiteral("BR")));
         rig.page.setValues(AppThemeMode::dark, chosen, AppSettings{}, true);
-        QCOMPARE(language->shownText(), QStringLiteral("PT_BR"));
+        QCOMPARE(language->shownText(), QStringLiteral("PT-BR"));
         QVERIFY(brazilian->isChecked());
         QVERIFY(switcher->buttonFor(AppThemeMode::dark)->isSelected());
     }

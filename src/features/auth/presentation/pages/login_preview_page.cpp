@@ -432,14 +432,19 @@ void LoginPreviewPage::keepFormInView() {
         field = first ? first->lineEdit() : nullptr;
     }
     if (!field || !field->isVisible()) return;
-    const QRect visible(-content_->pos(), scroll_->viewport()->size());
     const QRect inContent(field->mapTo(content_, QPoint(0, 0)), field->size());
-    // At the page's top with the field in sight nothing is cut; anywhere else the page starts
-    // at the card.
-    if (visible.contains(inContent) && visible.top() <= 0) return;
     const int cardTop = cardArea_->mapTo(content_, QPoint(0, 0)).y();
-    if (inContent.bottom() < cardTop + visible.height()) scroll_->verticalScrollBar()->setValue(cardTop);
-    else scroll_->ensureWidgetVisible(field, 0, 24);
+    scroll_->verticalScrollBar()->setValue(
+        scrollAfterResize(inContent.top(), inContent.bottom(), cardTop, scroll_->viewport()->height()));
+}
+
+int LoginPreviewPage::scrollAfterResize(int fieldTop, int fieldBottom, int cardTop, int viewportHeight) {
+    constexpr int margin = 24;
+    // From the page's top, header and all, wherever the field is in sight from there.
+    if (fieldBottom + margin <= viewportHeight) return 0;
+    // Else from the card's top, or as far as the field needs.
+    if (fieldBottom + margin <= cardTop + viewportHeight) return cardTop;
+    return qMax(0, qMin(fieldTop - margin, fieldBottom + margin - viewportHeight));
 }
 
 void LoginPreviewPage::changeEvent(QEvent* event) {

@@ -33,6 +33,10 @@ class ShowcaseSection;
 class LoginPreviewPage : public QWidget {
     Q_OBJECT
 public:
+    // Where the page stands after a resize, given the focused field's span and the card's top
+    // in the page: at its top (the header in sight) when the field shows from there, else at
+    // the card, else where the field shows.
+    static int scrollAfterResize(int fieldTop, int fieldBottom, int cardTop, int viewportHeight);
     explicit LoginPreviewPage(AuthController* controller, QWidget* parent = nullptr);
 
     // The root hands its values in at every rebuild.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/presentation/login_look.h"
+#include "translations/language_code_text.h"
 
 #include <QAbstractButton>
 
@@ -15,7 +16,7 @@ public:
 
     void setLanguageCode(const QString& code);
     QString languageCode() const { return code_; }
-    QString shownText() const { return code_.toUpper(); }
+    QString shownText() const { return shownLanguageCode(code_); }
     void setCompact(bool compact);
     void retranslate();
     void applyLook(const LoginLook& look);

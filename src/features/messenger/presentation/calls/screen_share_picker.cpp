@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_icon.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/calls/call_label.h"
 #include "features/messenger/presentation/calls/screen_share_source_card.h"
@@ -83,6 +85,19 @@ ScreenSharePicker::ScreenSharePicker(QWidget* parent)
     gridLayout_->setColumnStretch(0, 1);
     gridLayout_->setColumnStretch(1, 1);
     column->addWidget(scroll_, 1);
+    // A way out for the pointer too, in every state of the sheet.
+    cancel_ = new QToolButton(sheet_);
+    cancel_->setObjectName(QStringLiteral("screenShareCancel"));
+    cancel_->setFixedSize(36, 36);
+    cancel_->setIconSize(QSize(18, 18));
+    cancel_->setIcon(AppIcon::icon(AppIconGlyph::close, 18, Qt::white));
+    cancel_->setCursor(Qt::PointingHandCursor);
+    cancel_->setToolTip(AppTranslations::text(QStringLiteral("cancel")));
+    cancel_->setAccessibleName(cancel_->toolTip());
+    cancel_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: rgba(255, 255, 255, 28); }"
+                                          "QToolButton:hover { background: rgba(255, 255, 255, 48); }"
+                                          "QToolButton:focus { border: 2px solid white; }"));
+    connect(cancel_, &QToolButton::clicked, this, &ScreenSharePicker::dismiss);
     hide();
     if (parent)
         parent->installEventFilter(this);
@@ -154,6 +169,9 @@ void ScreenSharePicker::relayout()
     spinner_->move(inner.center() - QPoint(spinner_->width() / 2, spinner_->height() / 2));
     empty_->setGeometry(inner.adjusted(24, 0, -24, 0));
     listing_->setGeometry(inner);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    cancel_->move(rtl ? inner.left() + 16 : inner.right() - 16 - cancel_->width(), inner.top() + 16);
+    cancel_->raise();
 }
 
 void ScreenSharePicker::resizeEvent(QResizeEvent*)

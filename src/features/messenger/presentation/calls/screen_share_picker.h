@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+class QToolButton;
+
 #include "core/rtc/screen_capture_source_info.h"
 
 class CircularProgressIndicator;
@@ -44,6 +46,7 @@ private:
 
     State state_ = State::pending;
     QWidget* sheet_;
+    QToolButton* cancel_ = nullptr;
     CircularProgressIndicator* spinner_;
     QLabel* empty_;
     QWidget* listing_;

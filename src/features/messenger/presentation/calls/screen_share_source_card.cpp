@@ -31,7 +31,11 @@ ScreenShareSourceCard::ScreenShareSourceCard(const ScreenCaptureSourceInfo& sour
 
 QString ScreenShareSourceCard::labelOf(const ScreenCaptureSourceInfo& source)
 {
-    return ChatCallMediaSession::screenShareDisplayName(source);
+    const QString name = ChatCallMediaSession::screenShareDisplayName(source);
+    // The window system's generic name for a screen ("screen") reads as the member's word.
+    if (!source.isWindow() && name.compare(QLatin1String("screen"), Qt::CaseInsensitive) == 0)
+        return AppTranslations::text(QStringLiteral("screen"));
+    return name;
 }
 
 QString ScreenShareSourceCard::subtitleOf(const ScreenCaptureSourceInfo& source)
@@ -98,7 +102,8 @@ void ScreenShareSourceCard::paintEvent(QPaintEvent*)
     const bool window = source_.isWindow();
     if (!thumbnail_.isNull()) {
         painter.fillRect(preview, QColor::fromRgba(0xFF0B1220));
-        const QSizeF covered = QSizeF(thumbnail_.size()).scaled(preview.size(), Qt::KeepAspectRatioByExpanding);
+        // The whole source, on the dark fill where its shape differs from the tile's.
+        const QSizeF covered = QSizeF(thumbnail_.size()).scaled(preview.size(), Qt::KeepAspectRatio);
         painter.drawImage(QRectF(preview.center().x() - covered.width() / 2, preview.center().y() - covered.height() / 2,
                                  covered.width(), covered.height()),
                           thumbnail_);

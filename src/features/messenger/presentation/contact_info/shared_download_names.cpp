@@ -2,6 +2,7 @@
 
 #include "core/chat/chat_shared_item.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -58,14 +59,31 @@ QString cutToBytes(const QString& text, qsizetype bytes) {
     return text.left(end).trimmed();
 }
 
+// A recorder or an upload may add its container's extension to a name that had one:
+// "voice_note.m4a.mp4". The inner one is dropped, and MP4 audio is named as such.
+void dropInnerMediaExtension(const ChatSharedItem& item, QString& base, QString& ext) {
+    static const QStringList media = {QStringLiteral("m4a"), QStringLiteral("mp4"), QStringLiteral("aac"),
+                                      QStringLiteral("mp3"), QStringLiteral("ogg"), QStringLiteral("opus"),
+                                      QStringLiteral("oga"), QStringLiteral("wav"), QStringLiteral("webm"),
+                                      QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("3gp")};
+    const QString lowerExt = ext.toLower();
+    if (!media.contains(lowerExt)) return;
+    const qsizetype dot = extensionDot(base);
+    if (dot < 0 || !media.contains(base.mid(dot + 1).toLower())) return;
+    base = base.left(dot);
+    if (lowerExt == u"mp4" && item.type() == u"audio") ext = QStringLiteral("m4a");
+}
+
 } // namespace
 
 QString SharedDownloadNames::suggested(const ChatSharedItem& item, const QUrl& url, qint64 nowMs) {
     // The extension comes from the same untrusted places as the name: it gets the same rule.
-    const QString ext = cutToBytes(safeFileName(extension(item, url)), maxExtensionBytes);
+    QString ext = cutToBytes(safeFileName(extension(item, url)), maxExtensionBytes);
+    QString base = baseName(item, url);
+    dropInnerMediaExtension(item, base, ext);
     // Names are cut by bytes, as the file system counts them, keeping the extension.
     const qsizetype room = maxNameBytes - (ext.isEmpty() ? 0 : ext.toUtf8().size() + 1);
-    QString name = cutToBytes(safeFileName(baseName(item, url)), room);
+    QString name = cutToBytes(safeFileName(base), room);
     if (name.isEmpty()) name = QStringLiteral("velmor-") + QString::number(nowMs);
     return ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
 }
@@ -104,4 +122,12 @@ QString SharedDownloadNames::safeFileName(const QString& text) {
     qsizetype start = 0;
     while (start < name.size() && (name[start] == u'.' || name[start].isSpace())) ++start;
     return name.mid(start).trimmed();
+}
+
+QString SharedDownloadNames::shownPath(const QString& path, const QString& home) {
+    const QString clean = QDir::cleanPath(path);
+    const QString root = QDir::cleanPath(home);
+    if (!root.isEmpty() && root != u"/" && clean.startsWith(root + QLatin1Char('/')))
+        return QDir::toNativeSeparators(QStringLiteral("~") + clean.mid(root.size()));
+    return QDir::toNativeSeparators(clean);
 }

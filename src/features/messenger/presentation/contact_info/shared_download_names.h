@@ -15,6 +15,8 @@ public:
     static QString extension(const ChatSharedItem& item, const QUrl& url);
     // Runs of path and shell-reserved characters as one "-", white space as one blank, control
     // characters dropped, no leading dots or blanks.
+    // A saved file's path as a message names it: the home folder written "~".
+    static QString shownPath(const QString& path, const QString& home);
     static QString safeFileName(const QString& text);
 
     // File systems take names of 255 bytes; a few are left for the " (2)" that keeps a

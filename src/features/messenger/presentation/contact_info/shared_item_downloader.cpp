@@ -116,10 +116,11 @@ QCoro::Task<SharedItemDownloader::Outcome> SharedItemDownloader::download(ChatSh
     show(AppTranslations::text(QStringLiteral("downloading_item"), {{QStringLiteral("name"), title}}));
     const QString failure = co_await transfer(url, path, title);
     if (!*alive) co_return Outcome::failed;
-    // The file's name: a whole path is long and tells the folder, which the message offers to open.
+    // Where it went, folder and name; the home folder is short.
     const QString message =
         failure.isEmpty()
-            ? AppTranslations::text(QStringLiteral("downloaded_to"), {{QStringLiteral("path"), QFileInfo(path).fileName()}})
+            ? AppTranslations::text(QStringLiteral("downloaded_to"),
+                                    {{QStringLiteral("path"), SharedDownloadNames::shownPath(path, QDir::homePath())}})
             : AppTranslations::text(QStringLiteral("unable_to_download"), {{QStringLiteral("error"), failure}});
     show(message, failure.isEmpty() ? path : QString());
     const Outcome outcome = failure.isEmpty() ? Outcome::saved : Outcome::failed;

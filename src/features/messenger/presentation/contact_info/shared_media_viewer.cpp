@@ -52,6 +52,7 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
     bar->addSpacing(2);
     auto* external = new ViewerIconButton(AppIconGlyph::openExternal,
                                           AppTranslations::text(QStringLiteral("open_externally")), topBar_);
+    external_ = external;
     auto* close = new ViewerIconButton(AppIconGlyph::close, AppTranslations::text(QStringLiteral("close")), topBar_);
     download_->setObjectName(QStringLiteral("viewerDownload"));
     external->setObjectName(QStringLiteral("viewerOpenExternally"));
@@ -67,6 +68,11 @@ SharedMediaViewer::SharedMediaViewer(const ChatSharedItem& item, QWidget* window
     connect(external, &QAbstractButton::clicked, this, [this] { SharedItemActions::openLink(item_.displayUrl()); });
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     if (image_) loadPicture();
+}
+
+void SharedMediaViewer::setViewOnly() {
+    download_->hide();
+    external_->hide();
 }
 
 void SharedMediaViewer::setVideoStart(std::chrono::milliseconds position) {

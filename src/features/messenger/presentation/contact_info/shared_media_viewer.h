@@ -26,6 +26,9 @@ public:
     QWidget* videoView() const { return video_; }
     // A video goes on from here rather than from its start.
     void setVideoStart(std::chrono::milliseconds position);
+    // Only to watch: no download and no opening elsewhere (a story is not the member's to keep).
+    void setViewOnly();
+    ViewerIconButton* openExternallyButton() const { return external_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -44,4 +47,5 @@ private:
     QWidget* scrim_ = nullptr;
     ElidedLabel* title_;
     ViewerIconButton* download_;
+    ViewerIconButton* external_ = nullptr;
 };

@@ -59,6 +59,29 @@ void ConversationSearchField::retranslate() {
     const QString hint = AppTranslations::text(QStringLiteral("search_anything"));
     edit_->setPlaceholderText(hint);
     edit_->setAccessibleName(hint);
+    fitKeyCap();
+}
+
+bool ConversationSearchField::showsKeyCap(int hintWidth, int room) {
+    // Where even the whole width cannot hold the hint, the key cap goes too: the hint is cut less.
+    return hintWidth <= room;
+}
+
+void ConversationSearchField::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitKeyCap();
+}
+
+void ConversationSearchField::fitKeyCap() {
+    const auto* box = static_cast<QHBoxLayout*>(layout());
+    if (!box) return;
+    const QMargins margins = box->contentsMargins();
+    const int keyCapRoom = keyCap_->sizeHint().width() + box->spacing();
+    // The field's own text margins and the line edit's inner padding.
+    constexpr int fieldChrome = 8;
+    const int room = width() - margins.left() - margins.right() - icon_->width() - box->spacing() - keyCapRoom - fieldChrome;
+    const int hint = edit_->fontMetrics().horizontalAdvance(edit_->placeholderText());
+    keyCap_->setVisible(showsKeyCap(hint, room));
 }
 
 void ConversationSearchField::setDark(bool isDark) {

@@ -20,12 +20,19 @@ public:
     void takeFocus();
     static QKeySequence focusShortcut();
     static QString keyCapText();
+    QLabel* keyCap() const { return keyCap_; }
+    // The key cap yields its room where the hint would otherwise be cut: `room` is what the
+    // field's text gets with the key cap shown.
+    static bool showsKeyCap(int hintWidth, int room);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitKeyCap();
+
     QLineEdit* edit_;
     QLabel* keyCap_;
     QLabel* icon_;

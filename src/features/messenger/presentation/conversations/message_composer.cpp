@@ -4,6 +4,7 @@
 #include "core/theme/bare_field_style.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_icon.h"
+#include "features/messenger/presentation/shared/scale_fade_effect.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/shared/reading_order_focus.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -99,6 +101,12 @@ MessageComposer::MessageComposer(QWidget* parent)
     connect(file, &QAction::triggered, this, attachThen(&MessageComposer::pickFileRequested));
     retranslate();
     connect(&TranslationLookup::instance(), &TranslationLookup::currentLocaleChanged, this, &MessageComposer::retranslate);
+    // Rounded where the window system draws no translucent corners.
+    connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(QPointF(), QSizeF(menu->sizeHint())), 16, 16);
+        menu->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    });
     connect(attach_, &QToolButton::clicked, this, [this, menu] {
         if (!rules_.attachActive) return;
         menu->popup(attach_->mapToGlobal(QPoint(0, -menu->sizeHint().height() - 4)));
@@ -239,8 +247,8 @@ void MessageComposer::fadePicker(bool in) {
     if (!fade_) {
         fade_ = new QVariantAnimation(this);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            if (auto* effect = picker_ ? qobject_cast<QGraphicsOpacityEffect*>(picker_->graphicsEffect()) : nullptr)
-                effect->setOpacity(value.toReal());
+            if (auto* effect = picker_ ? qobject_cast<ScaleFadeEffect*>(picker_->graphicsEffect()) : nullptr)
+                effect->setProgress(value.toReal());
         });
         connect(fade_, &QVariantAnimation::finished, this, [this] {
             if (!picker_) return;
@@ -249,19 +257,22 @@ void MessageComposer::fadePicker(bool in) {
             if (!pickerOpen_) picker_->hide();
         });
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(picker_->graphicsEffect());
-    const qreal from = effect ? effect->opacity() : (in ? 0.0 : 1.0);
+    auto* effect = qobject_cast<ScaleFadeEffect*>(picker_->graphicsEffect());
+    const qreal from = effect ? effect->progress() : (in ? 0.0 : 1.0);
     fade_->stop();
     if (!picker_->isVisible() || !isVisible()) {
         picker_->setGraphicsEffect(nullptr);
         if (!in) picker_->hide();
         return;
     }
+    // Fading, and growing from just smaller about the corner by the emoji button.
+    const Qt::Corner corner = layoutDirection() == Qt::RightToLeft ? Qt::BottomLeftCorner : Qt::BottomRightCorner;
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(picker_);
+        effect = new ScaleFadeEffect(corner, picker_);
         picker_->setGraphicsEffect(effect);
     }
-    effect->setOpacity(from);
+    effect->setAnchor(corner);
+    effect->setProgress(from);
     fade_->setDuration(in ? fadeInMs : fadeOutMs);
     fade_->setEasingCurve(in ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     fade_->setStartValue(from);
@@ -531,8 +542,13 @@ void MessageComposer::styleButtons() {
     elapsed_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px;")
                                 .arg(waiting ? muted.name() : QStringLiteral("#EF4444")));
     if (auto* menu = findChild<QMenu*>(QStringLiteral("composerAttachMenu"))) {
-        menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 6px; }"
-                                           "QMenu::item { min-height: 48px; padding: 0 18px; border-radius: 10px; color: %3; }"
+        const QColor accent = AppColors::messengerAccentFor(dark);
+        const AppIconGlyph glyphs[] = {AppIconGlyph::gallery, AppIconGlyph::videoFile, AppIconGlyph::document};
+        for (int i = 0; i < attachActions_.size() && i < 3; ++i)
+            attachActions_[i]->setIcon(AppIcon::icon(glyphs[i], 18, accent));
+        menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 16px; padding: 6px; }"
+                                           "QMenu::item { min-height: 48px; padding: 0 18px 0 12px; border-radius: 10px; color: %3; }"
+                                           "QMenu::icon { padding-left: 10px; }"
                                            "QMenu::item:selected { background: %4; }")
                                 .arg(dark ? QStringLiteral("#0B1422") : QStringLiteral("#FFFFFF"),
                                      dark ? QStringLiteral("#223047") : QStringLiteral("#D7DFEC"), text.name(),

@@ -853,13 +853,10 @@ qreal MessageRowPainter::chipWidth(const ChatMessage& message) const {
 void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMessage& message, bool isMine) const {
     const bool reacted = message.iReact() || !Read::isBlank(message.iReaction());
     const QColor primary = AppColors::messengerAccentFor(look_.isDark);
-    const auto faded = [](QColor c, qreal opacity) {
-        c.setAlphaF(opacity);
-        return c;
-    };
-    const QColor fill = isMine ? faded(primary, reacted ? 0.16 : 0.10) : faded(Qt::white, 0.82);
-    p.setPen(QPen(reacted ? faded(primary, 0.30) : faded(mutedColor(), 0.18), 1));
-    p.setBrush(fill);
+    const MessageMenuRules::ChipLook colours =
+        MessageMenuRules::chipLook(look_.isDark, isMine, reacted, primary, mutedColor());
+    p.setPen(QPen(colours.ring, 1));
+    p.setBrush(colours.fill);
     p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
 
     const QStringList keys = MessageMenuRules::chipKeys(message, reactionTypes_);
@@ -871,8 +868,8 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const qreal offset = i * chipBadgeStep;
         const QRectF badge(rtl ? clusterLeft + cluster - chipBadge - offset : clusterLeft + offset, top, chipBadge, chipBadge);
-        p.setPen(QPen(Qt::white, 1.2));
-        p.setBrush(Qt::white);
+        p.setPen(QPen(colours.disc, 1.2));
+        p.setBrush(colours.disc);
         p.drawEllipse(badge);
         // A key the site does not list still shows its emoji (a thumbs up when it has none).
         const std::optional<ChatReactionType> type = ReactionIcon::find(reactionTypes_, keys.at(i));
@@ -880,7 +877,7 @@ void MessageRowPainter::paintChip(QPainter& p, const QRectF& chip, const ChatMes
         ReactionIcon::paint(p, icon, picture(ReactionIcon::pictureUrl(type), message.id()), type, keys.at(i));
     }
     p.setFont(chipCountFont());
-    p.setPen(reacted ? primary : mutedColor());
+    p.setPen(colours.count);
     const QRectF count = rtl ? QRectF(chip.left() + chipInset, chip.top(), clusterLeft - chipCountGap - chip.left() - chipInset, chip.height())
                              : QRectF(clusterLeft + cluster + chipCountGap, chip.top(), chip.right() - chipInset - clusterLeft - cluster - chipCountGap, chip.height());
     drawAuto(p, count, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), MessageMenuRules::chipCountText(message));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stories/story_group.h"
+#include "features/messenger/presentation/conversations/story_tile_button.h"
 
 #include <QList>
 #include <QWidget>
@@ -39,7 +40,7 @@ public:
     QPushButton* viewAllButton() const { return viewAll_; }
     QLabel* errorLabel() const { return error_; }
 
-    static constexpr int stripHeight = 86;
+    static constexpr int stripHeight = StoryTileButton::tileHeight;
 
     // Whether the member has moved the strip since it came; until then it stays at its start.
     bool wasScrolledByMember() const { return memberScrolled_; }

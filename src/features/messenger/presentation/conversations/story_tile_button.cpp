@@ -12,6 +12,7 @@
 #include "translations/app_translations.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -132,5 +133,30 @@ void StoryTileButton::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(font);
     const QString text = label();
     painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(text, Qt::ElideRight, width()));
+    QRectF line = labelBox;
+    line.setHeight(metrics.lineSpacing());
+    for (const QString& part : labelLines(text, font, width())) {
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, part);
+        line.translate(0, metrics.lineSpacing());
+    }
+}
+
+QStringList StoryTileButton::labelLines(const QString& text, const QFont& font, qreal width) {
+    const QFontMetricsF metrics(font);
+    const QString whole = text.trimmed();
+    if (whole.isEmpty()) return {};
+    if (metrics.horizontalAdvance(whole) <= width) return {whole};
+    QTextLayout layout(whole, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    const int end = first.textStart() + first.textLength();
+    layout.endLayout();
+    const QString one = whole.left(end).trimmed();
+    const QString rest = whole.mid(end).trimmed();
+    if (rest.isEmpty()) return {metrics.elidedText(one, Qt::ElideRight, width)};
+    return {one, metrics.elidedText(rest, Qt::ElideRight, width)};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QStringList>
+
 #include "features/messenger/presentation/conversations/story_strip_tile.h"
 
 #include <QAbstractButton>
@@ -29,8 +32,13 @@ public:
     QString avatarName() const;
     QString label() const;
 
+    // The label on at most two lines of `width`, broken between words where it can be; what
+    // the second line cannot hold ends in an ellipsis.
+    static QStringList labelLines(const QString& text, const QFont& font, qreal width);
+
     static constexpr int tileWidth = 64;
-    static constexpr int tileHeight = 86;
+    // The ring, the gap under it and two lines of label.
+    static constexpr int tileHeight = 98;
 
 protected:
     void paintEvent(QPaintEvent*) override;

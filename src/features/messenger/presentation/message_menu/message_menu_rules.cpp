@@ -82,9 +82,29 @@ QPoint placeClearOf(const QRect& anchor, const QRect& message, const QSize& card
 
 int cardWidthFor(int reactionCount)
 {
-    const int inRow = std::min(reactionCount, reactionsPerRow);
-    const int row = inRow <= 0 ? 0 : inRow * reactionOptionSize + (inRow - 1) * reactionSpacing;
-    return std::max(cardWidth, row + 2 * cardInset);
+    // A full row fits inside the card's insets.
+    static_assert(reactionsPerRow * reactionOptionSize + (reactionsPerRow - 1) * reactionSpacing + 2 * cardInset
+                  <= cardWidth);
+    Q_UNUSED(reactionCount);
+    return cardWidth;
+}
+
+ChipLook chipLook(bool isDark, bool isMine, bool reacted, const QColor& primary, const QColor& muted)
+{
+    const auto faded = [](QColor c, qreal opacity) {
+        c.setAlphaF(opacity);
+        return c;
+    };
+    ChipLook look;
+    look.ring = reacted ? faded(primary, 0.30) : faded(muted, 0.18);
+    look.count = reacted ? primary : muted;
+    const QColor darkSurface(0xFF1A2436);
+    if (isMine)
+        look.fill = faded(primary, reacted ? 0.16 : 0.10);
+    else
+        look.fill = isDark ? darkSurface : faded(Qt::white, 0.82);
+    look.disc = isDark ? darkSurface : QColor(Qt::white);
+    return look;
 }
 
 namespace {

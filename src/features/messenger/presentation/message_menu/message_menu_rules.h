@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -33,12 +34,12 @@ QPoint placeWithin(const QRect& anchor, const QSize& card, const QRect& bounds);
 QPoint placeClearOf(const QRect& anchor, const QRect& message, const QSize& card, const QRect& bounds,
                     Qt::LayoutDirection direction);
 
-// As many reaction options as one row holds: a member's usual choices are not split.
-inline constexpr int reactionsPerRow = 7;
+// As many reaction options as one row of the card holds; more wrap onto a centred next row.
+inline constexpr int reactionsPerRow = 6;
 inline constexpr int reactionOptionSize = 48;
 inline constexpr int reactionSpacing = 8;
 inline constexpr int cardInset = 10;
-// The card's width: the usual width, wider where it takes a full row of reaction options.
+// The card's width, whatever the number of reaction options.
 int cardWidthFor(int reactionCount);
 
 // Keys the chip shows: positive counts by count (ties as listed), non-blank, at most 3; else
@@ -50,6 +51,17 @@ QString chipCountText(const ChatMessage& message);
 QString spokenReactions(const ChatMessage& message);
 // 18 high; badges overlap by 6.
 int clusterWidth(int keyCount);
+
+// The chip's colours. Under other people's messages it is a near-white pill with white discs
+// behind the badges; on a dark page that pill glares, so there it takes the dark raised
+// surface and the discs take the pill's own colour.
+struct ChipLook {
+    QColor fill;
+    QColor ring;
+    QColor disc;
+    QColor count;
+};
+ChipLook chipLook(bool isDark, bool isMine, bool reacted, const QColor& primary, const QColor& muted);
 
 // The text Copy puts on the clipboard: the display text without markup, trimmed.
 QString copyText(const ChatMessage& message);

@@ -74,6 +74,9 @@ ConnectedAccountTile::ConnectedAccountTile(const ConnectedAccount& account, bool
         revoke_ = new MessengerButton(MessengerButton::Variant::text);
         revoke_->setObjectName(QStringLiteral("revokeAccount"));
         revoke_->setLabel(AppTranslations::text(QStringLiteral("revoke_account")));
+        // The bare word does not say what goes: the connection to the master account.
+        revoke_->setToolTip(AppTranslations::text(QStringLiteral("revoke_connection")));
+        revoke_->setAccessibleName(AppTranslations::text(QStringLiteral("revoke_connection")));
         connect(revoke_, &MessengerButton::clicked, this, &ConnectedAccountTile::revokeRequested);
         layout->addWidget(revoke_);
     }

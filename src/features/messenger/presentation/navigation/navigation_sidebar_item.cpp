@@ -79,9 +79,7 @@ void NavigationSidebarItem::paintEvent(QPaintEvent*) {
         AppIcon::paint(painter, icon, values_.item.icon, color);
         if (!values_.badge.isEmpty()) {
             const QSizeF pill = SidebarBadge::size(values_.badge);
-            const QPointF origin = rtl ? QPointF(icon.left() - pill.width() / 2, icon.top() - 8)
-                                       : QPointF(icon.right() - pill.width() / 2, icon.top() - 8);
-            SidebarBadge::paint(painter, origin, values_.badge, dark);
+            SidebarBadge::paint(painter, compactBadgeOrigin(icon, pill, QRectF(rect()), rtl), values_.badge, dark);
         }
         return;
     }
@@ -126,4 +124,13 @@ QStringList NavigationSidebarItem::titleLines(const QString& title, QFont& font,
     QStringList lines{metrics.elidedText(first, Qt::ElideRight, width)};
     if (!rest.isEmpty()) lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
     return lines;
+}
+
+QPointF NavigationSidebarItem::compactBadgeOrigin(const QRectF& icon, const QSizeF& pill, const QRectF& bounds, bool rtl) {
+    // On the icon's upper end corner, over no more of it than that corner.
+    constexpr qreal overlap = 5;
+    qreal x = rtl ? icon.left() + overlap - pill.width() : icon.right() - overlap;
+    x = qBound(bounds.left() + 1, x, bounds.right() - 1 - pill.width());
+    const qreal y = qMax(bounds.top() + 1, icon.top() + overlap - pill.height());
+    return {x, y};
 }

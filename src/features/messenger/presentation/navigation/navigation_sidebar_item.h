@@ -33,6 +33,8 @@ public:
     // 13 px, else two lines at 13 px, each cut with an ellipsis only when a word is too long.
     // Leaves `font` at the size used.
     static QStringList titleLines(const QString& title, QFont& font, qreal width);
+    // Where the compact item's count pill stands: on the icon's upper end corner, inside `bounds`.
+    static QPointF compactBadgeOrigin(const QRectF& icon, const QSizeF& pill, const QRectF& bounds, bool rtl);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -9,7 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
-ProfileMenuToggleRow::ProfileMenuToggleRow(const QString& title, bool on, bool isDark, QWidget* parent)
+ProfileMenuToggleRow::ProfileMenuToggleRow(const QString& title, bool on, bool isDark, QWidget* parent,
+                                           Qt::LayoutDirection direction)
     : QWidget(parent), state_(new QLabel), dark_(isDark) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -17,7 +18,15 @@ ProfileMenuToggleRow::ProfileMenuToggleRow(const QString& title, bool on, bool i
     AccessibleRole::setChoice(this, AccessibleRole::Choice::toggle);
     AccessibleRole::setChosen(this, on);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 8, 14, 8);
+    // The words start where the menu's other entries start theirs, after its icon column.
+    // It reads as the menu does from the start, before the menu takes it in.
+    setLayoutDirection(direction);
+    // Margins are not mirrored: in right-to-left the start is the right one.
+    const int start = textInset(direction);
+    if (direction == Qt::RightToLeft)
+        layout->setContentsMargins(14, 8, start, 8);
+    else
+        layout->setContentsMargins(start, 8, 14, 8);
     layout->setSpacing(18);
     auto* label = new QLabel(title);
     label->setTextFormat(Qt::PlainText);

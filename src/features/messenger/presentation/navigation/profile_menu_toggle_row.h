@@ -9,7 +9,11 @@ class QLabel;
 class ProfileMenuToggleRow : public QWidget {
     Q_OBJECT
 public:
-    ProfileMenuToggleRow(const QString& title, bool on, bool isDark, QWidget* parent = nullptr);
+    // Where the profile menu's other entries start their words, from the row's start side (its
+    // style sheet pads the two sides apart).
+    static int textInset(Qt::LayoutDirection direction) { return direction == Qt::RightToLeft ? 44 : 30; }
+    ProfileMenuToggleRow(const QString& title, bool on, bool isDark, QWidget* parent = nullptr,
+                         Qt::LayoutDirection direction = Qt::LeftToRight);
     QString stateText() const;
 
 Q_SIGNALS:

@@ -145,7 +145,7 @@ QMenu* SidebarProfileTile::buildMenu(QWidget* parent) {
     // The menu's item is what a screen reader meets: it carries the switch's state.
     dnd->setCheckable(true);
     dnd->setChecked(values_.doNotDisturb);
-    auto* row = new ProfileMenuToggleRow(dndTitle, values_.doNotDisturb, values_.isDark);
+    auto* row = new ProfileMenuToggleRow(dndTitle, values_.doNotDisturb, values_.isDark, nullptr, layoutDirection());
     dnd->setDefaultWidget(row);
     connect(row, &ProfileMenuToggleRow::clicked, dnd, &QAction::trigger);
     menu->addAction(dnd);

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/theme/accessible_role.h"
+#include "translations/language_code_text.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_neutral_colors.h"
 
@@ -21,7 +22,7 @@ QFont markFont(QFont font) {
 
 LanguageChip::LanguageChip(const QString& code, const QString& nativeName, bool selected, bool isDark,
                            QWidget* parent)
-    : QAbstractButton(parent), code_(code.toUpper()), name_(nativeName), selected_(selected), dark_(isDark) {
+    : QAbstractButton(parent), code_(shownLanguageCode(code)), name_(nativeName), selected_(selected), dark_(isDark) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

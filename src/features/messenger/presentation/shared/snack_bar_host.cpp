@@ -250,8 +250,10 @@ void SnackBarHost::place() {
         const bool typing = (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
                             (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly());
-        // A disabled field too: its hint says why it cannot be used.
-        if (typing && w->isVisible() && w->window() == own)
+        // A disabled field too: its hint says why it cannot be used. Controls that ask to be
+        // left in sight (a story's reactions) are kept clear as well.
+        const bool asked = w->property(keepClearProperty).toBool();
+        if ((typing || asked) && w->isVisible() && w->window() == own)
             keepClear << QRect(w->mapTo(own, QPoint(0, 0)), w->size());
     }
     if (const QRect message = !messageId_.isEmpty() && locateMessage_ ? locateMessage_(messageId_) : QRect();

@@ -50,6 +50,8 @@ public:
     // As wide as its content, within the area less its margins and the most it may take.
     static int barWidth(int contentWidth, int areaWidth);
 
+    // A widget with this property set true is never covered, as a field is not.
+    static constexpr const char* keepClearProperty = "snackKeepsClear";
     static constexpr int bottomMargin = 24;
     static constexpr int maxWidth = 560;
 

@@ -21,7 +21,7 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
     sidebar.themeMode = context.inputs.themeMode;
     sidebar.selectedIndex = f.selectedSectionIndex;
     sidebar.doNotDisturb = f.doNotDisturb;
-    sidebar.unreadCount = WorkspaceThreads::unreadCount(f.conversations);
+    sidebar.unreadCount = WorkspaceThreads::sidebarUnreadCount(f.listedQuery, f.conversations, f.unreadOutsideSearch);
 
     // The list and the conversation show only in the thread sections; elsewhere the shell
     // leaves them as they were, so nothing is worked out for a hidden column.
@@ -37,7 +37,8 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         list.selectedFilterIndex = f.threadFilterIndex;
         list.selectedItemKey = WorkspaceThreads::selectedThreadKey(f.activeConversationId, f.activeRecipientUserId);
         if (chats) list.filters = WorkspaceThreads::chatFilters();
-        list.items = WorkspaceThreads::visibleThreads(section, f.threadFilterIndex, f.conversations, f.contacts);
+        list.items = WorkspaceThreads::visibleThreads(section, f.threadFilterIndex, f.conversations, f.contacts,
+                                                      !f.listedQuery.isEmpty());
         if (chats) {
             list.stories = f.storyGroups;
             list.isLoadingStories = f.isLoadingStories;

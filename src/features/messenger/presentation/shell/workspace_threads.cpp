@@ -22,18 +22,19 @@ const QStringList& WorkspaceThreads::chatFilters() {
     return filters;
 }
 
-bool WorkspaceThreads::passesFilter(const ChatConversationSummary& conversation, int filterIndex) {
+bool WorkspaceThreads::passesFilter(const ChatConversationSummary& conversation, int filterIndex, bool searched) {
     switch (filterIndex) {
     case 1: return !conversation.isArchived() && !conversation.seen();
     case 2: return !conversation.isArchived() && conversation.isPinned();
     case 3: return conversation.isArchived();
-    default: return !conversation.isArchived();
+    // A member who searches for an archived conversation is looking for it.
+    default: return searched || !conversation.isArchived();
     }
 }
 
 QList<ConversationListItem> WorkspaceThreads::visibleThreads(WorkspaceSection section, int filterIndex,
                                                              const QList<ChatConversationSummary>& conversations,
-                                                             const QList<ChatContact>& contacts) {
+                                                             const QList<ChatContact>& contacts, bool searched) {
     QList<ConversationListItem> rows;
     if (section == WorkspaceSection::contacts) {
         rows.reserve(contacts.size());
@@ -42,13 +43,18 @@ QList<ConversationListItem> WorkspaceThreads::visibleThreads(WorkspaceSection se
     }
     rows.reserve(conversations.size());
     for (const ChatConversationSummary& conversation : conversations)
-        if (passesFilter(conversation, filterIndex)) rows.append(ConversationListItem::fromConversation(conversation));
+        if (passesFilter(conversation, filterIndex, searched)) rows.append(ConversationListItem::fromConversation(conversation));
     return rows;
 }
 
 int WorkspaceThreads::unreadCount(const QList<ChatConversationSummary>& conversations) {
     return int(std::count_if(conversations.cbegin(), conversations.cend(),
                              [](const ChatConversationSummary& c) { return !c.seen(); }));
+}
+
+int WorkspaceThreads::sidebarUnreadCount(const QString& listedQuery, const QList<ChatConversationSummary>& conversations,
+                                         int unreadOutsideSearch) {
+    return listedQuery.isEmpty() ? unreadCount(conversations) : unreadOutsideSearch;
 }
 
 QString WorkspaceThreads::selectedThreadKey(const std::optional<QString>& activeConversationId,

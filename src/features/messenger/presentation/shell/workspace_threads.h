@@ -16,16 +16,20 @@ class WorkspaceThreads {
 public:
     // "All", "Unread", "Pinned", "Archive": the chats section's filter labels.
     static const QStringList& chatFilters();
-    // 0 all (not archived), 1 unread (not archived, not seen), 2 pinned (not archived,
-    // pinned), 3 archived; any other index as 0.
-    static bool passesFilter(const ChatConversationSummary& conversation, int filterIndex);
+    // 0 all (not archived, unless the list answers a search), 1 unread (not archived, not
+    // seen), 2 pinned (not archived, pinned), 3 archived; any other index as 0.
+    static bool passesFilter(const ChatConversationSummary& conversation, int filterIndex, bool searched = false);
     // Contacts: every loaded contact. Otherwise: the conversations that pass the filter.
     // Both in loaded order.
     static QList<ConversationListItem> visibleThreads(WorkspaceSection section, int filterIndex,
                                                       const QList<ChatConversationSummary>& conversations,
-                                                      const QList<ChatContact>& contacts);
+                                                      const QList<ChatContact>& contacts, bool searched = false);
     // Loaded conversations not seen, archived ones included.
     static int unreadCount(const QList<ChatConversationSummary>& conversations);
+    // The sidebar's count: a search narrows the list, not the member's unread conversations, so
+    // a searched list shows the count the unsearched one had.
+    static int sidebarUnreadCount(const QString& listedQuery, const QList<ChatConversationSummary>& conversations,
+                                  int unreadOutsideSearch);
     // "c:" and the conversation id, else "u:" and the recipient id, else empty.
     static QString selectedThreadKey(const std::optional<QString>& activeConversationId,
                                      const std::optional<QString>& activeRecipientUserId);

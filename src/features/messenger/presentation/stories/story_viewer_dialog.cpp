@@ -21,6 +21,8 @@
 #include "features/messenger/presentation/stories/story_media_surface.h"
 #include "features/messenger/presentation/stories/story_progress_bar.h"
 #include "features/messenger/presentation/shared/reaction_icon.h"
+#include "features/messenger/presentation/shared/drag_scroll_filter.h"
+#include "features/messenger/presentation/shared/snack_bar_host.h"
 #include "features/messenger/presentation/stories/story_round_button.h"
 #include "features/messenger/presentation/shared/media_player.h"
 #include "features/messenger/presentation/stories/story_video_controls.h"
@@ -33,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -210,12 +213,24 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
         connect(pill, &QAbstractButton::clicked, this, &StoryViewerDialog::showActivity);
     } else {
         if (!props_.reactionTypes.isEmpty()) {
-            reactionRow_ = new QWidget(this);
-            auto* row = new QHBoxLayout(reactionRow_);
+            // Centred, and turned sideways (wheel or drag) where it does not fit.
+            auto* scroller = new QScrollArea(this);
+            scroller->setObjectName(QStringLiteral("storyReactionRow"));
+            scroller->setFrameShape(QFrame::NoFrame);
+            scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+            scroller->setProperty(SnackBarHost::keepClearProperty, true);
+            auto* strip = new QWidget(scroller);
+            auto* row = new QHBoxLayout(strip);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(8);
+            row->setSizeConstraint(QLayout::SetFixedSize);
+            reactionRow_ = scroller;
+            auto* drag = new DragScrollFilter(scroller);
             for (const ChatReactionType& type : props_.reactionTypes.mid(0, maxReactionButtons)) {
-                auto* button = new StoryRoundButton(44, reactionRow_);
+                auto* button = new StoryRoundButton(reactionButtonSize, strip);
+                drag->watch(button);
                 button->setReaction(type, type.key(), 27);
                 const QString tip = MessengerViewHelpers::reactionName(type.key(), type.title());
                 button->setToolTip(PlainToolTip::of(tip));
@@ -225,6 +240,7 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
                 row->addWidget(button);
                 reactionButtons_.append(button);
             }
+            scroller->setWidget(strip);
         }
         replyPill_ = new ReplyPill(this);
         auto* pill = new QHBoxLayout(replyPill_);
@@ -277,8 +293,14 @@ void StoryViewerDialog::showVideoFullScreen(std::chrono::milliseconds position) 
     auto* viewer = new SharedMediaViewer(ChatSharedItem(video), window());
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setVideoStart(position);
+    viewer->setViewOnly();
     FocusReturn::whenFinished(viewer);
     viewer->open();
+}
+
+QRect StoryViewerDialog::reactionRowGeometry(int width, int rowWidth, int bottom, int sideInset) {
+    const int shown = qMax(0, qMin(rowWidth, width - 2 * sideInset));
+    return QRect((width - shown) / 2, bottom - reactionButtonSize, shown, reactionButtonSize);
 }
 
 bool StoryViewerDialog::isOwn() const { return props_.group.isMine(props_.viewerUserId); }
@@ -403,10 +425,9 @@ void StoryViewerDialog::layoutChildren() {
         }
         replyPill_->setGeometry(sideInset, bottom - 48, w - 2 * sideInset, 48);
         bottom -= 48 + 10;
-        if (reactionRow_) {
-            const QSize row = reactionRow_->sizeHint();
-            reactionRow_->setGeometry(qMax(sideInset, (w - row.width()) / 2), bottom - 44,
-                                      qMin(row.width(), w - 2 * sideInset), 44);
+        if (auto* scroller = qobject_cast<QScrollArea*>(reactionRow_); scroller && scroller->widget()) {
+            const QRect row = reactionRowGeometry(w, scroller->widget()->sizeHint().width(), bottom, sideInset);
+            scroller->setGeometry(row);
         }
     }
     for (QWidget* top : {static_cast<QWidget*>(progress_), static_cast<QWidget*>(avatar_), static_cast<QWidget*>(close_),

@@ -69,6 +69,10 @@ public:
     static QStringList metaParts(const StoryItem& item);
     static QString metaLabel(const StoryItem& item);
     static constexpr int maxReactionButtons = 7;
+    static constexpr int reactionButtonSize = 44;
+    // The reaction row: centred above `bottom`, as wide as its buttons or the room between the
+    // side insets, whichever is less (the rest scrolls sideways).
+    static QRect reactionRowGeometry(int width, int rowWidth, int bottom, int sideInset);
     static constexpr int barrierAlpha = 173;
 
 Q_SIGNALS:

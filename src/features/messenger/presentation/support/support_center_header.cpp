@@ -64,7 +64,7 @@ SupportCenterHeader::SupportCenterHeader(QWidget* parent) : QWidget(parent) {
 void SupportCenterHeader::nameCount() {
     if (!count_->text().isEmpty())
         count_->setAccessibleName(
-            AppTranslations::countedText(CountedTexts::tickets, count_->text().toLongLong(),
+            AppTranslations::countedText(CountedTexts::tickets, QString(count_->text()).remove(QLatin1Char('+')).toLongLong(),
                                          {{QStringLiteral("count"), count_->text()}}));
 }
 
@@ -94,7 +94,7 @@ void SupportCenterHeader::setDark(bool dark) {
 }
 
 void SupportCenterHeader::showState(const SupportCenterState& state) {
-    count_->setContent(AppIconGlyph::ticket, QString::number(state.headerCount()));
+    count_->setContent(AppIconGlyph::ticket, state.headerCount());
     nameCount();
     refresh_->setEnabled(!state.isLoading());
     newTicket_->setBusy(state.isCreating());

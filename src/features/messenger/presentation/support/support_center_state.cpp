@@ -63,7 +63,15 @@ const QList<SupportStatusOption>& SupportCenterState::filterOptions() const {
     return statusOptions_.isEmpty() ? SupportStatusOption::defaults() : statusOptions_;
 }
 
-qint64 SupportCenterState::headerCount() const { return stats_.total() >= 1 ? stats_.total() : tickets_.size(); }
+QString SupportCenterState::headerCount() const {
+    return headerCountText(stats_.total(), tickets_.size(), !listQuery_.isEmpty() || listStatus_.has_value(), hasMore_);
+}
+
+QString SupportCenterState::headerCountText(qint64 total, qint64 listed, bool narrowed, bool hasMore) {
+    // The server's total counts every ticket, not the ones a search or filter leaves.
+    if (narrowed) return QString::number(listed) + (hasMore ? QStringLiteral("+") : QString());
+    return QString::number(total >= 1 ? total : listed);
+}
 
 void SupportCenterState::showSnack(const QString& message) {
     const QString trimmed = message.trimmed();

@@ -67,8 +67,10 @@ public:
     // The filter chips: the server's options, or the five defaults before any came.
     const QList<SupportStatusOption>& filterOptions() const;
     const SupportStats& stats() const { return stats_; }
-    // The header's count: the server's total when it is 1 or more, else the listed tickets.
-    qint64 headerCount() const;
+    // The header's count: the server's total when it is 1 or more, else the listed tickets; a
+    // searched or filtered list counts what it lists ("20+" while more pages are left).
+    QString headerCount() const;
+    static QString headerCountText(qint64 total, qint64 listed, bool narrowed, bool hasMore);
     const std::optional<SupportTicketDetails>& details() const { return details_; }
     // Grows each time fresh details are applied.
     quint64 detailsRevision() const { return detailsRevision_; }

@@ -12,24 +12,53 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel* fieldLabel(const QString& text, const QPixmap& icon, QWidget* parent, QHBoxLayout** rowOut) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto* glyph = new QLabel(parent);
-    glyph->setPixmap(icon);
-    row->addWidget(glyph);
+QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     QFont bold = label->font();
     bold.setWeight(QFont::DemiBold);
     label->setFont(bold);
-    row->addWidget(label, 1);
-    *rowOut = row;
     return label;
+}
+
+// Moves the message field's icon with the field.
+class IconPlacer : public QObject {
+public:
+    IconPlacer(QPlainTextEdit* field, QLabel* glyph) : QObject(glyph), field_(field), glyph_(glyph) {
+        field->installEventFilter(this);
+        place();
+    }
+    void place() {
+        const bool rtl = field_->layoutDirection() == Qt::RightToLeft;
+        glyph_->move(rtl ? field_->width() - inset - glyph_->width() : inset, inset + 1);
+    }
+    static constexpr int inset = 10;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) place();
+        return false;
+    }
+
+private:
+    QPlainTextEdit* field_;
+    QLabel* glyph_;
+};
+
+// The message field's icon sits at its start, as the subject field's does.
+void leadWithIcon(QPlainTextEdit* field, const QPixmap& icon) {
+    auto* glyph = new QLabel(field);
+    glyph->setObjectName(QStringLiteral("fieldIcon"));
+    glyph->setPixmap(icon);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    glyph->setFixedSize(18, 18);
+    new IconPlacer(field, glyph);
+    glyph->raise();
 }
 
 QLabel* errorLabel(QWidget* parent) {
@@ -49,7 +78,10 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     setWindowTitle(supportText("new_support_ticket"));
     setAccessibleName(supportText("new_support_ticket"));
     const SupportLook look = SupportLook::forDark(dark);
-    setStyleSheet(look.styleSheet());
+    // The message's text starts after its icon (at the end of the line in right-to-left).
+    setStyleSheet(look.styleSheet() +
+                  QStringLiteral("SupportNewTicketDialog QPlainTextEdit#ticketMessageField { padding-%1: 34px; }")
+                      .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
     const qreal ratio = devicePixelRatioF();
 
     auto* layout = new QVBoxLayout(this);
@@ -64,10 +96,10 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     layout->addWidget(title);
     layout->addSpacing(8);
 
-    QHBoxLayout* subjectRow = nullptr;
-    QLabel* subjectLabel = fieldLabel(supportText("subject"), AppIcon::pixmap(AppIconGlyph::ticket, 18, look.accent, ratio), this, &subjectRow);
-    layout->addLayout(subjectRow);
+    QLabel* subjectLabel = fieldLabel(supportText("subject"), this);
+    layout->addWidget(subjectLabel);
     subject_ = new QLineEdit(this);
+    subject_->addAction(QIcon(AppIcon::pixmap(AppIconGlyph::ticket, 18, look.accent, ratio)), QLineEdit::LeadingPosition);
     subject_->setObjectName(QStringLiteral("ticketSubjectField"));
     subject_->setAccessibleName(supportText("subject"));
     subject_->setFixedWidth(contentWidth);
@@ -77,10 +109,10 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     layout->addWidget(subjectError_);
     layout->addSpacing(6);
 
-    QHBoxLayout* messageRow = nullptr;
-    QLabel* messageLabel = fieldLabel(supportText("message"), AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, ratio), this, &messageRow);
-    layout->addLayout(messageRow);
+    QLabel* messageLabel = fieldLabel(supportText("message"), this);
+    layout->addWidget(messageLabel);
     message_ = new QPlainTextEdit(this);
+    leadWithIcon(message_, AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, ratio));
     message_->setObjectName(QStringLiteral("ticketMessageField"));
     message_->setAccessibleName(supportText("message"));
     message_->setTabChangesFocus(true);

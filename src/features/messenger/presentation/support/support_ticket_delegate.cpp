@@ -143,26 +143,16 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     QRect content = rtl ? QRect(tile.left() + pad, tile.top() + pad, avatar.left() - 12 - tile.left() - pad, tile.height() - 2 * pad)
                         : QRect(avatar.right() + 13, tile.top() + pad, tile.right() - pad - avatar.right() - 12, tile.height() - 2 * pad);
 
-    // Subject and time on one line.
+    // The subject has the whole first line: beside the time it was cut after a few words. The
+    // time stands at the end of the status row instead.
     const QFont timeFont = sized(option.font, 12, QFont::DemiBold);
     const QString time = ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel());
-    const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time) + 2, content.width() / 2);
     const int lineHeight = 20;
-    const QRect subjectBox = rtl ? QRect(content.left() + (timeWidth ? timeWidth + 8 : 0), content.top(),
-                                         content.width() - (timeWidth ? timeWidth + 8 : 0), lineHeight)
-                                 : QRect(content.left(), content.top(), content.width() - (timeWidth ? timeWidth + 8 : 0), lineHeight);
+    const QRect subjectBox(content.left(), content.top(), content.width(), lineHeight);
     p->setFont(sized(option.font, 14, QFont::Bold));
     p->setPen(look.strongText);
     p->drawText(subjectBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
                 QFontMetrics(p->font()).elidedText(ticket.subject(), Qt::ElideRight, subjectBox.width()));
-    if (timeWidth) {
-        p->setFont(timeFont);
-        p->setPen(look.mutedText);
-        const QRect timeBox = rtl ? QRect(content.left(), content.top(), timeWidth, lineHeight)
-                                  : QRect(content.right() - timeWidth + 1, content.top(), timeWidth, lineHeight);
-        p->drawText(timeBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight)),
-                    QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeWidth));
-    }
 
     p->setFont(sized(option.font, 13, QFont::Normal));
     p->setPen(look.mutedText);
@@ -179,5 +169,15 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
               int(SupportStatusText::glyph(ticket.status())));
     paintPill(p, pills, rtl, QString::number(ticket.repliesCount()), look.surface, look.border, look.mutedText,
               int(AppIconGlyph::replies));
+    // `pills` now holds what the pills left of the row.
+    const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time) + 2, qMax(0, pills.width() - 8));
+    if (timeWidth > 0) {
+        p->setFont(timeFont);
+        p->setPen(look.mutedText);
+        const QRect timeBox = rtl ? QRect(content.left(), pills.top(), timeWidth, pills.height())
+                                  : QRect(content.right() - timeWidth + 1, pills.top(), timeWidth, pills.height());
+        p->drawText(timeBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight)),
+                    QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeWidth));
+    }
     p->restore();
 }

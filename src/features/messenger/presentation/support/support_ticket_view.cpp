@@ -179,6 +179,20 @@ SupportTicketView::SupportTicketView(RemoteImageProvider* images, QWidget* paren
     sendSpinner_->hide();
     composerLayout->addLayout(bar);
     layout->addWidget(composer_);
+    // Where a ticket takes no replies, the member is told so in the composer's place.
+    noReplyNote_ = new QWidget(this);
+    noReplyNote_->setObjectName(QStringLiteral("noReplyNote"));
+    auto* noteLayout = new QVBoxLayout(noReplyNote_);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->setSpacing(0);
+    noteLayout->addWidget(divider(noReplyNote_));
+    auto* noteBar = new QVBoxLayout;
+    noteBar->setContentsMargins(16, 12, 16, 14);
+    noReplyText_ = new SupportInlineEmpty(noReplyNote_);
+    noteBar->addWidget(noReplyText_);
+    noteLayout->addLayout(noteBar);
+    noReplyNote_->hide();
+    layout->addWidget(noReplyNote_);
     connect(reply_, &QPlainTextEdit::textChanged, this, [this] {
         fitReplyField();
         Q_EMIT replyTextChanged(reply_->toPlainText());
@@ -209,6 +223,7 @@ void SupportTicketView::setDark(bool dark) {
     badge_->setDark(dark);
     card_->setDark(dark);
     noReplies_->setDark(dark);
+    noReplyText_->setDark(dark);
     repliesIcon_->setPixmap(AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, devicePixelRatioF()));
     count_->setLook(SupportPill::accentLook(dark));
     agentPill_->setLook(SupportPill::neutralLook(dark));
@@ -310,6 +325,8 @@ void SupportTicketView::showState(const SupportCenterState& state) {
     }
     showHeader(state);
     composer_->setVisible(details.ticket().canReply());
+    noReplyNote_->setVisible(!details.ticket().canReply());
+    noReplyText_->setMessage(supportText("ticket_takes_no_replies"));
     reply_->setPlaceholderText(supportText("write_reply"));
     reply_->setAccessibleName(supportText("write_reply"));
     send_->setToolTip(supportText("send_reply"));

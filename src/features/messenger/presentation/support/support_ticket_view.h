@@ -79,6 +79,8 @@ private:
     QVBoxLayout* repliesLayout_;
     SupportInlineEmpty* noReplies_;
     QWidget* composer_;
+    QWidget* noReplyNote_;
+    SupportInlineEmpty* noReplyText_;
     QPlainTextEdit* reply_;
     QToolButton* send_;
     CircularProgressIndicator* sendSpinner_;

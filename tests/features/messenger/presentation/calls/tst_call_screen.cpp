@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -422,6 +423,8 @@ private slots:
         const QList<ScreenShareSourceCard*> cards = picker->findChildren<ScreenShareSourceCard*>();
         QCOMPARE(ScreenShareSourceCard::subtitleOf(cards.at(0)->source()), QStringLiteral("Primary display"));
         QCOMPARE(ScreenShareSourceCard::labelOf(cards.at(1)->source()), QStringLiteral("Screen 2"));
+        // The window system's bare "screen" reads as a word of the member's language.
+        QCOMPARE(ScreenShareSourceCard::labelOf(screenSource(3, QStringLiteral("screen"), false)), QStringLiteral("Screen"));
 
         Gate& capture = rig.engines->hold(QStringLiteral("startScreenCaptureBySourceType"));
         QTest::mouseClick(cards.at(0), Qt::LeftButton);
@@ -451,6 +454,15 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rig.page->picker()->state() == ScreenSharePicker::State::empty; }, VelmorTest::patienceMs));
         QVERIFY(rig.page->picker()->isVisible());
         QTest::keyClick(rig.page->picker(), Qt::Key_Escape);
+        QVERIFY(!rig.page->picker()->isVisible());
+        // The sheet's own way out, for the pointer.
+        rig.press(B::share);
+        QTRY_VERIFY(rig.page->picker()->isVisible());
+        auto* cancel = rig.page->picker()->findChild<QToolButton*>(QStringLiteral("screenShareCancel"));
+        QVERIFY(cancel);
+        QTRY_VERIFY(cancel->isVisible());
+        QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!rig.page->picker()->isVisible());
         join.open();
         QVERIFY(rig.waitForEngine());

@@ -42,6 +42,8 @@ private slots:
     void proposedNames();
     void safeNames_data();
     void safeNames();
+    void shownPaths_data();
+    void shownPaths();
 };
 
 void TestSharedContentRules::platformKeys_data() {
@@ -198,6 +200,14 @@ void TestSharedContentRules::proposedNames_data() {
         << "Budget.ods";
     QTest::newRow("type as extension is ignored")
         << Json{{"type", "audio"}, {"message", "Voice"}} << "https://cdn.example/" << "Voice";
+    QTest::newRow("a voice note recorded as .m4a and stored as .mp4")
+        << Json{{"type", "audio"}} << "https://cdn.example/uploads/voice-notes/4-voice_note_9.m4a.mp4"
+        << "4-voice_note_9.m4a";
+    QTest::newRow("a video with two container extensions keeps the outer")
+        << Json{{"type", "video"}} << "https://cdn.example/v/clip.mov.mp4" << "clip.mp4";
+    QTest::newRow("a file with a media word inside keeps it")
+        << Json{{"type", "file"}, {"file_meta", {{"original_name", "notes.mp4.txt"}}}} << "https://cdn.example/"
+        << "notes.mp4.txt";
     QTest::newRow("a file without an extension keeps its name")
         << Json{{"type", "file"}} << "https://cdn.example/etc/passwd" << "passwd";
     QTest::newRow("escapes are no part of the extension")
@@ -236,6 +246,24 @@ void TestSharedContentRules::safeNames_data() {
 void TestSharedContentRules::safeNames() {
     QFETCH(QString, text);
     QTEST(SharedDownloadNames::safeFileName(text), "safe");
+}
+
+
+void TestSharedContentRules::shownPaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("under home") << "/home/maya/Downloads/plan.csv" << "/home/maya" << "~/Downloads/plan.csv";
+    QTest::newRow("home with a slash") << "/home/maya/plan.csv" << "/home/maya/" << "~/plan.csv";
+    QTest::newRow("a sibling folder is not home") << "/home/mayab/plan.csv" << "/home/maya" << "/home/mayab/plan.csv";
+    QTest::newRow("outside home") << "/tmp/x/plan.csv" << "/home/maya" << "/tmp/x/plan.csv";
+    QTest::newRow("root as home") << "/plan.csv" << "/" << "/plan.csv";
+}
+
+void TestSharedContentRules::shownPaths() {
+    QFETCH(QString, path);
+    QFETCH(QString, home);
+    QTEST(SharedDownloadNames::shownPath(path, home), "shown");
 }
 
 QTEST_GUILESS_MAIN(TestSharedContentRules)

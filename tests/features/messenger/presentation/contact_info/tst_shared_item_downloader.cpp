@@ -1,5 +1,6 @@
 #include "translations/app_translations.h"
 #include "features/messenger/presentation/contact_info/shared_item_downloader.h"
+#include "features/messenger/presentation/contact_info/shared_download_names.h"
 
 #include "dev_server.h"
 #include "dev_server_store.h"
@@ -151,7 +152,9 @@ void TestSharedItemDownloader::successReplacesTheFile() {
     QCOMPARE(*outcome.value, SharedItemDownloader::Outcome::saved);
     QCOMPARE(contentOf(target), QByteArray("new,data\n"));
     QCOMPARE(messages.first(), QStringLiteral("Downloading plan.csv..."));
-    QCOMPARE(messages.last(), QStringLiteral("Downloaded to chosen.csv"));
+    QCOMPARE(messages.last(),
+             QStringLiteral("Downloaded to ") + SharedDownloadNames::shownPath(target, QDir::homePath()));
+    QVERIFY(messages.last().endsWith(QStringLiteral("/chosen.csv")));
     QCOMPARE(savedPaths.last(), target);
     QCOMPARE(savedPaths.first(), QString());
     // A plain GET: none of the API's headers and no session token.

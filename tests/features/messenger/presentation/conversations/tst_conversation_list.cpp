@@ -92,6 +92,9 @@ class TestConversationList : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void storyLabelsTakeTwoLines_data();
+    void storyLabelsTakeTwoLines();
+    void searchKeyCapYieldsToTheHint();
     void itemFromConversation();
     void itemFromContact_data();
     void itemFromContact();
@@ -133,6 +136,54 @@ private Q_SLOTS:
 };
 
 void TestConversationList::initTestCase() { TranslationLookup::instance().setCurrentLocale(AppLocale{}); }
+
+void TestConversationList::storyLabelsTakeTwoLines_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("short") << QStringLiteral("Lena");
+    QTest::newRow("first and last name") << QStringLiteral("Maya Lindqvist");
+    QTest::newRow("German") << QStringLiteral("Meine Story");
+    QTest::newRow("Arabic") << QStringLiteral("إضافة قصة");
+    QTest::newRow("one long word") << QStringLiteral("Supercalifragilistic");
+    QTest::newRow("too long for two lines") << QStringLiteral("Ana Beatriz de Oliveira Santos Pereira");
+}
+
+// A name under a story tile is read whole where two lines hold it, broken between words.
+void TestConversationList::storyLabelsTakeTwoLines() {
+    QFETCH(QString, label);
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    const qreal width = StoryTileButton::tileWidth;
+    const QFontMetricsF metrics(font);
+    const QStringList lines = StoryTileButton::labelLines(label, font, width);
+    QVERIFY(!lines.isEmpty() && lines.size() <= 2);
+    for (const QString& line : lines) QVERIFY2(metrics.horizontalAdvance(line) <= width + 0.5, qPrintable(line));
+    const bool elided = lines.last().endsWith(QChar(0x2026));
+    if (!elided) {
+        QString joined = lines.join(QString());
+        QCOMPARE(joined.remove(QLatin1Char(' ')), QString(label).remove(QLatin1Char(' ')));
+    }
+    if (metrics.horizontalAdvance(label) <= width) QCOMPARE(lines, QStringList{label});
+    // Two words that fit on two lines are never cut.
+    const QStringList words = label.split(QLatin1Char(' '));
+    if (words.size() == 2 && metrics.horizontalAdvance(words[0]) <= width && metrics.horizontalAdvance(words[1]) <= width)
+        QCOMPARE(lines, words);
+}
+
+void TestConversationList::searchKeyCapYieldsToTheHint() {
+    QVERIFY(ConversationSearchField::showsKeyCap(120, 140));
+    QVERIFY(!ConversationSearchField::showsKeyCap(150, 140));
+    ConversationSearchField field;
+    field.resize(420, 44);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QTRY_VERIFY(field.keyCap()->isVisible());
+    // Narrow: the hint keeps what room there is.
+    field.resize(160, 44);
+    QTRY_VERIFY(!field.keyCap()->isVisible());
+    field.resize(420, 44);
+    QTRY_VERIFY(field.keyCap()->isVisible());
+}
 
 void TestConversationList::itemFromConversation() {
     ChatConversationSummary::Fields fields;

@@ -5,6 +5,7 @@
 #include "core/diagnostic_console.h"
 #include "core/json.h"
 #include "features/messenger/presentation/conversations/message_composer.h"
+#include "features/messenger/presentation/shared/scale_fade_effect.h"
 #include "features/messenger/presentation/pickers/emoji_grid_model.h"
 #include "features/messenger/presentation/pickers/emoji_picker_panel.h"
 #include "features/messenger/presentation/shared/messenger_image_cache.h"
@@ -520,6 +521,12 @@ private Q_SLOTS:
         const int barTop = r.composer->mapTo(&r.area, QPoint(0, 0)).y();
         r.openPanel();
         QVERIFY(r.composer->isResizing());
+        // It grows from just smaller, about its corner by the emoji button, as it fades in.
+        if (r.composer->isFading()) {
+            auto* effect = qobject_cast<ScaleFadeEffect*>(r.panel()->graphicsEffect());
+            QVERIFY(effect);
+            QVERIFY(effect->scale() >= ScaleFadeEffect::smallest && effect->scale() <= 1);
+        }
         QTRY_VERIFY(!r.composer->isResizing() && !r.composer->isFading());
         QCOMPARE(r.composer->height(), r.panel()->height() + MessageComposer::pickerRoom);
         QCOMPARE(r.composer->mapTo(&r.area, QPoint(0, r.composer->height())).y(), barTop + MessageComposer::barHeight);

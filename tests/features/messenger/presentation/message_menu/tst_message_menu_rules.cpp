@@ -70,7 +70,7 @@ private slots:
     }
     // The card beside its message: above, below, else beside it, else around the anchor.
     // The column runs from x 400 to 1400 and y 60 to 840 unless a row says otherwise; the
-    // card is 404 by 110 (seven reactions in a row).
+    // card is 404 by 110.
     void placementClearOfTheMessage_data()
     {
         QTest::addColumn<QRect>("bounds");
@@ -122,14 +122,48 @@ private slots:
         }
     }
 
+    // No white disc or near-white pill on a dark page.
+    void chipColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<bool>("reacted");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("disc");
+        const QColor primary(0xFF0B8173);
+        QColor own = primary;
+        own.setAlphaF(0.10);
+        QColor ownReacted = primary;
+        ownReacted.setAlphaF(0.16);
+        QColor paper(Qt::white);
+        paper.setAlphaF(0.82);
+        const QColor surface(0xFF1A2436);
+        QTest::newRow("light, theirs") << false << false << false << paper << QColor(Qt::white);
+        QTest::newRow("light, mine") << false << true << false << own << QColor(Qt::white);
+        QTest::newRow("light, mine, reacted") << false << true << true << ownReacted << QColor(Qt::white);
+        QTest::newRow("dark, theirs") << true << false << false << surface << surface;
+        QTest::newRow("dark, mine") << true << true << false << own << surface;
+    }
+    void chipColours()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, mine);
+        QFETCH(bool, reacted);
+        const MessageMenuRules::ChipLook look =
+            MessageMenuRules::chipLook(dark, mine, reacted, QColor(0xFF0B8173), QColor(0xFF9AA7BA));
+        QTEST(look.fill, "fill");
+        QTEST(look.disc, "disc");
+        QCOMPARE(look.count, reacted ? QColor(0xFF0B8173) : QColor(0xFF9AA7BA));
+    }
+
     void cardWidth_data()
     {
         QTest::addColumn<int>("reactions");
         QTest::addColumn<int>("width");
         QTest::newRow("none") << 0 << 360;
         QTest::newRow("six") << 6 << 360;
-        QTest::newRow("seven in one row") << 7 << 20 + 7 * 48 + 6 * 8;
-        QTest::newRow("nine: seven a row") << 9 << 20 + 7 * 48 + 6 * 8;
+        QTest::newRow("seven: six a row") << 7 << 360;
+        QTest::newRow("nine") << 9 << 360;
     }
     void cardWidth()
     {

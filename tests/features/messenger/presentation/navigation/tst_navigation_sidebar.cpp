@@ -3,6 +3,7 @@
 #include "features/messenger/presentation/navigation/connected_accounts_dialog.h"
 #include "features/messenger/presentation/navigation/messenger_navigation_sidebar.h"
 #include "features/messenger/presentation/navigation/navigation_sidebar_item.h"
+#include "core/theme/app_neutral_colors.h"
 #include "features/messenger/presentation/navigation/profile_menu_toggle_row.h"
 #include "features/messenger/presentation/navigation/sidebar_badge.h"
 #include "features/messenger/presentation/navigation/sidebar_profile_tile.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void initTestCase();
     void badge_data();
     void badge();
+    void compactBadgeKeepsTheIconInSight_data();
+    void compactBadgeKeepsTheIconInSight();
     void itemsReportTheirIndex();
     void compactShowsTitlesOnlyAsTooltips();
     void longTitlesShrinkThenWrap();
@@ -182,6 +185,7 @@ void TestNavigationSidebar::menuTickAtTheStartSide_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("left to right") << QStringLiteral("en");
     QTest::newRow("right to left") << QStringLiteral("ar");
+    QTest::newRow("German") << QStringLiteral("de");
 }
 
 // The chosen theme's tick is drawn at the side the menu reads from; the far side of its row
@@ -215,6 +219,24 @@ void TestNavigationSidebar::menuTickAtTheStartSide() {
     const int rightInk = inkIn(light.right() + 1 - band, light.right() + 1);
     QVERIFY2(rtl ? rightInk > 10 && leftInk == 0 : leftInk > 10 && rightInk == 0,
              qPrintable(QStringLiteral("%1 / %2").arg(leftInk).arg(rightInk)));
+
+    // The do-not-disturb row's words start where the other entries' words do.
+    const QColor strong = AppNeutralColors::strongText(false);
+    const auto wordsStart = [&](const QRect& row) {
+        for (int i = 0; i < row.width(); ++i) {
+            const int x = rtl ? row.right() - i : row.left() + i;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - strong.red()) + qAbs(c.green() - strong.green()) + qAbs(c.blue() - strong.blue()) < 120)
+                    return i;
+            }
+        }
+        return -1;
+    };
+    const int accounts = wordsStart(menu->actionGeometry(menu->actions()[6]));
+    const int dnd = wordsStart(menu->actionGeometry(menu->actions()[4]));
+    QVERIFY(accounts > 0);
+    QVERIFY2(qAbs(dnd - accounts) <= 3, qPrintable(QStringLiteral("%1 / %2").arg(dnd).arg(accounts)));
 }
 
 void TestNavigationSidebar::menuEntriesAndChoices() {
@@ -432,6 +454,27 @@ void TestNavigationSidebar::closingTheDialogClearsThePassword() {
     // Cleared at once, and released with the dialog.
     QVERIFY(!password || password->text().isEmpty());
     QTRY_VERIFY(!password);
+}
+
+void TestNavigationSidebar::compactBadgeKeepsTheIconInSight_data() {
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<qreal>("pillWidth");
+    QTest::addColumn<QPointF>("origin");
+    QTest::newRow("left to right: the upper right corner") << false << 20.0 << QPointF(34, 2);
+    QTest::newRow("right to left: the upper left corner") << true << 20.0 << QPointF(2, 2);
+    QTest::newRow("a wide pill stays inside the item") << false << 30.0 << QPointF(25, 2);
+}
+
+void TestNavigationSidebar::compactBadgeKeepsTheIconInSight() {
+    QFETCH(bool, rtl);
+    QFETCH(qreal, pillWidth);
+    const QRectF icon(17, 17, 22, 22);
+    const QSizeF pill(pillWidth, 20);
+    const QPointF at = NavigationSidebarItem::compactBadgeOrigin(icon, pill, QRectF(0, 0, 56, 56), rtl);
+    QTEST(at, "origin");
+    // No more than a corner of the icon is covered.
+    const QRectF covered = QRectF(at, pill).intersected(icon);
+    QVERIFY(covered.height() <= 5.01);
 }
 
 QTEST_MAIN(TestNavigationSidebar)

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void snackBarFollowsTheLanguage();
     void snackBarIsSpoken();
     void snackBarKeepsADisabledFieldClear();
+    void snackBarKeepsAskedControlsClear();
     void snackBarShowsOnTheWindowOnTop();
     void snackBarStandsAboveTheWindowsOverlays();
     void snackBarSitsOverItsAreaSizedToItsText();
@@ -893,6 +894,28 @@ void TestMessengerSharedWidgets::snackBarKeepsADisabledFieldClear() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     host.showMessage({QStringLiteral("User blocked successfully")});
     QTRY_VERIFY(!QRect(composer->mapTo(&window, QPoint(0, 0)), composer->size()).intersects(host.geometry()));
+}
+
+// A row of controls that asks to stay in sight (a story's reactions above its reply field) is
+// not covered either.
+void TestMessengerSharedWidgets::snackBarKeepsAskedControlsClear() {
+    QWidget window;
+    window.resize(800, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addStretch();
+    auto* row = new QWidget;
+    row->setFixedHeight(44);
+    row->setProperty(SnackBarHost::keepClearProperty, true);
+    layout->addWidget(row);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    SnackBarHost host(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    host.showMessage({QStringLiteral("Reply sent.")});
+    QTRY_VERIFY(host.isVisible());
+    QTRY_VERIFY(!QRect(row->mapTo(&window, QPoint(0, 0)), row->size()).intersects(host.geometry()));
+    QVERIFY(!QRect(field->mapTo(&window, QPoint(0, 0)), field->size()).intersects(host.geometry()));
 }
 
 // A window of the program above the bar's own (a story viewer, which blocks nothing and dims

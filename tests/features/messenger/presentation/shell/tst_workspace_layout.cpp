@@ -145,17 +145,23 @@ void TestWorkspaceLayout::informationColumnNeedsEveryCondition() {
 
 void TestWorkspaceLayout::filtersAndUnreadCount_data() {
     QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("searched");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("0 all: not archived") << 0 << QStringList{"1", "2", "3"};
-    QTest::newRow("1 unread: not archived, not seen") << 1 << QStringList{"2"};
-    QTest::newRow("2 pinned: not archived, pinned") << 2 << QStringList{"3"};
-    QTest::newRow("3 archive") << 3 << QStringList{"4", "5"};
-    QTest::newRow("other index as all") << 7 << QStringList{"1", "2", "3"};
-    QTest::newRow("negative as all") << -1 << QStringList{"1", "2", "3"};
+    QTest::newRow("0 all: not archived") << 0 << false << QStringList{"1", "2", "3"};
+    QTest::newRow("1 unread: not archived, not seen") << 1 << false << QStringList{"2"};
+    QTest::newRow("2 pinned: not archived, pinned") << 2 << false << QStringList{"3"};
+    QTest::newRow("3 archive") << 3 << false << QStringList{"4", "5"};
+    QTest::newRow("other index as all") << 7 << false << QStringList{"1", "2", "3"};
+    QTest::newRow("negative as all") << -1 << false << QStringList{"1", "2", "3"};
+    QTest::newRow("searched all: archived matches too") << 0 << true << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("searched unread") << 1 << true << QStringList{"2"};
+    QTest::newRow("searched pinned") << 2 << true << QStringList{"3"};
+    QTest::newRow("searched archive") << 3 << true << QStringList{"4", "5"};
 }
 
 void TestWorkspaceLayout::filtersAndUnreadCount() {
     QFETCH(int, filter);
+    QFETCH(bool, searched);
     QFETCH(QStringList, expected);
     const QList<ChatConversationSummary> rows = {
         conversation("1"),
@@ -165,11 +171,14 @@ void TestWorkspaceLayout::filtersAndUnreadCount() {
         conversation("5", true, false, true),
     };
     QStringList shown;
-    for (const ConversationListItem& item : WorkspaceThreads::visibleThreads(WorkspaceSection::chats, filter, rows, {}))
+    for (const ConversationListItem& item : WorkspaceThreads::visibleThreads(WorkspaceSection::chats, filter, rows, {}, searched))
         shown.append(*item.conversationId);
     QCOMPARE(shown, expected);
     // The badge counts unseen archived rows too.
     QCOMPARE(WorkspaceThreads::unreadCount(rows), 2);
+    // A searched list keeps the count of the unsearched one.
+    QCOMPARE(WorkspaceThreads::sidebarUnreadCount(QString(), rows, 9), 2);
+    QCOMPARE(WorkspaceThreads::sidebarUnreadCount(QStringLiteral("ana"), rows, 9), 9);
 }
 
 void TestWorkspaceLayout::contactsSectionListsEveryContact() {

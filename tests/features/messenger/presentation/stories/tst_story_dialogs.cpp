@@ -14,6 +14,7 @@
 #include "core/auth/auth_exception.h"
 #include "core/theme/circular_progress_indicator.h"
 #include "features/messenger/presentation/contact_info/shared_media_viewer.h"
+#include "features/messenger/presentation/contact_info/viewer_icon_button.h"
 #include "features/messenger/presentation/shared/messenger_button.h"
 #include "features/messenger/presentation/shared/modal_scrim.h"
 #include "features/messenger/presentation/stories/story_activity_dialog.h"
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void viewerPagesAndHandsOverEachShownItem();
     void singleItemAndLastItem();
     void progressFadesAgainstTheClock();
+    void reactionRowGeometry_data();
+    void reactionRowGeometry();
     void metaLabel_data();
     void metaLabel();
     void viewerMirrorsInRightToLeft();
@@ -287,6 +290,22 @@ void TestStoryDialogs::viewerMirrorsInRightToLeft()
     delete viewer;
 }
 
+void TestStoryDialogs::reactionRowGeometry_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rowWidth");
+    QTest::addColumn<QRect>("expected");
+    // Seven buttons of 44, 8 apart: 356.
+    QTest::newRow("fits: centred") << 500 << 356 << QRect(72, 556, 356, 44);
+    QTest::newRow("does not fit: the room between the insets") << 360 << 356 << QRect(16, 556, 328, 44);
+    QTest::newRow("no room") << 20 << 356 << QRect(10, 556, 0, 44);
+}
+
+void TestStoryDialogs::reactionRowGeometry() {
+    QFETCH(int, width);
+    QFETCH(int, rowWidth);
+    QTEST(StoryViewerDialog::reactionRowGeometry(width, rowWidth, 600, 16), "expected");
+}
+
 void TestStoryDialogs::metaLabel_data()
 {
     QTest::addColumn<QString>("timeAgo");
@@ -380,6 +399,9 @@ void TestStoryDialogs::videoStoryControlsPauseAndSeek()
     QCOMPARE(full->item().type(), QStringLiteral("video"));
     QCOMPARE(full->item().displayUrl(), f.url);
     QVERIFY(full->videoView());
+    // Only to watch: a story offers no download and no opening elsewhere.
+    QVERIFY(!full->downloadButton()->isVisible());
+    QVERIFY(!full->openExternallyButton()->isVisible());
     full->reject();
     QTRY_VERIFY(!qobject_cast<SharedMediaViewer*>(QApplication::activeModalWidget()));
     QVERIFY(viewer.isVisible());

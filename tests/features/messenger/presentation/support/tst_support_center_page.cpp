@@ -305,6 +305,9 @@ private Q_SLOTS:
         QVERIFY(rig.waitSettled());
         const auto lists = rig.server().requestsFor(QStringLiteral("supportTickets"));
         QCOMPARE(lists.at(before).queryValue(QStringLiteral("query")), QStringLiteral("camera"));
+        // The header counts what the search lists.
+        QCOMPARE(rig.page.header()->countChip()->text(), QString::number(rig.state().tickets().size()));
+        QVERIFY(rig.state().tickets().size() < 20);
         action->trigger();  // clear
         QVERIFY(rig.waitSettled());
         QCOMPARE(field->text(), QString());
@@ -348,6 +351,10 @@ private Q_SLOTS:
         QVERIFY(rig.waitSettled());
         rig.openCrafted(data.constData());
         QTEST(rig.view()->composer()->isVisible(), "composer");
+        // A ticket that takes no replies says so where the composer would be.
+        QWidget* note = rig.view()->findChild<QWidget*>(QStringLiteral("noReplyNote"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), !rig.view()->composer()->isVisible());
         QTEST(rig.view()->statusControl()->isVisible(), "statusControl");
         if (rig.view()->statusControl()->isVisible()) {
             QCOMPARE(rig.view()->statusControl()->count(), 5);
@@ -510,6 +517,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("New support ticket"));
+        // The icons lead inside the fields; the labels above them are words alone.
+        QCOMPARE(dialog->subjectField()->actions().size(), 1);
+        QVERIFY(dialog->messageField()->findChild<QLabel*>(QStringLiteral("fieldIcon")));
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->parentWidget() == dialog) QVERIFY2(label->pixmap().isNull(), qPrintable(label->text()));
         QTest::keyClicks(dialog->subjectField(), QStringLiteral(" ab "));
         QTest::keyClicks(dialog->messageField(), QStringLiteral("too short"));
         QVERIFY(dialog->subjectError()->isHidden());  // not while typing

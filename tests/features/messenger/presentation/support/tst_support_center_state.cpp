@@ -84,9 +84,29 @@ private Q_SLOTS:
         startSignedIn();
         QCOMPARE(state->details()->ticket().id(), state->tickets().first().id());
         QCOMPARE(state->selectedTicketId(), std::optional<qint64>(state->tickets().first().id()));
-        QCOMPARE(state->headerCount(), qint64(24));
+        QCOMPARE(state->headerCount(), QStringLiteral("24"));
         QVERIFY(state->hasMore());
         QCOMPARE(state->nextPage(), std::optional<qint64>(2));
+    }
+
+    void headerCountText_data() {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("listed");
+        QTest::addColumn<bool>("narrowed");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the server's total") << qint64(24) << qint64(20) << false << true << "24";
+        QTest::newRow("no total: the listed") << qint64(0) << qint64(3) << false << false << "3";
+        QTest::newRow("searched: what it lists") << qint64(24) << qint64(2) << true << false << "2";
+        QTest::newRow("filtered with more pages") << qint64(24) << qint64(20) << true << true << "20+";
+        QTest::newRow("filtered to nothing") << qint64(24) << qint64(0) << true << false << "0";
+    }
+    void headerCountText() {
+        QFETCH(qint64, total);
+        QFETCH(qint64, listed);
+        QFETCH(bool, narrowed);
+        QFETCH(bool, hasMore);
+        QTEST(SupportCenterState::headerCountText(total, listed, narrowed, hasMore), "expected");
     }
 
     void withoutATokenNothingIsSent() {
@@ -582,7 +602,7 @@ private Q_SLOTS:
         QVERIFY(state->tickets().isEmpty());
         QVERIFY(!state->details());
         QVERIFY(!state->selectedTicketId());
-        QCOMPARE(state->headerCount(), qint64(0));
+        QCOMPARE(state->headerCount(), QStringLiteral("0"));
     }
 };
 

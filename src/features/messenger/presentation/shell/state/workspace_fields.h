@@ -84,6 +84,8 @@ struct WorkspaceFields {
 
     // Search and recording.
     QString searchQuery{};  // trimmed; empty means no search
+    QString listedQuery{};  // the search `conversations` answer
+    int unreadOutsideSearch = 0;  // unread conversations of the last unsearched list
     std::chrono::seconds recordingDuration{0};
     // While recording: sound reaches the note (a microphone may take a while to come up, and
     // the time counts only from then).

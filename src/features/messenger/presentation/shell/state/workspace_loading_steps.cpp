@@ -97,7 +97,7 @@ bool WorkspaceLoadingSteps::isOpenConversationLoaded(const QString& conversation
 
 // ---- Loading ----
 
-QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelection, bool inPlace)
+QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelection, bool inPlace, bool opensARow)
 {
     WorkspaceState& ws = state();
     // The latest load (a search, a refresh, a reset) owns the lists, the selection and the flags.
@@ -118,18 +118,25 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
     });
     try {
         const WorkspaceFields& before = ws.fields();
+        const QString query = before.searchQuery;
+        const bool hadSelection = WorkspaceThreads::isThreadSelected(false, before.activeConversationId,
+                                                                     before.activeRecipientUserId);
         MessengerBootstrapResult result = co_await ws.dataController().loadWorkspaceBootstrap(
-            before.activeConversationId, before.activeRecipientUserId, preserveSelection, before.searchQuery, token);
+            before.activeConversationId, before.activeRecipientUserId, preserveSelection, query, token);
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = WorkspaceThreads::sortedForDisplay(std::move(result.conversations));
-        if (!preserveSelection) {
+        if (!opensARow && !hadSelection) {
+            result.selectedConversationId.reset();
+            result.selectedUserId.reset();
+        } else if (!preserveSelection) {
             // What opens by itself is a row the list shows: the server's pick while the list
             // shows it, else the list's first row, else nothing (a search may match only rows
             // the filter hides).
             const QList<ConversationListItem> shown =
                 WorkspaceThreads::visibleThreads(workspaceSectionAt(before.selectedSectionIndex),
-                                                 before.threadFilterIndex, rows, result.contactsPage.items());
+                                                 before.threadFilterIndex, rows, result.contactsPage.items(),
+                                                 !query.isEmpty());
             const QString key = WorkspaceThreads::selectedThreadKey(result.selectedConversationId, result.selectedUserId);
             const auto picked = std::find_if(shown.cbegin(), shown.cend(),
                                              [&key](const ConversationListItem& row) { return row.key == key; });
@@ -146,6 +153,9 @@ QCoro::Task<void> WorkspaceLoadingSteps::loadWorkspaceData(bool preserveSelectio
         conversationPages_.outdate();
         contactPages_.outdate();
         ws.update([&](WorkspaceFields& f) {
+            if (f.listedQuery.isEmpty())
+                f.unreadOutsideSearch = WorkspaceThreads::unreadCount(f.conversations);
+            f.listedQuery = query;
             f.conversations = std::move(rows);
             f.conversationsNextOffset = WorkspaceThreads::nextPageOffset(result.nextOffset, 0);
             f.conversationsHasMore = WorkspaceThreads::hasMorePages(result.hasMore, result.nextOffset, 0);
@@ -637,7 +647,12 @@ QCoro::Task<void> WorkspaceLoadingSteps::submitSearch(QString text)
 {
     WorkspaceState& ws = state();
     ws.update([&text](WorkspaceFields& f) { f.searchQuery = Read::trimmed(text); });
-    co_await loadWorkspaceData(false);
+    // A cleared search brings the whole list back around what is open; it opens nothing the
+    // member did not pick.
+    if (ws.fields().searchQuery.isEmpty())
+        co_await loadWorkspaceData(true, false, false);
+    else
+        co_await loadWorkspaceData(false);
 }
 
 QCoro::Task<void> WorkspaceLoadingSteps::refreshWorkspaceData()

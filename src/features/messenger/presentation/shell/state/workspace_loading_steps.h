@@ -29,8 +29,9 @@ public:
     // The first conversation and contact pages and the call history, then the selected
     // conversation (silently), then the first poll.
     // `inPlace`: what is on screen stays there until the new lists replace it (a reload after
-    // a call), rather than giving way to the loading spinners.
-    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false, bool inPlace = false);
+    // a call), rather than giving way to the loading spinners. Without `opensARow`, a load that
+    // finds nothing open leaves nothing open.
+    QCoro::Task<void> loadWorkspaceData(bool preserveSelection = false, bool inPlace = false, bool opensARow = true);
     // The newest load wins: an earlier one that answers later is dropped.
     QCoro::Task<void> loadConversation(std::optional<QString> conversationId, std::optional<QString> recipientUserId,
                                        bool silent = false);

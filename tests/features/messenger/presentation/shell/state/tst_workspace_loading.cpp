@@ -498,14 +498,15 @@ private slots:
         QCOMPARE(checks, 3);
     }
 
-    // A search opens the first row the list shows, or nothing when the list shows none
-    // (an archived match is hidden by the "All" filter).
+    // A search opens the first row the list shows, an archived match too, or nothing when the
+    // list shows none.
     void aSearchOpensTheFirstRowTheListShows_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("opened");
         QTest::newRow("shown match") << QStringLiteral("lena") << QStringLiteral("lena");
-        QTest::newRow("archived match only") << QStringLiteral("priya") << QString();
+        QTest::newRow("archived match only") << QStringLiteral("priya") << QStringLiteral("priya");
+        QTest::newRow("no match") << QStringLiteral("zzqq") << QString();
     }
     void aSearchOpensTheFirstRowTheListShows()
     {
@@ -513,21 +514,35 @@ private slots:
         QFETCH(QString, opened);
         WorkspaceRig rig;
         QVERIFY(rig.startAndSettle());
+        const int unread = WorkspaceThreads::unreadCount(rig.fields().conversations);
+        QVERIFY(unread > 1);
         rig.loading().submitSearch(query);
         QVERIFY(QTest::qWaitFor([&] { return rig.fields().searchQuery == query && !rig.fields().isLoadingWorkspace; },
                                 20000));
         QVERIFY(rig.settle());
+        const WorkspaceFields& f = rig.fields();
         const QList<ConversationListItem> shown = WorkspaceThreads::visibleThreads(
-            WorkspaceSection::chats, rig.fields().threadFilterIndex, rig.fields().conversations, rig.fields().contacts);
+            WorkspaceSection::chats, f.threadFilterIndex, f.conversations, f.contacts, !f.listedQuery.isEmpty());
         if (opened.isEmpty()) {
             QVERIFY(shown.isEmpty());
-            QVERIFY(rig.fields().activeConversationId.value_or(QString()).isEmpty());
-            QVERIFY(!rig.fields().activeConversation);
+            QVERIFY(f.activeConversationId.value_or(QString()).isEmpty());
+            QVERIFY(!f.activeConversation);
         } else {
             QVERIFY(!shown.isEmpty());
-            QCOMPARE(rig.fields().activeConversationId, shown.first().conversationId);
-            QCOMPARE(rig.fields().activeConversationId.value_or(QString()), conversationWith(rig, "lena"));
+            QCOMPARE(f.activeConversationId, shown.first().conversationId);
+            QCOMPARE(f.activeConversationId.value_or(QString()), conversationWith(rig, opened.toLatin1().constData()));
         }
+        // The search narrows the list, not the member's unread conversations.
+        QCOMPARE(WorkspaceThreads::sidebarUnreadCount(f.listedQuery, f.conversations, f.unreadOutsideSearch), unread);
+
+        // Clearing the search opens nothing by itself and keeps what is open.
+        const std::optional<QString> before = f.activeConversationId;
+        rig.loading().submitSearch(QString());
+        QVERIFY(QTest::qWaitFor([&] { return rig.fields().listedQuery.isEmpty() && !rig.fields().isLoadingWorkspace; },
+                                20000));
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.fields().activeConversationId.value_or(QString()), before.value_or(QString()));
+        QCOMPARE(bool(rig.fields().activeConversation), !before.value_or(QString()).isEmpty());
     }
 };
 
