@@ -24,7 +24,7 @@
 #include "core/theme/system_color_scheme.h"
 #include "features/auth/presentation/pages/login_preview_page.h"
 #include "features/messenger/presentation/shell/messenger_workspace_page.h"
-#include "features/messenger/presentation/shell/state/held_files.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "translations/app_translations.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ VelmorChatApp::~VelmorChatApp() {
     delete workspacePage_;
     // The drafts live only as long as the program: recordings kept with them would never be
     // offered again.
-    drafts_.heldFiles()->removeRecordings();
+    drafts_.outbox()->removeRecordings();
     if (authController_) {
         disconnect(authController_, nullptr, this, nullptr);
         delete authController_;

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "dev_server_store.h"
-#include "features/messenger/presentation/shell/state/held_files.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_incoming_call_steps.h"
@@ -468,7 +468,7 @@ WorkspaceSchedule::~WorkspaceSchedule()
     for (ApiHttpClient* http : {&rig.chatHttp, &rig.storyHttp, &rig.authHttp, &supportHttp})
         http->endRequestsInFlight();
     QCoreApplication::processEvents();
-    shelf.heldFiles()->removeRecordings();
+    shelf.outbox()->removeRecordings();
 }
 
 void WorkspaceSchedule::startWorkspace()

@@ -11,7 +11,7 @@
 #include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
 #include "features/messenger/presentation/shell/state/workspace_action_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_settings_steps.h"
-#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_outgoing_call_steps.h"
 #include "translations/app_translations.h"
@@ -681,7 +681,15 @@ bool isKept(const World& w, const World::TypedWord& t)
         text = f->editingMessage ? drafts.draftBeforeEdit().value_or(QString()) : f->composerText;
     else
         text = drafts.keptDraftOf(t.account, t.owner);
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t.word);
+    if (text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t.word))
+        return true;
+    // A file's caption waits with its file in the outbox.
+    const Outbox& outbox = *drafts.outbox();
+    for (const Outbox::Stand stand : {Outbox::Stand::onItsWay, Outbox::Stand::refused, Outbox::Stand::outcomeUnknown})
+        for (const quint64 number : outbox.jobsIn(t.account, t.owner, stand))
+            if (outbox.find(number)->words().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(t.word))
+                return true;
+    return false;
 }
 
 // The member deleted the conversation the word was typed in, or the message that carried it.
@@ -1086,7 +1094,8 @@ QList<World::Invariant> makeInvariants()
                   // A text the conversation shows as sent is not offered to be sent again.
                   const QString open = f->activeConversationId.value_or(QString()).trimmed();
                   if (f->editingMessage || !f->activeConversation || open.isEmpty()
-                      || f->composerDrafts.unconfirmed()->waitsIn(f->composerDrafts.account(), open, held))
+                      || f->composerDrafts.outbox()->firstIn(f->composerDrafts.account(), ComposerDrafts::Owner{open, QString()},
+                                                             Outbox::Stand::outcomeUnknown, std::nullopt, held))
                       return {};
                   const QString viewer = w.state()->viewerUserId();
                   for (const ChatMessage& m : f->activeConversation->messages())

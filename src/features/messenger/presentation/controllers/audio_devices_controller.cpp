@@ -132,13 +132,18 @@ QCoro::Task<void> AudioDevicesController::openSoundSettings() {
 // The launcher is copied first: the controller may be gone when the prompt has been answered.
 QCoro::Task<void> AudioDevicesController::openCameraPermissionSettings() {
     const SettingsLauncher launch = launcher_;
-    if (permissions_ && co_await permissions_->requestCamera() == DesktopCameraPermissionStatus::granted) co_return;
+    if (permissions_) {
+        const DesktopCameraPermissionStatus status = co_await permissions_->requestCamera();
+        if (status == DesktopCameraPermissionStatus::granted) co_return;
+    }
     launchFirst(launch, cameraCommands, "unable_to_open_camera_settings");
 }
 
 QCoro::Task<void> AudioDevicesController::openMicrophonePermissionSettings() {
     const SettingsLauncher launch = launcher_;
-    if (permissions_ && co_await permissions_->requestMicrophone() == DesktopMicrophonePermissionStatus::granted)
-        co_return;
+    if (permissions_) {
+        const DesktopMicrophonePermissionStatus status = co_await permissions_->requestMicrophone();
+        if (status == DesktopMicrophonePermissionStatus::granted) co_return;
+    }
     launchFirst(launch, microphoneCommands, "unable_to_open_microphone_settings");
 }

@@ -61,8 +61,8 @@ WorkspaceShellProps WorkspaceShellPropsBuilder::build(const WorkspaceFields& f, 
         page.isLoadingOlderMessages = f.isLoadingOlderMessages;
         page.hasMoreMessages = f.messagesHasMore;
         page.composerText = f.composerText;
-        page.isSendingMessage = f.isSendingMessage;
-        page.isUploadingAttachment = f.isUploadingAttachment;
+        page.isSendingMessage = f.isSendingHere();
+        page.isUploadingAttachment = f.isUploadingHere();
         page.isRecordingVoiceNote = f.isRecordingVoiceNote;
         page.recordingDuration = f.recordingDuration;
         page.isMicrophoneWaiting = f.isRecordingVoiceNote && !f.isMicrophoneCapturing;

@@ -1,11 +1,9 @@
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
 
 #include "core/chat/chat_json_reader.h"
-#include "features/messenger/presentation/shell/state/handed_over_sends.h"
-#include "features/messenger/presentation/shell/state/held_files.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/outlived_block_changes.h"
 #include "features/messenger/presentation/shell/state/outlived_hang_ups.h"
-#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 
 namespace {
 
@@ -17,9 +15,7 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 } // namespace
 
 ComposerDrafts::ComposerDrafts()
-    : heldFiles_(std::make_shared<HeldFiles>())
-    , handedOver_(std::make_shared<HandedOverSends>())
-    , unconfirmed_(std::make_shared<UnconfirmedSends>())
+    : outbox_(std::make_shared<Outbox>())
     , outlivedBlocks_(std::make_shared<OutlivedBlockChanges>())
     , outlivedHangUps_(std::make_shared<OutlivedHangUps>())
 {
@@ -158,9 +154,12 @@ void ComposerDrafts::forgetOwner()
     owner_ = Owner{};
 }
 
-bool ComposerDrafts::holdsFile(const QString& path) const { return heldFiles_->holds(path); }
+bool ComposerDrafts::holdsFile(const QString& path) const { return outbox_->holdsFile(path); }
 
 std::optional<std::pair<quint64, ComposerDrafts::PickedFile>> ComposerDrafts::keptFileOf(const Owner& owner) const
 {
-    return heldFiles_->keptOf(account_, owner);
+    const QList<quint64> waiting = outbox_->filesWaitingIn(account_, owner);
+    if (waiting.isEmpty())
+        return std::nullopt;
+    return std::pair{waiting.first(), *outbox_->find(waiting.first())->file};
 }

@@ -7,11 +7,9 @@
 #include <optional>
 #include <utility>
 
-class HandedOverSends;
-class HeldFiles;
 class OutlivedBlockChanges;
 class OutlivedHangUps;
-class UnconfirmedSends;
+class Outbox;
 
 // What the member has written and not sent, kept per account and conversation for as long as
 // the program runs. The composer's text always belongs to one conversation (its owner) of one
@@ -78,19 +76,13 @@ public:
     // The owner's conversation is gone: nothing of it is kept, and the composer writes nowhere.
     void forgetOwner();
 
-    // Picked files travel with the drafts, so one whose workspace went away while it uploaded
-    // or was sent (a sign-out) is offered again when its account comes back to its conversation.
-    // Shared by every copy.
-    const std::shared_ptr<HeldFiles>& heldFiles() const { return heldFiles_; }
-    // The file at `path` is held in any state (uploading, sending or kept).
+    // Everything the member made that the server has not yet been seen to settle (see Outbox):
+    // shared by every copy, so it travels through sign-outs and switches with the drafts.
+    const std::shared_ptr<Outbox>& outbox() const { return outbox_; }
+    // The file at `path` is held by a job in any stand.
     bool holdsFile(const QString& path) const;
-    // The first file kept for `owner` under the current account.
+    // The first file waiting for the member in `owner` under the current account.
     std::optional<std::pair<quint64, PickedFile>> keptFileOf(const Owner& owner) const;
-    // The sends whose workspace went while they were on their way; shared by every copy.
-    const std::shared_ptr<HandedOverSends>& handedOver() const { return handedOver_; }
-    // The texts whose send ended without an answer; shared by every copy, so that they wait
-    // through a sign-out with the drafts that hold them.
-    const std::shared_ptr<UnconfirmedSends>& unconfirmed() const { return unconfirmed_; }
     // Blocks made after their workspace went; shared by every copy.
     const std::shared_ptr<OutlivedBlockChanges>& outlivedBlocks() const { return outlivedBlocks_; }
     // Calls whose hang-up failed after their workspace went; shared by every copy.
@@ -107,9 +99,7 @@ private:
     QHash<QString, QString> drafts_;
     std::optional<QString> beforeEdit_;
 
-    std::shared_ptr<HeldFiles> heldFiles_;
-    std::shared_ptr<HandedOverSends> handedOver_;
-    std::shared_ptr<UnconfirmedSends> unconfirmed_;
+    std::shared_ptr<Outbox> outbox_;
     std::shared_ptr<OutlivedBlockChanges> outlivedBlocks_;
     std::shared_ptr<OutlivedHangUps> outlivedHangUps_;
 };

@@ -12,6 +12,7 @@
 #include "core/network/transport_exception.h"
 #include "features/messenger/presentation/contact_info/report_user_dialog.h"
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/outlived_block_changes.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -120,8 +121,33 @@ QCoro::Task<void> WorkspaceActionSteps::deleteMessage(ChatMessage message)
     if (!confirmed || !guard.isCurrent())
         co_return;
     ws.update([](WorkspaceFields& f) { f.errorMessage.reset(); });
+    ChatApiClient* chat = ws.services().chatClient;
+    const QString token = guard.token();
+    const QString conversationId = message.conversationId().trimmed().isEmpty()
+                                       ? ws.fields().activeConversationId.value_or(QString()).trimmed()
+                                       : message.conversationId().trimmed();
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    const quint64 number = outbox->add({.account = ws.viewerUserId(),
+                                        .kind = Outbox::Kind::messageDelete,
+                                        .owner = {conversationId, QString()},
+                                        .itemId = id});
+    // With the account's own session: the conversation's newest page says whether it is gone.
+    Outbox::Looking gone = [chat, token, conversationId, id]() -> QCoro::Task<Outbox::Look> {
+        const ChatMessagesPage page = co_await chat->fetchMessages(conversationId, token);
+        bool covered = !page.hasMore();
+        for (const ChatMessage& m : page.messages()) {
+            if (m.id().trimmed() == id)
+                co_return Outbox::Look::notFound;
+            covered = covered || m.id().toLongLong() < id.toLongLong();
+        }
+        // A page that does not reach back to it proves nothing.
+        co_return covered ? Outbox::Look::found : Outbox::Look::failed;
+    };
+    Outbox::Request request = [chat, id, token]() -> QCoro::Task<void> { co_await chat->deleteMessage(id, token); };
     try {
-        co_await ws.services().chatClient->deleteMessage(id, guard.token());
+        const Outbox::Ending end = co_await outbox->run(number, std::move(request), std::move(gone));
+        if (end.stand != Outbox::Stand::taken)
+            std::rethrow_exception(end.failure);
         if (!guard.isCurrent())
             co_return;
         removeMessageLocally(id);
@@ -148,16 +174,44 @@ QCoro::Task<void> WorkspaceActionSteps::reactToMessage(ChatMessage message, Chat
     const WorkspaceStepGuard guard = ws.beginStep();
     if (guard.token().isEmpty() || message.id().trimmed().isEmpty())
         co_return;
-    replaceMessageLocally(MessageReactionsController::buildNextReactionState(message, type.key()));
-    try {
-        co_await ws.reactionsController().reactToMessage(message, type, guard.token());
-    } catch (...) {
-        if (!guard.isCurrent())
-            co_return;
-        rollBackReaction(message);
-        ws.services().uiHost->showSnackBar({.message = tError("unable_to_update_reaction", failureText(std::current_exception())),
-                                            .messageId = message.id()});
-    }
+    const ChatMessage next = MessageReactionsController::buildNextReactionState(message, type.key());
+    replaceMessageLocally(next);
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    const QString id = message.id().trimmed();
+    const QString conversationId = message.conversationId().trimmed().isEmpty()
+                                       ? ws.fields().activeConversationId.value_or(QString()).trimmed()
+                                       : message.conversationId().trimmed();
+    const quint64 number = outbox->add({.account = ws.viewerUserId(),
+                                        .kind = Outbox::Kind::reaction,
+                                        .owner = {conversationId, QString()},
+                                        .itemId = id,
+                                        .choice = next.iReaction().value_or(QString())});
+    ChatApiClient* chat = ws.services().chatClient;
+    const QString token = guard.token();
+    MessageReactionsController* reactions = &ws.reactionsController();
+    const QPointer<WorkspaceState> alive(&ws);
+    Outbox::Request request = [alive, reactions, message, type, token]() -> QCoro::Task<void> {
+        if (!alive)
+            throw TransportException(QStringLiteral("The request was cancelled."));
+        co_await reactions->reactToMessage(message, type, token);
+    };
+    // With the account's own session: the message's own reaction says whether it was made.
+    const std::optional<QString> wanted = next.iReact() ? next.iReaction() : std::nullopt;
+    Outbox::Looking look = [chat, token, conversationId, id, wanted]() -> QCoro::Task<Outbox::Look> {
+        const ChatMessagesPage page = co_await chat->fetchMessages(conversationId, token);
+        for (const ChatMessage& m : page.messages())
+            if (m.id().trimmed() == id) {
+                const std::optional<QString> mine = m.iReact() ? m.iReaction() : std::nullopt;
+                co_return mine == wanted ? Outbox::Look::found : Outbox::Look::notFound;
+            }
+        co_return Outbox::Look::failed;
+    };
+    const Outbox::Ending end = co_await outbox->run(number, std::move(request), std::move(look));
+    if (end.stand == Outbox::Stand::taken || !guard.isCurrent())
+        co_return;
+    rollBackReaction(message);
+    ws.services().uiHost->showSnackBar({.message = tError("unable_to_update_reaction", failureText(end.failure)),
+                                        .messageId = message.id()});
 }
 
 // ---- Pin, archive, delete ----
@@ -192,17 +246,35 @@ QCoro::Task<void> WorkspaceActionSteps::toggleConversationFlag(FlagAction action
         setFlags(f, v, std::nullopt);
         (pin ? f.isUpdatingPin : f.isUpdatingArchive) = true;
     });
-    try {
-        ChatApiClient* chat = ws.services().chatClient;
+    ChatApiClient* chat = ws.services().chatClient;
+    const QString token = guard.token();
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    const quint64 number = outbox->add({.account = ws.viewerUserId(),
+                                        .kind = pin ? Outbox::Kind::pin : Outbox::Kind::archive,
+                                        .owner = {k, QString()},
+                                        .choice = v ? QStringLiteral("on") : QStringLiteral("off")});
+    Outbox::Request request = [chat, pin, v, k, token]() -> QCoro::Task<void> {
         // One plain co_await per call: GCC 12 mishandles a conditional of two tasks.
         if (pin && v)
-            co_await chat->pinConversation(k, guard.token());
+            co_await chat->pinConversation(k, token);
         else if (pin)
-            co_await chat->unpinConversation(k, guard.token());
+            co_await chat->unpinConversation(k, token);
         else if (v)
-            co_await chat->archiveConversation(k, guard.token());
+            co_await chat->archiveConversation(k, token);
         else
-            co_await chat->unarchiveConversation(k, guard.token());
+            co_await chat->unarchiveConversation(k, token);
+    };
+    // With the account's own session: the conversation's own flag says whether it was changed.
+    Outbox::Looking look = [chat, pin, v, k, token]() -> QCoro::Task<Outbox::Look> {
+        const std::optional<ChatConversationDetails> now = co_await chat->fetchConversation(k, token);
+        if (!now)
+            co_return Outbox::Look::failed;
+        co_return (pin ? now->isPinned() : now->isArchived()) == v ? Outbox::Look::found : Outbox::Look::notFound;
+    };
+    try {
+        const Outbox::Ending end = co_await outbox->run(number, std::move(request), std::move(look));
+        if (end.stand != Outbox::Stand::taken)
+            std::rethrow_exception(end.failure);
         if (!guard.isCurrent())
             co_return;
         QList<ChatConversationSummary> rows = co_await ws.loading().refreshConversationsAfterSuccess();
@@ -414,8 +486,12 @@ void WorkspaceActionSteps::showOutlivedBlock(const QString& account, const QStri
     if (!ws.isShown() || account != ws.viewerUserId())
         return;
     ws.steps<WorkspaceSettingsSteps>().loadBlockedUsers(false, true);
-    const std::optional<ChatConversationDetails>& open = ws.fields().activeConversation;
-    if (open && !open->multipleRecipients() && open->userId().trimmed() == userId)
+    // Only while that conversation is still the member's selection and nothing newer loads: a
+    // reload would take back a click on another one made meanwhile.
+    const WorkspaceFields& f = ws.fields();
+    const std::optional<ChatConversationDetails>& open = f.activeConversation;
+    if (open && !open->multipleRecipients() && open->userId().trimmed() == userId && !f.isLoadingConversation
+        && f.activeConversationId.value_or(QString()).trimmed() == open->conversationId())
         ws.loading().loadConversation(open->conversationId(), userId, true);
 }
 

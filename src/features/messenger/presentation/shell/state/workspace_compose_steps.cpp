@@ -11,7 +11,6 @@
 #include "features/messenger/presentation/controllers/conversation_message_controller.h"
 #include "features/messenger/presentation/conversations/message_composer_rules.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
-#include "features/messenger/presentation/shell/state/held_files.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
 #include "translations/app_translations.h"
@@ -47,75 +46,61 @@ using PickedFile = ComposerDrafts::PickedFile;
 
 WorkspaceComposeSteps::WorkspaceComposeSteps(WorkspaceState& state) : WorkspaceStepGroup(state) {
     QObject::connect(&state, &WorkspaceState::changed, &state, [this] {
-        reconcileUnconfirmedSend();
+        reconcileUnknownJobs();
         reconcileUnconfirmedEdit();
     });
-    QObject::connect(&state, &WorkspaceState::disposing, &state, [this] { handOverSends(); });
 }
 
-bool WorkspaceComposeSteps::captionOnItsWay(const WorkspaceFields& f) const {
-    const QString account = f.composerDrafts.account();
-    const Target target = targetOf(f);
-    for (const std::weak_ptr<OnItsWay>& weak : onItsWay_)
-        if (const std::shared_ptr<OnItsWay> way = weak.lock();
-            way && HandedOverSends::carries(way->send, account, target, f.composerText))
-            return true;
-    return false;
-}
-
-void WorkspaceComposeSteps::handOverSends() {
-    for (const std::weak_ptr<OnItsWay>& weak : std::as_const(onItsWay_))
-        if (const std::shared_ptr<OnItsWay> way = weak.lock(); way && !way->number)
-            way->number = way->handedOver->add(way->send);
-    onItsWay_.clear();
-}
-
-QCoro::Task<void> WorkspaceComposeSteps::awaitHandedOverSend(quint64 number) {
+QCoro::Task<void> WorkspaceComposeSteps::awaitJob(quint64 number) {
     WorkspaceState& ws = state();
     const WorkspaceStepGuard guard = ws.beginStep();
-    // Held here: the ledger outlives every workspace that waits on it.
-    const std::shared_ptr<HandedOverSends> sends = ws.fields().composerDrafts.handedOver();
+    // Held here: the outbox outlives every workspace that waits on it.
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
     ws.update([](WorkspaceFields& f) {
         f.isSendingMessage = true;
         f.errorMessage.reset();
     });
-    while (sends->isOnItsWay(number)) co_await qCoro(sends.get(), &HandedOverSends::ended);
+    while (outbox->isOnItsWay(number)) co_await qCoro(outbox.get(), &Outbox::settled);
     if (guard.isCurrent()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
 }
 
-void WorkspaceComposeSteps::adoptHandedOverSends() {
+void WorkspaceComposeSteps::adoptOutbox() {
     WorkspaceState& ws = state();
-    const std::weak_ptr<HandedOverSends> ledger = ws.fields().composerDrafts.handedOver();
-    const auto apply = [&ws, ledger] {
-        const std::shared_ptr<HandedOverSends> sends = ledger.lock();
-        if (!sends || !ws.isShown()) return;
-        const QList<HandedOverSends::Send> sent = sends->takeSent();
-        if (sent.isEmpty()) return;
-        ws.update([&sent](WorkspaceFields& f) {
-            for (const HandedOverSends::Send& s : sent) f.clearSentText(s.account, s.owner, s.text);
-        });
-    };
-    QObject::connect(ws.fields().composerDrafts.handedOver().get(), &HandedOverSends::wentThrough, &ws, apply);
-    apply();
+    Outbox* outbox = ws.fields().composerDrafts.outbox().get();
+    QObject::connect(outbox, &Outbox::wentThrough, &ws, [this] { letTakenWordsGo(); });
+    QObject::connect(outbox, &Outbox::settled, &ws, [this](quint64 number) { tellSettled(number); });
+    letTakenWordsGo();
 }
 
-void WorkspaceComposeSteps::adoptHeldFiles() {
+void WorkspaceComposeSteps::letTakenWordsGo() {
     WorkspaceState& ws = state();
-    const std::shared_ptr<HeldFiles>& files = ws.fields().composerDrafts.heldFiles();
-    files->adoptUnfinished();
-    QObject::connect(files.get(), &HeldFiles::keptUnseen, &ws, [this](quint64 number) { tellKeptUnseen(number); });
+    if (!ws.isShown()) return;
+    const QList<Outbox::Job> taken = ws.fields().composerDrafts.outbox()->takeWordsToLetGo();
+    if (taken.isEmpty()) return;
+    ws.update([&taken](WorkspaceFields& f) {
+        for (const Outbox::Job& job : taken) {
+            f.clearSentText(job.account, job.owner, job.composed);
+            if (!job.error.isEmpty() && f.errorMessage == job.error && job.account == f.composerDrafts.account())
+                f.errorMessage.reset();
+        }
+    });
 }
 
-void WorkspaceComposeSteps::tellKeptUnseen(quint64 number) {
+void WorkspaceComposeSteps::tellSettled(quint64 number) {
     WorkspaceState& ws = state();
     if (!ws.isShown()) return;
     const WorkspaceFields& f = ws.fields();
-    const std::optional<HeldFiles::Where> where = f.composerDrafts.heldFiles()->find(number);
+    const std::optional<Outbox::Job> job = f.composerDrafts.outbox()->find(number);
+    if (!job || job->stand != Outbox::Stand::refused || !job->file) {
+        // What shows busy comes from the jobs on their way.
+        ws.update([](WorkspaceFields&) {});
+        return;
+    }
     // Another account's file waits for its account, offered in its conversation.
-    if (!where || where->account != f.composerDrafts.account()) return;
-    // A recording is offered where it was recorded, as after a failure seen elsewhere.
-    if (ComposerDrafts::isSame(where->owner, targetOf(f))) offerKeptFile();
-    else if (where->file.kind != PickedFile::Kind::voiceNote) tellFileKeptElsewhere(where->file.path, where->owner);
+    if (job->account != f.composerDrafts.account()) return;
+    // A recording is offered where it was recorded.
+    if (ComposerDrafts::isSame(job->owner, targetOf(f))) offerKeptFile();
+    else if (job->file->kind != PickedFile::Kind::voiceNote) tellFileKeptElsewhere(job->file->path, job->owner);
 }
 
 void WorkspaceComposeSteps::tellFileKeptElsewhere(const QString& path, const Target& target) {
@@ -151,27 +136,28 @@ void WorkspaceComposeSteps::reconcileUnconfirmedEdit() {
     }
 }
 
-void WorkspaceComposeSteps::reconcileUnconfirmedSend() {
+void WorkspaceComposeSteps::reconcileUnknownJobs() {
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
-    UnconfirmedSends& unconfirmed = *f.composerDrafts.unconfirmed();
-    if (unconfirmed.isEmpty()) return;
     // Only once its conversation is on screen with its own messages.
     const QString id = trimmedOrEmpty(f.activeConversationId);
     if (id.isEmpty() || f.isLoadingConversation || !f.activeConversation || f.activeConversation->conversationId() != id)
         return;
-    const std::optional<UnconfirmedSends::Send> sent =
-        unconfirmed.settle(f.composerDrafts.account(), id, ws.viewerUserId(), f.activeConversation->messages());
-    if (!sent) return;
-    ws.update([&sent](WorkspaceFields& f) {
-        // What was typed after it stays; a text of another kind is left as it is. During an edit
-        // the text waits in the draft the edit put aside, which would bring it back at the end.
-        const QString written = Read::trimmed(f.composerText);
-        const QString left = ComposerDrafts::withoutSent(written, sent->text);
-        if (f.editingMessage) f.composerDrafts.clearSentBeforeEdit(sent->text);
-        else if (left != written) f.composerText = left;
-        if (f.errorMessage == sent->error) f.errorMessage.reset();
-    });
+    const std::shared_ptr<Outbox> outbox = f.composerDrafts.outbox();
+    const QList<quint64> unknown =
+        outbox->jobsIn(f.composerDrafts.account(), Target{id, QString()}, Outbox::Stand::outcomeUnknown);
+    if (unknown.isEmpty()) return;
+    const QString viewer = ws.viewerUserId();
+    const ChatMessageList messages = f.activeConversation->messages();
+    for (const quint64 number : unknown) {
+        const std::optional<Outbox::Job> job = outbox->find(number);
+        if (!job || job->kind == Outbox::Kind::edit) continue;
+        const std::optional<Outbox::Look> look = Outbox::lookIn(*job, viewer, messages);
+        // None of its own newer yet: it waits for the next page.
+        if (!look) continue;
+        if (*look == Outbox::Look::found) outbox->settle(number, Outbox::Stand::taken, job->error);
+        else outbox->forget(number);
+    }
 }
 
 WorkspaceComposeSteps::FileFilter WorkspaceComposeSteps::filterFor(AttachmentKind kind) {
@@ -194,17 +180,16 @@ QCoro::Task<void> WorkspaceComposeSteps::sendMessage() {
         co_await saveEditedMessage(text);
         co_return;
     }
-    // The same words already travel as an upload's caption: sent as a text too, they would
-    // reach the conversation twice. The upload's end clears them from the composer.
-    if (f.isUploadingAttachment && captionOnItsWay(f)) co_return;
-    if (const std::optional<quint64> handed =
-            f.composerDrafts.handedOver()->onItsWayIn(f.composerDrafts.account(), targetOf(f), f.composerText)) {
-        co_await awaitHandedOverSend(*handed);
+    // The same words are on their way already (a text, an upload's caption), perhaps from
+    // before a switch away and back: sent again now, they would arrive twice.
+    if (const std::optional<quint64> onItsWay = f.composerDrafts.outbox()->firstIn(
+            f.composerDrafts.account(), targetOf(f), Outbox::Stand::onItsWay, std::nullopt, f.composerText)) {
+        co_await awaitJob(*onItsWay);
         co_return;
     }
-    // A text shown taken leaves the composer unsent. Awaited on a line of its own: with the
-    // await inside `if (!co_await ... || ...)`, g++ 12's build sent the text all the same.
-    const bool goOn = co_await settleUnconfirmedComposerText();
+    // Words the server may have taken are looked for first. Awaited on a line of its own: with
+    // the await inside `if (!co_await ... || ...)`, g++ 12's build sent the text all the same.
+    const bool goOn = co_await lookForComposerWords();
     if (!goOn || Read::trimmed(ws.fields().composerText) != text) co_return;
     Send send;
     send.busy = Busy::sending;
@@ -387,7 +372,7 @@ void WorkspaceComposeSteps::offerKeptFile() {
     const PickedFile& file = kept->second;
     if (!QFileInfo(file.path).isFile()) {
         // Gone from the disk meanwhile: there is nothing left to send.
-        f.composerDrafts.heldFiles()->release(number);
+        f.composerDrafts.outbox()->discard(number);
         offerKeptFile();
         return;
     }
@@ -415,10 +400,17 @@ void WorkspaceComposeSteps::offerKeptFile() {
 
 void WorkspaceComposeSteps::discardKeptFile(quint64 number) {
     WorkspaceState& ws = state();
-    // Only a kept one: a file on its way again is no longer the offer's.
-    const std::shared_ptr<HeldFiles>& files = ws.fields().composerDrafts.heldFiles();
-    if (!files->isKept(number)) return;
-    files->release(number);
+    // Only one waiting: a file on its way again is no longer the offer's.
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    const std::optional<Outbox::Job> job = outbox->find(number);
+    if (!job || job->stand != Outbox::Stand::refused) return;
+    outbox->discard(number);
+    // The file goes; its caption is the member's words, and comes back to an empty composer of
+    // its conversation rather than being lost with it.
+    if (!job->words().isEmpty() && job->account == ws.fields().composerDrafts.account()
+        && ComposerDrafts::isSame(job->owner, targetOf(ws.fields())) && !ws.fields().editingMessage
+        && Read::isBlank(ws.fields().composerText))
+        ws.update([&job](WorkspaceFields& f) { f.composerText = job->words(); });
     offerKeptFile();
 }
 
@@ -427,16 +419,12 @@ QCoro::Task<void> WorkspaceComposeSteps::sendKeptFile(quint64 number) {
     const WorkspaceFields& f = ws.fields();
     if (ws.token().isEmpty() || f.isSendingMessage || f.isUploadingAttachment) co_return;
     const auto kept = f.composerDrafts.keptFileOf(targetOf(f));
-    if (!kept || kept->first != number || !f.composerDrafts.heldFiles()->resume(number)) co_return;
+    if (!kept || kept->first != number || !f.composerDrafts.outbox()->resume(number)) co_return;
     Send send;
     send.busy = Busy::uploading;
     send.upload = uploadOf(kept->second.kind);
     send.path = kept->second.path;
-    // A note's caption was read when its recording stopped and stays in the composer after a
-    // failure: the draft of now is not the note's. A file takes the composer's text as when picked.
-    const bool voiceNote = send.upload == Upload::voiceNote;
-    send.captionFromComposer = !voiceNote;
-    send.clearsComposer = !voiceNote;
+    // It goes with its own caption, the words it was made with: the draft of now is not its.
     send.keptNumber = number;
     co_await runSend(std::move(send));
 }
@@ -464,21 +452,55 @@ WorkspaceComposeSteps::Upload WorkspaceComposeSteps::uploadOf(ComposerDrafts::Pi
 
 // ---- The send sequence ----
 
-QCoro::Task<bool> WorkspaceComposeSteps::settleUnconfirmedComposerText() {
+QCoro::Task<bool> WorkspaceComposeSteps::lookForComposerWords() {
     WorkspaceState& ws = state();
     const WorkspaceFields& f = ws.fields();
-    const QString text = Read::trimmed(f.composerText);
-    const QString open = trimmedOrEmpty(f.activeConversationId);
-    if (text.isEmpty() || open.isEmpty() || !f.composerDrafts.unconfirmed()->waitsIn(f.composerDrafts.account(), open, text))
+    const Target target = targetOf(f);
+    const QString account = f.composerDrafts.account();
+    const std::shared_ptr<Outbox> outbox = f.composerDrafts.outbox();
+    if (Read::isBlank(f.composerText)) co_return true;
+    const std::optional<quint64> number =
+        outbox->firstIn(account, target, Outbox::Stand::outcomeUnknown, std::nullopt, f.composerText);
+    if (!number) co_return true;
+    const QString open = target.conversationId;
+    // A first message to a contact has no conversation to look in yet.
+    if (open.isEmpty()) {
+        outbox->forget(*number);
         co_return true;
-    const WorkspaceStepGuard guard = ws.beginStep().forConversation(open);
-    ws.update([](WorkspaceFields& f) { f.isSendingMessage = true; });
-    co_await ws.loading().loadConversation(open, f.activeRecipientUserId, true);
+    }
+    const WorkspaceStepGuard guard = ws.beginStep().forThread(target);
+    ws.update([](WorkspaceFields& f) {
+        f.isSendingMessage = true;
+        f.errorMessage.reset();
+    });
+    ChatApiClient* chat = ws.services().chatClient;
+    const QString token = guard.token();
+    const QString viewer = ws.viewerUserId();
+    const auto lookError = std::make_shared<QString>();
+    // With the account's own session: the conversation's newest messages say whether it arrived.
+    std::function<QCoro::Task<Outbox::Look>()> look = [chat, token, open, viewer, outbox, number = *number,
+                                                      lookError]() -> QCoro::Task<Outbox::Look> {
+        try {
+            const ChatMessagesPage page = co_await chat->fetchMessages(open, token);
+            const std::optional<Outbox::Job> job = outbox->find(number);
+            if (!job) co_return Outbox::Look::failed;
+            // A fresh page with nothing of it: it is not there.
+            co_return Outbox::lookIn(*job, viewer, ChatMessageList(page.messages())).value_or(Outbox::Look::notFound);
+        } catch (...) {
+            *lookError = failureText(std::current_exception());
+        }
+        co_return Outbox::Look::failed;
+    };
+    const bool goes = co_await outbox->lookBeforeSending(*number, std::move(look));
     if (guard.isSameSession()) ws.update([](WorkspaceFields& f) { f.isSendingMessage = false; });
     if (!guard.isCurrent()) co_return false;
-    // Now, not at the next change: the send that waits for this reads the composer next.
-    reconcileUnconfirmedSend();
-    co_return true;
+    // Found, its words have left the composer; the look failed: nothing goes, and the next
+    // Enter looks again.
+    if (!goes && !lookError->isEmpty()) {
+        const QString error = *lookError;
+        ws.update([&error](WorkspaceFields& f) { f.errorMessage = error; });
+    }
+    co_return goes;
 }
 
 QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
@@ -490,34 +512,48 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     const Target target = targetOf(f);
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
     const std::optional<QString> recipientUserId = unlessEmpty(target.userId);
+    // Held for the job's end, which may come after this workspace went (a sign-out).
+    const std::shared_ptr<Outbox> outbox = f.composerDrafts.outbox();
+    const QString account = f.composerDrafts.account();
     if (!conversationId && !recipientUserId) {
+        if (send.keptNumber) outbox->settle(*send.keptNumber, Outbox::Stand::refused);
         ws.update([](WorkspaceFields& f) { f.errorMessage = selectConversationFirst(); });
         co_return;
     }
+    const std::optional<PickedFile> picked = send.upload == Upload::none
+                                                 ? std::nullopt
+                                                 : std::optional<PickedFile>(PickedFile{kindOf(send.upload), send.path});
     // A caption would carry words whose last send may have arrived a second time.
     if (send.captionFromComposer) {
-        const std::shared_ptr<HeldFiles> files = f.composerDrafts.heldFiles();
-        const QString account = f.composerDrafts.account();
-        const bool goOn = co_await settleUnconfirmedComposerText();
+        const bool goOn = co_await lookForComposerWords();
         if (!goOn || !guard.isCurrent() || !isStillOpen(guard, target)) {
-            // The member moved on meanwhile: the file waits in its conversation, as after a
-            // failure nobody saw.
-            if (send.upload == Upload::none) co_return;
-            const quint64 number = send.keptNumber ? *send.keptNumber
-                                                   : files->hold(account, target, PickedFile{kindOf(send.upload), send.path});
-            if (!guard.isShown()) {
-                files->settleFailedAfterItsWorkspace(number, false);
-                co_return;
-            }
-            files->settleFailed(number, false, false);
-            if (!guard.isCurrent()) files->announce(number);
-            else if (files->isKept(number)) tellFileKeptElsewhere(send.path, target);
+            // The member moved on meanwhile, or the look could not be made: the file waits in
+            // its conversation, as after a refusal.
+            if (!picked) co_return;
+            Outbox::Job waiting{.account = account, .kind = Outbox::Kind::attachment, .owner = target, .file = picked};
+            outbox->settle(outbox->add(std::move(waiting)), Outbox::Stand::refused);
             co_return;
         }
     }
-    const QString composed = f.composerText;
-    const QString account = f.composerDrafts.account();
+    const QString composed = send.clearsComposer ? f.composerText : QString();
     if (send.captionFromComposer) send.content.message = Read::trimmed(composed);
+    std::optional<quint64> number = send.keptNumber;
+    // A file sent again goes with its own caption.
+    if (number) {
+        if (const std::optional<Outbox::Job> kept = outbox->find(*number)) send.content.message = kept->words();
+    } else {
+        Outbox::Job job;
+        job.account = account;
+        const bool text = send.upload == Upload::none && send.clearsComposer && !send.captionFromComposer;
+        job.kind = send.upload == Upload::voiceNote ? Outbox::Kind::voiceNote
+                   : text                           ? Outbox::Kind::text
+                                                    : Outbox::Kind::attachment;
+        job.owner = target;
+        if (!Read::isBlank(composed) && !send.content.message.isEmpty()) job.composed = composed;
+        job.file = picked;
+        job.newestIdBefore = f.newestMessageId();
+        number = outbox->add(std::move(job));
+    }
     const Busy busy = send.busy;
     const auto setBusy = [busy](WorkspaceFields& f, bool value) {
         if (busy == Busy::sending) f.isSendingMessage = value;
@@ -529,28 +565,9 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
     });
     ChatApiClient* chat = ws.services().chatClient;
     const QString token = guard.token();
-    const qint64 newestBefore = f.newestMessageId();
-    // A text, or a caption, that is the composer's words.
-    const bool composerWords = send.clearsComposer && !send.content.message.isEmpty();
-    std::shared_ptr<OnItsWay> way;
-    if (send.clearsComposer && !composed.trimmed().isEmpty()) {
-        way = std::make_shared<OnItsWay>(OnItsWay{{account, target, composed}, f.composerDrafts.handedOver(), std::nullopt});
-        onItsWay_.removeIf([](const std::weak_ptr<OnItsWay>& w) { return w.expired(); });
-        onItsWay_.append(way);
-    }
-    // Held for the send's end, which may come after this workspace went (a sign-out).
-    const std::shared_ptr<UnconfirmedSends> unconfirmed = f.composerDrafts.unconfirmed();
-    // Sent again: the member answered for the one that waited there.
-    if (composerWords) unconfirmed->forget(account, target.conversationId);
-    // The picked file travels with the drafts until its message is on its way: when this
-    // workspace goes first (a sign-out), the next one of the account offers it again.
-    std::optional<quint64> held = send.keptNumber;
     // Only a failure of the send itself may leave the message on the server; one of the upload
     // before it never does.
     bool sending = false;
-    // Held for the send's end, like the unconfirmed texts.
-    const std::shared_ptr<HeldFiles> files = f.composerDrafts.heldFiles();
-    if (send.upload != Upload::none && !held) held = files->hold(account, target, PickedFile{kindOf(send.upload), send.path});
     try {
         ChatApiClient::MessageContent content = send.content;
         if (send.upload != Upload::none) {
@@ -562,7 +579,11 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             case Upload::voiceNote: uploaded = co_await chat->uploadVoiceNote(send.path, token); break;
             case Upload::none: break;
             }
-            if (!guard.isShown()) co_return;
+            if (!guard.isShown()) {
+                // Its workspace went (a sign-out): the file waits for the account's next one.
+                outbox->settle(*number, Outbox::Stand::refused);
+                co_return;
+            }
             // Sent on to the conversation it was picked in, also when another one is open now,
             // and after a switch of account with the session it was picked under: the account
             // shown now sees nothing of it.
@@ -570,19 +591,13 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
             else if (send.upload == Upload::video) content.videoSource = uploaded.source();
             else if (send.upload == Upload::voiceNote) content.voiceNoteSource = uploaded.source();
             else content.fileAttachment = uploaded.file();
-            files->markSending(*held);
         }
         sending = true;
         const ChatSendMessageResult result =
             co_await chat->sendMessage(conversationId, recipientUserId, token, std::move(content));
-        if (held) files->release(*held);
-        // What was sent leaves the composer it was written in, also after a switch to another
-        // account (its words would come back as a draft, to be sent twice); after a switch the
-        // message is not merged into the conversation now open.
-        if (send.clearsComposer && guard.isShown())
-            ws.update([&](WorkspaceFields& f) { f.clearSentText(account, target, composed); });
-        // Handed over at a sign-out: the drafts of now let the text go.
-        if (way) way->end(true);
+        // Taken: what it carried leaves every composer and draft of the account, wherever the
+        // member is now (also after a switch of account or a sign-out).
+        outbox->settle(*number, Outbox::Stand::taken);
         if (!guard.isCurrent()) co_return;
         const bool here = isStillOpen(guard, target);
         if (here) {
@@ -603,35 +618,19 @@ QCoro::Task<void> WorkspaceComposeSteps::runSend(Send send) {
         if (!stillHere) co_return;
         co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
-        // A failure after a switch of account or of conversation is seen by no one: the file
-        // waits for its conversation, unless the message may have arrived. One shown where it
-        // was picked is the member's to answer.
-        // A kept recording failing again stays kept: it cannot be picked again like a file.
+        const std::exception_ptr failed = std::current_exception();
         const bool here = guard.isCurrent() && isStillOpen(guard, target);
-        const bool seen = here && !(send.keptNumber && send.upload == Upload::voiceNote);
-        const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
-        // After a sign-out the next workspace of the account hears of it.
-        if (held && guard.isShown()) files->settleFailed(*held, seen, mayHaveArrived);
-        else if (held) files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
-        // ... and after a switch of account, the account on screen now, should it be the same again.
-        if (held && guard.isShown() && !guard.isCurrent()) files->announce(*held);
-        // The text waits in its conversation's composer or draft, also when the member has
-        // moved on, switched accounts or signed out: it is reconciled when that conversation
-        // comes back.
-        if (composerWords && mayHaveArrived && !target.conversationId.isEmpty())
-            unconfirmed->add({account, target.conversationId, Read::trimmed(send.content.message),
-                              here ? failureText(std::current_exception()) : QString(), newestBefore});
+        const QString failure = failureText(failed);
+        const Outbox::Stand stand = sending ? Outbox::standAfter(failed) : Outbox::Stand::refused;
+        // Refused, a file waits in its conversation with its caption, offered there (or named
+        // where the member is); words stay in their composer. Unknown, it is looked for before
+        // it goes again.
+        outbox->settle(*number, stand, here ? failure : QString());
         if (!guard.isCurrent()) co_return;
-        const QString failure = failureText(std::current_exception());
-        // The member has moved on in this session: a snack names where the file waits.
-        if (!here && held && files->isKept(*held)) tellFileKeptElsewhere(send.path, target);
-        // The composer keeps what it holds: a failure before the send went through lost nothing.
         ws.update([&](WorkspaceFields& f) {
             setBusy(f, false);
             if (here) f.errorMessage = failure;
         });
-        // A kept recording that failed again is offered again where it waits.
-        if (here && held && files->isKept(*held)) offerKeptFile();
     }
 }
 

@@ -10,9 +10,8 @@
 #include "core/chat/chat_message.h"
 #include "core/chat/chat_sticker_item.h"
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
-#include "features/messenger/presentation/shell/state/handed_over_sends.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/step_freshness.h"
-#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
 #include "features/messenger/presentation/shell/state/workspace_step_group.h"
 
 struct WorkspaceFields;
@@ -56,13 +55,10 @@ public:
 
     static FileFilter filterFor(AttachmentKind kind);
 
-    // A new workspace starts from drafts whose sends may still be on their way (see
-    // HandedOverSends): the texts of those that went through leave the drafts, now and later.
-    void adoptHandedOverSends();
-    // ... and from files that may still be on their way (see HeldFiles): the unfinished uploads
-    // are kept, and a send that fails after its workspace went is told here, as a failure the
-    // member did not see.
-    void adoptHeldFiles();
+    // A new workspace starts from the account's outbox (see Outbox): the words of jobs taken
+    // leave the drafts, now and later, and a file whose job was refused where nobody looked is
+    // offered or named here.
+    void adoptOutbox();
 
 private:
     enum class Busy { sending, uploading };
@@ -75,23 +71,25 @@ private:
         bool clearsComposer = false;
         Upload upload = Upload::none;
         QString path;
-        // A kept file sent again: its number among the drafts' picked files.
+        // A file sent again: its job in the outbox.
         std::optional<quint64> keptNumber;
     };
     static ComposerDrafts::PickedFile::Kind kindOf(Upload upload);
     static Upload uploadOf(ComposerDrafts::PickedFile::Kind kind);
     QCoro::Task<void> runSend(Send send);
-    // The composer's words may be a text whose last send ended without an answer: the open
-    // conversation's newest messages say first whether the server took them (they leave the
-    // composer then). False when the member has moved on meanwhile.
-    QCoro::Task<bool> settleUnconfirmedComposerText();
+    // The composer's words may be carried by a job whose outcome is unknown: they are looked for
+    // in their conversation first (they leave the composer when found). False when nothing may
+    // go now: found, the look failed (the member is told), or the member moved on meanwhile.
+    QCoro::Task<bool> lookForComposerWords();
     QCoro::Task<void> sendPickedFile(Upload upload, QString path);
     // A file of `target` failed where the member was not looking: a snack names where it waits.
     void tellFileKeptElsewhere(const QString& path, const ComposerDrafts::Owner& target);
-    void tellKeptUnseen(quint64 number);
-    // A text whose send ended without an answer may have arrived all the same: see
-    // UnconfirmedSends.
-    void reconcileUnconfirmedSend();
+    // A job of the outbox changed its stand: a file now waiting is offered where it waits or
+    // named elsewhere; taken words leave the drafts.
+    void tellSettled(quint64 number);
+    void letTakenWordsGo();
+    // The open conversation's messages settle the jobs of unknown outcome made there.
+    void reconcileUnknownJobs();
     // An edit whose save ended without an answer may have been made: once the conversation
     // shows the message with the edited text, edit mode ends as after a save.
     struct UnconfirmedEdit {
@@ -102,26 +100,9 @@ private:
     void reconcileUnconfirmedEdit();
     std::optional<UnconfirmedEdit> unconfirmedEdit_;
 
-    // A send that read the composer, for as long as it is on its way: when the workspace goes
-    // first, its text is handed over with the drafts, and let go once it ends.
-    struct OnItsWay {
-        HandedOverSends::Send send;
-        std::shared_ptr<HandedOverSends> handedOver;
-        std::optional<quint64> number;
-        void end(bool sent)
-        {
-            if (number) handedOver->end(*std::exchange(number, std::nullopt), sent);
-        }
-        ~OnItsWay() { end(false); }
-    };
-    void handOverSends();
-    // Words of the composer that a send under way (an upload's caption) already carries.
-    bool captionOnItsWay(const WorkspaceFields& f) const;
-    // The composer's send while the handed-over send `number` of the same words is on its way:
-    // busy until it ends. Gone through, its text has left the composer; failed, the member may
-    // send it.
-    QCoro::Task<void> awaitHandedOverSend(quint64 number);
-    QList<std::weak_ptr<OnItsWay>> onItsWay_;
+    // The composer's send while job `number`, carrying the same words, is on its way: busy until
+    // it ends. Taken, its words have left the composer; refused, the member may send them.
+    QCoro::Task<void> awaitJob(quint64 number);
 
     FilePicker filePicker_;
     StepFreshness::Series olderPages_;

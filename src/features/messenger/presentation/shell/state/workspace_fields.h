@@ -20,6 +20,7 @@
 #include "core/chat/chat_sticker_catalog.h"
 #include "core/stories/story_group.h"
 #include "features/messenger/presentation/shell/state/composer_drafts.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/workspace_device.h"
 
 // Everything the signed-in workspace holds, in one list that every step and every view reads.
@@ -159,6 +160,20 @@ struct WorkspaceFields {
         return newest;
     }
 
+    // The composer's conversation has a text, or a file or note, on its way (see Outbox): shown
+    // busy for as long as the job is, also after a switch away and back.
+    bool isSendingHere() const
+    {
+        return isSendingMessage
+               || composerDrafts.outbox()->isBusy(composerDrafts.account(), {Outbox::Kind::text}, addressee());
+    }
+    bool isUploadingHere() const
+    {
+        return isUploadingAttachment
+               || composerDrafts.outbox()->isBusy(composerDrafts.account(),
+                                                  {Outbox::Kind::attachment, Outbox::Kind::voiceNote}, addressee());
+    }
+
     // Edit mode ends (saved, cancelled, or its message gone): the draft from before it comes back.
     void leaveEditMode()
     {
@@ -179,9 +194,11 @@ struct WorkspaceFields {
         if (account != composerDrafts.account() || !ComposerDrafts::isSame(composerDrafts.owner(), to))
             composerDrafts.clearSent(account, to, sent);
         else if (editingMessage) {
-            if (ComposerDrafts::withoutSent(composerText, sent) != composerText
-                || !composerDrafts.clearSentBeforeEdit(sent))
+            // Only words taken from the edit (a caption) end it; any other send leaves it alone.
+            if (ComposerDrafts::withoutSent(composerText, sent) != composerText)
                 leaveEditMode();
+            else
+                composerDrafts.clearSentBeforeEdit(sent);
         }
         else
             composerText = ComposerDrafts::withoutSent(composerText, sent);

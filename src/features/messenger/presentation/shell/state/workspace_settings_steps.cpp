@@ -339,11 +339,16 @@ QCoro::Task<void> WorkspaceSettingsSteps::openPrivacySettings(Privacy which) {
         bool granted = false;
         if (camera) {
             co_await devices().openCameraPermissionSettings();
-            granted = permissions && co_await permissions->cameraStatus() == DesktopCameraPermissionStatus::granted;
+            if (permissions) {
+                const DesktopCameraPermissionStatus status = co_await permissions->cameraStatus();
+                granted = status == DesktopCameraPermissionStatus::granted;
+            }
         } else {
             co_await devices().openMicrophonePermissionSettings();
-            granted = permissions
-                && co_await permissions->microphoneStatus() == DesktopMicrophonePermissionStatus::granted;
+            if (permissions) {
+                const DesktopMicrophonePermissionStatus status = co_await permissions->microphoneStatus();
+                granted = status == DesktopMicrophonePermissionStatus::granted;
+            }
         }
         if (!guard.isShown()) co_return;
         if (!granted) {

@@ -67,8 +67,7 @@ void WorkspaceState::start()
     if (services_.drafts)
         fields_.composerDrafts = *services_.drafts;
     fields_.composerDrafts.switchAccount(viewerUserId(), fields_.composerText, false);
-    steps<WorkspaceComposeSteps>().adoptHeldFiles();
-    steps<WorkspaceComposeSteps>().adoptHandedOverSends();
+    steps<WorkspaceComposeSteps>().adoptOutbox();
     steps<WorkspaceActionSteps>().adoptOutlivedBlocks();
     steps<WorkspaceIncomingCallSteps>().adoptOutlivedHangUps();
     loading().loadWorkspaceData(false);

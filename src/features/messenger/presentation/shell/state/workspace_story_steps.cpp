@@ -2,7 +2,9 @@
 
 #include "core/auth/auth_exception.h"
 #include "core/chat/chat_api_client.h"
+#include "core/network/transport_exception.h"
 #include "core/stories/story_api_client.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/ui_host.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_state.h"
@@ -10,6 +12,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -252,6 +255,61 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
     ChatApiClient* chat = ws.services().chatClient;
     StoryApiClient* stories = ws.services().storyClient;
     const bool video = selection.type != StoryComposerMediaType::image;
+    const QString account = ws.viewerUserId();
+    const QString message = caption.trimmed();
+    // Held for the job's end, which may come after this workspace went.
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    // The member's own stories now: a look after a lost answer compares with them.
+    QSet<QString> ownBefore;
+    for (const StoryGroup& g : ws.fields().storyGroups)
+        if (g.isMine(account))
+            for (const StoryItem& item : g.items())
+                ownBefore.insert(item.id());
+    // With the account's own session: its strip says whether the story went out.
+    const auto lookInStrip = [stories, token, account, message](QSet<QString> before) -> QCoro::Task<Outbox::Look> {
+        const StoriesPage page = co_await stories->fetchStories(token);
+        for (const StoryGroup& g : page.groups())
+            if (g.isMine(account))
+                for (const StoryItem& item : g.items())
+                    if (!before.contains(item.id()) && item.text().trimmed() == message)
+                        co_return Outbox::Look::found;
+        co_return Outbox::Look::notFound;
+    };
+    // The same story whose last publish had no answer is looked for before it goes again.
+    const Outbox::Owner nowhere;
+    if (const std::optional<quint64> unknown =
+            outbox->firstIn(account, nowhere, Outbox::Stand::outcomeUnknown, Outbox::Kind::storyPublish)) {
+        const std::optional<Outbox::Job> earlier = outbox->find(*unknown);
+        if (earlier && earlier->choice == message && earlier->itemId == selection.path) {
+            const QSet<QString> before = ownBefore;
+            std::function<QCoro::Task<Outbox::Look>()> look = [lookInStrip, before]() { return lookInStrip(before); };
+            const bool goes = co_await outbox->lookBeforeSending(*unknown, std::move(look));
+            if (!goes) {
+                if (guard.isSameSession())
+                    guard.state().update([](WorkspaceFields& f) { f.isPublishingStory = false; });
+                // The look failed: nothing goes, and the next Publish looks again.
+                if (outbox->find(*unknown))
+                    throw TransportException(earlier->error);
+                // Found: it went out the first time.
+                if (guard.isCurrent()) {
+                    guard.state().stories().loadStories(true);
+                    if (UiHost* host = guard.state().services().uiHost)
+                        host->showSnackBar(SnackBarRequest::fromTable(QStringLiteral("story_published")));
+                }
+                co_return;
+            }
+        } else {
+            outbox->forget(*unknown);
+        }
+    }
+    Outbox::Job job;
+    job.account = account;
+    job.kind = Outbox::Kind::storyPublish;
+    job.itemId = selection.path;
+    job.choice = message;
+    const quint64 number = outbox->add(std::move(job));
+    bool publishing = false;
+    std::exception_ptr failed;
     try {
         // Not a conditional expression: GCC 12 miscompiles co_await inside one.
         ChatUploadResult upload;
@@ -266,12 +324,32 @@ QCoro::Task<void> WorkspaceStorySteps::publishStoryFromComposer(QString caption,
             throw AuthException(AppTranslations::text(QString::fromLatin1(noUploadedMediaKey)));
         const QStringList photos = video ? QStringList() : QStringList{reference};
         const QStringList videos = video ? QStringList{reference} : QStringList();
-        const QString message = caption.trimmed();
+        publishing = true;
         co_await stories->publishStory(message, photos, videos, token);
     } catch (...) {
-        if (guard.isSameSession())
-            guard.state().update([](WorkspaceFields& f) { f.isPublishingStory = false; });
-        throw;
+        failed = std::current_exception();
+    }
+    if (failed) {
+        Outbox::Stand stand = publishing ? Outbox::standAfter(failed) : Outbox::Stand::refused;
+        // No answer: the strip is looked at now, before anything is called failed.
+        if (stand == Outbox::Stand::outcomeUnknown) {
+            outbox->settle(number, stand, failureText(failed));
+            std::function<QCoro::Task<Outbox::Look>()> look = [lookInStrip, ownBefore]() { return lookInStrip(ownBefore); };
+            const bool goes = co_await outbox->lookBeforeSending(number, std::move(look));
+            // Not there: refused; found: taken; the look failed: it stays unknown, looked for
+            // before the next Publish of the same story.
+            stand = goes ? Outbox::Stand::refused
+                         : outbox->find(number) ? Outbox::Stand::outcomeUnknown : Outbox::Stand::taken;
+        } else {
+            outbox->settle(number, stand);
+        }
+        if (stand != Outbox::Stand::taken) {
+            if (guard.isSameSession())
+                guard.state().update([](WorkspaceFields& f) { f.isPublishingStory = false; });
+            std::rethrow_exception(failed);
+        }
+    } else {
+        outbox->settle(number, Outbox::Stand::taken);
     }
     // Published: from here on nothing turns it into a failure (a retry would publish it twice).
     // Another account's strip shows nothing of it.

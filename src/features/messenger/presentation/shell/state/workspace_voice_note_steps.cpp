@@ -11,9 +11,9 @@
 
 #include "core/app_exception.h"
 #include "core/chat/chat_api_client.h"
+#include "core/chat/chat_json_reader.h"
 #include "core/network/transport_exception.h"
-#include "features/messenger/presentation/shell/state/held_files.h"
-#include "features/messenger/presentation/shell/state/unconfirmed_sends.h"
+#include "features/messenger/presentation/shell/state/outbox.h"
 #include "features/messenger/presentation/shell/state/workspace_clock.h"
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_loading_steps.h"
@@ -110,7 +110,13 @@ void WorkspaceVoiceNoteSteps::keepRecording()
         finishRecording(recorder_.release());
     recorderRunning_ = false;
     const ComposerDrafts& drafts = ws.fields().composerDrafts;
-    drafts.heldFiles()->holdKept(drafts.account(), owner, {ComposerDrafts::PickedFile::Kind::voiceNote, file_});
+    // Interrupted, it waits in its conversation to be sent or discarded.
+    const std::shared_ptr<Outbox> outbox = drafts.outbox();
+    Outbox::Job kept{.account = drafts.account(),
+                     .kind = Outbox::Kind::voiceNote,
+                     .owner = owner,
+                     .file = ComposerDrafts::PickedFile{ComposerDrafts::PickedFile::Kind::voiceNote, file_}};
+    outbox->addWaiting(std::move(kept));
     file_.clear();
 }
 
@@ -184,7 +190,8 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::toggleVoiceRecording()
         }
         file_ = path;
         recorderRunning_ = true;
-        co_await recorder().start(VoiceNoteFormat{}, deviceId, path);
+        const VoiceNoteFormat format{};
+        co_await recorder().start(format, deviceId, path);
         if (!guard.isCurrent()) {
             // A reset while the recorder came up has already discarded; a disposal too.
             if (guard.isShown())
@@ -253,16 +260,15 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
     // once the member has moved on, are not the note's.
     const ComposerDrafts::Owner target = ws.fields().addressee();
     const QString account = ws.fields().composerDrafts.account();
-    // Held for the send's end, which may come after this workspace went (a sign-out).
-    const std::shared_ptr<HeldFiles> files = ws.fields().composerDrafts.heldFiles();
-    // Should its answer be lost, the caption may have arrived: the composer's words wait to be
-    // looked for, as a text's do.
-    const std::shared_ptr<UnconfirmedSends> unconfirmed = ws.fields().composerDrafts.unconfirmed();
-    // Words whose own send may have arrived are no caption: they stay in the composer, where
-    // Enter looks for them first.
+    // Held for the job's end, which may come after this workspace went (a sign-out).
+    const std::shared_ptr<Outbox> outbox = ws.fields().composerDrafts.outbox();
+    // Words whose own send may have arrived, or that are on their way, are no caption: they
+    // stay in the composer, where Enter looks for them first.
     const QString written = ws.fields().editingMessage ? QString() : ws.fields().composerText;
-    const QString composed =
-        unconfirmed->waitsIn(account, target.conversationId, written.trimmed()) ? QString() : written;
+    const bool carried = !ChatJsonReader::isBlank(written)
+                         && (outbox->firstIn(account, target, Outbox::Stand::outcomeUnknown, std::nullopt, written)
+                             || outbox->firstIn(account, target, Outbox::Stand::onItsWay, std::nullopt, written));
+    const QString composed = carried ? QString() : written;
     const qint64 newestBefore = ws.fields().newestMessageId();
     const auto unlessEmpty = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional<QString>(id); };
     const std::optional<QString> conversationId = unlessEmpty(target.conversationId);
@@ -313,27 +319,32 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         if (file_ != *path)
             QFile::remove(file_);
         file_.clear();
-        held = files->hold(account, target, {ComposerDrafts::PickedFile::Kind::voiceNote, *path});
+        // The note and its caption are one job: its caption is handed over with it at a sign-out
+        // or a switch, and leaves every composer once the note is taken.
+        Outbox::Job job{.account = account,
+                        .kind = Outbox::Kind::voiceNote,
+                        .owner = target,
+                        .composed = ChatJsonReader::isBlank(composed) ? QString() : composed,
+                        .file = ComposerDrafts::PickedFile{ComposerDrafts::PickedFile::Kind::voiceNote, *path},
+                        .newestIdBefore = newestBefore};
+        held = outbox->add(std::move(job));
         ChatApiClient* chat = ws.services().chatClient;
         const ChatUploadResult upload = co_await chat->uploadVoiceNote(*path, guard.token());
-        if (!guard.isShown())
+        if (!guard.isShown()) {
+            outbox->settle(*held, Outbox::Stand::refused);
             co_return;
+        }
         // After a switch of account the note still goes, with the session it was recorded under,
         // to where it was recorded.
         const QString caption = composed.trimmed();
-        files->markSending(*held);
         // Built before the co_await: GCC 12 loses temporaries made inside one.
         ChatApiClient::MessageContent content{.message = caption, .voiceNoteSource = upload.source()};
         sending = true;
         const ChatSendMessageResult sent =
             co_await chat->sendMessage(conversationId, recipientUserId, guard.token(), std::move(content));
-        // The caption went with it, also when the member switched accounts meanwhile.
-        // Sent: the server has the note, the file has done its work.
-        files->release(*held);
-        if (guard.isShown()) {
-            if (!caption.isEmpty())
-                ws.update([&](WorkspaceFields& g) { g.clearSentText(account, target, composed); });
-        }
+        // Taken: the caption leaves every composer of the account, also after a switch or a
+        // sign-out, and the recording has done its work.
+        outbox->settle(*held, Outbox::Stand::taken);
         if (!guard.isCurrent())
             co_return;
         // Merged only into the conversation it went to, should another be open by now.
@@ -356,18 +367,13 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
             co_await ws.loading().loadConversation(sentTo, recipientUserId, true);
     } catch (...) {
         // A recording cannot be made again: the note waits with its file for its account and
-        // conversation, offered to send again or discard, unless it may have arrived.
-        const bool mayHaveArrived = sending && TransportException::leftOutcomeUnknown(std::current_exception());
-        if (mayHaveArrived && !composed.trimmed().isEmpty() && !target.conversationId.isEmpty())
-            unconfirmed->add({account, target.conversationId, composed.trimmed(),
-                              guard.isCurrent() ? failureText(std::current_exception()) : QString(), newestBefore});
-        const bool kept = held && guard.isShown();
-        if (kept)
-            files->settleFailed(*held, false, mayHaveArrived);
-        else if (held)
-            files->settleFailedAfterItsWorkspace(*held, mayHaveArrived);
-        if (kept && !guard.isCurrent())
-            files->announce(*held);
+        // conversation, offered to send again or discard; one that may have arrived is looked
+        // for first.
+        const std::exception_ptr failed = std::current_exception();
+        if (held) {
+            const Outbox::Stand stand = sending ? Outbox::standAfter(failed) : Outbox::Stand::refused;
+            outbox->settle(*held, stand, guard.isCurrent() ? failureText(failed) : QString());
+        }
         // After a reset the recorder is the new session's.
         if (!guard.isCurrent())
             co_return;
@@ -376,7 +382,5 @@ QCoro::Task<void> WorkspaceVoiceNoteSteps::stopAndSendVoiceRecording()
         discardRecording();
         const QString text = failureText(std::current_exception());
         reset(AppTranslations::text(QStringLiteral("unable_to_send_voice_note"), {{QStringLiteral("error"), text}}));
-        if (kept && !mayHaveArrived)
-            ws.steps<WorkspaceComposeSteps>().offerKeptFile();
     }
 }

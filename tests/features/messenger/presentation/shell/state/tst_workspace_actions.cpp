@@ -196,6 +196,58 @@ private slots:
                                                        {{QStringLiteral("error"), QStringLiteral("Server away.")}}));
     }
 
+    // An action whose answer was lost is looked for with the account's own session before it is
+    // called failed: the server made it, so nothing is rolled back and no error is shown.
+    void anActionWhoseAnswerWasLostIsLookedFor_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << QStringLiteral("delete");
+        QTest::newRow("reaction") << QStringLiteral("reaction");
+        QTest::newRow("pin") << QStringLiteral("pin");
+        QTest::newRow("archive") << QStringLiteral("archive");
+    }
+    void anActionWhoseAnswerWasLostIsLookedFor()
+    {
+        QFETCH(QString, action);
+        WorkspaceRig rig;
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(openConversation(rig, QStringLiteral("102")));
+        std::optional<ChatMessage> own;
+        for (const ChatMessage& m : rig.fields().activeConversation->messages())
+            if (m.userId() == rig.state->viewerUserId())
+                own = m;
+        QVERIFY(own);
+        const size_t snacksBefore = rig.ui.snackBars.size();
+        const ChatReactionType love(ChatReactionType::Fields{.key = QStringLiteral("love"), .title = QStringLiteral("Love")});
+        if (action == u"delete") {
+            rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::answerThenDrop());
+            QVERIFY(awaitTask(rig.state->steps<Steps>().deleteMessage(*own)).succeeded());
+            for (const ChatMessage& m : rig.fields().activeConversation->messages())
+                QVERIFY(m.id() != own->id());
+            QVERIFY(!rig.fields().errorMessage);
+        } else if (action == u"reaction") {
+            rig.dev().setFault(QStringLiteral("chatReactionReact"), DevServerFault::answerThenDrop());
+            QVERIFY(awaitTask(rig.state->steps<Steps>().reactToMessage(*own, love)).succeeded());
+            for (const ChatMessage& m : rig.fields().activeConversation->messages())
+                if (m.id() == own->id())
+                    QCOMPARE(m.iReaction(), std::optional<QString>(QStringLiteral("love")));
+            QCOMPARE(rig.ui.snackBars.size(), snacksBefore);
+        } else {
+            const bool pin = action == u"pin";
+            rig.dev().setFault(QStringLiteral("chatConversation"), DevServerFault::answerThenDrop());
+            QVERIFY(awaitTask(pin ? rig.state->steps<Steps>().toggleConversationPin()
+                                  : rig.state->steps<Steps>().toggleConversationArchive())
+                        .succeeded());
+            const ChatConversationDetails& d = *rig.fields().activeConversation;
+            QVERIFY(pin ? d.isPinned() : d.isArchived());
+            QVERIFY(!rig.fields().isUpdatingPin && !rig.fields().isUpdatingArchive);
+            if (pin)
+                QCOMPARE(rig.ui.snackBars.size(), snacksBefore);
+            else
+                QCOMPARE(lastSnack(rig), AppTranslations::text(QStringLiteral("conversation_archived")));
+        }
+    }
+
     // The answer for one conversation lands on that conversation, not on the one opened since.
     void pinAfterSwitchingConversation()
     {
@@ -349,6 +401,36 @@ private slots:
         QCOMPARE(rig.dev().store().hasBlocked(rig.state->viewerUserId().toLongLong(),
                                               rig.dev().memberId(QStringLiteral("omar"))),
                  !unblock);
+    }
+
+    // A block that ends after a sign-out refreshes the next workspace without taking back the
+    // conversation the member clicked there meanwhile.
+    void aBlockEndingAfterASignOutKeepsTheNewerClick()
+    {
+        WorkspaceRig rig;
+        ComposerDrafts shelf;
+        WorkspaceServices services = rig.services();
+        services.drafts = &shelf;
+        rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(openConversation(rig, QStringLiteral("102")));
+        rig.dev().setFault(QStringLiteral("userBlock"), DevServerFault::delay(800));
+        auto task = rig.state->steps<Steps>().toggleActiveConversationBlock();
+        QVERIFY(QTest::qWaitFor([&] { return rig.dev().requestsFor(QStringLiteral("userBlock")).size() == 1; },
+                                VelmorTest::patienceMs));
+        rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
+        QVERIFY(rig.startAndSettle());
+        QVERIFY(openConversation(rig, QStringLiteral("102")));
+        Gate opening;
+        rig.chat.conversationGate = &opening;
+        rig.state->selectThread(QStringLiteral("106"), QString());
+        rig.chat.conversationGate = nullptr;
+        QVERIFY(awaitTask(std::move(task)).finished);
+        opening.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.fields().isLoadingConversation, VelmorTest::patienceMs);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.fields().activeConversationId, std::optional<QString>(QStringLiteral("106")));
+        QCOMPARE(rig.fields().activeConversation->conversationId(), QStringLiteral("106"));
     }
 
     // Right after unblocking someone who blocked the viewer too, the conversation stays shut.

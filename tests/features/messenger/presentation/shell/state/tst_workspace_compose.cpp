@@ -9,6 +9,7 @@
 #include "features/messenger/presentation/shell/state/workspace_compose_steps.h"
 #include "features/messenger/presentation/shell/state/workspace_notification_steps.h"
 #include "support/workspace_rig.h"
+#include "dev_server_store.h"
 #include "support/patient_waits.h"
 
 namespace {
@@ -69,6 +70,13 @@ struct ComposeRig {
         WorkspaceRig::settle(*state);
     }
     size_t sends() { return rig.dev().requestsFor(QStringLiteral("chatMessage")).size(); }
+    // How often the server holds `text` in `conversationId`.
+    int onServer(qint64 conversationId, const QString& text) {
+        int count = 0;
+        for (const DevMessage& m : rig.dev().store().conversation(conversationId)->messages)
+            if (m.text.trimmed() == text) ++count;
+        return count;
+    }
     // A small picture in `dir`, picked with the composer's text as its caption; its upload waits
     // at `gate`.
     bool holdUpload(Gate& gate, const QTemporaryDir& dir, const QString& name, const QString& caption) {
@@ -189,6 +197,107 @@ private Q_SLOTS:
         QVERIFY(awaitTask(r.state->loading().pollChats()).succeeded());
         QVERIFY(WorkspaceRig::settle(*r.state));
         QCOMPARE(r.f().composerText, QStringLiteral("did this arrive"));
+    }
+
+    // Enter on words whose send's answer was lost looks for them first; when the look itself
+    // fails, nothing is sent: the words stay, the look's error is shown, and the next Enter
+    // looks again.
+    void aLostTextIsNotSentWhenTheLookFails() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::answerThenDrop());
+        QVERIFY(r.sendAndWait(QStringLiteral("did this arrive")));
+        r.rig.dev().clearFault(QStringLiteral("chatMessage"));
+        QCOMPARE(r.onServer(105, QStringLiteral("did this arrive")), 1);
+        r.rig.dev().setFault(QStringLiteral("chatMessages"), DevServerFault::httpStatus(500));
+        r.compose().sendMessage();
+        QVERIFY(QTest::qWaitFor([&] { return r.idle(); }, VelmorTest::patienceMs) && WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.onServer(105, QStringLiteral("did this arrive")), 1);
+        QCOMPARE(r.f().composerText, QStringLiteral("did this arrive"));
+        QVERIFY(r.f().errorMessage && !r.f().errorMessage->isEmpty());
+        r.rig.dev().clearFault(QStringLiteral("chatMessages"));
+        r.compose().sendMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle() && r.f().composerText.isEmpty(), VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.onServer(105, QStringLiteral("did this arrive")), 1);
+    }
+
+    // A text on its way is shown as sending for as long as it is, also after a switch away and
+    // back (the switch clears the workspace's own flags), and Enter does not send it again.
+    void aTextOnItsWayShowsAsSendingAfterASwitch() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        Gate gate;
+        r.chat.sendGate = &gate;
+        r.state->setComposerText(QStringLiteral("on its way"));
+        r.compose().sendMessage();
+        r.chat.sendGate = nullptr;
+        QVERIFY(r.f().isSendingHere());
+        QVERIFY(r.switchTo(QStringLiteral("sam")));
+        QVERIFY(r.switchTo(QStringLiteral("maya")));
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.f().isSendingHere());
+        r.compose().sendMessage();
+        gate.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!r.f().isSendingHere() && r.idle(), VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.onServer(105, QStringLiteral("on its way")), 1);
+        QVERIFY(r.f().composerText.isEmpty());
+    }
+
+    // A send answered during an edit, of words written before it, leaves the edit as it is:
+    // only words taken from the edit end it.
+    void aSendNotFromTheEditLeavesTheEdit() {
+        ComposeRig r;
+        QVERIFY(r.open(QStringLiteral("105")));
+        QVERIFY(r.sendAndWait(QStringLiteral("first words")));
+        const ChatMessage mine = r.f().activeConversation->messages().last();
+        Gate gate;
+        r.chat.sendGate = &gate;
+        r.state->setComposerText(QStringLiteral("going out"));
+        r.compose().sendMessage();
+        r.chat.sendGate = nullptr;
+        r.state->setComposerText(QStringLiteral("rewritten"));
+        r.compose().beginEditingMessage(mine);
+        r.state->setComposerText(QStringLiteral("first words, edited"));
+        gate.open();
+        QTRY_VERIFY_WITH_TIMEOUT(r.onServer(105, QStringLiteral("going out")) == 1 && r.idle(), VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QVERIFY(r.f().editingMessage);
+        QCOMPARE(r.f().composerText, QStringLiteral("first words, edited"));
+        r.compose().cancelEditingMessage();
+        QCOMPARE(r.f().composerText, QStringLiteral("rewritten"));
+    }
+
+    // A failed picture keeps its caption with it: the next picture does not take those words,
+    // and the offer sends them with the picture they were written for.
+    void aFailedPicturesCaptionStaysWithIt() {
+        ComposeRig r;
+        QTemporaryDir dir;
+        QVERIFY(r.open(QStringLiteral("105")));
+        const QString first = dir.filePath(QStringLiteral("first.png"));
+        const QString second = dir.filePath(QStringLiteral("second.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(first);
+        QImage(8, 8, QImage::Format_RGB32).save(second);
+        r.rig.dev().setFault(QStringLiteral("chatMessage"), DevServerFault::httpStatus(500));
+        r.state->setComposerText(QStringLiteral("for the first"));
+        r.compose().sendPickedGif(first);
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle() && r.f().errorMessage, VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        r.rig.dev().clearFault(QStringLiteral("chatMessage"));
+        QVERIFY(r.f().composerText.isEmpty());
+        // Not gone: offered where it was picked.
+        QVERIFY(!r.rig.ui.snackBars.empty());
+        const SnackBarRequest offer = r.rig.ui.snackBars.back();
+        QVERIFY(offer.message.contains(QStringLiteral("first.png")) && offer.action && offer.secondAction);
+        r.compose().sendPickedGif(second);
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QCOMPARE(r.onServer(105, QStringLiteral("for the first")), 0);
+        offer.action->onPressed();
+        QTRY_VERIFY_WITH_TIMEOUT(r.onServer(105, QStringLiteral("for the first")) == 1 && r.idle(), VelmorTest::patienceMs);
+        QVERIFY(WorkspaceRig::settle(*r.state));
+        QVERIFY(r.f().activeConversation->messages().last().image());
     }
 
     // The server made the edit but its answer was lost: it is not shown as failed, since the
@@ -616,7 +725,8 @@ private Q_SLOTS:
         QVERIFY(r.open(QStringLiteral("106")));
         QVERIFY(r.rig.ui.snackBars.empty());  // only where it was picked
         QVERIFY(r.open(QStringLiteral("105")));
-        QCOMPARE(r.f().composerText, QStringLiteral("the beach"));
+        // Its caption waits with it, not in the composer, where the next file would take it.
+        QVERIFY(r.f().composerText.isEmpty());
         QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
         const SnackBarRequest offer = r.rig.ui.snackBars.back();
         QVERIFY(offer.message.contains(QStringLiteral("beach.png")));
@@ -654,7 +764,9 @@ private Q_SLOTS:
         const size_t sendsBefore = r.sends();
         QVERIFY(r.open(QStringLiteral("106")));
         QVERIFY(r.open(QStringLiteral("105")));
-        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        // Told in the next workspace where it waits, and offered there.
+        const int told = int(r.rig.ui.snackBars.size());
+        QVERIFY(told >= 1);
         const SnackBarRequest offer = r.rig.ui.snackBars.back();
         QVERIFY(offer.action && offer.secondAction);
         QCOMPARE(offer.secondAction->label, QStringLiteral("Discard"));
@@ -666,7 +778,7 @@ private Q_SLOTS:
         QCOMPARE(r.f().composerText, QStringLiteral("the beach"));
         QVERIFY(r.open(QStringLiteral("106")));
         QVERIFY(r.open(QStringLiteral("105")));
-        QCOMPARE(int(r.rig.ui.snackBars.size()), 1);
+        QCOMPARE(int(r.rig.ui.snackBars.size()), told);
         QCOMPARE(r.sends(), sendsBefore);
     }
 };

@@ -205,6 +205,19 @@ private Q_SLOTS:
         QTest::newRow("the other side's messages elsewhere and in the open conversation")
             << QStringList{"open 0", "a message elsewhere", "the other side edits, deletes or reacts 4",
                            "the other side edits, deletes or reacts 8", "poll", "open 1", "poll"};
+        QTest::newRow("a text on its way through a switch away and back is not sent again")
+            << QStringList{"type", "send text", "switch account", "switch account", "send text", "answer", "answer"};
+        QTest::newRow("a GIF's caption on its way through a switch away and back is not sent again")
+            << QStringList{"type", "gif", "switch account", "switch account", "send text", "answer", "answer", "answer"};
+        QTest::newRow("a file's caption on its way through a switch away and back is not sent again")
+            << QStringList{"type", "attachment", "switch account", "switch account", "send text", "answer", "answer",
+                           "answer"};
+        QTest::newRow("a voice note's caption on its way through a switch away and back is not sent again")
+            << QStringList{"type", "voice note", "voice note", "switch account", "switch account", "send text", "answer",
+                           "answer", "answer"};
+        QTest::newRow("a voice note's caption taken after a sign-out does not come back as a draft")
+            << QStringList{"open 0", "type", "voice note", "voice note", "answer", "sign out and in", "answer", "open 0",
+                           "send text", "answer"};
         QTest::newRow("an answered call the member ended")
             << QStringList{"incoming call", "answer the call", "answer", "end the call", "lose the answer"};
     }

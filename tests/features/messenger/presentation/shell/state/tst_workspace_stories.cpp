@@ -366,6 +366,43 @@ private Q_SLOTS:
         QVERIFY(!rig.fields().isPublishingStory);
     }
 
+    // A publish whose answer was lost is looked for in the strip before it is called failed:
+    // found there, it is published, and Publish never sends it twice. When the look fails too,
+    // the composer is told, and the next Publish looks again before anything goes.
+    void aPublishWhoseAnswerWasLostIsLookedFor_data()
+    {
+        QTest::addColumn<bool>("lookFails");
+        QTest::newRow("the look finds it") << false;
+        QTest::newRow("the look fails, then finds it") << true;
+    }
+    void aPublishWhoseAnswerWasLostIsLookedFor()
+    {
+        QFETCH(bool, lookFails);
+        StoriesRig s;
+        QTemporaryDir dir;
+        const QString path = writePicture(dir);
+        const auto published = [&s] {
+            int count = 0;
+            for (const StoryItem& item : s.ownItems()) count += item.text() == QStringLiteral("Lost answer") ? 1 : 0;
+            return count;
+        };
+        s.rig.dev().setFault(QStringLiteral("storiesPublish"), DevServerFault::answerThenDrop());
+        if (lookFails) s.rig.dev().setFault(QStringLiteral("storiesList"), DevServerFault::httpStatus(503));
+        const auto first = awaitTask(s.steps().publishStoryFromComposer(QStringLiteral("Lost answer"),
+                                                                         {path, StoryComposerMediaType::image}));
+        QCOMPARE(first.succeeded(), !lookFails);
+        QVERIFY(!s.fields().isPublishingStory);
+        QCOMPARE(s.rig.dev().requestsFor(QStringLiteral("storiesPublish")).size(), size_t(1));
+        if (lookFails) {
+            s.rig.dev().clearFault(QStringLiteral("storiesList"));
+            const auto again = awaitTask(s.steps().publishStoryFromComposer(QStringLiteral("Lost answer"),
+                                                                             {path, StoryComposerMediaType::image}));
+            QVERIFY(again.succeeded());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(published(), 1, VelmorTest::patienceMs);
+        QCOMPARE(s.rig.dev().requestsFor(QStringLiteral("storiesPublish")).size(), size_t(1));
+    }
+
     void publishingFailuresReachTheComposer()
     {
         StoriesRig s;
