@@ -168,7 +168,11 @@ void logoCase(const char* label, const QByteArray& bytes, const QByteArray& type
     AppSettings settings;
     settings.appLogoUrl = server.url(QStringLiteral("logo-%1").arg(qHash(bytes)));
     logo->setSettings(settings);
-    reportWatch(label, watchWindowThread([logo] { return logo->source() != AppLogo::Source::loading; }, 500));
+    const WindowThreadWatch watch = watchWindowThread([logo] { return logo->source() != AppLogo::Source::loading; }, 500);
+    reportWatch(label, watch);
+    const QSize kept = logo->keptPictureSize();
+    std::printf("%-58s %s, %d x %d kept\n", "  the logo drawn", logo->source() == AppLogo::Source::network ? "the server's" : "the bundled one",
+                kept.width(), kept.height());
 }
 
 void svgLogoBomb()
@@ -218,8 +222,17 @@ void hugeCanvasGif()
             fields.message = QStringLiteral("Message number %1").arg(i);
         messages.append(ChatMessage(fields));
     }
-    model.setMessages(messages, QStringLiteral("1"));
+    // The list is on screen and painted first (fonts and all): the watch is of the picture.
+    QList<ChatMessage> words = messages;
+    ChatMessage::Fields text = words.last().fields();
+    text.image.reset();
+    text.message = QStringLiteral("Soon a picture");
+    words.last() = ChatMessage(text);
+    model.setMessages(words, QStringLiteral("1"));
     view.show();
+    view.repaint();
+    QCoreApplication::processEvents();
+    model.setMessages(messages, QStringLiteral("1"));
     const QString label = QStringLiteral("GIF 5,000 x 5,000 of 2,000 one-pixel frames (%1 KB)").arg(gif.size() / 1024);
     reportWatch(label.toUtf8().constData(), watchWindowThread([&] {
         const MessengerImageCache::State state = cache.state(url);

@@ -39,6 +39,9 @@ public:
     static constexpr qint64 maxAnimationPixels = 1'000'000;
 
     static Decoded decode(const QByteArray& bytes, const Caps& caps, const QList<Shown>& shown = {});
+    // The size every frame of an animation is composed at: for a GIF its screen grown to hold
+    // every frame (the reader reports a frame's size for large ones), else the reader's size.
+    static QSize canvasOf(const QByteArray& bytes);
     // The share of the source's size the largest of the boxes asks for; 1 for the source size.
     static double scaleFor(QSize source, const QList<Shown>& shown);
     static QSize scaledBy(QSize size, double scale);

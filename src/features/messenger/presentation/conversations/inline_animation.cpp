@@ -1,6 +1,6 @@
 #include "features/messenger/presentation/conversations/inline_animation.h"
 
-#include "features/messenger/presentation/shared/messenger_image_cache.h"
+#include "core/media/picture_decoder.h"
 
 #include <QImageReader>
 
@@ -12,9 +12,9 @@ InlineAnimation::InlineAnimation(QByteArray bytes, int maxSide, QObject* parent)
         probe.open(QIODevice::ReadOnly);
         QImageReader reader(&probe);
         if (!reader.supportsAnimation() || reader.imageCount() == 1) return;
-        size = reader.size();
+        size = PictureDecoder::canvasOf(bytes_);
         // Every frame is composed at the canvas's size here, on the window's thread.
-        if (!size.isValid() || qint64(size.width()) * size.height() > MessengerImageCache::maxAnimationPixels) return;
+        if (!size.isValid() || qint64(size.width()) * size.height() > PictureDecoder::maxAnimationPixels) return;
     }
     buffer_.open(QIODevice::ReadOnly);
     movie_.setDevice(&buffer_);

@@ -1111,9 +1111,11 @@ void ConversationPageTest::gifRowsAnimateOnlyWhileShown() {
     QVERIFY(!broken.isPlaying());
     QVERIFY(broken.frame().isNull());
     // Nor does an animation whose every frame would be composed at a huge canvas here.
-    const InlineAnimation huge(hugeCanvasGif(1200, 1000, 3), 640);
-    QVERIFY(!huge.isPlaying());
-    QVERIFY(huge.frame().isNull());
+    for (const QSize canvas : {QSize(1200, 1000), QSize(4500, 4500)}) {
+        const InlineAnimation huge(hugeCanvasGif(canvas.width(), canvas.height(), 3), 640);
+        QVERIFY(!huge.isPlaying());
+        QVERIFY(huge.frame().isNull());
+    }
 }
 
 // A message's picture is asked for in the pixels of the box it fills, once, not at its source

@@ -246,16 +246,21 @@ void TestMessengerImageCache::keepsTheBytesOfAnimatedPicturesOnly() {
 // canvas's size on the window's thread, so the picture stays still; a smaller canvas plays.
 void TestMessengerImageCache::animationsOnAHugeCanvasStayStill() {
     MessengerImageCache cache({});
-    const QByteArray hugeBytes = hugeCanvasGif(1200, 1000, 3);
     const QByteArray fairBytes = hugeCanvasGif(800, 600, 3);
-    const QString huge = put(QStringLiteral("huge-canvas.gif"), hugeBytes, QStringLiteral("image/gif"));
+    const QString huge = put(QStringLiteral("huge-canvas.gif"), hugeCanvasGif(1200, 1000, 3), QStringLiteral("image/gif"));
+    // The reader tells the size of a frame, not of the canvas, for this one.
+    const QString vast = put(QStringLiteral("vast-canvas.gif"), hugeCanvasGif(4500, 4500, 3), QStringLiteral("image/gif"));
     const QString fair = put(QStringLiteral("fair-canvas.gif"), fairBytes, QStringLiteral("image/gif"));
     QSignalSpy ready(&cache, &MessengerImageCache::imageReady);
     cache.request(huge);
+    cache.request(vast);
     cache.request(fair);
-    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 2; }, VelmorTest::patienceMs));
-    QVERIFY(!cache.image(huge).isNull());
-    QVERIFY(cache.cachedAnimation(QUrl(huge)).isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return ready.count() == 3; }, VelmorTest::patienceMs));
+    for (const QString& still : {huge, vast}) {
+        QVERIFY(!cache.image(still).isNull());
+        QVERIFY(cache.cachedAnimation(QUrl(still)).isEmpty());
+    }
+    QCOMPARE(cache.image(vast).size(), QSize(1600, 1600));
     QCOMPARE(cache.cachedAnimation(QUrl(fair)), fairBytes);
 }
 
