@@ -181,41 +181,31 @@ class Run:
             if where in seen:
                 break
             seen.add(where)
-        # The empty form, then a wrong password.
+        # The empty form, then a wrong password. The texts are put in through the tree; the
+        # keys then submit from the password field.
         ident, password = self.fields()[:2]
 
-        def submit_empty():
-            focus(ident)
-            key("ctrl+a", "BackSpace")
-            focus(password)
-            key("ctrl+a", "BackSpace")
-            key("Return")
-        self.step("empty fields", submit_empty, t("enter_email_or_username"))
+        def fill(node, text):
+            node.queryEditableText().setTextContents(text)
 
-        def wrong_password():
-            focus(ident)
-            key("ctrl+a")
-            type_text("maya")
+        def submit(name, text):
+            fill(ident, name)
+            fill(password, text)
             focus(password)
-            key("ctrl+a")
-            type_text("wrong-password")
+            time.sleep(0.5)
             key("Return")
-        self.step("wrong password", wrong_password, "The username/email or password you entered is incorrect.")
-        node = self.focused()
+        self.step("empty fields", lambda: submit("", ""), "notification " + t("enter_email_or_username"))
+        self.step("wrong password", lambda: submit("maya", "wrong-password"),
+                  "notification The username/email or password you entered is incorrect.")
+        node = self.until(lambda: (lambda now: now if now is not None and now.getRole() in FIELD_ROLES else None)(
+            self.focused()), 10.0)
         if node is not None:
-            state = node.getState()
-            invalid = state.contains(pyatspi.STATE_INVALID_ENTRY)
+            invalid = node.getState().contains(pyatspi.STATE_INVALID_ENTRY)
             self.log("== refused field: %s %r, invalid entry %s, description %r"
                      % (node.getRoleName(), node.name, invalid, node.description))
             refused = "incorrect" in (node.description or "")
             self.results.append(("refused field says why (%s)" % node.name, refused, None))
-
-        def right_password():
-            focus(password)
-            key("ctrl+a")
-            type_text("velmor-demo")
-            key("Return")
-        self.step("sign in", right_password, None, 2.0)
+        self.step("sign in", lambda: submit("maya", "velmor-demo"), None, 2.0)
         return bool(self.until(lambda: find(self.app, pyatspi.ROLE_PUSH_BUTTON, name=t("send")), 60.0))
 
     def composer(self):
@@ -229,7 +219,7 @@ class Run:
             focus(field)
             type_text("Hello from Orca")
             key("Return")
-        self.step("failed send", send, "Injected failure.")
+        self.step("failed send", send, "notification Injected failure.")
         self.server.admin("/__dev/fault", {"key": "chatMessage", "clear": True})
 
     def snack(self):
@@ -250,22 +240,23 @@ class Run:
             self.results.append(("snack: Delete in the message menu", False, None))
             return
         self.act(delete)
-        time.sleep(1.5)
-        confirm = [b for b in find_all(self.app, pyatspi.ROLE_PUSH_BUTTON, name=t("delete"))]
-        if not confirm:
+        dialog = self.until(lambda: find(self.app, pyatspi.ROLE_DIALOG, contains=t("delete_message_title"))
+                            or find(self.app, pyatspi.ROLE_DIALOG, name=t("delete_message_title")), 10.0)
+        confirm = self.button(t("delete"), dialog) if dialog is not None else None
+        if confirm is None:
             self.results.append(("snack: the Delete dialog", False, None))
             return
-        self.step("snack after a delete", lambda: self.act(confirm[-1]), t("message_deleted"))
+        self.step("snack after a delete", lambda: self.act(confirm), "notification " + t("message_deleted"))
 
     def call(self):
         t = self.t
         self.step("ring", lambda: self.server.admin("/__dev/incoming-call", {"from_user_id": 3, "to_user_id": 1}),
-                  t("incoming_audio_call"))
+                  "notification " + t("incoming_audio_call"))
         answer = self.until(lambda: self.button(t("answer_call")), 10.0)
         if answer is None:
             self.results.append(("call: Answer", False, None))
             return
-        phases = [t("waiting_for_answer"), t("connecting_media"), t("call_connected")]
+        phases = ["notification " + t(k) for k in ("waiting_for_answer", "connecting_media", "call_connected")]
         mark = self.orca.mark()
         self.act(answer)
         said = []
@@ -281,7 +272,7 @@ class Run:
         self.shot("answered")
         end_button = self.until(lambda: self.button(t("end_call")), 10.0)
         if end_button is not None:
-            self.step("call ended", lambda: self.act(end_button), t("call_ended"))
+            self.step("call ended", lambda: self.act(end_button), "notification " + t("call_ended"))
 
     def main(self):
         if not self.until(lambda: application(self.args.client_pid), 60.0):
