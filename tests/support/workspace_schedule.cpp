@@ -649,7 +649,14 @@ WorkspaceSchedule::Failure WorkspaceSchedule::run(const QList<Step>& steps, cons
                 calls << QStringLiteral("%1(%2)=%3").arg(call->endpoint, call->text).arg(int(call->outcome));
             qInfo().noquote() << "step" << world.step << world.stepName << "|" << calls.join(QLatin1Char(' '));
         }
+        // VELMOR_SIM_SKIP="words;words" leaves out the invariants whose names hold them, so a
+        // search for deeper faults is not stopped at every seed by one already known.
+        static const QStringList skipped =
+            qEnvironmentVariable("VELMOR_SIM_SKIP").split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const Invariant& invariant : invariants) {
+            if (std::any_of(skipped.cbegin(), skipped.cend(),
+                            [&invariant](const QString& words) { return invariant.name.contains(words); }))
+                continue;
             const QString broken = invariant.check(world);
             if (!broken.isEmpty())
                 return {i, invariant.name + QStringLiteral(": ") + broken};

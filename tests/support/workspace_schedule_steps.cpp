@@ -211,6 +211,9 @@ QList<World::Action> makeActions()
                   memberAction(w, [](World& w, const WorkspaceFields& f) {
                       if (f.editingMessage)
                           return;  // an edit's words are the edit's: see "edit"
+                      // The field takes words only once a conversation is on screen.
+                      if (!f.activeConversation || !f.activeConversation->canSendMessages())
+                          return;
                       const QString word = w.freshWord("w");
                       w.state()->setComposerText(f.composerText.isEmpty() ? word : f.composerText + QLatin1Char(' ') + word);
                       w.typed.append({word, f.composerDrafts.account(), f.addressee()});
@@ -282,12 +285,12 @@ QList<World::Action> makeActions()
     a.append({QStringLiteral("switch account"), 1, [](World& w, quint32 arg) {
                   if (!fieldsOf(w))
                       return;
-                  // The workspace hangs up the old account's call at the switch.
-                  if (ChatCallController* call = w.openCall(); call && !call->isOverForTheServer())
-                      w.hungUp.append({call->seed().callId(), call, QStringLiteral("the switch")});
                   const QList<qint64> accounts = accountsOf(w);
                   if (accounts.size() < 2)
                       return;
+                  // The workspace hangs up the old account's call at the switch.
+                  if (ChatCallController* call = w.openCall(); call && !call->isOverForTheServer())
+                      w.hungUp.append({call->seed().callId(), call, QStringLiteral("the switch")});
                   const QString to = QString::number(accounts[1 + int(arg % quint32(accounts.size() - 1))]);
                   if (awaitTask(w.rig.auth.switchConnectedAccount(to), 20000).value.value_or(false))
                       w.state()->updateInputs(w.state()->inputs());

@@ -16,15 +16,17 @@ private Q_SLOTS:
     }
 
     // VELMOR_SIM_RUNS runs more schedules, VELMOR_SIM_SEED starts from another seed,
-    // VELMOR_SIM_STEPS makes them longer. Fewer seeds than steps kinds would suggest: the calls'
-    // and the support centre's steps made each schedule slower, and the suite's time holds.
+    // VELMOR_SIM_STEPS makes them longer (long enough for three things at once by default);
+    // more than about 150 need QTEST_FUNCTION_TIMEOUT raised. VELMOR_SIM_STRICT=1 checks lost
+    // answers as the outbox will keep them; VELMOR_SIM_SKIP="words;..." leaves out the
+    // invariants named so; VELMOR_SIM_TRACE=1 writes down the requests after every step.
     void randomSchedulesKeepEveryInvariant()
     {
         const int runs = qEnvironmentVariableIsSet("VELMOR_SIM_RUNS") ? qEnvironmentVariableIntValue("VELMOR_SIM_RUNS") : 30;
         const quint64 first =
             qEnvironmentVariableIsSet("VELMOR_SIM_SEED") ? qEnvironmentVariable("VELMOR_SIM_SEED").toULongLong() : 1;
         const int length =
-            qEnvironmentVariableIsSet("VELMOR_SIM_STEPS") ? qEnvironmentVariableIntValue("VELMOR_SIM_STEPS") : 16;
+            qEnvironmentVariableIsSet("VELMOR_SIM_STEPS") ? qEnvironmentVariableIntValue("VELMOR_SIM_STEPS") : 24;
         for (quint64 seed = first; seed < first + quint64(runs); ++seed) {
             const QList<WorkspaceSchedule::Step> steps = WorkspaceSchedule::generate(seed, length);
             const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(steps);
@@ -247,6 +249,12 @@ private Q_SLOTS:
             << QString("a lost reaction answer is rolled back");
         QTest::newRow("an unpin whose answer was lost is not rolled back")
             << QStringList{"open 0", "pin", "lose the answer"} << QString("a lost pin answer is rolled back");
+        QTest::newRow("a reaction answered after a reload of its conversation stays shown")
+            << QStringList{"react 852", "open 546", "answer 760"}
+            << QString("a conversation read while a reaction is on its way drops the reaction on screen");
+        QTest::newRow("a block whose conversation reload failed is not shown as failed")
+            << QStringList{"block or unblock 777", "fail the next read 460", "answer 385"}
+            << QString("the block's reload of its conversation puts its failure under the composer");
         QTest::newRow("a delete whose answer was lost is not shown failed")
             << QStringList{"open 0", "type", "send text", "answer", "delete my message", "lose the answer", "poll"}
             << QString("a lost delete answer is called failed, and its error stays");
