@@ -151,10 +151,11 @@ void SupportCenterPage::arrange() {
     list_->setCompact(body_->width() < SupportCenterLayout::sideBySideMinWidth);
     const SupportCenterState& s = *state_;
     const bool ticketOpen = s.details().has_value() || s.isDetailsLoading();
+    const int collapsed = list_->heightForTiles(0, body_->width());
     const SupportCenterLayout next = SupportCenterLayout::forBody(body_->size(), list_->heightForTiles(2.5, body_->width()),
                                                                     ticket_->minimumSizeHint().height(), ticketOpen,
-                                                                    list_->heightForTiles(1.2, body_->width()),
-                                                                    list_->heightForTiles(0, body_->width()));
+                                                                    list_->heightForTiles(1.2, body_->width()), collapsed);
+    list_->setTicketsShown(next.sideBySide || next.listHeight > collapsed);
     if (next.sideBySide) {
         panesLayout_->setDirection(QBoxLayout::LeftToRight);
         list_->setMinimumHeight(0);

@@ -119,6 +119,11 @@ void SupportTicketListPane::retranslate() {
     rebuildChips(chipOptions_, chipFilter_);
 }
 
+void SupportTicketListPane::setTicketsShown(bool shown) {
+    divider_->setVisible(shown);
+    stack_->setVisible(shown);
+}
+
 void SupportTicketListPane::setCompact(bool compact) {
     compact_ = compact;
     auto* box = static_cast<QVBoxLayout*>(layout());

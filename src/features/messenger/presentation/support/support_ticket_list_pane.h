@@ -34,6 +34,8 @@ public:
     // Tighter spacing, one line of preview, and the chips beside the search where they fit,
     // when the pane sits above the ticket.
     void setCompact(bool compact);
+    // Only the search and the chips while an open ticket takes a short body.
+    void setTicketsShown(bool shown);
     // The pane's height that shows `tiles` ticket tiles when `paneWidth` wide.
     int heightForTiles(qreal tiles, int paneWidth) const;
     bool searchBesideChips() const { return searchBesideChips_; }
