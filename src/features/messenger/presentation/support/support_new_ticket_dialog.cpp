@@ -26,16 +26,18 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// Moves the message field's icon with the field.
+// Moves a field's icon with the field.
 class IconPlacer : public QObject {
 public:
-    IconPlacer(QPlainTextEdit* field, QLabel* glyph) : QObject(glyph), field_(field), glyph_(glyph) {
+    IconPlacer(QWidget* field, QLabel* glyph) : QObject(glyph), field_(field), glyph_(glyph) {
         field->installEventFilter(this);
         place();
     }
     void place() {
         const bool rtl = field_->layoutDirection() == Qt::RightToLeft;
-        glyph_->move(rtl ? field_->width() - inset - glyph_->width() : inset, inset + 1);
+        // A one-line field centres it; a taller one keeps it by the first line.
+        const int top = field_->height() < 3 * glyph_->height() ? (field_->height() - glyph_->height()) / 2 : inset + 1;
+        glyph_->move(rtl ? field_->width() - inset - glyph_->width() : inset, top);
     }
     static constexpr int inset = 10;
 
@@ -46,12 +48,12 @@ protected:
     }
 
 private:
-    QPlainTextEdit* field_;
+    QWidget* field_;
     QLabel* glyph_;
 };
 
-// The message field's icon sits at its start, as the subject field's does.
-void leadWithIcon(QPlainTextEdit* field, const QPixmap& icon) {
+// A field's icon sits at its start, drawn only: a reader meets the field by its label.
+void leadWithIcon(QWidget* field, const QPixmap& icon) {
     auto* glyph = new QLabel(field);
     glyph->setObjectName(QStringLiteral("fieldIcon"));
     glyph->setPixmap(icon);
@@ -80,7 +82,8 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     const SupportLook look = SupportLook::forDark(dark);
     // The message's text starts after its icon (at the end of the line in right-to-left).
     setStyleSheet(look.styleSheet() +
-                  QStringLiteral("SupportNewTicketDialog QPlainTextEdit#ticketMessageField { padding-%1: 34px; }")
+                  QStringLiteral("SupportNewTicketDialog QPlainTextEdit#ticketMessageField,"
+                                 " SupportNewTicketDialog QLineEdit#ticketSubjectField { padding-%1: 34px; }")
                       .arg(layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left")));
     const qreal ratio = devicePixelRatioF();
 
@@ -99,8 +102,8 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     QLabel* subjectLabel = fieldLabel(supportText("subject"), this);
     layout->addWidget(subjectLabel);
     subject_ = new QLineEdit(this);
-    subject_->addAction(QIcon(AppIcon::pixmap(AppIconGlyph::ticket, 18, look.accent, ratio)), QLineEdit::LeadingPosition);
     subject_->setObjectName(QStringLiteral("ticketSubjectField"));
+    leadWithIcon(subject_, AppIcon::pixmap(AppIconGlyph::ticket, 18, look.accent, ratio));
     subject_->setAccessibleName(supportText("subject"));
     subject_->setFixedWidth(contentWidth);
     subjectLabel->setBuddy(subject_);
@@ -112,8 +115,8 @@ SupportNewTicketDialog::SupportNewTicketDialog(bool dark, QWidget* parent) : Rou
     QLabel* messageLabel = fieldLabel(supportText("message"), this);
     layout->addWidget(messageLabel);
     message_ = new QPlainTextEdit(this);
-    leadWithIcon(message_, AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, ratio));
     message_->setObjectName(QStringLiteral("ticketMessageField"));
+    leadWithIcon(message_, AppIcon::pixmap(AppIconGlyph::replies, 18, look.accent, ratio));
     message_->setAccessibleName(supportText("message"));
     message_->setTabChangesFocus(true);
     message_->setFixedWidth(contentWidth);

@@ -66,12 +66,17 @@ QSize SupportTicketDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     return {qMax(200, option.rect.width()), footer ? footerHeight : rowHeight()};
 }
 
+int SupportTicketDelegate::pillWidth(const QFont& font, const QString& text, bool withIcon) {
+    const int iconSide = withIcon ? 14 : 0;
+    return 12 + iconSide + (iconSide ? 5 : 0) + QFontMetrics(font).horizontalAdvance(text) + 2 + 12;
+}
+
 void SupportTicketDelegate::paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill,
                                       const QColor& border, const QColor& ink, int glyph) const {
     const QFont font = sized(p->font(), 12, QFont::Bold);
     const QFontMetrics metrics(font);
     const int iconSide = glyph >= 0 ? 14 : 0;
-    const int width = 12 + iconSide + (iconSide ? 5 : 0) + metrics.horizontalAdvance(text) + 2 + 12;
+    const int width = pillWidth(font, text, glyph >= 0);
     const QRect pill = rtl ? QRect(cursor.right() - width + 1, cursor.top(), width, cursor.height())
                            : QRect(cursor.left(), cursor.top(), width, cursor.height());
     QPainterPath path;
@@ -143,13 +148,20 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     QRect content = rtl ? QRect(tile.left() + pad, tile.top() + pad, avatar.left() - 12 - tile.left() - pad, tile.height() - 2 * pad)
                         : QRect(avatar.right() + 13, tile.top() + pad, tile.right() - pad - avatar.right() - 12, tile.height() - 2 * pad);
 
-    // The subject has the whole first line: beside the time it was cut after a few words. The
-    // time stands at the end of the status row instead.
+    // The time stands beside the subject while both fit; else the subject, what the member
+    // reads the tile by, keeps the whole line and the time goes to the end of the status row.
     const QFont timeFont = sized(option.font, 12, QFont::DemiBold);
+    const QFont subjectFont = sized(option.font, 14, QFont::Bold);
     const QString time = ConversationListTexts::localizedRelativeTimeLabel(ticket.timeLabel());
+    const int timeText = time.isEmpty() ? 0 : QFontMetrics(timeFont).horizontalAdvance(time) + 2;
+    const bool bothFit = QFontMetrics(subjectFont).horizontalAdvance(ticket.subject()) + 8 + timeText <= content.width();
+    const bool timeBelow = timeText > 0 && !bothFit;
+    const int besideWidth = timeText > 0 && !timeBelow ? timeText : 0;
     const int lineHeight = 20;
-    const QRect subjectBox(content.left(), content.top(), content.width(), lineHeight);
-    p->setFont(sized(option.font, 14, QFont::Bold));
+    const QRect subjectBox = rtl ? QRect(content.left() + (besideWidth ? besideWidth + 8 : 0), content.top(),
+                                         content.width() - (besideWidth ? besideWidth + 8 : 0), lineHeight)
+                                 : QRect(content.left(), content.top(), content.width() - (besideWidth ? besideWidth + 8 : 0), lineHeight);
+    p->setFont(subjectFont);
     p->setPen(look.strongText);
     p->drawText(subjectBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
                 QFontMetrics(p->font()).elidedText(ticket.subject(), Qt::ElideRight, subjectBox.width()));
@@ -169,13 +181,14 @@ void SupportTicketDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
               int(SupportStatusText::glyph(ticket.status())));
     paintPill(p, pills, rtl, QString::number(ticket.repliesCount()), look.surface, look.border, look.mutedText,
               int(AppIconGlyph::replies));
-    // `pills` now holds what the pills left of the row.
-    const int timeWidth = time.isEmpty() ? 0 : qMin(QFontMetrics(timeFont).horizontalAdvance(time) + 2, qMax(0, pills.width() - 8));
+    const int timeWidth = timeBelow ? qMin(timeText, qMax(0, pills.width() - 8)) : besideWidth;
     if (timeWidth > 0) {
+        const QRect row = timeBelow ? QRect(content.left(), pills.top(), content.width(), pills.height())
+                                    : QRect(content.left(), content.top(), content.width(), lineHeight);
         p->setFont(timeFont);
         p->setPen(look.mutedText);
-        const QRect timeBox = rtl ? QRect(content.left(), pills.top(), timeWidth, pills.height())
-                                  : QRect(content.right() - timeWidth + 1, pills.top(), timeWidth, pills.height());
+        const QRect timeBox = rtl ? QRect(row.left(), row.top(), timeWidth, row.height())
+                                  : QRect(row.right() - timeWidth + 1, row.top(), timeWidth, row.height());
         p->drawText(timeBox, Qt::AlignVCenter | (Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight)),
                     QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeWidth));
     }

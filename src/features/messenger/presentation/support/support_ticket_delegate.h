@@ -32,6 +32,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // A status or count pill's width for its text (and icon).
+    static int pillWidth(const QFont& font, const QString& text, bool withIcon);
     void paintPill(QPainter* p, QRect& cursor, bool rtl, const QString& text, const QColor& fill, const QColor& border,
                    const QColor& ink, int glyph) const;
 

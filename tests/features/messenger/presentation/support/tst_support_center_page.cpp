@@ -518,7 +518,8 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("New support ticket"));
         // The icons lead inside the fields; the labels above them are words alone.
-        QCOMPARE(dialog->subjectField()->actions().size(), 1);
+        QVERIFY(dialog->subjectField()->actions().isEmpty());  // no unnamed button for a reader
+        QVERIFY(dialog->subjectField()->findChild<QLabel*>(QStringLiteral("fieldIcon")));
         QVERIFY(dialog->messageField()->findChild<QLabel*>(QStringLiteral("fieldIcon")));
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (label->parentWidget() == dialog) QVERIFY2(label->pixmap().isNull(), qPrintable(label->text()));
