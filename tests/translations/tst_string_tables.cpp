@@ -131,7 +131,8 @@ const QStringList expectedKeys{
     "file_filter_gif_images", "file_filter_all_files", "play", "pause", "loading", "video_position",
     "playback_position", "unable_to_play_audio", "unable_to_play_video", "unable_to_load_image", "image_viewer",
     "open_in_browser", "loading_video", "click_to_enlarge", "image", "conversation", "message_text",
-    "editing_message", "cancel_editing", "edit_your_message", "recording_voice_note_hint", "you_blocked_this_user",
+    "editing_message", "cancel_editing", "edit_your_message", "recording_voice_note_hint", "voice_note_microphone_starting",
+    "you_blocked_this_user",
     "user_unavailable_for_messaging", "select_a_conversation", "unable_to_load_workspace", "archive_conversation",
     "unarchive_conversation", "scroll_up_for_older", "file_attachment", "tap_to_open_file", "tap_to_open",
     "unknown_size", "attachment", "group_conversation", "offline", "time_yesterday", "loading_shared_media",
@@ -340,8 +341,8 @@ private Q_SLOTS:
 };
 
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
-    QCOMPARE(expectedKeys.size(), 608);
-    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 608);
+    QCOMPARE(expectedKeys.size(), 609);
+    QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 609);
     QCOMPARE(qsizetype(AppStringsBase::entries().size()), 608);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
