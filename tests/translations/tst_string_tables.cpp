@@ -343,7 +343,7 @@ private Q_SLOTS:
 void TestStringTables::baseTableHoldsEveryKeyOnceInOrder() {
     QCOMPARE(expectedKeys.size(), 609);
     QCOMPARE(QSet<QString>(expectedKeys.begin(), expectedKeys.end()).size(), 609);
-    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 608);
+    QCOMPARE(qsizetype(AppStringsBase::entries().size()), 609);
     QCOMPARE(AppStringsBase::buildBaseTranslations().keys(), expectedKeys);
 }
 
