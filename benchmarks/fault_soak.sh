@@ -4,7 +4,7 @@
 # without being handled; seeded), and the real velmor against it under X in a private D-Bus
 # session with a throwaway keyring and the accessibility bus. A driver
 # (fault_soak_driver.py) signs in through the sign-in screen and uses the program as a member
-# would for MINUTES: marked messages, retries of what the screen shows as failed, edits,
+# would for MINUTES: marked messages, pictures, retries of what the screen shows as failed, edits,
 # conversation switches, support tickets, and incoming calls answered and ended or declined.
 # At the end it counts at the server every marked message, edit, ticket and call end:
 # duplicates, lost, calls left open, successes shown as failures; and the client's memory.

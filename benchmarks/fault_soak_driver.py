@@ -18,10 +18,13 @@ import argparse
 import json
 import os
 import random
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.request
+import zlib
 
 import pyatspi
 
@@ -218,6 +221,8 @@ class Member:
         self.counter = 0
         self.answer_next = True
         self.keys_astray = 0
+        self.pictures = []      # markers of the pictures sent
+        self.picture_dir = tempfile.mkdtemp(prefix="soak-pictures-")
 
     # --- screen reading ---
     def composer(self):
@@ -394,6 +399,63 @@ class Member:
         if held.endswith("edited"):
             key("Escape")
 
+    def send_picture(self):
+        """A photo through the composer's Attach menu and the file dialog, as a member sends one;
+        each is a new picture, which the client then shows in its bubble."""
+        attach = find(self.app, pyatspi.ROLE_PUSH_BUTTON, name="Attach")
+        if attach is None or not enabled(attach) or self.composer() is None:
+            return
+        self.counter += 1
+        marker = "soak-%04d" % self.counter
+        path = os.path.join(self.picture_dir, marker + ".png")
+        write_picture(path, self.counter)
+        press(attach)
+        item = None
+        for _ in range(20):
+            item = find(self.app, pyatspi.ROLE_MENU_ITEM, name="Send image")
+            if item is not None:
+                break
+            time.sleep(0.2)
+        if item is not None:
+            press(item)
+        else:
+            # The menu has the keyboard: its first item is the picture.
+            log("Attach menu not in the tree; choosing its first item by keyboard")
+            key("Down")
+            key("Return")
+        dialog = None
+        for _ in range(50):
+            dialog = find(self.app, pyatspi.ROLE_DIALOG)
+            if dialog is not None and find(dialog, pyatspi.ROLE_PUSH_BUTTON, name="Open") is not None:
+                break
+            time.sleep(0.2)
+        opened = False
+        if dialog is not None:
+            fields = [n for n in find_all(dialog, pyatspi.ROLE_TEXT) if "name" in (n.name or "").lower()] or \
+                find_all(dialog, pyatspi.ROLE_TEXT)
+            try:
+                fields[-1].queryEditableText().setTextContents(path)
+                time.sleep(0.3)
+                opened = press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, name="Open"))
+            except Exception as e:
+                log("could not name the file in the dialog for", marker, repr(e))
+        if not opened:
+            # The dialog opens with its file name field focused.
+            log("file dialog not in the tree; typing the name for", marker)
+            time.sleep(1)
+            type_text(path)
+            key("Return")
+        self.pictures.append(marker)
+        log("picture", marker)
+        # The upload, then the bubble with the picture: the Attach button is usable again.
+        end = time.time() + 45
+        while time.time() < end:
+            self.handle_call()
+            time.sleep(0.5)
+            attach = find(self.app, pyatspi.ROLE_PUSH_BUTTON, name="Attach")
+            if attach is not None and enabled(attach) and find(self.app, pyatspi.ROLE_DIALOG) is None:
+                break
+
     def open_other_conversation(self):
         rows = [r for r in find_all(self.app, pyatspi.ROLE_LIST_ITEM) if r.name and "," in r.name]
         if not rows:
@@ -568,6 +630,24 @@ def rss_mb(pid):
     return -1
 
 
+def write_picture(path, seed):
+    """A photo-sized PNG of its own colours, so that every sent picture is a new one to show."""
+    rnd = random.Random(seed)
+    width, height = 640, 480
+    a, b = [rnd.randrange(256) for _ in range(3)], [rnd.randrange(256) for _ in range(3)]
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        t = y / (height - 1)
+        line = bytes(int(a[c] + (b[c] - a[c]) * t) for c in range(3))
+        rows += line * width
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
+                                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
 def main():
     global log_file
     ap = argparse.ArgumentParser()
@@ -621,6 +701,8 @@ def main():
                 member.edit_newest_own()
             elif cycle % 7 == 0:
                 member.open_other_conversation()
+            elif cycle % 3 == 0:
+                member.send_picture()
             else:
                 member.send_marked()
         except Exception as e:
@@ -722,7 +804,8 @@ def count(member, snap, args, started, crashed, rss, left):
         "calls at the server for the member: %s; the member: %s; CALLS LEFT OPEN %d %s" % (
             statuses, handled, len(open_calls), [(c["id"], c["status"]) for c in open_calls]),
         "composer at the end: %r" % left,
-        "RSS by minute (MB): %s" % ", ".join("%d:%.0f" % (m, r) for m, r in rss),
+        "pictures sent through the file dialog: %d" % len(member.pictures),
+        "RSS by minute (MB): %s" % ", ".join("%d:%.1f" % (m, r) for m, r in rss),
     ]
     return "\n".join(lines) + "\n"
 

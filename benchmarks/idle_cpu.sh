@@ -30,7 +30,7 @@ BUILD=${BUILD:-build}
 IDLE_SECONDS=${IDLE_SECONDS:-10}
 STARTUP_RUNS=${STARTUP_RUNS:-5}
 
-# CPU goal per mode, in milliseconds per 10 seconds of idling; memory goal in MB.
+# CPU goal per mode, in milliseconds per 10 seconds of idling; memory goal in MB (MiB: kB / 1024).
 goal_cpu_ms() {
   case "$1" in
     signin) echo 250 ;;
@@ -40,8 +40,8 @@ goal_cpu_ms() {
 }
 goal_rss_mb() {
   case "$1" in
-    signin) echo 50 ;;
-    workspace) echo 80 ;;
+    signin) echo 43 ;;
+    workspace) echo 55 ;;
   esac
 }
 startup_goal_ms=400

@@ -926,6 +926,24 @@ private Q_SLOTS:
         const QColor top = shot.pixelColor(2, 2), bottom = shot.pixelColor(shot.width() - 14, shot.height() - 2);
         QVERIFY2(top.lightness() > bottom.lightness(), qPrintable(top.name() + QLatin1Char(' ') + bottom.name()));
     }
+
+    // Where the page cuts the preview off at its bottom edge, the shading behind the picture runs
+    // on to the edge as the page's own does: no band darkens there.
+    void previewShadingRunsOnToThePageEdge() {
+        Rig rig;
+        rig.page.resize(1280, 720);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
+        LoginPreviewImage* preview = rig.page.showcase()->preview();
+        QTRY_VERIFY(!preview->drawnRect().isEmpty());
+        const QPoint corner = preview->mapTo(&rig.page, QPoint(0, 0));
+        QVERIFY2(corner.y() + preview->height() > rig.page.height(), "the preview is not cut off by the page");
+        const QImage shot = rig.page.grab().toImage();
+        const int bottom = shot.height() - 1;
+        // Beside the picture, where only the shading shows.
+        const int x = corner.x() + qMax(1, preview->drawnRect().left() / 2);
+        const QColor edge = shot.pixelColor(x, bottom), above = shot.pixelColor(x, bottom - 6);
+        QVERIFY2(qAbs(edge.lightness() - above.lightness()) <= 3, qPrintable(edge.name() + QLatin1Char(' ') + above.name()));
+    }
 };
 
 QTEST_MAIN(TestLoginPreviewPage)
