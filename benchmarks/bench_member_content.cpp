@@ -238,6 +238,8 @@ void hugeCanvasGif()
         const MessengerImageCache::State state = cache.state(url);
         return state == MessengerImageCache::State::loaded || state == MessengerImageCache::State::failed;
     }, 2000));
+}
+
 // Resident memory at its peak since the last call, in MB.
 double peakMbSinceLast()
 {
