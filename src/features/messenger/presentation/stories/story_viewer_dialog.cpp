@@ -216,6 +216,8 @@ StoryViewerDialog::StoryViewerDialog(const StoryViewerDialogProps& props, QWidge
             // Centred, and turned sideways (wheel or drag) where it does not fit.
             auto* scroller = new QScrollArea(this);
             scroller->setObjectName(QStringLiteral("storyReactionRow"));
+            // Its reaction buttons take the keyboard; the scroller itself is no stop.
+            scroller->setFocusPolicy(Qt::NoFocus);
             scroller->setFrameShape(QFrame::NoFrame);
             scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -275,7 +275,7 @@ private Q_SLOTS:
     void composerKeepsTypedTextAcrossRebuilds();
     void videoRowsHavePlayersOnlyWhileShown();
     void reactionChipSizesItsBadgesAsTheMenuDoes();
-    void sevenReactionsShareOneRowOfTheMenu();
+    void sevenReactionsWrapAfterSixInTheMenu();
     void ownRowInkFollowsAPaletteChange();
     void ownBubbleHasOneInk_data();
     void ownBubbleHasOneInk();
@@ -887,7 +887,7 @@ void ConversationPageTest::reactionChipSizesItsBadgesAsTheMenuDoes() {
     QCOMPARE(three.width() - one.width(), qreal(MessageMenuRules::clusterWidth(3) - MessageMenuRules::clusterWidth(1)));
 }
 
-void ConversationPageTest::sevenReactionsShareOneRowOfTheMenu() {
+void ConversationPageTest::sevenReactionsWrapAfterSixInTheMenu() {
     QWidget window;
     window.resize(1200, 800);
     window.show();
@@ -908,7 +908,8 @@ void ConversationPageTest::sevenReactionsShareOneRowOfTheMenu() {
             QVERIFY(QRect(QPoint(0, 0), overlay->card()->size()).contains(QRect(option->mapTo(overlay->card(), QPoint(0, 0)), option->size())));
             if (!rows.contains(option->y())) rows.append(option->y());
         }
-    QCOMPARE(rows.size(), 1);
+    // Six a row in the menu's width; the seventh starts a second row.
+    QCOMPARE(rows.size(), 2);
     overlay->choose(std::nullopt);
 }
 

@@ -232,44 +232,43 @@ private Q_SLOTS:
         QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
     }
 
-    // Faults of changes whose answer was lost, or made across a switch, that the account's
-    // outbox mends: each row fails until it lands; the checks run as strictly as they will then.
+    // Changes whose answer was lost, or made across a switch, checked as strictly as the
+    // account's outbox holds them. A row whose fault is still open says so and is expected to fail.
     void outboxSchedulesHold_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("openFault");
         QTest::newRow("a text on its way across a switch away and back is not sent twice")
             << QStringList{"type", "send text", "switch account", "switch account", "send text", "answer", "answer"}
-            << QString("the switch puts the words on their way back as a draft");
+            << QString();
         QTest::newRow("a story whose publish answer was lost is not shown failed")
-            << QStringList{"publish a story", "answer", "lose the answer"}
-            << QString("a lost publish answer is called failed");
+            << QStringList{"publish a story", "answer", "lose the answer"} << QString();
         QTest::newRow("a reaction whose answer was lost is not rolled back")
-            << QStringList{"open 0", "react", "lose the answer"}
-            << QString("a lost reaction answer is rolled back");
+            << QStringList{"open 0", "react", "lose the answer"} << QString();
         QTest::newRow("an unpin whose answer was lost is not rolled back")
-            << QStringList{"open 0", "pin", "lose the answer"} << QString("a lost pin answer is rolled back");
+            << QStringList{"open 0", "pin", "lose the answer"} << QString();
+        QTest::newRow("a delete whose answer was lost is not shown failed")
+            << QStringList{"open 0", "type", "send text", "answer", "delete my message", "lose the answer", "poll"}
+            << QString();
         QTest::newRow("a reaction answered after a reload of its conversation stays shown")
             << QStringList{"react 852", "open 546", "answer 760"}
             << QString("a conversation read while a reaction is on its way drops the reaction on screen");
         QTest::newRow("a block whose conversation reload failed is not shown as failed")
             << QStringList{"block or unblock 777", "fail the next read 460", "answer 385"}
             << QString("the block's reload of its conversation puts its failure under the composer");
-        QTest::newRow("a delete whose answer was lost is not shown failed")
-            << QStringList{"open 0", "type", "send text", "answer", "delete my message", "lose the answer", "poll"}
-            << QString("a lost delete answer is called failed, and its error stays");
     }
     void outboxSchedulesHold()
     {
         QFETCH(QStringList, steps);
-        QFETCH(QString, fault);
+        QFETCH(QString, openFault);
         const QList<WorkspaceSchedule::Step> schedule = WorkspaceSchedule::parse(steps);
         QCOMPARE(schedule.size(), steps.size());
         const bool was = WorkspaceSchedule::strict;
         WorkspaceSchedule::strict = true;
         const WorkspaceSchedule::Failure failure = WorkspaceSchedule::run(schedule);
         WorkspaceSchedule::strict = was;
-        QEXPECT_FAIL("", qPrintable(QStringLiteral("until the outbox: ") + fault), Continue);
+        if (!openFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(QStringLiteral("still open: ") + openFault), Continue);
         QVERIFY2(!failure.failed(), qPrintable(QStringLiteral("step %1: %2").arg(failure.step + 1).arg(failure.what)));
     }
 };
