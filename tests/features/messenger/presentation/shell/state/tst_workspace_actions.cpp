@@ -407,8 +407,9 @@ private slots:
     // conversation the member clicked there meanwhile.
     void aBlockEndingAfterASignOutKeepsTheNewerClick()
     {
-        WorkspaceRig rig;
+        // Outlives the rig: the workspace leaves its drafts there as it goes.
         ComposerDrafts shelf;
+        WorkspaceRig rig;
         WorkspaceServices services = rig.services();
         services.drafts = &shelf;
         rig.state = std::make_unique<WorkspaceState>(services, WorkspaceInputs{});
